@@ -1,0 +1,53 @@
+#pragma once
+// The engine log: standard output, an optional file (--log) and in-memory captures for tests.
+// Every line is one call; the message text is written exactly as given (UTF-8).
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+class Log {
+public:
+    static void Info(std::string_view message);
+    static void Warning(std::string_view message);
+    static void Error(std::string_view message);
+    static void Write(LogLevel level, std::string_view message);
+
+    // Logs the message only the first time this key is seen in the process (for example a
+    // missing glyph or a refused path); later calls with the same key are silent.
+    static void Once(LogLevel level, std::string_view key, std::string_view message);
+
+    // Copies every later line to this file (appending); an empty path closes it.
+    static bool OpenFile(const std::string& path);
+    static void SetConsole(bool enabled);
+
+    // A listener sees every line (level, message). Returns an id for RemoveListener.
+    using Listener = std::function<void(LogLevel, std::string_view)>;
+    static int AddListener(Listener listener);
+    static void RemoveListener(int id);
+};
+
+// Records every log line while it lives; tests read Lines() or ask Contains().
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<std::string>& Lines() const { return _lines; }
+    bool Contains(std::string_view text) const;
+    int Count(std::string_view text) const;
+    void Clear() { _lines.clear(); }
+
+private:
+    std::vector<std::string> _lines;
+    int _listener { -1 };
+};
+
+} // namespace engine

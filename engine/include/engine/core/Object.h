@@ -1,0 +1,46 @@
+#pragma once
+// Base of everything that has an identity and a lifetime in the engine: nodes and components.
+// Other objects refer to it through Ref<T>, which reads as empty once the object is destroyed.
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+namespace detail {
+// Shared between an object and every Ref to it; cleared when the object dies.
+struct Lifeline {
+    class Object* target { nullptr };
+};
+} // namespace detail
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+
+    // True between Destroy() and the end of the frame, when the object is really deleted.
+    bool IsPendingDestroy() const { return _pendingDestroy; }
+
+    const std::shared_ptr<detail::Lifeline>& Lifeline() const { return _lifeline; }
+
+private:
+    friend void Destroy(Object* object);
+    friend class Application;
+
+    std::string _name;
+    std::shared_ptr<detail::Lifeline> _lifeline;
+    bool _pendingDestroy { false };
+};
+
+// Queues the object (a node with its subtree, or a single component) for deletion at the end of
+// the frame. Refs keep reading it until then; destroying twice or destroying null is harmless.
+void Destroy(Object* object);
+inline void Destroy(Object& object) { Destroy(&object); }
+
+} // namespace engine

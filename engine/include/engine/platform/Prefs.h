@@ -1,0 +1,31 @@
+#pragma once
+// The preference store: 32-bit integers and strings by key, written to disk only on Save().
+// One file in the user's data folder (--prefs DIR overrides). A save writes a temporary file,
+// flushes it and renames it over the old one, so a crash leaves either the old or the new store.
+// An unreadable store is moved aside (kept, not deleted), logged, and the program starts empty.
+// A failed write is logged; the values stay in memory and the next Save() tries again.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Prefs {
+public:
+    // Opens the store in this folder (created if needed); called by the application at start-up.
+    static void Open(const std::string& folder);
+    static const std::string& FilePath();
+
+    static bool HasKey(std::string_view key);
+    static std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0);
+    static void SetInt(std::string_view key, std::int32_t value);
+    static std::string GetString(std::string_view key, std::string_view fallback = {});
+    static void SetString(std::string_view key, std::string_view value);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+    // True when the store reached the disk.
+    static bool Save();
+};
+
+} // namespace engine

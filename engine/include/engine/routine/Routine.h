@@ -1,0 +1,111 @@
+#pragma once
+// Frame-stepped routines as C++20 coroutines.
+//
+//   engine::Routine Foo::Blink() {
+//       co_await engine::WaitRealtime(0.5f);   // unscaled seconds
+//       co_await engine::WaitSeconds(1.0f);    // scaled seconds
+//       co_await engine::NextFrame();
+//       co_await engine::WaitUntil([&] { return _ready; });
+//       co_await Other();                      // runs another routine to its end
+//   }
+//
+// A Routine is move-only and has exactly one owner that resumes it: the scheduler of the component
+// it was started on. Destroying a Routine destroys its frame. A waiting routine allocates nothing
+// per frame. An exception thrown inside a routine ends that routine and is logged.
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace engine {
+
+class Component;
+
+namespace detail {
+struct RoutinePromise;
+struct RoutineState;
+} // namespace detail
+
+class [[nodiscard]] Routine {
+public:
+    using promise_type = detail::RoutinePromise;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : _handle(h) {}
+    Routine(Routine&& o) noexcept : _handle(std::exchange(o._handle, {})) {}
+    Routine& operator=(Routine&& o) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+    bool Valid() const { return static_cast<bool>(_handle); }
+    bool Done() const;
+    Handle Release() { return std::exchange(_handle, {}); }
+
+    // co_await of another routine: it runs to its end, then the awaiting routine continues.
+    struct Awaiter;
+    Awaiter operator co_await() && noexcept;
+
+private:
+    Handle _handle {};
+};
+
+// Identifies a running routine for StopRoutine; empty once the routine has ended.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    bool IsRunning() const;
+    explicit operator bool() const { return IsRunning(); }
+
+private:
+    friend class RoutineScheduler;
+    friend class Component;
+    std::uint64_t _id { 0 };
+};
+
+// --- Awaitables --------------------------------------------------------------------------------
+// What a suspended routine waits for; the scheduler reads it each frame without allocating.
+enum class WaitKind { NextFrame, ScaledSeconds, RealSeconds, Until, Child };
+
+struct WaitRequest {
+    WaitKind kind { WaitKind::NextFrame };
+    float seconds { 0 };
+    std::function<bool()> predicate; // only for Until; set once when the wait begins
+};
+
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) noexcept;
+    void await_resume() const noexcept {}
+};
+
+struct WaitSeconds {
+    explicit WaitSeconds(float s) : seconds(s) {}
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) noexcept;
+    void await_resume() const noexcept {}
+};
+
+struct WaitRealtime {
+    explicit WaitRealtime(float s) : seconds(s) {}
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) noexcept;
+    void await_resume() const noexcept {}
+};
+
+struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+    std::function<bool()> predicate;
+    bool await_ready() const { return predicate(); }
+    void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) noexcept;
+    void await_resume() const noexcept {}
+};
+
+} // namespace engine
+
+#include "engine/routine/RoutineDetail.h"
