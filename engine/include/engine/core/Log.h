@@ -3,6 +3,7 @@
 // Every line is one call; the message text is written exactly as given (UTF-8).
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ public:
     // Logs the message only the first time this key is seen in the process (for example a
     // missing glyph or a refused path); later calls with the same key are silent.
     static void Once(LogLevel level, std::string_view key, std::string_view message);
+    // Forgets the keys seen by Once, so a fresh test logs them again.
+    static void ForgetOnceKeys();
 
     // Copies every later line to this file (appending); an empty path closes it.
     static bool OpenFile(const std::string& path);
@@ -32,7 +35,8 @@ public:
     static void RemoveListener(int id);
 };
 
-// Records every log line while it lives; tests read Lines() or ask Contains().
+// Records every log line while it lives; tests read Lines() or ask Contains(). Lines logged from
+// other threads are recorded too; read Lines() only once those threads are done.
 class LogCapture {
 public:
     LogCapture();
@@ -43,9 +47,10 @@ public:
     const std::vector<std::string>& Lines() const { return _lines; }
     bool Contains(std::string_view text) const;
     int Count(std::string_view text) const;
-    void Clear() { _lines.clear(); }
+    void Clear();
 
 private:
+    mutable std::mutex _mutex;
     std::vector<std::string> _lines;
     int _listener { -1 };
 };
