@@ -1,0 +1,56 @@
+// SkeletonData's resource loader: reads the file and sizes its pictures from their PNG headers.
+
+#include "engine/skeleton/SkeletonData.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+// === Loader =========================================================================================
+
+namespace {
+// Width and height from a PNG's header (the IHDR chunk is always first), without decoding it.
+std::optional<std::pair<int, int>> PngSize(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char h[24] {};
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
+    static const unsigned char signature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+    if (!std::equal(signature, signature + 8, h) || std::string_view(reinterpret_cast<char*>(h + 12), 4) != "IHDR")
+        return std::nullopt;
+    auto be32 = [&](int at) { return int(h[at]) << 24 | int(h[at + 1]) << 16 | int(h[at + 2]) << 8 | int(h[at + 3]); };
+    int w = be32(16), hgt = be32(20);
+    if (w <= 0 || hgt <= 0) return std::nullopt;
+    return std::pair { w, hgt };
+}
+} // namespace
+
+std::shared_ptr<Asset> SkeletonData::LoadFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::Error("Skeleton " + file + ": cannot be read");
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    PictureSize size = [](const std::string& path) -> std::optional<std::pair<int, int>> {
+        std::string png = Resources::Resolve(path, { ".png" });
+        if (png.empty()) return std::nullopt;
+        return PngSize(png);
+    };
+    ParseResult result = Parse(text.str(), file, size);
+    if (!result.data) {
+        Log::Error("Skeleton " + result.error);
+        return nullptr;
+    }
+    return result.data;
+}
+
+void SkeletonData::RegisterLoader() {
+    Resources::RegisterLoader<SkeletonData>({ ".json" }, &SkeletonData::LoadFile);
+}
+
+} // namespace engine
