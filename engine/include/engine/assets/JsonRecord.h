@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,8 +40,12 @@ void ReadValue(const nlohmann::json& j, T& out) {
     } else if constexpr (std::is_arithmetic_v<T>) {
         // Every number goes through a 32-bit float, as the data format promises.
         float f = j.is_number() ? j.get<float>() : 0.0f;
+        // A value the integer cannot hold reads as the default; converting it would be undefined.
         if constexpr (std::is_integral_v<T>)
-            out = std::isfinite(f) ? static_cast<T>(f) : T {};
+            out = std::isfinite(f) && f > static_cast<float>(std::numeric_limits<T>::min()) - 1.0f
+                    && f < static_cast<float>(std::numeric_limits<T>::max())
+                ? static_cast<T>(f)
+                : T {};
         else
             out = static_cast<T>(f);
     } else if constexpr (std::is_same_v<T, std::string>) {
