@@ -13,7 +13,11 @@ namespace engine {
 
 class Prefs {
 public:
-    // Opens the store in this folder (created if needed); called by the application at start-up.
+    // The user's data folder for this application: $XDG_DATA_HOME/<app>, else
+    // ~/.local/share/<app>; on Android, SDL's private storage path.
+    static std::string DefaultFolder(std::string_view applicationName);
+    // Opens the store in this folder (created if needed), replacing the keys held in memory;
+    // called by the application at start-up. Before any Open the store lives in memory only.
     static void Open(const std::string& folder);
     static const std::string& FilePath();
 

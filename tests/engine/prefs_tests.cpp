@@ -1,0 +1,198 @@
+#include "engine/core/Log.h"
+#include "engine/platform/Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using engine::LogCapture;
+using engine::Prefs;
+
+namespace {
+
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        _folder = fs::temp_directory_path() / ("trelix_prefs_" + std::to_string(getpid()) + "_" + info->name());
+        fs::remove_all(_folder);
+        Prefs::Open(_folder.string());
+    }
+    void TearDown() override { fs::remove_all(_folder); }
+
+    std::vector<fs::path> SetAsideFiles() const
+    {
+        std::vector<fs::path> out;
+        for (auto& entry : fs::directory_iterator(_folder))
+            if (entry.path().filename().string().find(".unreadable-") != std::string::npos)
+                out.push_back(entry.path());
+        return out;
+    }
+
+    fs::path _folder;
+};
+
+std::string ReadAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The payload written with counter i: its length and letters change with i, so a store mixing two
+// saves, or cut short, cannot pass for a complete one.
+std::string Payload(int i) { return std::string(1000 + (i * 37) % 5000, char('a' + i % 26)) + "·" + std::to_string(i); }
+
+} // namespace
+
+TEST_F(PrefsTest, ValuesSurviveReopeningWithTheirTypes)
+{
+    Prefs::SetInt("TrelixStage.Level", 7);
+    Prefs::SetInt("min", INT32_MIN);
+    Prefs::SetInt("max", INT32_MAX);
+    Prefs::SetString("TrelixStage.Daily", "20240315");
+    Prefs::SetString("odd", "引号\"\\\n\ttab");
+    Prefs::SetString("empty", "");
+    Prefs::SetInt("replaced", 1);
+    Prefs::SetString("replaced", "now a text");
+    Prefs::SetInt("gone", 5);
+    Prefs::DeleteKey("gone");
+    ASSERT_TRUE(Prefs::Save());
+
+    Prefs::Open(_folder.string());
+    EXPECT_EQ(Prefs::GetInt("TrelixStage.Level"), 7);
+    EXPECT_EQ(Prefs::GetInt("min"), INT32_MIN);
+    EXPECT_EQ(Prefs::GetInt("max"), INT32_MAX);
+    EXPECT_EQ(Prefs::GetString("TrelixStage.Daily"), "20240315");
+    EXPECT_EQ(Prefs::GetString("odd"), "引号\"\\\n\ttab");
+    EXPECT_TRUE(Prefs::HasKey("empty"));
+    EXPECT_EQ(Prefs::GetString("empty", "fallback"), "");
+    // A key holds one type; asking for the other gives the fallback.
+    EXPECT_EQ(Prefs::GetString("replaced"), "now a text");
+    EXPECT_EQ(Prefs::GetInt("replaced", -1), -1);
+    EXPECT_EQ(Prefs::GetString("TrelixStage.Level", "x"), "x");
+    EXPECT_FALSE(Prefs::HasKey("gone"));
+    EXPECT_EQ(Prefs::GetInt("absent", 3), 3);
+
+    Prefs::DeleteAll();
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Open(_folder.string());
+    EXPECT_FALSE(Prefs::HasKey("TrelixStage.Level"));
+    EXPECT_TRUE(SetAsideFiles().empty());
+}
+
+TEST_F(PrefsTest, AnUnreadableStoreIsSetAsideAndTheGameStartsEmpty)
+{
+    const std::vector<std::pair<const char*, std::string>> cases {
+        { "empty file", "" },
+        { "cut short", R"({"TrelixStage.Level": 4, "TrelixStage.Da)" },
+        { "not JSON", "garbage \x01\xff" },
+        { "JSON but not an object", "[1, 2, 3]" },
+        { "a float value", R"({"TrelixStage.Level": 1.5})" },
+        { "an integer beyond 32 bits", R"({"TrelixStage.Level": 4294967296})" },
+        { "a nested value", R"({"TrelixStage.Level": {"a": 1}})" },
+    };
+    for (const auto& [what, contents] : cases) {
+        SCOPED_TRACE(what);
+        fs::remove_all(_folder);
+        fs::create_directories(_folder);
+        std::ofstream(_folder / "prefs.json", std::ios::binary) << contents;
+
+        LogCapture log;
+        Prefs::Open(_folder.string());
+        EXPECT_FALSE(Prefs::HasKey("TrelixStage.Level"));
+        EXPECT_EQ(Prefs::GetInt("TrelixStage.Level", 1), 1);
+        EXPECT_EQ(log.Count("cannot be read"), 1);
+        auto aside = SetAsideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadAll(aside[0]), contents); // kept as it was
+        EXPECT_FALSE(fs::exists(_folder / "prefs.json"));
+
+        // The next save writes a fresh store that reads back.
+        Prefs::SetInt("TrelixStage.Level", 2);
+        ASSERT_TRUE(Prefs::Save());
+        Prefs::Open(_folder.string());
+        EXPECT_EQ(Prefs::GetInt("TrelixStage.Level"), 2);
+    }
+}
+
+TEST_F(PrefsTest, AFailedWriteKeepsTheValuesAndTheNextSaveRetries)
+{
+    Prefs::SetInt("kept", 1);
+    ASSERT_TRUE(Prefs::Save());
+    // A folder where the temporary file must go makes the write fail (even for root).
+    fs::create_directory(_folder / "prefs.json.tmp");
+    Prefs::SetInt("kept", 2);
+    {
+        LogCapture log;
+        EXPECT_FALSE(Prefs::Save());
+        EXPECT_EQ(log.Count("save failed"), 1);
+    }
+    EXPECT_EQ(Prefs::GetInt("kept"), 2);
+    EXPECT_NE(ReadAll(_folder / "prefs.json").find("\"kept\": 1"), std::string::npos); // the old store is intact
+
+    fs::remove(_folder / "prefs.json.tmp");
+    EXPECT_TRUE(Prefs::Save()); // nothing changed since the failure, yet it writes
+    Prefs::Open(_folder.string());
+    EXPECT_EQ(Prefs::GetInt("kept"), 2);
+}
+
+// A child process saves again and again and is killed at a random moment; every store found
+// afterwards is one complete save, the last one or the one before.
+TEST_F(PrefsTest, AStoreKilledMidSaveIsTheOldOrTheNewOneNeverBroken)
+{
+    std::mt19937 random(12345);
+    constexpr int SavesPerChild = 200;
+    int last = -1;
+    int interrupted = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::Log::SetConsole(false);
+            for (int i = last + 1; i <= last + SavesPerChild; ++i) {
+                Prefs::SetInt("counter", i);
+                Prefs::SetString("payload", Payload(i));
+                Prefs::SetInt("check", -i);
+                if (!Prefs::Save())
+                    _exit(2);
+            }
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (WIFSIGNALED(status))
+            ++interrupted;
+        else
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+
+        LogCapture log;
+        Prefs::Open(_folder.string());
+        EXPECT_EQ(log.Count("cannot be read"), 0);
+        ASSERT_TRUE(SetAsideFiles().empty());
+        if (!Prefs::HasKey("counter")) {
+            EXPECT_EQ(last, -1); // killed before the very first save landed
+            continue;
+        }
+        int counter = Prefs::GetInt("counter");
+        EXPECT_GE(counter, last);
+        EXPECT_EQ(Prefs::GetString("payload"), Payload(counter));
+        EXPECT_EQ(Prefs::GetInt("check"), -counter);
+        last = counter;
+    }
+    EXPECT_GT(interrupted, 0);
+    EXPECT_GT(last, 0);
+}
