@@ -1,0 +1,80 @@
+#pragma once
+// One frame's geometry in screen space, in draw order, and its batching into draw calls.
+//
+// Batch() keeps what the picture looks like while merging as much as it can: an item may move
+// before earlier items only when they do not overlap it on screen (by bounding box), so items that
+// share a texture and material collapse into one draw call even when other items come between
+// them in hierarchy order (the rows of a board: background, picture, label, background, ...).
+// Mask stencil writes are barriers that nothing moves across.
+
+#include "engine/render/Mesh.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Texture;
+
+enum class StencilMode : std::uint8_t {
+    Test, // draw where the stencil equals stencilLevel (no test at level 0)
+    Push, // mask geometry: raise the stencil from stencilLevel - 1 to stencilLevel where it covers
+    Pop,  // mask geometry again: lower it from stencilLevel back to stencilLevel - 1
+};
+
+struct DrawItem {
+    Texture* texture { nullptr };
+    Material material { Material::Sprite };
+    StencilMode stencil { StencilMode::Test };
+    bool colorWrite { true };
+    std::uint16_t stencilLevel { 0 };
+    std::uint32_t firstIndex { 0 }; // into DrawList::SourceIndices()
+    std::uint32_t indexCount { 0 };
+    Rect bounds;                    // screen-space bounding box
+};
+
+struct DrawCommand {
+    Texture* texture { nullptr };
+    Material material { Material::Sprite };
+    StencilMode stencil { StencilMode::Test };
+    bool colorWrite { true };
+    std::uint16_t stencilLevel { 0 };
+    std::uint32_t firstIndex { 0 }; // into DrawList::Indices()
+    std::uint32_t indexCount { 0 };
+};
+
+class DrawList {
+public:
+    // Empties the list but keeps its memory, so a steady frame allocates nothing.
+    void Clear();
+
+    // Appends screen-space vertices; returns the index of the first one.
+    std::uint32_t AddVertices(const UIVertex* vertices, std::size_t count);
+    std::vector<UIVertex>& Vertices() { return _vertices; }
+    const std::vector<UIVertex>& Vertices() const { return _vertices; }
+    std::vector<std::uint32_t>& SourceIndices() { return _sourceIndices; }
+    void AddItem(const DrawItem& item) { _items.push_back(item); }
+    const std::vector<DrawItem>& Items() const { return _items; }
+
+    // Orders and merges the items into draw commands (see the header comment).
+    void Batch();
+    const std::vector<std::uint32_t>& Indices() const { return _indices; }
+    const std::vector<DrawCommand>& Commands() const { return _commands; }
+
+private:
+    void BatchSegment(std::size_t begin, std::size_t end);
+    void Emit(const DrawItem& item);
+
+    std::vector<UIVertex> _vertices;
+    std::vector<std::uint32_t> _sourceIndices;
+    std::vector<DrawItem> _items;
+    std::vector<std::uint32_t> _indices;
+    std::vector<DrawCommand> _commands;
+    // Scratch of Batch(), kept between frames.
+    std::vector<int> _depth;
+    std::vector<int> _keyOf;
+    std::vector<std::uint32_t> _order;
+    std::vector<std::uint32_t> _keyFirst;
+};
+
+} // namespace engine

@@ -1,0 +1,113 @@
+#pragma once
+// Texture: a picture in memory (RGBA8 or a single 8-bit channel) that the renderer mirrors on the
+// GPU. Pixels stay in memory, rows top-down as in the file, so code can read and write them and
+// the renderer uploads only what changed. Sprite: a rectangle of a texture with a pivot and a
+// pixels-per-unit scale, what an Image draws.
+//
+// Texture coordinates used by meshes: u grows to the right, v grows downwards (v = 0 is the top
+// row of the picture), matching the row order of the pixels.
+
+#include "engine/assets/Resources.h"
+#include "engine/math/Math.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class TextureFormat { Rgba8, R8 };
+enum class TextureFilter { Bilinear, Point };
+
+class Texture : public Asset {
+public:
+    Texture(std::string name, int width, int height, TextureFormat format = TextureFormat::Rgba8);
+    ~Texture() override;
+
+    // Decodes a PNG (or another format SDL2_image reads) into an RGBA8 texture. Null on failure,
+    // with the reason in *error when given.
+    static std::shared_ptr<Texture> LoadFile(const std::string& file, std::string* error = nullptr);
+    static std::shared_ptr<Texture> FromMemory(const void* data, std::size_t size, std::string name,
+                                               std::string* error = nullptr);
+    // The engine's shared 1 x 1 opaque white texture (what an Image without a sprite draws).
+    static const std::shared_ptr<Texture>& White();
+
+    const std::string& Name() const { return _name; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    TextureFormat Format() const { return _format; }
+    int BytesPerPixel() const { return _format == TextureFormat::Rgba8 ? 4 : 1; }
+    TextureFilter Filter() const { return _filter; }
+    void SetFilter(TextureFilter filter);
+
+    // Row-major, top row first, BytesPerPixel() bytes per pixel.
+    std::uint8_t* Pixels() { return _pixels.data(); }
+    const std::uint8_t* Pixels() const { return _pixels.data(); }
+    // y counts from the top row.
+    void SetPixel(int x, int y, Color color);
+    Color GetPixel(int x, int y) const;
+    // Tells the renderer that pixels changed: the whole picture, or a region (top-down rows).
+    void Apply() { MarkDirty(0, 0, _width, _height); }
+    void MarkDirty(int x, int y, int width, int height);
+
+    // --- GPU mirror (the renderer's business) ---------------------------------------------------
+    struct GpuState {
+        unsigned name { 0 };        // GL texture object, 0 until first upload
+        unsigned context { 0 };     // which GL context made it (names of a closed context are void)
+        bool allocated { false };   // storage of the full size exists on the GPU
+        bool filterChanged { true };
+        int dirtyX0 { 0 }, dirtyY0 { 0 }, dirtyX1 { 0 }, dirtyY1 { 0 }; // empty when x0 >= x1
+    };
+    GpuState& Gpu() const { return _gpu; }
+    // Bumped on every change; lets the renderer and caches notice without comparing pixels.
+    std::uint64_t Version() const { return _version; }
+
+private:
+    std::string _name;
+    int _width { 0 };
+    int _height { 0 };
+    TextureFormat _format { TextureFormat::Rgba8 };
+    TextureFilter _filter { TextureFilter::Bilinear };
+    std::vector<std::uint8_t> _pixels;
+    std::uint64_t _version { 0 };
+    mutable GpuState _gpu;
+};
+
+class Sprite : public Asset {
+public:
+    // rect is in pixels with its origin at the lower-left corner of the texture (y up); pivot is
+    // normalised within the rect.
+    Sprite(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot = { 0.5f, 0.5f }, float pixelsPerUnit = 100,
+           std::string name = {});
+    // A sprite over the whole texture.
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, float pixelsPerUnit = 100,
+                                          std::string name = {});
+
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    Texture* GetTexture() const { return _texture.get(); }
+    const std::shared_ptr<Texture>& TexturePtr() const { return _texture; }
+    Rect PixelRect() const { return _rect; }
+    Vec2 Pivot() const { return _pivot; }
+    float PixelsPerUnit() const { return _pixelsPerUnit; }
+    // Size in units (pixels / pixels per unit).
+    Vec2 Size() const { return { _rect.width / _pixelsPerUnit, _rect.height / _pixelsPerUnit }; }
+    float Aspect() const { return _rect.height > 0 ? _rect.width / _rect.height : 1.0f; }
+    // Texture coordinates of the rect: (u0, v of the bottom edge) and (u1, v of the top edge).
+    Vec2 UvMin() const;
+    Vec2 UvMax() const;
+
+private:
+    std::shared_ptr<Texture> _texture;
+    Rect _rect;
+    Vec2 _pivot;
+    float _pixelsPerUnit { 100 };
+    std::string _name;
+};
+
+// Registers the resource loaders for Texture and Sprite (.png, .jpg); called by the UI subsystem
+// and by tests that load pictures through Resources. Safe to call more than once.
+void RegisterImageLoaders();
+
+} // namespace engine

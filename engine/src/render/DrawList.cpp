@@ -1,0 +1,106 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+bool SameKey(const DrawItem& a, const DrawItem& b) {
+    return a.texture == b.texture && a.material == b.material && a.stencilLevel == b.stencilLevel &&
+           a.colorWrite == b.colorWrite && a.stencil == b.stencil;
+}
+
+// Touching edges do not count: tiles laid side by side still batch.
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+} // namespace
+
+void DrawList::Clear() {
+    _vertices.clear();
+    _sourceIndices.clear();
+    _items.clear();
+    _indices.clear();
+    _commands.clear();
+}
+
+std::uint32_t DrawList::AddVertices(const UIVertex* vertices, std::size_t count) {
+    auto base = static_cast<std::uint32_t>(_vertices.size());
+    _vertices.insert(_vertices.end(), vertices, vertices + count);
+    return base;
+}
+
+void DrawList::Emit(const DrawItem& item) {
+    if (item.indexCount == 0) return;
+    auto first = static_cast<std::uint32_t>(_indices.size());
+    _indices.insert(_indices.end(), _sourceIndices.begin() + item.firstIndex,
+                    _sourceIndices.begin() + item.firstIndex + item.indexCount);
+    if (!_commands.empty()) {
+        DrawCommand& last = _commands.back();
+        bool same = last.texture == item.texture && last.material == item.material && last.stencil == item.stencil &&
+                    last.stencilLevel == item.stencilLevel && last.colorWrite == item.colorWrite &&
+                    item.stencil == StencilMode::Test;
+        if (same) {
+            last.indexCount += item.indexCount;
+            return;
+        }
+    }
+    _commands.push_back(
+        { item.texture, item.material, item.stencil, item.colorWrite, item.stencilLevel, first, item.indexCount });
+}
+
+void DrawList::Batch() {
+    _indices.clear();
+    _commands.clear();
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < _items.size(); ++i) {
+        if (_items[i].stencil == StencilMode::Test) continue;
+        BatchSegment(begin, i);
+        Emit(_items[i]); // a stencil write stays exactly where it is
+        begin = i + 1;
+    }
+    BatchSegment(begin, _items.size());
+}
+
+// Each item gets a depth: the deepest overlapping earlier item's depth, plus one when that item
+// cannot share a draw call with it. Drawing by (depth, key, original order) then never draws an
+// item before one it overlaps that came earlier.
+void DrawList::BatchSegment(std::size_t begin, std::size_t end) {
+    const std::size_t n = end - begin;
+    if (n == 0) return;
+    if (n == 1) {
+        Emit(_items[begin]);
+        return;
+    }
+    _depth.assign(n, 0);
+    _keyOf.assign(n, 0);
+    _order.resize(n);
+    _keyFirst.clear(); // the first item of every distinct key; a frame has only a few keys
+    for (std::size_t i = 0; i < n; ++i) {
+        const DrawItem& item = _items[begin + i];
+        int key = -1;
+        for (std::size_t k = 0; k < _keyFirst.size() && key < 0; ++k)
+            if (SameKey(_items[begin + _keyFirst[k]], item)) key = static_cast<int>(k);
+        if (key < 0) {
+            key = static_cast<int>(_keyFirst.size());
+            _keyFirst.push_back(static_cast<std::uint32_t>(i));
+        }
+        _keyOf[i] = key;
+        int depth = 0;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!Overlap(_items[begin + j].bounds, item.bounds)) continue;
+            depth = std::max(depth, _depth[j] + (_keyOf[j] == _keyOf[i] ? 0 : 1));
+        }
+        _depth[i] = depth;
+        _order[i] = static_cast<std::uint32_t>(i);
+    }
+    std::stable_sort(_order.begin(), _order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (_depth[a] != _depth[b]) return _depth[a] < _depth[b];
+        return _keyOf[a] < _keyOf[b];
+    });
+    for (std::uint32_t i : _order) Emit(_items[begin + i]);
+}
+
+} // namespace engine

@@ -1,0 +1,358 @@
+#include "render/GlRenderer.h"
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Texture.h"
+#include "render/GpuQueue.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace engine {
+
+// --- Shaders -------------------------------------------------------------------------------------
+
+namespace {
+
+const char* VertexShader = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutline;
+layout(location = 4) in vec2 aSdf;
+uniform vec2 uScreen; // 2 / width, 2 / height
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vOutline;
+out vec2 vSdf;
+void main() {
+    gl_Position = vec4(aPosition * uScreen - 1.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+    vOutline = aOutline;
+    vSdf = aSdf;
+}
+)";
+
+const char* SpriteFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutline;
+in vec2 vSdf;
+uniform sampler2D uTexture;
+uniform float uClip; // mask writes drop transparent texels; -1 otherwise
+out vec4 outColor;
+void main() {
+    vec4 texel = texture(uTexture, vUv);
+    if (texel.a <= uClip) discard;
+    outColor = texel * vColor;
+}
+)";
+
+// Coverage from the distance field: the outline sits at 0.5 - dilate; the outline band reaches
+// outlineWidth further out. Anti-aliasing spans one screen pixel whatever the scale or rotation.
+const char* TextFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutline;
+in vec2 vSdf;
+uniform sampler2D uTexture;
+uniform float uClip;
+out vec4 outColor;
+void main() {
+    float d = texture(uTexture, vUv).r;
+    float pixel = max(length(vec2(dFdx(d), dFdy(d))), 1.0 / 255.0);
+    float edge = 0.5 - vSdf.x;
+    float fill = clamp((d - edge) / pixel + 0.5, 0.0, 1.0);
+    float band = clamp((d - (edge - vSdf.y)) / pixel + 0.5, 0.0, 1.0);
+    float fillAlpha = vColor.a * fill;
+    float outlineAlpha = vOutline.a * max(band - fill, 0.0);
+    float alpha = fillAlpha + outlineAlpha;
+    if (alpha <= max(uClip, 0.0)) discard;
+    outColor = vec4((vColor.rgb * fillAlpha + vOutline.rgb * outlineAlpha) / alpha, alpha);
+}
+)";
+
+unsigned Compile(GLenum type, const char* source, std::string* error) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader compile failed: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+unsigned Link(const char* fragment, std::string* error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, VertexShader, error);
+    if (!vs) return 0;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader link failed: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+    return program;
+}
+
+} // namespace
+
+// --- Set-up ----------------------------------------------------------------------------------------
+
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Initialize(std::string* error) {
+    if (_initialized) return true;
+    _context = render_detail::BeginNewContext();
+    _spriteProgram = Link(SpriteFragment, error);
+    _textProgram = _spriteProgram ? Link(TextFragment, error) : 0;
+    if (!_spriteProgram || !_textProgram) {
+        Release();
+        return false;
+    }
+    _spriteScreen = glGetUniformLocation(_spriteProgram, "uScreen");
+    _spriteClip = glGetUniformLocation(_spriteProgram, "uClip");
+    _textScreen = glGetUniformLocation(_textProgram, "uScreen");
+    _textClip = glGetUniformLocation(_textProgram, "uClip");
+
+    glGenVertexArrays(1, &_vao);
+    glGenBuffers(1, &_vbo);
+    glGenBuffers(1, &_ibo);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    const GLsizei stride = sizeof(UIVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(UIVertex, outlineColor)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, dilate)));
+    glBindVertexArray(0);
+    static_assert(offsetof(UIVertex, outlineWidth) == offsetof(UIVertex, dilate) + sizeof(float));
+    _initialized = true;
+    return true;
+}
+
+void GlRenderer::Release() {
+    if (_spriteProgram) glDeleteProgram(_spriteProgram);
+    if (_textProgram) glDeleteProgram(_textProgram);
+    if (_vao) glDeleteVertexArrays(1, &_vao);
+    if (_vbo) glDeleteBuffers(1, &_vbo);
+    if (_ibo) glDeleteBuffers(1, &_ibo);
+    _spriteProgram = _textProgram = _vao = _vbo = _ibo = 0;
+    _vboCapacity = _iboCapacity = 0;
+    _initialized = false;
+}
+
+// --- Textures --------------------------------------------------------------------------------------
+
+void GlRenderer::Upload(Texture& texture) {
+    Texture::GpuState& gpu = texture.Gpu();
+    if (!gpu.name) {
+        glGenTextures(1, &gpu.name);
+        gpu.context = _context;
+        gpu.allocated = false;
+        gpu.filterChanged = true;
+    }
+    glBindTexture(GL_TEXTURE_2D, gpu.name);
+    const bool r8 = texture.Format() == TextureFormat::R8;
+    const GLenum format = r8 ? GL_RED : GL_RGBA;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (!gpu.allocated) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, texture.Width(), texture.Height(), 0, format,
+                     GL_UNSIGNED_BYTE, texture.Pixels());
+        gpu.allocated = true;
+        gpu.dirtyX0 = gpu.dirtyX1 = 0;
+    } else if (gpu.dirtyX0 < gpu.dirtyX1) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, texture.Width());
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, gpu.dirtyX0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, gpu.dirtyY0);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, gpu.dirtyX0, gpu.dirtyY0, gpu.dirtyX1 - gpu.dirtyX0, gpu.dirtyY1 - gpu.dirtyY0,
+                        format, GL_UNSIGNED_BYTE, texture.Pixels());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        gpu.dirtyX0 = gpu.dirtyX1 = 0;
+    }
+    if (gpu.filterChanged) {
+        GLint filter = texture.Filter() == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gpu.filterChanged = false;
+    }
+}
+
+unsigned GlRenderer::TextureName(Texture* texture) {
+    Texture& t = texture ? *texture : *Texture::White();
+    Texture::GpuState& gpu = t.Gpu();
+    if (gpu.name && gpu.context != _context) {
+        gpu.name = 0; // made under a context that is gone: upload again
+        gpu.allocated = false;
+    }
+    if (!gpu.name || !gpu.allocated || gpu.dirtyX0 < gpu.dirtyX1 || gpu.filterChanged) Upload(t);
+    return gpu.name;
+}
+
+// --- Drawing ---------------------------------------------------------------------------------------
+
+void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) {
+    for (unsigned name : render_detail::TakeQueuedTextureDeletes()) glDeleteTextures(1, &name);
+    _lastDrawCalls = 0;
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (list.Commands().empty()) return;
+
+    // Uploads first: binding a texture to upload it must not disturb a draw in progress.
+    for (const DrawCommand& c : list.Commands()) TextureName(c.texture);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(_vao);
+    const std::size_t vbytes = list.Vertices().size() * sizeof(UIVertex);
+    const std::size_t ibytes = list.Indices().size() * sizeof(std::uint32_t);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    if (vbytes > _vboCapacity) {
+        _vboCapacity = vbytes * 3 / 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vboCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), list.Vertices().data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    if (ibytes > _iboCapacity) {
+        _iboCapacity = ibytes * 3 / 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_iboCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.Indices().data());
+
+    const float sx = 2.0f / float(width), sy = 2.0f / float(height);
+    for (unsigned program : { _spriteProgram, _textProgram }) {
+        glUseProgram(program);
+        glUniform2f(program == _spriteProgram ? _spriteScreen : _textScreen, sx, sy);
+    }
+    unsigned program = 0, bound = 0;
+    glActiveTexture(GL_TEXTURE0);
+    for (const DrawCommand& c : list.Commands()) {
+        unsigned want = c.material == Material::DistanceField ? _textProgram : _spriteProgram;
+        if (want != program) {
+            program = want;
+            glUseProgram(program);
+        }
+        const bool maskWrite = c.stencil != StencilMode::Test;
+        glUniform1f(program == _spriteProgram ? _spriteClip : _textClip, maskWrite ? 0.001f : -1.0f);
+        if (c.stencilLevel == 0 && !maskWrite) {
+            glDisable(GL_STENCIL_TEST);
+        } else {
+            glEnable(GL_STENCIL_TEST);
+            switch (c.stencil) {
+            case StencilMode::Test:
+                glStencilFunc(GL_EQUAL, c.stencilLevel, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                break;
+            case StencilMode::Push:
+                glStencilFunc(GL_EQUAL, c.stencilLevel - 1, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+                break;
+            case StencilMode::Pop:
+                glStencilFunc(GL_EQUAL, c.stencilLevel, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+                break;
+            }
+        }
+        const GLboolean write = c.colorWrite && c.stencil != StencilMode::Pop ? GL_TRUE : GL_FALSE;
+        glColorMask(write, write, write, write);
+        unsigned name = TextureName(c.texture);
+        if (name != bound) {
+            glBindTexture(GL_TEXTURE_2D, name);
+            bound = name;
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.firstIndex) * sizeof(std::uint32_t)));
+        ++_lastDrawCalls;
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+    glBindVertexArray(0);
+}
+
+std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) const {
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL reads bottom-up; pictures go top-down. The screen is opaque whatever the blending left in alpha.
+    std::vector<std::uint8_t> out(rows.size());
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.data() + y * stride, rows.data() + (height - 1 - y) * stride, stride);
+    for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+    return out;
+}
+
+// --- PNG -------------------------------------------------------------------------------------------
+
+bool WritePng(const std::string& file, const std::vector<std::uint8_t>& rgba, int width, int height,
+              std::string* error) {
+    if (rgba.size() < static_cast<std::size_t>(width) * height * 4) {
+        if (error) *error = "not enough pixels";
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width, height,
+                                                              32, width * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    int rc = IMG_SavePNG(surface, file.c_str());
+    SDL_FreeSurface(surface);
+    if (rc != 0) {
+        if (error) *error = IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

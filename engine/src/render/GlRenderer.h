@@ -1,0 +1,55 @@
+#pragma once
+// The OpenGL ES 3.0 back end: two shader programs (sprites; distance-field text with bold,
+// outline and shadow), one streaming vertex/index buffer, texture uploads of what changed, and
+// the stencil states of masks. Needs a current GL ES 3 context for every call.
+
+#include "engine/math/Math.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class DrawList;
+class Texture;
+
+class GlRenderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shaders and creates the buffers; false with the reason in *error.
+    bool Initialize(std::string* error);
+    bool Initialized() const { return _initialized; }
+
+    // Clears the framebuffer (colour and stencil) and draws the list, which must be batched.
+    void Draw(const DrawList& list, int width, int height, Color clear);
+    int LastDrawCalls() const { return _lastDrawCalls; }
+
+    // The framebuffer as RGBA rows, top row first.
+    std::vector<std::uint8_t> ReadPixels(int width, int height) const;
+    // Frees the GL objects (the context must still be current).
+    void Release();
+
+private:
+    void Upload(Texture& texture);
+    unsigned TextureName(Texture* texture);
+
+    bool _initialized { false };
+    unsigned _context { 0 };
+    unsigned _spriteProgram { 0 };
+    unsigned _textProgram { 0 };
+    int _spriteScreen { -1 }, _spriteClip { -1 }, _textScreen { -1 }, _textClip { -1 };
+    unsigned _vao { 0 }, _vbo { 0 }, _ibo { 0 };
+    std::size_t _vboCapacity { 0 }, _iboCapacity { 0 };
+    int _lastDrawCalls { 0 };
+};
+
+// Encodes RGBA rows (top row first) as a PNG file; false with the reason in *error.
+bool WritePng(const std::string& file, const std::vector<std::uint8_t>& rgba, int width, int height,
+              std::string* error);
+
+} // namespace engine
