@@ -1,9 +1,9 @@
-#include "text/DistanceField.h"
+#include "engine/text/DistanceField.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace engine::text_detail {
+namespace engine {
 
 namespace {
 
@@ -106,4 +106,4 @@ void CoverageToDistanceField(const std::uint8_t* coverage, int w, int h, int pit
     }
 }
 
-} // namespace engine::text_detail
+} // namespace engine

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
-#include "text/DistanceField.h"
+#include "engine/text/DistanceField.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -283,7 +283,7 @@ const Glyph* FontAsset::Rasterise(char32_t codepoint) {
         int atlas = -1, x = 0, y = 0;
         if (!Allocate(cw, ch, atlas, x, y)) return missing("has no atlas room for");
         Texture& texture = *_atlases[atlas].texture;
-        text_detail::CoverageToDistanceField(bmp.buffer, w, h, bmp.pitch, p,
+        CoverageToDistanceField(bmp.buffer, w, h, bmp.pitch, p,
                                              texture.Pixels() + static_cast<std::size_t>(y) * texture.Width() + x,
                                              texture.Width(), _scratch);
         texture.MarkDirty(x, y, cw, ch);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace engine::text_detail {
+namespace engine {
 
 // Reads a coverage bitmap (w x h, `pitch` bytes per row, 0 = empty, 255 = full) and writes a
 // distance field of (w + 2*spread) x (h + 2*spread) bytes into `out` (row stride `outStride`):
@@ -16,4 +16,4 @@ namespace engine::text_detail {
 void CoverageToDistanceField(const std::uint8_t* coverage, int w, int h, int pitch, int spread, std::uint8_t* out,
                              int outStride, std::vector<float>& scratch);
 
-} // namespace engine::text_detail
+} // namespace engine
