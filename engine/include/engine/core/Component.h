@@ -1,12 +1,13 @@
 #pragma once
 // Component: behaviour attached to a node. The engine calls the lifecycle hooks in a fixed order
 // (see Application) and owns the routines a component starts: they end when the component is
-// destroyed or its node is deactivated.
+// destroyed or its node is deactivated. Disabling the component alone does not end them.
 
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace engine {
@@ -21,9 +22,11 @@ public:
     Node& GetNode() const { return *_node; }
     Node* NodePtr() const { return _node; }
     template <typename T>
-    T* GetComponent() const { return _node->GetComponent<T>(); }
+    T* GetComponent() const {
+        return _node->GetComponent<T>();
+    }
 
-    // A disabled component gets no Update/LateUpdate; its node may still be active.
+    // A disabled component gets no Start/Update/LateUpdate; its node may still be active.
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     // Enabled and on an active node.
@@ -31,18 +34,25 @@ public:
 
     // --- Routines ------------------------------------------------------------------------------
     // Runs the routine at once up to its first suspension, then resumes it each frame it is ready.
-    // A routine started on an inactive component is not run at all (an empty handle is returned).
+    // A routine started on a component whose node is inactive is not run at all (an empty handle
+    // is returned and a warning logged).
     RoutineHandle StartRoutine(Routine routine);
+    // Ends the routine if it runs on this component; the handle reads as empty afterwards.
     void StopRoutine(RoutineHandle& handle);
     void StopAllRoutines();
+    int RunningRoutineCount() const;
 
     // --- Scene data ----------------------------------------------------------------------------
     // Fills serialised fields from scene data; references to other objects resolve after the whole
-    // scene has been built. The default reads nothing.
+    // scene has been built, before Awake. The default reads nothing.
     virtual void Deserialize(SerializedFields& fields);
 
 protected:
     // --- Lifecycle hooks -----------------------------------------------------------------------
+    // Awake: once, when the component first sits on an active node (inside AddComponent, or when
+    //        a scene's nodes come alive, after every field and reference is filled).
+    // OnEnable/OnDisable: each time the component becomes active-and-enabled or stops being so.
+    // Start: once, before the first Update. OnDestroy: at deletion, if Awake ran.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -52,15 +62,16 @@ protected:
     virtual void OnDestroy() {}
 
 private:
-    friend class Node;
-    friend class Application;
-    friend class RoutineScheduler;
+    friend struct detail::EngineAccess;
 
     Node* _node { nullptr };
+    detail::RoutineState* _routines { nullptr }; // intrusive list of the routines it owns
+    std::size_t _registryIndex { 0 };            // place in the creation-ordered component list
     bool _enabled { true };
     bool _awoken { false };
     bool _started { false };
-    bool _enabledCalled { false };
+    bool _enabledCalled { false }; // OnEnable ran and OnDisable has not: active and enabled
+    bool _destroyCalled { false };
 };
 
 } // namespace engine

@@ -6,6 +6,13 @@
 // Coordinates: a node's rectangle is in its own local space, relative to its pivot. A root node has
 // no parent rectangle: its anchors collapse to the origin of world space. For screen-space canvases
 // world space is screen pixels with the origin at the lower-left corner, y up.
+//
+// Rectangle maths (parent rectangle P in the parent's local space):
+//   anchor box  = P.min + P.size * anchorMin  ..  P.min + P.size * anchorMax
+//   size        = anchor box size + sizeDelta
+//   position    = lerp(anchor box, pivot) + anchoredPosition     (the pivot, in the parent's space)
+//   rect        = (-pivot * size, size)                          (in the node's own space)
+//   local       = Translate(position) * Rotate(rotation) * Scale(scale.xy)
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
@@ -22,23 +29,29 @@ namespace engine {
 
 class Component;
 class Scene;
+namespace detail {
+struct EngineAccess;
+}
 
 enum class KeepWorld { No, Yes };
 
 class Node final : public Object {
 public:
-    // Creates a root node of the active scene (or, with a parent, a child of it).
+    // Creates a root node of the active scene (or, with a parent, a child of it, placed last).
     static Node* Create(std::string name, Node* parent = nullptr);
     ~Node() override;
 
     // --- Hierarchy ---------------------------------------------------------------------------
     Node* Parent() const { return _parent; }
-    // Moves the node under another parent (null makes it a root of its scene). With KeepWorld::Yes
-    // the world position, rotation and scale stay; with No the local values stay.
+    // Moves the node under another parent (null makes it a root of its scene), as the last child.
+    // With KeepWorld::Yes the world position, rotation and scale stay; with No the local values
+    // stay. Anchors, pivot and size delta never change. Moving a node under itself or one of its
+    // descendants is refused with a log line.
     void SetParent(Node* parent, KeepWorld keep = KeepWorld::Yes);
     int ChildCount() const { return static_cast<int>(_children.size()); }
     Node* Child(int index) const;
     int SiblingIndex() const;
+    // Clamped to the valid range; drawing and hit order follow sibling order.
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
@@ -47,7 +60,8 @@ public:
 
     // Direct child by name (first match), or null.
     Node* Find(std::string_view name) const;
-    // "a/b/c" resolved child by child from this node; an empty path is this node.
+    // "a/b/c" resolved child by child from this node; an empty path is this node; an empty
+    // segment ("a//b") matches nothing.
     Node* FindPath(std::string_view path) const;
     // Depth-first search of all descendants (inactive ones included), not this node.
     Node* FindDescendant(std::string_view name) const;
@@ -56,10 +70,11 @@ public:
 
     // --- Activation ----------------------------------------------------------------------------
     bool ActiveSelf() const { return _activeSelf; }
-    bool ActiveInHierarchy() const;
-    // Enables/disables components down the tree at once; deactivation stops their routines.
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
+    // Enables/disables components down the tree at once (OnEnable/OnDisable, parents first);
+    // deactivation ends the routines of every component that goes inactive.
     void SetActive(bool active);
-    // Keeps this root node (and its subtree) alive across scene loads.
+    // Keeps this node's root (and its subtree) alive across scene loads.
     void DontDestroyOnLoad();
 
     // --- Rectangle transform -------------------------------------------------------------------
@@ -81,6 +96,8 @@ public:
     void SetLocalScale(float uniform) { SetLocalScale(Vec3 { uniform, uniform, uniform }); }
     // Stretches to fill the parent (anchors 0..1, no size delta, centred pivot and position).
     void Stretch();
+    // Sets the size delta so that the rectangle gets this size under the current anchors.
+    void SetSize(Vec2 size);
 
     // The node's rectangle in its local space (relative to the pivot).
     Rect GetRect() const;
@@ -89,6 +106,7 @@ public:
     Matrix2D LocalMatrix() const;
     Matrix2D WorldMatrix() const;
     Vec2 WorldPosition() const;
+    // Moves the anchored position so that the pivot lands on this world point.
     void SetWorldPosition(Vec2 world);
     float WorldRotation() const;
     Vec2 LossyScale() const;
@@ -100,10 +118,16 @@ public:
     Vec2 ScreenToLocal(Vec2 screen) const { return WorldToLocal(screen); }
     Vec2 LocalToScreen(Vec2 local) const { return LocalToWorld(local); }
     bool ContainsScreenPoint(Vec2 screen) const { return GetRect().Contains(ScreenToLocal(screen)); }
-    // Bumped whenever this node's or an ancestor's transform changes; lets caches notice.
+    // Changes whenever this node's or an ancestor's transform changes; lets caches notice.
     unsigned TransformVersion() const;
+    // Changes whenever any node is created, deleted, moved, reordered or (de)activated; lets
+    // draw lists and hit-test caches notice.
+    static unsigned HierarchyVersion();
 
     // --- Components ----------------------------------------------------------------------------
+    // The component's Awake (and OnEnable) run inside AddComponent when the node is active; on an
+    // inactive node they wait until it is activated. Start runs before its first Update, never in
+    // the frame phase that created it.
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
@@ -116,21 +140,33 @@ public:
         return nullptr;
     }
     template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentPendingDestroy(c.get())) out.push_back(t);
+        return out;
+    }
+    template <typename T>
     T* GetOrAddComponent() {
         if (auto* t = GetComponent<T>()) return t;
         return AddComponent<T>();
     }
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        auto all = GetComponentsInChildren<T>(includeInactive);
-        return all.empty() ? nullptr : all.front();
+        T* found = nullptr;
+        VisitComponents(includeInactive, [&](Component* c) {
+            found = dynamic_cast<T*>(c);
+            return found == nullptr;
+        });
+        return found;
     }
     // This node and its descendants, depth-first in hierarchy order.
     template <typename T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
-        CollectComponents(includeInactive, [&](Component* c) {
+        VisitComponents(includeInactive, [&](Component* c) {
             if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            return true;
         });
         return out;
     }
@@ -144,23 +180,26 @@ public:
     Component* AttachComponent(std::unique_ptr<Component> component);
 
 private:
-    friend class Application;
-    friend class Scene;
-    friend class SceneManager;
-    friend class Component;
+    friend struct detail::EngineAccess;
 
     explicit Node(std::string name);
+
+    // Calls visit(component) depth-first until it returns false.
     template <typename F>
-    void CollectComponents(bool includeInactive, F&& visit) const {
-        if (!includeInactive && !ActiveInHierarchy()) return;
+    bool VisitComponents(bool includeInactive, F&& visit) const {
+        if (!includeInactive && !_activeInHierarchy) return true;
         for (auto& c : _components)
-            if (!IsComponentPendingDestroy(c.get())) visit(c.get());
+            if (!IsComponentPendingDestroy(c.get()) && !visit(c.get())) return false;
         for (auto& child : _children)
-            if (includeInactive || child->_activeSelf) child->CollectComponents(includeInactive, visit);
+            if (!child->VisitComponents(includeInactive, visit)) return false;
+        return true;
     }
     static bool IsComponentPendingDestroy(const Component* c);
     void MarkTransformDirty();
-    void PropagateActive(bool parentActive);
+    void EnsureClean() const;
+    Vec2 AnchorReference() const; // the point anchoredPosition is measured from, in the parent's space
+    void PropagateActive(bool callbacks);
+    std::vector<std::unique_ptr<Node>>& SiblingList() const;
 
     // --- State -----------------------------------------------------------------------------------
     Node* _parent { nullptr };
@@ -178,7 +217,11 @@ private:
     float _localRotation { 0 };
     Vec3 _localScale { 1, 1, 1 };
 
-    mutable bool _worldDirty { true };
+    // NOTE: a dirty node's descendants are always dirty too, so marking stops at a dirty node.
+    mutable bool _dirty { true };
+    mutable Rect _rect {};
+    mutable Vec2 _localPosition {};
+    mutable Matrix2D _localMatrix {};
     mutable Matrix2D _worldMatrix {};
     mutable unsigned _transformVersion { 0 };
 };

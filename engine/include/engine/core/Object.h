@@ -1,17 +1,20 @@
 #pragma once
 // Base of everything that has an identity and a lifetime in the engine: nodes and components.
-// Other objects refer to it through Ref<T>, which reads as empty once the object is destroyed.
+// Other objects refer to it through Ref<T>, which reads as empty once the object is deleted.
 
 #include <memory>
 #include <string>
 
 namespace engine {
 
+class Object;
+
 namespace detail {
 // Shared between an object and every Ref to it; cleared when the object dies.
 struct Lifeline {
-    class Object* target { nullptr };
+    Object* target { nullptr };
 };
+struct EngineAccess;
 } // namespace detail
 
 class Object {
@@ -24,14 +27,14 @@ public:
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
 
-    // True between Destroy() and the end of the frame, when the object is really deleted.
+    // True between Destroy() and the end of the frame, when the object is really deleted. A node's
+    // whole subtree reads as pending once the node is.
     bool IsPendingDestroy() const { return _pendingDestroy; }
 
     const std::shared_ptr<detail::Lifeline>& Lifeline() const { return _lifeline; }
 
 private:
-    friend void Destroy(Object* object);
-    friend class Application;
+    friend struct detail::EngineAccess;
 
     std::string _name;
     std::shared_ptr<detail::Lifeline> _lifeline;

@@ -4,6 +4,8 @@
 
 #include "engine/core/Object.h"
 
+#include <cstddef>
+#include <memory>
 #include <type_traits>
 
 namespace engine {
@@ -26,11 +28,16 @@ public:
 
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* o) const { return Get() == o; }
-    void Reset() { _lifeline.reset(); _object = nullptr; }
+    void Reset() {
+        _lifeline.reset();
+        _object = nullptr;
+    }
 
     // A checked downcast: empty when the object is not a U.
     template <typename U>
-    Ref<U> As() const { return Ref<U>(dynamic_cast<U*>(Get())); }
+    Ref<U> As() const {
+        return Ref<U>(dynamic_cast<U*>(Get()));
+    }
 
 private:
     std::shared_ptr<detail::Lifeline> _lifeline;

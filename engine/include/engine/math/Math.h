@@ -28,6 +28,8 @@ struct Vec2 {
     Vec2 Normalized() const { float l = Length(); return l > 1e-6f ? *this / l : Vec2 {}; }
     static constexpr Vec2 Scale(Vec2 a, Vec2 b) { return { a.x * b.x, a.y * b.y }; }
     static constexpr Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
+    // Each axis by its own fraction (a pivot inside an anchor box).
+    static constexpr Vec2 Lerp(Vec2 a, Vec2 b, Vec2 t) { return { a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y }; }
 };
 
 struct Vec3 {

@@ -10,8 +10,15 @@
 //   }
 //
 // A Routine is move-only and has exactly one owner that resumes it: the scheduler of the component
-// it was started on. Destroying a Routine destroys its frame. A waiting routine allocates nothing
-// per frame. An exception thrown inside a routine ends that routine and is logged.
+// it was started on. Destroying a Routine destroys its frame. A routine does nothing until it is
+// started (Component::StartRoutine) or awaited by a running routine.
+//
+// Waits: a wait that begins in frame N is first checked in frame N + 1, so NextFrame() and
+// WaitSeconds(0) resume in the next frame. WaitSeconds(s) resumes in the first frame whose time is
+// at least s later than the frame the wait began in. WaitUntil checks its condition at once and
+// then once per frame. A waiting routine allocates nothing per frame. An exception thrown inside a
+// routine travels up through the routines awaiting it; one that leaves the started routine ends
+// it and is logged.
 
 #include <coroutine>
 #include <cstdint>
@@ -61,24 +68,15 @@ public:
     explicit operator bool() const { return IsRunning(); }
 
 private:
-    friend class RoutineScheduler;
+    friend struct detail::RoutineState;
     friend class Component;
     std::uint64_t _id { 0 };
 };
 
 // --- Awaitables --------------------------------------------------------------------------------
-// What a suspended routine waits for; the scheduler reads it each frame without allocating.
-enum class WaitKind { NextFrame, ScaledSeconds, RealSeconds, Until, Child };
-
-struct WaitRequest {
-    WaitKind kind { WaitKind::NextFrame };
-    float seconds { 0 };
-    std::function<bool()> predicate; // only for Until; set once when the wait begins
-};
-
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) noexcept;
+    void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) const noexcept;
     void await_resume() const noexcept {}
 };
 
@@ -86,7 +84,7 @@ struct WaitSeconds {
     explicit WaitSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) noexcept;
+    void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) const noexcept;
     void await_resume() const noexcept {}
 };
 
@@ -94,15 +92,17 @@ struct WaitRealtime {
     explicit WaitRealtime(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) noexcept;
+    void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) const noexcept;
     void await_resume() const noexcept {}
 };
 
+// The predicate lives in the awaiting routine's frame for the whole wait; the scheduler calls it
+// through a pointer, so a waiting routine costs one call per frame and no allocation.
 struct WaitUntil {
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
     bool await_ready() const { return predicate(); }
-    void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) noexcept;
+    void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) const noexcept;
     void await_resume() const noexcept {}
 };
 

@@ -1,0 +1,129 @@
+// The command line: argv kept exactly as given, and the registered engine options parsed out of
+// it with CLI11. Arguments that are not registered options are left alone for the game.
+
+#include "engine/core/CommandLine.h"
+
+#include "engine/core/StaticReset.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <map>
+
+namespace engine {
+
+namespace {
+struct OptionSpec {
+    std::string name; // with its leading "--"
+    std::string help;
+    bool takesValue { true };
+    bool repeatable { false };
+};
+
+struct CommandLineState {
+    std::vector<std::string> args;
+    std::vector<OptionSpec> specs;
+    std::map<std::string, std::vector<std::string>, std::less<>> values;
+    std::map<std::string, bool, std::less<>> flags;
+};
+
+CommandLineState& S() {
+    static CommandLineState state;
+    return state;
+}
+
+StaticReset s_reset([] { S() = CommandLineState {}; });
+
+std::string Normalize(std::string_view name) {
+    std::string n(name);
+    if (n.rfind("--", 0) != 0) n = (n.rfind('-', 0) == 0 ? "-" : "--") + n;
+    return n;
+}
+
+void Register(OptionSpec spec) {
+    auto& specs = S().specs;
+    auto it = std::find_if(specs.begin(), specs.end(), [&](auto& s) { return s.name == spec.name; });
+    if (it != specs.end())
+        *it = std::move(spec);
+    else
+        specs.push_back(std::move(spec));
+}
+} // namespace
+
+std::string CommandLine::Parse(int argc, const char* const* argv) {
+    auto& s = S();
+    s.args.assign(argv, argv + std::max(argc, 0));
+    s.values.clear();
+    s.flags.clear();
+
+    CLI::App app;
+    app.allow_extras(true); // everything unregistered is the game's ("-trelix-autogame")
+    app.set_help_flag();
+    app.allow_windows_style_options(false);
+    std::map<std::string, std::vector<std::string>> values;
+    std::map<std::string, bool> flags;
+    for (auto& spec : s.specs) {
+        if (!spec.takesValue) {
+            app.add_flag(spec.name, flags[spec.name], spec.help);
+            continue;
+        }
+        auto* option = app.add_option(spec.name, values[spec.name], spec.help)->allow_extra_args(false)->expected(1);
+        option->multi_option_policy(spec.repeatable ? CLI::MultiOptionPolicy::TakeAll : CLI::MultiOptionPolicy::Throw);
+    }
+    // CLI11 parses a copy: its argument list has the program name first and is consumed.
+    std::vector<std::string> rest(s.args.begin() + (s.args.empty() ? 0 : 1), s.args.end());
+    std::reverse(rest.begin(), rest.end());
+    try {
+        app.parse(rest);
+    } catch (const CLI::ParseError& e) {
+        return e.what();
+    }
+    for (auto& [name, v] : values)
+        if (!v.empty()) s.values[name] = std::move(v);
+    for (auto& [name, on] : flags)
+        if (on) s.flags[name] = true;
+    return {};
+}
+
+const std::vector<std::string>& CommandLine::Args() { return S().args; }
+
+bool CommandLine::HasArg(std::string_view exact) {
+    auto& args = S().args;
+    return std::find(args.begin(), args.end(), exact) != args.end();
+}
+
+void CommandLine::RegisterFlag(std::string name, std::string help) {
+    Register({ Normalize(name), std::move(help), false, false });
+}
+
+void CommandLine::RegisterOption(std::string name, std::string help, bool repeatable) {
+    Register({ Normalize(name), std::move(help), true, repeatable });
+}
+
+bool CommandLine::Flag(std::string_view name) { return S().flags.count(Normalize(name)) != 0; }
+
+std::optional<std::string> CommandLine::Value(std::string_view name) {
+    auto it = S().values.find(Normalize(name));
+    if (it == S().values.end()) return std::nullopt;
+    return it->second.back();
+}
+
+std::vector<std::string> CommandLine::Values(std::string_view name) {
+    auto it = S().values.find(Normalize(name));
+    return it == S().values.end() ? std::vector<std::string> {} : it->second;
+}
+
+std::string CommandLine::Help() {
+    std::vector<std::string> heads;
+    size_t width = 0;
+    for (auto& spec : S().specs) {
+        heads.push_back(spec.name + (spec.takesValue ? " VALUE" : ""));
+        width = std::max(width, heads.back().size());
+    }
+    std::string out;
+    for (size_t i = 0; i < heads.size(); ++i)
+        out += "  " + heads[i] + std::string(width - heads[i].size() + 2, ' ') + S().specs[i].help + "\n";
+    return out;
+}
+
+} // namespace engine

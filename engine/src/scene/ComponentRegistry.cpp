@@ -1,0 +1,55 @@
+// The registry of component types by name.
+
+#include "engine/scene/ComponentRegistry.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+struct Registry {
+    std::map<std::string, ComponentRegistry::Factory, std::less<>> factories;
+    std::unordered_map<std::type_index, std::string> names;
+};
+
+Registry& R() {
+    static Registry registry;
+    return registry;
+}
+} // namespace
+
+void ComponentRegistry::Register(std::string name, std::type_index type, Factory factory) {
+    R().names[type] = name;
+    R().factories[std::move(name)] = std::move(factory);
+}
+
+bool ComponentRegistry::IsRegistered(std::string_view name) { return R().factories.count(name) != 0; }
+
+std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
+    auto it = R().factories.find(name);
+    return it == R().factories.end() ? nullptr : it->second();
+}
+
+std::string ComponentRegistry::NameOf(std::type_index type) {
+    if (auto it = R().names.find(type); it != R().names.end()) return it->second;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    return detail::UnqualifiedName(name);
+}
+
+std::string ComponentRegistry::NameOf(const Component& component) { return NameOf(typeid(component)); }
+
+std::vector<std::string> ComponentRegistry::Names() {
+    std::vector<std::string> names;
+    for (auto& [name, factory] : R().factories) names.push_back(name);
+    return names;
+}
+
+} // namespace engine

@@ -1,0 +1,361 @@
+// Scenes: building node trees from scene files, swapping the active scene, the survivors of scene
+// loads and the scene-loaded notification.
+//
+//   Scene · Building from JSON · Loading and unloading · SceneManager
+
+#include "engine/scene/SceneManager.h"
+
+#include "core/EngineAccess.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/StaticReset.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "scene/SceneBuild.h"
+#include "scene/SceneLoading.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace engine {
+
+using detail::EngineAccess;
+using nlohmann::json;
+
+namespace {
+struct SceneState {
+    std::unique_ptr<Scene> active;
+    std::unique_ptr<Scene> survivors;
+    std::optional<std::string> pending;
+    std::map<int, SceneManager::SceneLoaded> listeners;
+    int nextListener { 0 };
+};
+
+SceneState& S() {
+    static SceneState state;
+    return state;
+}
+
+std::unique_ptr<Scene> NewScene(std::string name, bool loaded) {
+    auto scene = std::make_unique<Scene>();
+    EngineAccess::SceneName(*scene) = std::move(name);
+    EngineAccess::Loaded(*scene) = loaded;
+    return scene;
+}
+
+void Unload(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    // Every component hears OnDisable/OnDestroy while the whole scene still stands.
+    auto& roots = EngineAccess::Roots(*scene);
+    for (size_t i = 0; i < roots.size(); ++i) detail::TearDown(*roots[i]);
+    scene.reset();
+}
+
+StaticReset s_reset([] {
+    detail::UnloadAllScenes();
+    S() = SceneState {};
+});
+} // namespace
+
+// --- Scene -------------------------------------------------------------------------------------
+
+Scene::~Scene() = default;
+
+std::vector<Node*> Scene::RootNodes() const {
+    std::vector<Node*> roots;
+    roots.reserve(_roots.size());
+    for (auto& r : _roots) roots.push_back(r.get());
+    return roots;
+}
+
+Node* Scene::FindPath(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (auto& root : _roots)
+        if (root->Name() == rootName) return slash == std::string_view::npos ? root.get() : root->FindPath(path.substr(slash + 1));
+    return nullptr;
+}
+
+// --- Building from JSON ------------------------------------------------------------------------
+
+namespace {
+constexpr std::string_view NodeKeys[] = { "name",     "active",           "anchorMin", "anchorMax", "pivot",
+                                          "sizeDelta", "anchoredPosition", "rotation", "scale",     "components",
+                                          "children" };
+constexpr std::string_view ComponentKeys[] = { "type", "enabled", "fields" };
+
+template <size_t N>
+bool Known(const std::string& key, const std::string_view (&keys)[N]) {
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
+class SceneBuilder {
+public:
+    explicit SceneBuilder(detail::SceneBuild& build) : _b(build) {}
+
+    void Build(const json& doc) {
+        if (!doc.is_object()) return _b.Error("", "expected an object with a \"nodes\" list", "");
+        for (auto& [key, value] : doc.items())
+            if (key != "nodes" && key != "name") _b.Error("/" + detail::PointerSegment(key), "unknown key", "");
+        auto nodes = doc.find("nodes");
+        if (nodes == doc.end() || !nodes->is_array()) return _b.Error("/nodes", "expected a list of nodes", "");
+        for (size_t i = 0; i < nodes->size(); ++i) BuildNode((*nodes)[i], "/nodes/" + std::to_string(i), nullptr);
+        ResolveReferences();
+    }
+
+private:
+    void BuildNode(const json& j, const std::string& pointer, Node* parent) {
+        const std::string where = parent ? parent->Path() : std::string();
+        if (!j.is_object()) return _b.Error(pointer, "expected a node object", where);
+        auto name = j.find("name");
+        if (name == j.end() || !name->is_string()) return _b.Error(pointer + "/name", "expected the node's name", where);
+
+        auto owned = EngineAccess::NewNode(name->get<std::string>());
+        Node* node = owned.get();
+        if (parent) {
+            EngineAccess::Parent(*node) = parent;
+            EngineAccess::Children(*parent).push_back(std::move(owned));
+        } else {
+            EngineAccess::SceneOf(*node) = _b.scene;
+            EngineAccess::Roots(*_b.scene).push_back(std::move(owned));
+        }
+        const std::string path = node->Path();
+        _b.currentNode = path;
+        for (auto& [key, value] : j.items())
+            if (!Known(key, NodeKeys)) _b.Error(pointer + "/" + detail::PointerSegment(key), "unknown key", path);
+
+        ReadTransform(j, pointer, *node);
+        if (auto active = j.find("active"); active != j.end()) {
+            if (active->is_boolean())
+                EngineAccess::ActiveSelf(*node) = active->get<bool>();
+            else
+                _b.Error(pointer + "/active", "expected true or false", path);
+        }
+        EngineAccess::ActiveInHierarchy(*node) =
+            node->ActiveSelf() && (!parent || parent->ActiveInHierarchy());
+
+        if (auto components = j.find("components"); components != j.end()) {
+            if (!components->is_array())
+                _b.Error(pointer + "/components", "expected a list of components", path);
+            else
+                for (size_t i = 0; i < components->size(); ++i)
+                    BuildComponent((*components)[i], pointer + "/components/" + std::to_string(i), *node);
+        }
+        if (auto children = j.find("children"); children != j.end()) {
+            if (!children->is_array())
+                return _b.Error(pointer + "/children", "expected a list of nodes", path);
+            for (size_t i = 0; i < children->size(); ++i)
+                BuildNode((*children)[i], pointer + "/children/" + std::to_string(i), node);
+        }
+    }
+
+    void ReadTransform(const json& j, const std::string& pointer, Node& node) {
+        SerializedFields f(j, pointer);
+        Vec2 v;
+        if (f.Read("anchorMin", v)) node.SetAnchorMin(v);
+        if (f.Read("anchorMax", v)) node.SetAnchorMax(v);
+        if (f.Read("pivot", v)) node.SetPivot(v);
+        if (f.Read("sizeDelta", v)) node.SetSizeDelta(v);
+        if (f.Read("anchoredPosition", v)) node.SetAnchoredPosition(v);
+        float rotation = 0;
+        if (f.Read("rotation", rotation)) node.SetLocalRotation(rotation);
+        Vec3 scale = node.LocalScale();
+        if (f.Read("scale", scale)) node.SetLocalScale(scale);
+        for (auto& e : f.Errors()) _b.errors.push_back(_b.file + ": " + e + " (node \"" + node.Path() + "\")");
+    }
+
+    void BuildComponent(const json& j, const std::string& pointer, Node& node) {
+        const std::string path = node.Path();
+        if (!j.is_object()) return _b.Error(pointer, "expected a component object", path);
+        for (auto& [key, value] : j.items())
+            if (!Known(key, ComponentKeys)) _b.Error(pointer + "/" + detail::PointerSegment(key), "unknown key", path);
+        auto type = j.find("type");
+        if (type == j.end() || !type->is_string())
+            return _b.Error(pointer + "/type", "expected the component's type name", path);
+        const std::string typeName = type->get<std::string>();
+        std::unique_ptr<Component> created;
+        try {
+            created = ComponentRegistry::Create(typeName);
+        } catch (const std::exception& e) {
+            return _b.Error(pointer, "creating " + typeName + " failed: " + e.what(), path);
+        }
+        if (!created) return _b.Error(pointer + "/type", "unknown component type \"" + typeName + "\"", path);
+        Component* component = node.AttachComponent(std::move(created));
+
+        if (auto enabled = j.find("enabled"); enabled != j.end()) {
+            if (enabled->is_boolean())
+                EngineAccess::Enabled(*component) = enabled->get<bool>();
+            else
+                _b.Error(pointer + "/enabled", "expected true or false", path);
+        }
+        static const json NoFields = json::object();
+        auto fieldsIt = j.find("fields");
+        const json& fields = fieldsIt == j.end() ? NoFields : *fieldsIt;
+        if (!fields.is_object()) return _b.Error(pointer + "/fields", "expected an object of fields", path);
+        SerializedFields f(fields, pointer + "/fields", &_b);
+        try {
+            component->Deserialize(f);
+        } catch (const std::exception& e) {
+            _b.Error(pointer + "/fields", typeName + " could not read its fields: " + e.what(), path);
+        }
+        for (auto& e : f.Errors()) _b.errors.push_back(_b.file + ": " + e + " (node \"" + path + "\")");
+    }
+
+    void ResolveReferences() {
+        for (auto& ref : _b.references) {
+            Node* target = _b.scene->FindPath(ref.path);
+            if (!target)
+                _b.Error(ref.pointer, "no node \"" + ref.path + "\" in the scene", ref.owner);
+            else if (!ref.bind(*target))
+                _b.Error(ref.pointer, "node \"" + ref.path + "\" has no " + ComponentRegistry::NameOf(ref.type), ref.owner);
+        }
+        _b.references.clear();
+    }
+
+    detail::SceneBuild& _b;
+};
+
+// Wakes a freshly built scene: Awake and OnEnable of every component on an active node, in
+// creation order (which is file order).
+void WakeUp(Scene& scene) {
+    EngineAccess::Loaded(scene) = true;
+    auto& roots = EngineAccess::Roots(scene);
+    struct Walk {
+        static void Node_(Node& node) {
+            auto& components = EngineAccess::Components(node);
+            for (size_t i = 0; i < components.size(); ++i) detail::SyncComponent(*components[i]);
+            auto& children = EngineAccess::Children(node);
+            for (size_t i = 0; i < children.size(); ++i) Node_(*children[i]);
+        }
+    };
+    for (size_t i = 0; i < roots.size(); ++i) Walk::Node_(*roots[i]);
+}
+
+std::unique_ptr<Scene> BuildScene(std::string_view name, const std::string& file, std::string_view text,
+                                  std::string* error) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        if (error) *error = file + ": " + e.what();
+        return nullptr;
+    }
+    auto scene = NewScene(std::string(name), false);
+    detail::SceneBuild build;
+    build.file = file;
+    build.scene = scene.get();
+    SceneBuilder(build).Build(doc);
+    if (!build.errors.empty()) {
+        if (error) {
+            *error = build.errors.front();
+            if (build.errors.size() > 1) *error += " (and " + std::to_string(build.errors.size() - 1) + " more)";
+        }
+        return nullptr; // never woke up: its components are deleted without callbacks
+    }
+    return scene;
+}
+
+void NotifyLoaded(Scene& scene) {
+    std::vector<int> ids;
+    for (auto& [id, listener] : S().listeners) ids.push_back(id);
+    for (int id : ids) {
+        auto it = S().listeners.find(id);
+        if (it == S().listeners.end()) continue;
+        auto listener = it->second; // a listener may remove itself while it runs
+        detail::Guarded([&] { listener(scene, LoadSceneMode::Single); });
+    }
+}
+
+bool Activate(std::unique_ptr<Scene> scene) {
+    auto& s = S();
+    std::unique_ptr<Scene> old = std::move(s.active);
+    // Nodes created while the old scene goes down land in the new one and wake up with it.
+    s.active = std::move(scene);
+    Unload(std::move(old));
+    WakeUp(*s.active);
+    NotifyLoaded(*s.active);
+    return true;
+}
+
+bool Fail(const std::string& message, std::string* error) {
+    Log::Error(message);
+    if (error) *error = message;
+    return false;
+}
+} // namespace
+
+// --- Loading and unloading ---------------------------------------------------------------------
+
+namespace detail {
+
+Scene& SurvivorScene() {
+    auto& s = S();
+    if (!s.survivors) s.survivors = NewScene("DontDestroyOnLoad", true);
+    return *s.survivors;
+}
+
+bool LoadSceneNow(std::string_view name) { return SceneManager::LoadSceneNow(name); }
+
+void ProcessPendingSceneLoad() {
+    auto& s = S();
+    if (!s.pending) return;
+    std::string name = std::move(*s.pending);
+    s.pending.reset();
+    SceneManager::LoadSceneNow(name);
+}
+
+void UnloadAllScenes() {
+    auto& s = S();
+    s.pending.reset();
+    Unload(std::move(s.active));
+    Unload(std::move(s.survivors));
+}
+
+} // namespace detail
+
+// --- SceneManager ------------------------------------------------------------------------------
+
+void SceneManager::LoadScene(std::string_view name) { S().pending = std::string(name); }
+
+Scene& SceneManager::ActiveScene() {
+    auto& s = S();
+    if (!s.active) s.active = NewScene("", true);
+    return *s.active;
+}
+
+std::vector<Scene*> SceneManager::LoadedScenes() { return { &ActiveScene(), &detail::SurvivorScene() }; }
+
+int SceneManager::AddSceneLoaded(SceneLoaded listener) {
+    const int id = ++S().nextListener;
+    S().listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void SceneManager::RemoveSceneLoaded(int id) { S().listeners.erase(id); }
+
+std::unique_ptr<Scene> SceneManager::Parse(std::string_view name, std::string_view json, std::string* error) {
+    return BuildScene(name, std::string(name) + ".json", json, error);
+}
+
+bool SceneManager::LoadSceneNow(std::string_view name, std::string* error) {
+    const std::string path = "Scenes/" + std::string(name);
+    const std::string file = Resources::Resolve(path, { ".json" });
+    if (file.empty())
+        return Fail("scene \"" + std::string(name) + "\": no file " + path + ".json under \"" + Resources::Root() + "\"",
+                    error);
+    auto text = Resources::Load<TextAsset>(path);
+    if (!text) return Fail("scene \"" + std::string(name) + "\": cannot read " + file, error);
+    std::string fault;
+    auto scene = BuildScene(name, file, text->Text(), &fault);
+    if (!scene) return Fail(fault, error);
+    return Activate(std::move(scene));
+}
+
+bool SceneManager::LoadSceneFromJson(std::string_view name, std::string_view json, std::string* error) {
+    std::string fault;
+    auto scene = BuildScene(name, std::string(name) + ".json", json, &fault);
+    if (!scene) return Fail(fault, error);
+    return Activate(std::move(scene));
+}
+
+} // namespace engine
