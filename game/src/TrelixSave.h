@@ -1,0 +1,63 @@
+#pragma once
+// TrelixSave: the player's progress, settings, skins and props over the engine's preference store.
+// Every read goes to the store and clamps into the key's range; every write clamps, writes and
+// flushes at once. There is no in-memory copy, so two readers never disagree.
+
+#include <string>
+#include <string_view>
+
+namespace TrelixPort {
+
+class TrelixSave {
+public:
+    static constexpr std::string_view Prefix = "TrelixStage.";
+    static constexpr int MaxSkin = 25;
+    static constexpr int MaxAnimalSkin = 4;
+    static constexpr int MaxBackground = 5;
+
+    // --- Progress --------------------------------------------------------------------------------
+    static int Level();          // 1 or more
+    static void SetLevel(int value);
+    // Pets 1..CollectedPets of the catalog are owned; never above the catalog's size.
+    static int CollectedPets();
+    // Raises the collected pets by one (up to the catalog's size). Returns the pet just unlocked,
+    // or 0 when every pet was already collected.
+    static int UnlockNextPet();
+    static int DailyWins();      // wins of today's local date
+    static int RecordWin();      // today's wins including this one
+
+    // --- Skins and background --------------------------------------------------------------------
+    static int Skin();           // 1..25
+    static void SetSkin(int value);
+    static int UnlockedSkins();  // 1..25
+    static void SetUnlockedSkins(int value);
+    static int AnimalSkin();     // 0..4
+    static void SetAnimalSkin(int value);
+    static bool AnimalSkinOverride();
+    static void SetAnimalSkinOverride(bool value);
+    static bool RedPig();
+    static void SetRedPig(bool value);
+    static int Background();     // 0..5
+    static void SetBackground(int value);
+
+    // --- Settings --------------------------------------------------------------------------------
+    static bool Music();
+    static void SetMusic(bool value);
+    static bool Effects();
+    static void SetEffects(bool value);
+    static bool Vibration();
+    static void SetVibration(bool value);
+
+    // --- Props ("rotate", "ufo", "shuffle", "remove") ---------------------------------------------
+    // Reading never stores initialValue; a count below 0 written by another writer reads as is.
+    static int GetProp(std::string_view name, int initialValue);
+    static void SetProp(std::string_view name, int value); // stores max(0, value)
+
+    // Grants one "shuffle" and one "ufo" once per local calendar day. True when granted now.
+    static bool ClaimDailyReward();
+
+    // Today's local date as "yyyyMMdd", the form every stored date takes.
+    static std::string Today();
+};
+
+} // namespace TrelixPort
