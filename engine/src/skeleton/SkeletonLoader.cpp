@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace engine {
@@ -50,7 +51,17 @@ std::shared_ptr<Asset> SkeletonData::LoadFile(const std::string& file) {
 }
 
 void SkeletonData::RegisterLoader() {
-    Resources::RegisterLoader<SkeletonData>({ ".json" }, &SkeletonData::LoadFile);
+    static std::once_flag once;
+    std::call_once(once, [] { Resources::RegisterLoader<SkeletonData>({ ".json" }, &SkeletonData::LoadFile); });
 }
+
+// NOTE: the destructor is SkeletonData's key function, so its type information lives in this file:
+// any program that asks Resources for a SkeletonData links this file, and the registration below
+// runs before main.
+SkeletonData::~SkeletonData() = default;
+
+namespace {
+const bool s_registered = (SkeletonData::RegisterLoader(), true);
+} // namespace
 
 } // namespace engine

@@ -83,8 +83,11 @@ struct SkeletonAnimation {
 
 // --- The data asset --------------------------------------------------------------------------------
 
+// Loaded by Resources::Load<SkeletonData>(path) from "<path>.json"; the loader registers itself.
 class SkeletonData : public Asset {
 public:
+    ~SkeletonData() override;
+
     const std::string& SkeletonName() const { return _name; }
     const std::vector<SkeletonBoneData>& Bones() const { return _bones; }
     const std::vector<SkeletonSlotData>& Slots() const { return _slots; }
@@ -115,7 +118,8 @@ public:
     // The resource loader: reads the file, sizes its pictures through Resources, logs the error
     // and returns null for an invalid file.
     static std::shared_ptr<Asset> LoadFile(const std::string& file);
-    // Registers the ".json" loader for SkeletonData with Resources.
+    // Registers the ".json" loader for SkeletonData with Resources; done at start-up already, and
+    // harmless to call again.
     static void RegisterLoader();
 
 private:

@@ -1,0 +1,158 @@
+// The SDL2_mixer backend on real SDL audio drivers: the "disk" driver writes what was mixed to a
+// file, so the test hears whether a muted track went on playing; a driver that cannot open leaves
+// the silent backend in place.
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSubsystem.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+using namespace engine;
+
+namespace {
+
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv {
+public:
+    void Set(const char* name, const std::string& value) {
+        const char* old = std::getenv(name);
+        _saved.push_back({ name, old ? std::optional<std::string>(old) : std::nullopt });
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        for (auto it = _saved.rbegin(); it != _saved.rend(); ++it) {
+            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+            else unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
+};
+
+std::shared_ptr<const AudioClip> ClipFile(const std::string& name) {
+    std::ifstream in(std::string(TRELIX_TEST_DATA_DIR) + "/audio/" + name, std::ios::binary);
+    std::vector<unsigned char> bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    return AudioClip::FromBytes(std::move(bytes), name);
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Runs of audible sound in 16-bit stereo at 44.1 kHz, cut at silences of at least 50 ms, with the
+// rate of zero crossings (twice the pitch) of each run.
+struct Run {
+    double start { 0 };
+    double length { 0 };
+    double crossingsPerSecond { 0 };
+};
+
+std::vector<Run> AudibleRuns(const std::vector<std::int16_t>& stereo) {
+    constexpr int Rate = 44100, Window = Rate / 100; // 10 ms
+    std::vector<Run> runs;
+    size_t frames = stereo.size() / 2;
+    int quietWindows = 0;
+    size_t runStart = 0, crossings = 0, lastLoud = 0;
+    bool inRun = false;
+    for (size_t w = 0; w + Window <= frames; w += Window) {
+        int peak = 0;
+        for (size_t f = w; f < w + Window; ++f) peak = std::max(peak, std::abs(int(stereo[f * 2])));
+        bool loud = peak > 1000;
+        if (loud && !inRun) {
+            inRun = true;
+            runStart = w;
+            crossings = 0;
+        }
+        if (inRun) {
+            for (size_t f = std::max<size_t>(w, 1); f < w + Window; ++f)
+                if ((stereo[(f - 1) * 2] < 0) != (stereo[f * 2] < 0)) ++crossings;
+        }
+        if (loud) {
+            quietWindows = 0;
+            lastLoud = w + Window;
+        } else if (inRun && ++quietWindows >= 5) {
+            double length = double(lastLoud - runStart) / Rate;
+            runs.push_back({ double(runStart) / Rate, length, crossings / length }); // silence has no crossings
+            inRun = false;
+        }
+    }
+    if (inRun) {
+        double length = double(lastLoud - runStart) / Rate;
+        runs.push_back({ double(runStart) / Rate, length, crossings / length });
+    }
+    return runs;
+}
+
+} // namespace
+
+TEST(AudioMixer, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReached) {
+    auto dir = std::filesystem::path(TRELIX_BINARY_DIR) / "audio_mixer_test";
+    std::filesystem::create_directories(dir);
+    auto out = dir / "mixed.raw";
+    std::filesystem::remove(out);
+    {
+        ScopedEnv env;
+        env.Set("SDL_AUDIODRIVER", "disk");
+        env.Set("SDL_DISKAUDIOFILE", out.string());
+        auto subsystem = CreateAudioSubsystem();
+        subsystem->OnStartup();
+        AudioBackend& backend = Audio::Backend();
+        ASSERT_EQ(backend.Name(), "SDL2_mixer");
+
+        // steps.wav: 0-0.5 s at 300 Hz, 0.5-1 s at 1200 Hz.
+        VoiceRequest request;
+        request.clip = ClipFile("steps.wav");
+        request.loop = true;
+        VoiceId track = backend.Start(request);
+        ASSERT_NE(track, 0u);
+        Sleep(150);
+        backend.SetVolume(track, 0);
+        Sleep(450);
+        EXPECT_TRUE(backend.IsPlaying(track));
+        backend.SetVolume(track, 1);
+        Sleep(200); // heard from about 0.6 s into the clip: the 1200 Hz half
+        backend.Stop(track);
+        EXPECT_FALSE(backend.IsPlaying(track));
+        subsystem->OnShutdown(); // closes the device, which flushes the file
+    }
+    std::ifstream in(out, std::ios::binary);
+    std::vector<char> raw { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    std::vector<std::int16_t> samples(raw.size() / 2);
+    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+
+    auto runs = AudibleRuns(samples);
+    ASSERT_EQ(runs.size(), 2u) << "sound, a muted gap, sound again";
+    EXPECT_NEAR(runs[1].start - (runs[0].start + runs[0].length), 0.45, 0.1);
+    EXPECT_NEAR(runs[0].crossingsPerSecond, 600, 120) << "300 Hz before the mute";
+    EXPECT_NEAR(runs[1].crossingsPerSecond, 2400, 400)
+        << "1200 Hz after it: the track ran on while muted (a pause or a restart would give 300 Hz)";
+}
+
+TEST(AudioMixer, ADeviceThatCannotOpenLeavesTheSilentBackend) {
+    ScopedEnv env;
+    env.Set("SDL_AUDIODRIVER", "no-such-driver");
+    LogCapture log;
+    auto subsystem = CreateAudioSubsystem();
+    subsystem->OnStartup();
+    EXPECT_EQ(Audio::Backend().Name(), "silent");
+    EXPECT_TRUE(log.Contains("Audio: no sound device"));
+    // Sounds still "play" with their timing, so game logic that waits on them is unchanged.
+    VoiceRequest request;
+    request.clip = ClipFile("blip.ogg");
+    VoiceId voice = Audio::Backend().Start(request);
+    EXPECT_TRUE(Audio::Backend().IsPlaying(voice));
+    subsystem->OnLateFrame();
+    Audio::Backend().Advance(0.3f);
+    EXPECT_FALSE(Audio::Backend().IsPlaying(voice));
+    subsystem->OnShutdown();
+}
