@@ -189,3 +189,31 @@ def tidy_png(png_path, quantize=False):
 
 def rng(seed):
     return random.Random(seed)
+
+
+def dump_json(data, indent=1):
+    """JSON with small leaf objects and lists kept on one line, so that keyframes and bones stay
+    readable in a diff."""
+    import json as _json
+
+    def leaf(v):
+        if isinstance(v, dict):
+            return all(not isinstance(x, dict) and (not isinstance(x, list) or
+                                                      all(not isinstance(y, (dict, list)) for y in x))
+                       for x in v.values())
+        if isinstance(v, list):
+            return all(not isinstance(x, (dict, list)) for x in v) or (
+                len(v) > 0 and all(isinstance(x, dict) and leaf(x) for x in v) and len(v) <= 1)
+        return True
+
+    def fmt(v, level):
+        pad = " " * (indent * level)
+        inner = " " * (indent * (level + 1))
+        if isinstance(v, dict) and not leaf(v):
+            items = [f"{inner}{_json.dumps(k, ensure_ascii=False)}: {fmt(x, level + 1)}" for k, x in v.items()]
+            return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+        if isinstance(v, list) and not leaf(v):
+            items = [inner + fmt(x, level + 1) for x in v]
+            return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+        return _json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
+    return fmt(data, 0) + "\n"
