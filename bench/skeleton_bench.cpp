@@ -1,8 +1,10 @@
 // Frame cost of skeletons: advancing, posing and rebuilding the meshes of a board's worth of
-// animals (60), and the reduced mode that only advances their clocks.
+// animals (60), and the reduced mode that rebuilds a third of them per frame. Runs on synthetic
+// chains of 8 and 24 bones and on the game's own pig skeleton (argument 0).
 //
 //   build/dev/bench/skeleton_bench
 
+#include "engine/assets/Resources.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
@@ -57,8 +59,17 @@ struct Animal {
     }
 };
 
+// Argument 0 is the shipped pig; any other is a synthetic chain of that many bones.
+std::shared_ptr<SkeletonData> SkeletonFor(int bones) {
+    if (bones > 0) return MakeSkeleton(bones);
+    Resources::SetRoot(TRELIX_RESOURCE_DIR);
+    auto data = Resources::Load<SkeletonData>("Trelix/Spine/zhu/zhu");
+    if (!data) throw std::runtime_error("Trelix/Spine/zhu/zhu is missing");
+    return data;
+}
+
 std::vector<std::unique_ptr<Animal>> Board(int bones) {
-    auto data = MakeSkeleton(bones);
+    auto data = SkeletonFor(bones);
     std::vector<std::unique_ptr<Animal>> board;
     for (int i = 0; i < 60; ++i) {
         board.push_back(std::make_unique<Animal>(data));
@@ -79,9 +90,10 @@ void FullUpdate60(benchmark::State& st) {
         }
         benchmark::DoNotOptimize(board.back()->mesh.positions.data());
     }
-    st.counters["bones"] = static_cast<double>(st.range(0));
+    st.counters["bones"] = static_cast<double>(board.front()->skeleton.Bones().size());
+    st.counters["slots"] = static_cast<double>(board.front()->skeleton.Slots().size());
 }
-BENCHMARK(FullUpdate60)->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullUpdate60)->Arg(0)->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecond);
 
 // The reduced mode: the clocks advance every frame, a third of the meshes are rebuilt.
 void ReducedUpdate60(benchmark::State& st) {
@@ -101,7 +113,7 @@ void ReducedUpdate60(benchmark::State& st) {
         benchmark::DoNotOptimize(board.back()->mesh.positions.data());
     }
 }
-BENCHMARK(ReducedUpdate60)->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReducedUpdate60)->Arg(0)->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecond);
 
 void ParseSkeleton(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(MakeSkeleton(24));
