@@ -1,0 +1,26 @@
+#pragma once
+// Small device services: vibration and the local calendar date. (Screen sleep and the target
+// frame rate are Application settings.)
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Vibration {
+public:
+    // One short vibration. Android: the system vibrator through JNI (needs the VIBRATE
+    // permission); desktop: a log line, counted for tests.
+    static void Vibrate();
+    static int Count();
+};
+
+class Calendar {
+public:
+    // The local date as "yyyyMMdd": the date set by SetToday, else --date, else the clock.
+    static std::string Today();
+    // Tests fix the date; an empty text returns to --date or the clock.
+    static void SetToday(std::string_view yyyymmdd);
+};
+
+} // namespace engine

@@ -1,0 +1,50 @@
+#include "engine/platform/PlatformServices.h"
+
+#include "engine/core/CommandLine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/AdSdkStandIn.h"
+#include "engine/platform/JavaBridge.h"
+#include "platform/Jni.h"
+
+namespace engine {
+
+PlatformServices::PlatformServices()
+{
+    CommandLine::RegisterOption("--jvm-classpath", "start a Java VM with this class path for Java calls");
+    CommandLine::RegisterOption("--ads", "desktop ad SDK stand-in: complete (default), fail or silent");
+}
+
+void PlatformServices::OnStartup()
+{
+#ifdef __ANDROID__
+    std::string error;
+    if (auto jni = detail::AndroidJni(error))
+        JavaBridge::SetBackend(std::move(jni));
+    else
+        Log::Error("JavaBridge: " + error);
+#else
+    if (auto classPath = CommandLine::Value("--jvm-classpath")) {
+        std::string error;
+        if (auto jvm = detail::StartDesktopJvm(*classPath, error))
+            JavaBridge::SetBackend(std::move(jvm));
+        else
+            Log::Error("JavaBridge: " + error + "; Java calls will fail");
+        return;
+    }
+    AdsMode mode = AdsMode::Complete;
+    if (auto text = CommandLine::Value("--ads")) {
+        if (auto parsed = ParseAdsMode(*text))
+            mode = *parsed;
+        else
+            Log::Error("--ads: expected complete, fail or silent, got \"" + *text + "\"; using complete");
+    }
+    JavaBridge::SetBackend(std::make_shared<AdSdkStandIn>(mode));
+#endif
+}
+
+void PlatformServices::OnEarlyFrame() { JavaBridge::DeliverMessages(Time::UnscaledDeltaTime()); }
+
+void PlatformServices::OnShutdown() { JavaBridge::SetBackend(nullptr); }
+
+} // namespace engine
