@@ -16,7 +16,8 @@ namespace engine::testing {
 
 namespace {
 std::string MakeTempFolder(const char* prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("Harness: cannot create a temporary folder");
     return pattern;
 }
@@ -30,11 +31,25 @@ Harness::Harness(HarnessOptions options) {
     _resourceRoot = options.resourceRoot;
     if (_resourceRoot.empty()) _resourceRoot = _ownedRoot = MakeTempFolder("trelix-resources-");
 
-    std::vector<std::string> args { "engine-tests", "--headless", "--prefs", _prefsFolder,
-                                    "--resources", _resourceRoot, "--seed", std::to_string(options.seed) };
+    try {
+        Start(options);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove_all(_prefsFolder, ignored);
+        if (!_ownedRoot.empty()) std::filesystem::remove_all(_ownedRoot, ignored);
+        StaticReset::ResetAll();
+        throw;
+    }
+    s_alive = true;
+}
+
+void Harness::Start(const HarnessOptions& options) {
+    std::vector<std::string> args{"engine-tests", "--headless",  "--prefs", _prefsFolder,
+                                  "--resources",  _resourceRoot, "--seed",  std::to_string(options.seed)};
     args.insert(args.end(), options.args.begin(), options.args.end());
     std::vector<const char*> argv;
-    for (auto& a : args) argv.push_back(a.c_str());
+    for (auto& a : args)
+        argv.push_back(a.c_str());
 
     Application::RegisterLaunchOptions();
     if (std::string error = CommandLine::Parse(static_cast<int>(argv.size()), argv.data()); !error.empty())
@@ -42,11 +57,8 @@ Harness::Harness(HarnessOptions options) {
     LaunchSettings settings;
     settings.firstScene = options.firstScene;
     settings.resourceRoot = _resourceRoot;
-    s_alive = true;
-    if (std::string error = Application::Get().Startup(settings); !error.empty()) {
-        s_alive = false;
+    if (std::string error = Application::Get().Startup(settings); !error.empty())
         throw std::runtime_error("Harness: " + error);
-    }
 }
 
 Harness::~Harness() {
@@ -72,7 +84,8 @@ Scene& Harness::LoadSceneJson(std::string_view name, std::string_view json) {
 }
 
 void Harness::Frames(int count) {
-    for (int i = 0; i < count; ++i) Application::Get().Step();
+    for (int i = 0; i < count; ++i)
+        Application::Get().Step();
 }
 
 void Harness::Seconds(double seconds) {

@@ -6,9 +6,8 @@
 #include "engine/core/Time.h"
 #include "engine/testing/Harness.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -53,17 +52,17 @@ using Events = std::vector<std::string>;
 TEST_F(LifecycleTest, OneFrameRunsInTheDocumentedOrder) {
     Node* node = Node::Create("n");
     node->AddComponent<Probe>("a");
-    EXPECT_EQ(g_events, (Events { "a:Awake", "a:OnEnable" })); // at once, inside AddComponent
+    EXPECT_EQ(g_events, (Events{"a:Awake", "a:OnEnable"})); // at once, inside AddComponent
     h.Frames(1);
-    EXPECT_EQ(g_events, (Events { "a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:LateUpdate" }));
+    EXPECT_EQ(g_events, (Events{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:LateUpdate"}));
     g_events.clear();
     h.Frames(1);
-    EXPECT_EQ(g_events, (Events { "a:Update", "a:Routine", "a:LateUpdate" }));
+    EXPECT_EQ(g_events, (Events{"a:Update", "a:Routine", "a:LateUpdate"}));
     g_events.clear();
     Destroy(node);
     h.Frames(1);
     // The pending component is not updated again; it goes at the end of the frame.
-    EXPECT_EQ(g_events, (Events { "a:OnDisable", "a:OnDestroy" }));
+    EXPECT_EQ(g_events, (Events{"a:OnDisable", "a:OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, CallsWithinAPhaseFollowCreationOrder) {
@@ -74,10 +73,10 @@ TEST_F(LifecycleTest, CallsWithinAPhaseFollowCreationOrder) {
     second->AddComponent<Probe>("z");
     g_events.clear();
     h.Frames(2);
-    EXPECT_EQ(g_events, (Events { "x:Start", "y:Start", "z:Start", "x:Update", "y:Update", "z:Update",
-                                  "x:LateUpdate", "y:LateUpdate", "z:LateUpdate", "x:Update", "y:Update",
-                                  "z:Update", "x:Routine", "y:Routine", "z:Routine", "x:LateUpdate",
-                                  "y:LateUpdate", "z:LateUpdate" }));
+    EXPECT_EQ(g_events,
+              (Events{"x:Start", "y:Start", "z:Start", "x:Update", "y:Update", "z:Update", "x:LateUpdate",
+                      "y:LateUpdate", "z:LateUpdate", "x:Update", "y:Update", "z:Update", "x:Routine",
+                      "y:Routine", "z:Routine", "x:LateUpdate", "y:LateUpdate", "z:LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ComponentsAddedDuringUpdateStartNextFrame) {
@@ -89,11 +88,11 @@ TEST_F(LifecycleTest, ComponentsAddedDuringUpdateStartNextFrame) {
     };
     h.Frames(1);
     g_events.erase(g_events.begin(), g_events.begin() + 2);
-    EXPECT_EQ(g_events, (Events { "s:Start", "s:Update", "late:Awake", "late:OnEnable", "s:LateUpdate" }));
+    EXPECT_EQ(g_events, (Events{"s:Start", "s:Update", "late:Awake", "late:OnEnable", "s:LateUpdate"}));
     g_events.clear();
     h.Frames(1);
-    EXPECT_EQ(g_events, (Events { "late:Start", "s:Update", "late:Update", "s:Routine", "s:LateUpdate",
-                                  "late:LateUpdate" }));
+    EXPECT_EQ(g_events, (Events{"late:Start", "s:Update", "late:Update", "s:Routine", "s:LateUpdate",
+                                "late:LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ActivationIsPassedDownTheTreeParentsFirst) {
@@ -107,14 +106,14 @@ TEST_F(LifecycleTest, ActivationIsPassedDownTheTreeParentsFirst) {
     parent->SetActive(false);
     EXPECT_FALSE(child->ActiveInHierarchy());
     EXPECT_TRUE(child->ActiveSelf());
-    EXPECT_EQ(g_events, (Events { "p:OnDisable", "c:OnDisable" }));
+    EXPECT_EQ(g_events, (Events{"p:OnDisable", "c:OnDisable"}));
     g_events.clear();
     h.Frames(1);
     EXPECT_TRUE(g_events.empty());
 
     child->SetActive(false);
     parent->SetActive(true);
-    EXPECT_EQ(g_events, (Events { "p:OnEnable" })); // the child stays off by its own flag
+    EXPECT_EQ(g_events, (Events{"p:OnEnable"})); // the child stays off by its own flag
     child->SetActive(true);
     EXPECT_EQ(g_events.back(), "c:OnEnable");
 }
@@ -128,10 +127,10 @@ TEST_F(LifecycleTest, AwakeWaitsForAnInactiveNodeToBeActivated) {
     EXPECT_TRUE(g_events.empty());
     probe->SetEnabled(false);
     parent->SetActive(true);
-    EXPECT_EQ(g_events, (Events { "c:Awake" })); // disabled: awake, but not enabled
+    EXPECT_EQ(g_events, (Events{"c:Awake"})); // disabled: awake, but not enabled
     probe->SetEnabled(true);
     h.Frames(1);
-    EXPECT_EQ(g_events, (Events { "c:Awake", "c:OnEnable", "c:Start", "c:Update", "c:LateUpdate" }));
+    EXPECT_EQ(g_events, (Events{"c:Awake", "c:OnEnable", "c:Start", "c:Update", "c:LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DestroyEmptiesRefsOnlyAtTheEndOfTheFrame) {

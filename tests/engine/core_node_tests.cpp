@@ -17,7 +17,7 @@ void ExpectNear(Vec2 actual, Vec2 expected, const std::string& what) {
 // A 200 x 100 root centred on the world origin: its rectangle is (-100, -50) .. (100, 50).
 Node* MakeParent() {
     Node* parent = Node::Create("parent");
-    parent->SetSizeDelta({ 200, 100 });
+    parent->SetSizeDelta({200, 100});
     return parent;
 }
 } // namespace
@@ -32,18 +32,66 @@ struct RectCase {
 
 TEST(NodeRect, AnchorsPivotsAndSizesGiveTheExpectedRectangles) {
     const RectCase cases[] = {
-        { "centred point anchor", { .5f, .5f }, { .5f, .5f }, { .5f, .5f }, { 20, 10 }, { 0, 0 },
-          { -10, -5, 20, 10 }, { 0, 0 }, { -10, -5 }, { 10, 5 } },
-        { "lower-left anchor and pivot", { 0, 0 }, { 0, 0 }, { 0, 0 }, { 20, 10 }, { 5, 5 },
-          { 0, 0, 20, 10 }, { -95, -45 }, { -95, -45 }, { -75, -35 } },
-        { "stretched with margins", { 0, 0 }, { 1, 1 }, { .5f, .5f }, { -20, -10 }, { 0, 0 },
-          { -90, -45, 180, 90 }, { 0, 0 }, { -90, -45 }, { 90, 45 } },
-        { "top bar stretched horizontally", { 0, 1 }, { 1, 1 }, { .5f, 1 }, { 0, 30 }, { 0, -5 },
-          { -100, -30, 200, 30 }, { 0, 45 }, { -100, 15 }, { 100, 45 } },
-        { "lower-right pivot", { 1, 0 }, { 1, 0 }, { 1, 0 }, { 40, 20 }, { -10, 10 },
-          { -40, 0, 40, 20 }, { 90, -40 }, { 50, -40 }, { 90, -20 } },
-        { "stretched with off-centre pivot", { 0, 0 }, { 1, 1 }, { 0, 1 }, { 0, 0 }, { 3, -4 },
-          { 0, -100, 200, 100 }, { -97, 46 }, { -97, -54 }, { 103, 46 } },
+        {"centred point anchor",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {20, 10},
+         {0, 0},
+         {-10, -5, 20, 10},
+         {0, 0},
+         {-10, -5},
+         {10, 5}},
+        {"lower-left anchor and pivot",
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {20, 10},
+         {5, 5},
+         {0, 0, 20, 10},
+         {-95, -45},
+         {-95, -45},
+         {-75, -35}},
+        {"stretched with margins",
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {-20, -10},
+         {0, 0},
+         {-90, -45, 180, 90},
+         {0, 0},
+         {-90, -45},
+         {90, 45}},
+        {"top bar stretched horizontally",
+         {0, 1},
+         {1, 1},
+         {.5f, 1},
+         {0, 30},
+         {0, -5},
+         {-100, -30, 200, 30},
+         {0, 45},
+         {-100, 15},
+         {100, 45}},
+        {"lower-right pivot",
+         {1, 0},
+         {1, 0},
+         {1, 0},
+         {40, 20},
+         {-10, 10},
+         {-40, 0, 40, 20},
+         {90, -40},
+         {50, -40},
+         {90, -20}},
+        {"stretched with off-centre pivot",
+         {0, 0},
+         {1, 1},
+         {0, 1},
+         {0, 0},
+         {3, -4},
+         {0, -100, 200, 100},
+         {-97, 46},
+         {-97, -54},
+         {103, 46}},
     };
     engine::testing::Harness h;
     Node* parent = MakeParent();
@@ -71,42 +119,42 @@ TEST(NodeRect, NestedRotationAndScaleGiveCornersInOrder) {
     parent->SetLocalRotation(90);
     parent->SetLocalScale(2);
     Node* child = Node::Create("child", parent);
-    child->SetSizeDelta({ 10, 10 });
-    child->SetAnchoredPosition({ 10, 0 });
+    child->SetSizeDelta({10, 10});
+    child->SetAnchoredPosition({10, 0});
 
-    ExpectNear(child->WorldPosition(), { 0, 20 }, "position");
+    ExpectNear(child->WorldPosition(), {0, 20}, "position");
     EXPECT_NEAR(child->WorldRotation(), 90, 1e-3f);
-    ExpectNear(child->LossyScale(), { 2, 2 }, "scale");
+    ExpectNear(child->LossyScale(), {2, 2}, "scale");
     // Lower-left, upper-left, upper-right, lower-right of the child's own rectangle.
     const auto corners = child->WorldCorners();
-    ExpectNear(corners[0], { 10, 10 }, "lower-left");
-    ExpectNear(corners[1], { -10, 10 }, "upper-left");
-    ExpectNear(corners[2], { -10, 30 }, "upper-right");
-    ExpectNear(corners[3], { 10, 30 }, "lower-right");
+    ExpectNear(corners[0], {10, 10}, "lower-left");
+    ExpectNear(corners[1], {-10, 10}, "upper-left");
+    ExpectNear(corners[2], {-10, 30}, "upper-right");
+    ExpectNear(corners[3], {10, 30}, "lower-right");
 }
 
 TEST(NodeRect, ScreenAndLocalPointsRoundTrip) {
     engine::testing::Harness h;
     Node* root = Node::Create("canvas");
-    root->SetSizeDelta({ 750, 1334 });
-    root->SetAnchoredPosition({ 375, 667 });
+    root->SetSizeDelta({750, 1334});
+    root->SetAnchoredPosition({375, 667});
     root->SetLocalScale(0.5f);
     Node* panel = Node::Create("panel", root);
     panel->SetLocalRotation(30);
-    panel->SetLocalScale(Vec3 { 1.5f, 0.75f, 1 });
-    panel->SetAnchoredPosition({ 40, -60 });
+    panel->SetLocalScale(Vec3{1.5f, 0.75f, 1});
+    panel->SetAnchoredPosition({40, -60});
     Node* leaf = Node::Create("leaf", panel);
-    leaf->SetPivot({ 0, 1 });
+    leaf->SetPivot({0, 1});
     leaf->SetLocalRotation(-75);
 
-    for (Vec2 screen : { Vec2 { 0, 0 }, Vec2 { 375, 667 }, Vec2 { 12.5f, 900 }, Vec2 { 749, 1 } }) {
+    for (Vec2 screen : {Vec2{0, 0}, Vec2{375, 667}, Vec2{12.5f, 900}, Vec2{749, 1}}) {
         const Vec2 local = leaf->ScreenToLocal(screen);
         ExpectNear(leaf->LocalToScreen(local), screen, "round trip");
     }
     // The pivot's own point maps to the world position, and the rectangle's centre is inside.
-    ExpectNear(leaf->LocalToWorld({ 0, 0 }), leaf->WorldPosition(), "pivot");
+    ExpectNear(leaf->LocalToWorld({0, 0}), leaf->WorldPosition(), "pivot");
     EXPECT_TRUE(leaf->ContainsScreenPoint(leaf->LocalToScreen(leaf->GetRect().Center())));
-    EXPECT_FALSE(leaf->ContainsScreenPoint(leaf->LocalToScreen({ -1, 1 })));
+    EXPECT_FALSE(leaf->ContainsScreenPoint(leaf->LocalToScreen({-1, 1})));
 }
 
 TEST(NodeRect, ReparentingKeepsWorldOrLocalValues) {
@@ -114,23 +162,24 @@ TEST(NodeRect, ReparentingKeepsWorldOrLocalValues) {
     Node* a = Node::Create("a");
     a->SetLocalRotation(30);
     a->SetLocalScale(2);
-    a->SetAnchoredPosition({ 50, 10 });
+    a->SetAnchoredPosition({50, 10});
     Node* b = Node::Create("b");
-    b->SetAnchoredPosition({ -20, 5 });
+    b->SetAnchoredPosition({-20, 5});
     b->SetLocalRotation(-10);
 
     Node* kept = Node::Create("kept", a);
-    kept->SetAnchoredPosition({ 7, 3 });
+    kept->SetAnchoredPosition({7, 3});
     kept->SetLocalRotation(15);
     const Vec2 position = kept->WorldPosition();
     const auto corners = kept->WorldCorners();
     kept->SetParent(b, KeepWorld::Yes);
     EXPECT_EQ(kept->Parent(), b);
     ExpectNear(kept->WorldPosition(), position, "world position");
-    for (int i = 0; i < 4; ++i) ExpectNear(kept->WorldCorners()[i], corners[i], "corner");
+    for (int i = 0; i < 4; ++i)
+        ExpectNear(kept->WorldCorners()[i], corners[i], "corner");
 
     Node* local = Node::Create("local", a);
-    local->SetAnchoredPosition({ 7, 3 });
+    local->SetAnchoredPosition({7, 3});
     local->SetParent(b, KeepWorld::No);
     EXPECT_EQ(local->AnchoredPosition(), Vec2(7, 3));
     EXPECT_EQ(local->LocalScale(), Vec3::One());
@@ -150,17 +199,17 @@ TEST(NodeRect, ChildrenFollowParentChangesLazily) {
     EXPECT_EQ(child->GetRect().Size(), Vec2(200, 100));
     const unsigned before = child->TransformVersion();
 
-    parent->SetSizeDelta({ 200, 100 }); // no change: nothing is marked
+    parent->SetSizeDelta({200, 100}); // no change: nothing is marked
     EXPECT_EQ(child->TransformVersion(), before);
 
-    parent->SetSizeDelta({ 300, 40 });
+    parent->SetSizeDelta({300, 40});
     EXPECT_NE(child->TransformVersion(), before);
     EXPECT_EQ(child->GetRect().Size(), Vec2(300, 40));
 
-    child->SetSize({ 120, 30 });
+    child->SetSize({120, 30});
     EXPECT_EQ(child->GetRect().Size(), Vec2(120, 30));
-    parent->SetAnchoredPosition({ 5, 6 });
-    ExpectNear(child->WorldPosition(), { 5, 6 }, "follows the parent");
+    parent->SetAnchoredPosition({5, 6});
+    ExpectNear(child->WorldPosition(), {5, 6}, "follows the parent");
 }
 
 TEST(NodeTree, FindsByNamePathAndDepthFirstIncludingInactive) {
@@ -220,8 +269,8 @@ TEST(NodeTree, ComponentsInChildrenHonourInactiveNodes) {
     on->AddComponent<Other>();
     off->SetActive(false);
 
-    EXPECT_EQ(root->GetComponentsInChildren<Marker>(), (std::vector<Marker*> { m0, m1 }));
-    EXPECT_EQ(root->GetComponentsInChildren<Marker>(true), (std::vector<Marker*> { m0, m1, m2 }));
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>(), (std::vector<Marker*>{m0, m1}));
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>(true), (std::vector<Marker*>{m0, m1, m2}));
     EXPECT_EQ(off->GetComponentInChildren<Marker>(), nullptr);
     EXPECT_EQ(off->GetComponentInChildren<Marker>(true), m2);
     EXPECT_EQ(deep->GetComponentInParent<Marker>(), m2);

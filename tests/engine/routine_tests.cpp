@@ -4,10 +4,9 @@
 #include "engine/core/Time.h"
 #include "engine/testing/Harness.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <new>
 
 using namespace engine;
@@ -17,7 +16,7 @@ using namespace engine;
 // NOTE: g++ takes the free() in the replaced delete for a mismatch with operator new; it is the
 // replacement pairing itself.
 namespace {
-std::atomic<long> g_allocations { 0 };
+std::atomic<long> g_allocations{0};
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -27,18 +26,34 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     ++g_allocations;
     return std::malloc(size ? size : 1);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace {
 struct Host : Component {};
@@ -63,10 +78,10 @@ TEST_F(RoutineTest, StartRunsAtOnceUpToTheFirstWait) {
         Mark();
     };
     RoutineHandle handle = host->StartRoutine(routine());
-    EXPECT_EQ(marks, (Frames { 0 }));
+    EXPECT_EQ(marks, (Frames{0}));
     EXPECT_TRUE(handle.IsRunning());
     h.Frames(3);
-    EXPECT_EQ(marks, (Frames { 0, 1, 2 }));
+    EXPECT_EQ(marks, (Frames{0, 1, 2}));
     EXPECT_FALSE(handle.IsRunning());
 }
 
@@ -85,7 +100,7 @@ TEST_F(RoutineTest, ScaledWaitsFollowTheTimeScaleAndRealWaitsDoNot) {
     host->StartRoutine(scaled());
     host->StartRoutine(real());
     h.Frames(70);
-    EXPECT_EQ(marks, (Frames { 30, 47, 60 }));
+    EXPECT_EQ(marks, (Frames{30, 47, 60}));
 }
 
 TEST_F(RoutineTest, WaitUntilChecksAtOnceThenEveryFrame) {
@@ -102,17 +117,18 @@ TEST_F(RoutineTest, WaitUntilChecksAtOnceThenEveryFrame) {
         Mark();
     };
     host->StartRoutine(routine());
-    EXPECT_EQ(marks, (Frames { 0 }));
+    EXPECT_EQ(marks, (Frames{0}));
     h.Frames(4);
     ready = true;
     h.Frames(2);
-    EXPECT_EQ(marks, (Frames { 0, 5 }));
+    EXPECT_EQ(marks, (Frames{0, 5}));
     EXPECT_EQ(checks, 1 + 5); // once at the wait, then frames 1..5
 }
 
 TEST_F(RoutineTest, AwaitingAChildRunsItToItsEndAndCarriesItsErrors) {
     auto child = [this](int frames) -> Routine {
-        for (int i = 0; i < frames; ++i) co_await NextFrame();
+        for (int i = 0; i < frames; ++i)
+            co_await NextFrame();
         Mark();
     };
     auto failing = []() -> Routine {
@@ -133,7 +149,7 @@ TEST_F(RoutineTest, AwaitingAChildRunsItToItsEndAndCarriesItsErrors) {
     };
     host->StartRoutine(parent());
     h.Frames(4);
-    EXPECT_EQ(marks, (Frames { 2, 2, 2, 3 }));
+    EXPECT_EQ(marks, (Frames{2, 2, 2, 3}));
     EXPECT_EQ(caught, "child failed");
     EXPECT_FALSE(h.Log().Contains("child failed")); // handled by the parent, not logged
 }
@@ -164,7 +180,7 @@ TEST_F(RoutineTest, AnUncaughtErrorIsLoggedAndEndsTheRoutineOnly) {
     EXPECT_EQ(h.Log().Count("Smoke test could not create gameplay."), 1);
     EXPECT_EQ(h.Log().Count("condition failed"), 1);
     EXPECT_FALSE(bad.IsRunning());
-    EXPECT_EQ(marks, (Frames { 1, 2, 3 }));
+    EXPECT_EQ(marks, (Frames{1, 2, 3}));
 }
 
 TEST_F(RoutineTest, StopOneOrAllFromOutsideOrInside) {
@@ -185,7 +201,7 @@ TEST_F(RoutineTest, StopOneOrAllFromOutsideOrInside) {
     host->StopAllRoutines();
     EXPECT_FALSE(b.IsRunning());
     h.Frames(2);
-    EXPECT_EQ(marks, (Frames { 1, 1, 2 }));
+    EXPECT_EQ(marks, (Frames{1, 1, 2}));
 
     // A routine that stops its own component's routines ends at that point; one that stops a
     // routine later in the same frame keeps that one from resuming.
@@ -200,7 +216,7 @@ TEST_F(RoutineTest, StopOneOrAllFromOutsideOrInside) {
     host->StartRoutine(selfStopping());
     host->StartRoutine(ticker());
     h.Frames(3);
-    EXPECT_EQ(marks, (Frames { 5 }));
+    EXPECT_EQ(marks, (Frames{5}));
     EXPECT_EQ(host->RunningRoutineCount(), 0);
 }
 
@@ -223,8 +239,8 @@ TEST_F(RoutineTest, RoutinesEndWithDeactivationAndDestructionButNotWhenDisabled)
     EXPECT_FALSE(childRoutine.IsRunning());
     parent->SetActive(true);
     h.Frames(2);
-    EXPECT_EQ(childTicks, (Frames { 1, 2 }));
-    EXPECT_EQ(disabledTicks, (Frames { 1, 2, 3, 4 }));
+    EXPECT_EQ(childTicks, (Frames{1, 2}));
+    EXPECT_EQ(disabledTicks, (Frames{1, 2, 3, 4}));
 
     // Starting on an inactive node runs nothing.
     parent->SetActive(false);
@@ -249,14 +265,13 @@ TEST_F(RoutineTest, StoppingAWaitingChainFreesEveryFrame) {
     // Run under AddressSanitizer: a parent waiting on a child that waits on a condition, stopped
     // mid-wait, must not leave a freed frame in the scheduler.
     int steps = 0;
-    auto child = [&]() -> Routine {
-        co_await WaitUntil([&] { return ++steps > 100; });
-    };
+    auto child = [&]() -> Routine { co_await WaitUntil([&] { return ++steps > 100; }); };
     auto parent = [&]() -> Routine {
         co_await child();
         co_await NextFrame();
     };
-    for (int i = 0; i < 3; ++i) host->StartRoutine(parent());
+    for (int i = 0; i < 3; ++i)
+        host->StartRoutine(parent());
     h.Frames(2);
     host->StopAllRoutines();
     h.Frames(2);
@@ -270,12 +285,13 @@ TEST_F(RoutineTest, AHundredThousandChildrenThatFinishAtOnceDoNotGrowTheStack) {
     };
     int count = 0;
     auto chain = [&]() -> Routine {
-        for (int i = 0; i < 100000; ++i) co_await immediate(count);
+        for (int i = 0; i < 100000; ++i)
+            co_await immediate(count);
         Mark();
     };
     host->StartRoutine(chain());
     EXPECT_EQ(count, 100000);
-    EXPECT_EQ(marks, (Frames { 0 }));
+    EXPECT_EQ(marks, (Frames{0}));
 }
 
 TEST_F(RoutineTest, WaitingRoutinesAllocateNothingPerFrame) {
@@ -288,7 +304,8 @@ TEST_F(RoutineTest, WaitingRoutinesAllocateNothingPerFrame) {
             if (kind == 3) co_await WaitUntil([&] { return never; });
         }
     };
-    for (int i = 0; i < 100; ++i) host->StartRoutine(waiter(i % 4));
+    for (int i = 0; i < 100; ++i)
+        host->StartRoutine(waiter(i % 4));
     h.Frames(2); // settle the first frame's one-time work (started lists, first waits)
     const long before = g_allocations.load();
     h.Frames(30);

@@ -7,10 +7,9 @@
 #include "engine/scene/SerializedFields.h"
 #include "engine/testing/Harness.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -20,19 +19,19 @@ enum class Mode { Off, Slow, Fast };
 std::vector<std::string> g_events;
 
 struct Widget : Component {
-    float speed { 1 };
-    int count { 0 };
-    bool flag { false };
-    std::string label { "default" };
+    float speed{1};
+    int count{0};
+    bool flag{false};
+    std::string label{"default"};
     Color tint;
     Vec2 offset;
-    Vec3 scale { 1, 1, 1 };
+    Vec3 scale{1, 1, 1};
     std::string sprite;
-    Mode mode { Mode::Off };
+    Mode mode{Mode::Off};
     Ref<Node> target;
     Ref<Widget> peer;
     std::vector<Ref<Node>> items;
-    bool peerSeenInAwake { false };
+    bool peerSeenInAwake{false};
 
     void Deserialize(SerializedFields& f) override {
         f.Read("speed", speed);
@@ -43,7 +42,7 @@ struct Widget : Component {
         f.Read("offset", offset);
         f.Read("scale", scale);
         f.ReadResourcePath("sprite", sprite);
-        f.ReadEnum("mode", mode, { { "off", Mode::Off }, { "slow", Mode::Slow }, { "fast", Mode::Fast } });
+        f.ReadEnum("mode", mode, {{"off", Mode::Off}, {"slow", Mode::Slow}, {"fast", Mode::Fast}});
         f.Read("target", target);
         f.Read("peer", peer);
         f.Read("items", items);
@@ -130,7 +129,7 @@ TEST_F(SceneTest, BuildsNodesComponentsFieldsAndReferences) {
     EXPECT_EQ(hiddenWidget->tint, Color(0.25f, 0.5f, 1, 1));
     EXPECT_EQ(hiddenWidget->label, "default"); // absent fields keep the member's default
     // Only the component on an active node woke up.
-    EXPECT_EQ(g_events, (std::vector<std::string> { "Awake Canvas/Panel" }));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Awake Canvas/Panel"}));
     EXPECT_EQ(SceneManager::FindObjectsOfType<Widget>().size(), 2u);
 }
 
@@ -140,24 +139,25 @@ TEST_F(SceneTest, AFaultNamesTheFileAndThePlace) {
         const char* message;
     };
     const Case cases[] = {
-        { "{ \"nodes\": [ ", "bad.json: [json.exception.parse_error" },
-        { "[]", "bad.json: /: expected an object with a \"nodes\" list" },
-        { R"({ "nodes": [ { "active": true } ] })", "bad.json: /nodes/0/name: expected the node's name" },
-        { R"({ "nodes": [ { "name": "a", "sizeDelta": [1] } ] })", "bad.json: /nodes/0/sizeDelta: expected [x, y] (node \"a\")" },
-        { R"({ "nodes": [ { "name": "a", "children": [ { "name": "b", "positon": [1, 2] } ] } ] })",
-          "bad.json: /nodes/0/children/0/positon: unknown key (node \"a/b\")" },
-        { R"({ "nodes": [ { "name": "a", "components": [ { "type": "Nope" } ] } ] })",
-          "bad.json: /nodes/0/components/0/type: unknown component type \"Nope\" (node \"a\")" },
-        { R"({ "nodes": [ { "name": "a", "components": [ { "type": "Widget", "fields": { "count": 1.5 } } ] } ] })",
-          "bad.json: /nodes/0/components/0/fields/count: expected a whole number (node \"a\")" },
-        { R"({ "nodes": [ { "name": "a", "components": [ { "type": "Widget", "fields": { "mode": "warp" } } ] } ] })",
-          "fields/mode: unknown value \"warp\" (expected one of \"off\", \"slow\", \"fast\")" },
-        { R"({ "nodes": [ { "name": "a", "components": [ { "type": "Widget", "fields": { "sprite": "../secret" } } ] } ] })",
-          "fields/sprite: \"../secret\" is not a resource path" },
-        { R"({ "nodes": [ { "name": "a", "components": [ { "type": "Widget", "fields": { "target": "a/missing" } } ] } ] })",
-          "bad.json: /nodes/0/components/0/fields/target: no node \"a/missing\" in the scene (node \"a\")" },
-        { R"({ "nodes": [ { "name": "a", "components": [ { "type": "Widget", "fields": { "peer": "b" } } ] }, { "name": "b" } ] })",
-          "fields/peer: node \"b\" has no Widget (node \"a\")" },
+        {"{ \"nodes\": [ ", "bad.json: [json.exception.parse_error"},
+        {"[]", "bad.json: /: expected an object with a \"nodes\" list"},
+        {R"({ "nodes": [ { "active": true } ] })", "bad.json: /nodes/0/name: expected the node's name"},
+        {R"({ "nodes": [ { "name": "a", "sizeDelta": [1] } ] })",
+         "bad.json: /nodes/0/sizeDelta: expected [x, y] (node \"a\")"},
+        {R"({ "nodes": [ { "name": "a", "children": [ { "name": "b", "positon": [1, 2] } ] } ] })",
+         "bad.json: /nodes/0/children/0/positon: unknown key (node \"a/b\")"},
+        {R"({ "nodes": [ { "name": "a", "components": [ { "type": "Nope" } ] } ] })",
+         "bad.json: /nodes/0/components/0/type: unknown component type \"Nope\" (node \"a\")"},
+        {R"({ "nodes": [ { "name": "a", "components": [ { "type": "Widget", "fields": { "count": 1.5 } } ] } ] })",
+         "bad.json: /nodes/0/components/0/fields/count: expected a whole number (node \"a\")"},
+        {R"({ "nodes": [ { "name": "a", "components": [ { "type": "Widget", "fields": { "mode": "warp" } } ] } ] })",
+         "fields/mode: unknown value \"warp\" (expected one of \"off\", \"slow\", \"fast\")"},
+        {R"({ "nodes": [ { "name": "a", "components": [ { "type": "Widget", "fields": { "sprite": "../secret" } } ] } ] })",
+         "fields/sprite: \"../secret\" is not a resource path"},
+        {R"({ "nodes": [ { "name": "a", "components": [ { "type": "Widget", "fields": { "target": "a/missing" } } ] } ] })",
+         "bad.json: /nodes/0/components/0/fields/target: no node \"a/missing\" in the scene (node \"a\")"},
+        {R"({ "nodes": [ { "name": "a", "components": [ { "type": "Widget", "fields": { "peer": "b" } } ] }, { "name": "b" } ] })",
+         "fields/peer: node \"b\" has no Widget (node \"a\")"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -172,8 +172,10 @@ TEST_F(SceneTest, AFaultNamesTheFileAndThePlace) {
 
 TEST_F(SceneTest, LoadKeepsSurvivorsAndNotifiesOnceAtTheEndOfTheFrame) {
     const std::string root = h.ResourceRoot();
-    WriteScene(root, "first", R"({ "nodes": [ { "name": "Old", "components": [ { "type": "Widget" } ] } ] })");
-    WriteScene(root, "second", R"({ "nodes": [ { "name": "New", "components": [ { "type": "Widget" } ] } ] })");
+    WriteScene(root, "first",
+               R"({ "nodes": [ { "name": "Old", "components": [ { "type": "Widget" } ] } ] })");
+    WriteScene(root, "second",
+               R"({ "nodes": [ { "name": "New", "components": [ { "type": "Widget" } ] } ] })");
     h.LoadScene("first");
 
     Node* app = Node::Create("App");
@@ -187,14 +189,14 @@ TEST_F(SceneTest, LoadKeepsSurvivorsAndNotifiesOnceAtTheEndOfTheFrame) {
     });
     SceneManager::LoadScene("missing-for-now");
     SceneManager::LoadScene("second"); // the later request in a frame wins
-    EXPECT_TRUE(oldNode);               // nothing changes before the end of the frame
+    EXPECT_TRUE(oldNode);              // nothing changes before the end of the frame
     g_events.clear();
     h.Frames(1);
 
-    EXPECT_EQ(notified, (std::vector<std::string> { "second 1" }));
+    EXPECT_EQ(notified, (std::vector<std::string>{"second 1"}));
     EXPECT_FALSE(oldNode);
     EXPECT_EQ(SceneManager::ActiveScene().Name(), "second");
-    EXPECT_EQ(g_events, (std::vector<std::string> { "OnDestroy Old", "Awake New" }));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"OnDestroy Old", "Awake New"}));
     EXPECT_NE(h.Find("App"), nullptr);
     EXPECT_EQ(SceneManager::FindObjectsOfType<Widget>().size(), 2u); // New and the survivor
 

@@ -27,10 +27,10 @@ namespace {
 struct AppState {
     std::vector<std::pair<StartupStage, std::function<void()>>> hooks;
     std::vector<std::unique_ptr<Subsystem>> subsystems;
-    int targetFrameRate { -1 };
-    bool neverSleeps { false };
-    int screenWidth { 750 };
-    int screenHeight { 1334 };
+    int targetFrameRate{-1};
+    bool neverSleeps{false};
+    int screenWidth{750};
+    int screenHeight{1334};
 };
 
 AppState& A() {
@@ -39,31 +39,31 @@ AppState& A() {
 }
 
 StaticReset s_reset([] {
-    A() = AppState {};
+    A() = AppState{};
     detail::EngineAccess::ResetApplication(Application::Get());
 });
 
 constexpr float HeadlessStep = 1.0f / 60.0f;
 
-template <typename T>
-bool ParseNumber(const std::string& text, T& out) {
+template <typename T> bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc {} && ptr == end;
+    return ec == std::errc{} && ptr == end;
 }
 
 bool ValidDate(const std::string& text) {
     int value = 0;
     if (text.size() != 8 || !ParseNumber(text, value)) return false;
     const int year = value / 10000, month = value / 100 % 100, day = value % 100;
-    static constexpr int days[] = { 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    static constexpr int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > days[month - 1]) return false;
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     return !(month == 2 && day == 29 && !leap);
 }
 
 std::string DefaultPrefsFolder(const std::string& applicationName) {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/" + applicationName;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/" + applicationName;
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/" + applicationName;
     return "./" + applicationName + "-data";
@@ -157,15 +157,17 @@ std::string Application::Startup(const LaunchSettings& settings) {
     Time::SetFixedStep(_headless ? HeadlessStep : 0.0f);
     if (auto log = CommandLine::Value("--log"); log && !Log::OpenFile(*log))
         Log::Error("cannot open the log file \"" + *log + "\"");
-    Resources::SetRoot(CommandLine::Value("--resources").value_or(
-        settings.resourceRoot.empty() ? std::string("resources") : settings.resourceRoot));
+    Resources::SetRoot(
+        CommandLine::Value("--resources")
+            .value_or(settings.resourceRoot.empty() ? std::string("resources") : settings.resourceRoot));
     Prefs::Open(CommandLine::Value("--prefs").value_or(DefaultPrefsFolder(settings.applicationName)));
     std::uint32_t seed = 0;
     if (auto v = CommandLine::Value("--seed"); v && ParseNumber(*v, seed)) Random::Seed(seed);
 
     _started = true;
     auto& subsystems = A().subsystems;
-    for (size_t i = 0; i < subsystems.size(); ++i) detail::Guarded([&] { subsystems[i]->OnStartup(); });
+    for (size_t i = 0; i < subsystems.size(); ++i)
+        detail::Guarded([&] { subsystems[i]->OnStartup(); });
     RunHooks(StartupStage::BeforeFirstScene);
     if (!settings.firstScene.empty()) detail::LoadSceneNow(settings.firstScene);
     RunHooks(StartupStage::AfterFirstScene);
@@ -174,7 +176,8 @@ std::string Application::Startup(const LaunchSettings& settings) {
 
 void Application::Shutdown() {
     auto& subsystems = A().subsystems;
-    for (size_t i = subsystems.size(); i-- > 0;) detail::Guarded([&] { subsystems[i]->OnShutdown(); });
+    for (size_t i = subsystems.size(); i-- > 0;)
+        detail::Guarded([&] { subsystems[i]->OnShutdown(); });
     detail::UnloadAllScenes();
     detail::FlushDestroyQueue();
     _started = false;
@@ -185,7 +188,8 @@ void Application::Shutdown() {
 void Application::Step() {
     detail::AdvanceTime();
     auto& subsystems = A().subsystems;
-    for (size_t i = 0; i < subsystems.size(); ++i) detail::Guarded([&] { subsystems[i]->OnEarlyFrame(); });
+    for (size_t i = 0; i < subsystems.size(); ++i)
+        detail::Guarded([&] { subsystems[i]->OnEarlyFrame(); });
     detail::Guarded([] { Resources::PumpAsync(); });
     detail::RunStarts();
     detail::RunUpdates();
@@ -193,8 +197,10 @@ void Application::Step() {
     detail::RunLateUpdates();
     detail::ProcessPendingSceneLoad();
     detail::FlushDestroyQueue();
-    for (size_t i = 0; i < subsystems.size(); ++i) detail::Guarded([&] { subsystems[i]->OnLateFrame(); });
-    for (size_t i = 0; i < subsystems.size(); ++i) detail::Guarded([&] { subsystems[i]->PaceFrame(); });
+    for (size_t i = 0; i < subsystems.size(); ++i)
+        detail::Guarded([&] { subsystems[i]->OnLateFrame(); });
+    for (size_t i = 0; i < subsystems.size(); ++i)
+        detail::Guarded([&] { subsystems[i]->PaceFrame(); });
 }
 
 void Application::Quit(int exitCode) {
@@ -204,12 +210,24 @@ void Application::Quit(int exitCode) {
 
 // --- Screen settings ---------------------------------------------------------------------------
 
-void Application::SetTargetFrameRate(int fps) { A().targetFrameRate = fps; }
-int Application::TargetFrameRate() { return A().targetFrameRate; }
-void Application::SetScreenNeverSleeps(bool neverSleeps) { A().neverSleeps = neverSleeps; }
-bool Application::ScreenNeverSleeps() { return A().neverSleeps; }
-int Application::ScreenWidth() { return A().screenWidth; }
-int Application::ScreenHeight() { return A().screenHeight; }
+void Application::SetTargetFrameRate(int fps) {
+    A().targetFrameRate = fps;
+}
+int Application::TargetFrameRate() {
+    return A().targetFrameRate;
+}
+void Application::SetScreenNeverSleeps(bool neverSleeps) {
+    A().neverSleeps = neverSleeps;
+}
+bool Application::ScreenNeverSleeps() {
+    return A().neverSleeps;
+}
+int Application::ScreenWidth() {
+    return A().screenWidth;
+}
+int Application::ScreenHeight() {
+    return A().screenHeight;
+}
 void Application::SetScreenSize(int width, int height) {
     A().screenWidth = width;
     A().screenHeight = height;

@@ -6,7 +6,6 @@
 #include "engine/core/StaticReset.h"
 
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <map>
 
@@ -16,8 +15,8 @@ namespace {
 struct OptionSpec {
     std::string name; // with its leading "--"
     std::string help;
-    bool takesValue { true };
-    bool repeatable { false };
+    bool takesValue{true};
+    bool repeatable{false};
 };
 
 struct CommandLineState {
@@ -32,7 +31,7 @@ CommandLineState& S() {
     return state;
 }
 
-StaticReset s_reset([] { S() = CommandLineState {}; });
+StaticReset s_reset([] { S() = CommandLineState{}; });
 
 std::string Normalize(std::string_view name) {
     std::string n(name);
@@ -67,8 +66,10 @@ std::string CommandLine::Parse(int argc, const char* const* argv) {
             app.add_flag(spec.name, flags[spec.name], spec.help);
             continue;
         }
-        auto* option = app.add_option(spec.name, values[spec.name], spec.help)->allow_extra_args(false)->expected(1);
-        option->multi_option_policy(spec.repeatable ? CLI::MultiOptionPolicy::TakeAll : CLI::MultiOptionPolicy::Throw);
+        auto* option =
+            app.add_option(spec.name, values[spec.name], spec.help)->allow_extra_args(false)->expected(1);
+        option->multi_option_policy(spec.repeatable ? CLI::MultiOptionPolicy::TakeAll
+                                                    : CLI::MultiOptionPolicy::Throw);
     }
     // CLI11 parses a copy: its argument list has the program name first and is consumed.
     std::vector<std::string> rest(s.args.begin() + (s.args.empty() ? 0 : 1), s.args.end());
@@ -85,7 +86,9 @@ std::string CommandLine::Parse(int argc, const char* const* argv) {
     return {};
 }
 
-const std::vector<std::string>& CommandLine::Args() { return S().args; }
+const std::vector<std::string>& CommandLine::Args() {
+    return S().args;
+}
 
 bool CommandLine::HasArg(std::string_view exact) {
     auto& args = S().args;
@@ -93,14 +96,16 @@ bool CommandLine::HasArg(std::string_view exact) {
 }
 
 void CommandLine::RegisterFlag(std::string name, std::string help) {
-    Register({ Normalize(name), std::move(help), false, false });
+    Register({Normalize(name), std::move(help), false, false});
 }
 
 void CommandLine::RegisterOption(std::string name, std::string help, bool repeatable) {
-    Register({ Normalize(name), std::move(help), true, repeatable });
+    Register({Normalize(name), std::move(help), true, repeatable});
 }
 
-bool CommandLine::Flag(std::string_view name) { return S().flags.count(Normalize(name)) != 0; }
+bool CommandLine::Flag(std::string_view name) {
+    return S().flags.count(Normalize(name)) != 0;
+}
 
 std::optional<std::string> CommandLine::Value(std::string_view name) {
     auto it = S().values.find(Normalize(name));
@@ -110,7 +115,7 @@ std::optional<std::string> CommandLine::Value(std::string_view name) {
 
 std::vector<std::string> CommandLine::Values(std::string_view name) {
     auto it = S().values.find(Normalize(name));
-    return it == S().values.end() ? std::vector<std::string> {} : it->second;
+    return it == S().values.end() ? std::vector<std::string>{} : it->second;
 }
 
 std::string CommandLine::Help() {

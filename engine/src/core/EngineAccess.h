@@ -28,7 +28,9 @@ struct EngineAccess {
     }
     static bool& PendingDestroy(Object& o) { return o._pendingDestroy; }
 
-    static std::unique_ptr<Node> NewNode(std::string name) { return std::unique_ptr<Node>(new Node(std::move(name))); }
+    static std::unique_ptr<Node> NewNode(std::string name) {
+        return std::unique_ptr<Node>(new Node(std::move(name)));
+    }
     static Node*& Parent(Node& n) { return n._parent; }
     static Scene*& SceneOf(Node& n) { return n._scene; }
     static std::vector<std::unique_ptr<Node>>& Children(Node& n) { return n._children; }
@@ -64,8 +66,7 @@ struct EngineAccess {
 // Every call into game code goes through here: an exception is logged with its message and the
 // frame goes on.
 void LogException(std::exception_ptr error);
-template <typename F>
-void Guarded(F&& f) noexcept {
+template <typename F> void Guarded(F&& f) noexcept {
     try {
         f();
     } catch (...) {

@@ -21,7 +21,10 @@ struct LifecycleState {
     // Every live component in creation order; a deleted one leaves a null until the list is
     // compacted after deferred destruction, so walks by index stay valid while it changes.
     std::vector<Component*> components;
-    bool hasHoles { false };
+    // Beside each: which per-frame hooks it still may override. Reaching a base hook clears the
+    // bit, so a phase skips components without the hook and never touches their memory.
+    std::vector<std::uint8_t> hooks;
+    bool hasHoles{false};
     // Components that have not had Start yet (creation order).
     std::vector<Ref<Component>> notStarted;
     std::vector<Ref<Object>> destroyQueue;
@@ -32,21 +35,44 @@ LifecycleState& State() {
     return state;
 }
 
+enum HookBit : std::uint8_t { UpdateHook = 1, LateUpdateHook = 2 };
+
+void ClearHook(Component& c, HookBit bit) {
+    auto& s = State();
+    const size_t index = EngineAccess::RegistryIndex(c);
+    if (index < s.components.size() && s.components[index] == &c)
+        s.hooks[index] &= static_cast<std::uint8_t>(~bit);
+}
+
+void PauseRoutines(Node& node) {
+    for (auto& c : EngineAccess::Components(node))
+        detail::Scheduler::Pause(*c);
+    for (auto& child : EngineAccess::Children(node))
+        PauseRoutines(*child);
+}
+
 StaticReset s_reset([] { detail::ResetLifecycle(); });
 } // namespace
 
 // --- Objects -----------------------------------------------------------------------------------
 
-Object::Object() : _lifeline(std::make_shared<detail::Lifeline>()) { _lifeline->target = this; }
+Object::Object() : _lifeline(std::make_shared<detail::Lifeline>()) {
+    _lifeline->target = this;
+}
 
-Object::~Object() { _lifeline->target = nullptr; }
+Object::~Object() {
+    _lifeline->target = nullptr;
+}
 
 void Destroy(Object* object) {
     if (!object || object->IsPendingDestroy()) return;
-    if (auto* node = dynamic_cast<Node*>(object))
+    if (auto* node = dynamic_cast<Node*>(object)) {
         detail::MarkPendingDestroy(*node);
-    else
+        PauseRoutines(*node);
+    } else {
         EngineAccess::PendingDestroy(*object) = true;
+        if (auto* c = dynamic_cast<Component*>(object)) detail::Scheduler::Pause(*c);
+    }
     State().destroyQueue.emplace_back(object);
 }
 
@@ -70,6 +96,7 @@ void RegisterComponent(Component& c) {
     auto& s = State();
     EngineAccess::RegistryIndex(c) = s.components.size();
     s.components.push_back(&c);
+    s.hooks.push_back(UpdateHook | LateUpdateHook);
     s.notStarted.emplace_back(&c);
 }
 
@@ -90,8 +117,16 @@ std::size_t ComponentCount() {
 static void Compact() {
     auto& s = State();
     if (!s.hasHoles) return;
-    std::erase(s.components, nullptr);
-    for (size_t i = 0; i < s.components.size(); ++i) EngineAccess::RegistryIndex(*s.components[i]) = i;
+    size_t kept = 0;
+    for (size_t i = 0; i < s.components.size(); ++i) {
+        if (!s.components[i]) continue;
+        s.components[kept] = s.components[i];
+        s.hooks[kept] = s.hooks[i];
+        EngineAccess::RegistryIndex(*s.components[kept]) = kept;
+        ++kept;
+    }
+    s.components.resize(kept);
+    s.hooks.resize(kept);
     s.hasHoles = false;
 }
 
@@ -111,8 +146,8 @@ void SyncComponent(Component& c) {
         EngineAccess::Awoken(c) = true;
         Guarded([&] { EngineAccess::CallAwake(c); });
     }
-    const bool want = node.ActiveInHierarchy() && c.Enabled() && EngineAccess::Awoken(c) &&
-                      !EngineAccess::DestroyCalled(c);
+    const bool want =
+        node.ActiveInHierarchy() && c.Enabled() && EngineAccess::Awoken(c) && !EngineAccess::DestroyCalled(c);
     if (want && !EngineAccess::EnabledCalled(c)) {
         if (c.IsPendingDestroy()) return;
         EngineAccess::EnabledCalled(c) = true;
@@ -131,7 +166,8 @@ void RunStarts() {
     // A component created by a Start is started in this same pass (the walk sees it appended).
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i].Get();
-        if (!c || EngineAccess::Started(*c) || !EngineAccess::EnabledCalled(*c) || c->IsPendingDestroy()) continue;
+        if (!c || EngineAccess::Started(*c) || !EngineAccess::EnabledCalled(*c) || c->IsPendingDestroy())
+            continue;
         EngineAccess::Started(*c) = true;
         Guarded([&] { EngineAccess::CallStart(*c); });
     }
@@ -139,13 +175,14 @@ void RunStarts() {
 }
 
 // Components created during the walk are past `count` and wait for the next frame.
-template <typename Call>
-static void RunPhase(Call call) {
-    auto& list = State().components;
-    const size_t count = list.size();
+template <typename Call> static void RunPhase(std::uint8_t hook, Call call) {
+    auto& s = State();
+    const size_t count = s.components.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = list[i];
-        if (!c || !EngineAccess::Started(*c) || !EngineAccess::EnabledCalled(*c) || c->IsPendingDestroy()) continue;
+        if (!(s.hooks[i] & hook)) continue;
+        Component* c = s.components[i];
+        if (!c || !EngineAccess::Started(*c) || !EngineAccess::EnabledCalled(*c) || c->IsPendingDestroy())
+            continue;
         try {
             call(*c);
         } catch (...) {
@@ -155,11 +192,11 @@ static void RunPhase(Call call) {
 }
 
 void RunUpdates() {
-    RunPhase([](Component& c) { EngineAccess::CallUpdate(c); });
+    RunPhase(UpdateHook, [](Component& c) { EngineAccess::CallUpdate(c); });
 }
 
 void RunLateUpdates() {
-    RunPhase([](Component& c) { EngineAccess::CallLateUpdate(c); });
+    RunPhase(LateUpdateHook, [](Component& c) { EngineAccess::CallLateUpdate(c); });
 }
 
 // --- Destruction ---------------------------------------------------------------------------------
@@ -178,13 +215,16 @@ void TearDown(Component& c) {
 
 void TearDown(Node& node) {
     auto& components = EngineAccess::Components(node);
-    for (size_t i = 0; i < components.size(); ++i) TearDown(*components[i]);
+    for (size_t i = 0; i < components.size(); ++i)
+        TearDown(*components[i]);
     auto& children = EngineAccess::Children(node);
-    for (size_t i = 0; i < children.size(); ++i) TearDown(*children[i]);
+    for (size_t i = 0; i < children.size(); ++i)
+        TearDown(*children[i]);
 }
 
 void DeleteNode(Node& node) {
-    auto& siblings = node.Parent() ? EngineAccess::Children(*node.Parent()) : EngineAccess::Roots(*node.GetScene());
+    auto& siblings =
+        node.Parent() ? EngineAccess::Children(*node.Parent()) : EngineAccess::Roots(*node.GetScene());
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &node; });
     if (it == siblings.end()) return;
     std::unique_ptr<Node> owned = std::move(*it);
@@ -244,19 +284,35 @@ void Component::SetEnabled(bool enabled) {
     if (_node && !detail::IsBuilding(*_node)) detail::SyncComponent(*this);
 }
 
-bool Component::IsActiveAndEnabled() const { return _enabled && _node && _node->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return _enabled && _node && _node->ActiveInHierarchy();
+}
 
-RoutineHandle Component::StartRoutine(Routine routine) { return detail::Scheduler::Start(*this, std::move(routine)); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return detail::Scheduler::Start(*this, std::move(routine));
+}
 
 void Component::StopRoutine(RoutineHandle& handle) {
     detail::Scheduler::Stop(handle._id, *this);
     handle._id = 0;
 }
 
-void Component::StopAllRoutines() { detail::Scheduler::StopAll(*this); }
+void Component::StopAllRoutines() {
+    detail::Scheduler::StopAll(*this);
+}
 
-int Component::RunningRoutineCount() const { return detail::Scheduler::Count(*this); }
+int Component::RunningRoutineCount() const {
+    return detail::Scheduler::Count(*this);
+}
 
 void Component::Deserialize(SerializedFields&) {}
+
+void Component::Update() {
+    ClearHook(*this, UpdateHook);
+}
+
+void Component::LateUpdate() {
+    ClearHook(*this, LateUpdateHook);
+}
 
 } // namespace engine

@@ -23,14 +23,18 @@ unsigned s_hierarchyVersion = 0;
 
 void MarkSubtreePending(Node& node) {
     EngineAccess::PendingDestroy(node) = true;
-    for (auto& c : EngineAccess::Components(node)) EngineAccess::PendingDestroy(*c) = true;
-    for (auto& child : EngineAccess::Children(node)) MarkSubtreePending(*child);
+    for (auto& c : EngineAccess::Components(node))
+        EngineAccess::PendingDestroy(*c) = true;
+    for (auto& child : EngineAccess::Children(node))
+        MarkSubtreePending(*child);
 }
 } // namespace
 
 // --- Creation and hierarchy --------------------------------------------------------------------
 
-Node::Node(std::string name) { SetName(std::move(name)); }
+Node::Node(std::string name) {
+    SetName(std::move(name));
+}
 
 Node::~Node() {
     // Refs read empty while the subtree goes, so nothing reaches a half-deleted node.
@@ -55,7 +59,9 @@ Node* Node::Create(std::string name, Node* parent) {
     return node;
 }
 
-unsigned Node::HierarchyVersion() { return s_hierarchyVersion; }
+unsigned Node::HierarchyVersion() {
+    return s_hierarchyVersion;
+}
 
 std::vector<std::unique_ptr<Node>>& Node::SiblingList() const {
     if (_parent) return _parent->_children;
@@ -67,7 +73,8 @@ void Node::SetParent(Node* parent, KeepWorld keep) {
     if (parent == _parent) return;
     for (Node* n = parent; n; n = n->_parent) {
         if (n == this) {
-            Log::Error("SetParent: \"" + Path() + "\" cannot move under its own subtree \"" + parent->Path() + "\"");
+            Log::Error("SetParent: \"" + Path() + "\" cannot move under its own subtree \"" + parent->Path() +
+                       "\"");
             return;
         }
     }
@@ -97,8 +104,8 @@ void Node::SetParent(Node* parent, KeepWorld keep) {
         const float sy = sx > 1e-12f ? local.Determinant() / sx : 0.0f;
         const float degrees = std::atan2(local.b, local.a) * 180.0f / 3.14159265358979323846f;
         SetLocalRotation(std::fabs(degrees - _localRotation) < 1e-4f ? _localRotation : degrees);
-        SetLocalScale(Vec3 { sx, sy, _localScale.z });
-        SetAnchoredPosition(Vec2 { local.tx, local.ty } - AnchorReference());
+        SetLocalScale(Vec3{sx, sy, _localScale.z});
+        SetAnchoredPosition(Vec2{local.tx, local.ty} - AnchorReference());
     }
     PropagateActive(!detail::IsBuilding(*this));
 }
@@ -128,17 +135,21 @@ void Node::SetSiblingIndex(int index) {
     ++s_hierarchyVersion;
 }
 
-void Node::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList().size()) - 1); }
+void Node::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<int>(SiblingList().size()) - 1);
+}
 
 Node* Node::Root() {
     Node* n = this;
-    while (n->_parent) n = n->_parent;
+    while (n->_parent)
+        n = n->_parent;
     return n;
 }
 
 Scene* Node::GetScene() const {
     const Node* n = this;
-    while (n->_parent) n = n->_parent;
+    while (n->_parent)
+        n = n->_parent;
     return n->_scene;
 }
 
@@ -193,8 +204,10 @@ void Node::PropagateActive(bool callbacks) {
     if (want == _activeInHierarchy) return;
     _activeInHierarchy = want;
     if (callbacks)
-        for (size_t i = 0; i < _components.size(); ++i) detail::SyncComponent(*_components[i]);
-    for (size_t i = 0; i < _children.size(); ++i) _children[i]->PropagateActive(callbacks);
+        for (size_t i = 0; i < _components.size(); ++i)
+            detail::SyncComponent(*_components[i]);
+    for (size_t i = 0; i < _children.size(); ++i)
+        _children[i]->PropagateActive(callbacks);
 }
 
 void Node::DontDestroyOnLoad() {
@@ -217,11 +230,11 @@ void Node::DontDestroyOnLoad() {
 
 // --- Rectangle transform -----------------------------------------------------------------------
 
-#define ENGINE_NODE_SETTER(Name, Type, field)                                                              \
-    void Node::Name(Type v) {                                                                              \
-        if (field == v) return;                                                                            \
-        field = v;                                                                                         \
-        MarkTransformDirty();                                                                              \
+#define ENGINE_NODE_SETTER(Name, Type, field)                                                                \
+    void Node::Name(Type v) {                                                                                \
+        if (field == v) return;                                                                              \
+        field = v;                                                                                           \
+        MarkTransformDirty();                                                                                \
     }
 ENGINE_NODE_SETTER(SetAnchorMin, Vec2, _anchorMin)
 ENGINE_NODE_SETTER(SetAnchorMax, Vec2, _anchorMax)
@@ -238,14 +251,14 @@ void Node::SetAnchors(Vec2 min, Vec2 max) {
 }
 
 void Node::Stretch() {
-    SetAnchors({ 0, 0 }, { 1, 1 });
+    SetAnchors({0, 0}, {1, 1});
     SetSizeDelta({});
-    SetPivot({ 0.5f, 0.5f });
+    SetPivot({0.5f, 0.5f});
     SetAnchoredPosition({});
 }
 
 void Node::SetSize(Vec2 size) {
-    const Rect parent = _parent ? _parent->GetRect() : Rect {};
+    const Rect parent = _parent ? _parent->GetRect() : Rect{};
     SetSizeDelta(size - Vec2::Scale(parent.Size(), _anchorMax - _anchorMin));
 }
 
@@ -253,11 +266,12 @@ void Node::MarkTransformDirty() {
     if (_dirty) return;
     _dirty = true;
     _transformVersion = ++s_transformCounter;
-    for (auto& child : _children) child->MarkTransformDirty();
+    for (auto& child : _children)
+        child->MarkTransformDirty();
 }
 
 Vec2 Node::AnchorReference() const {
-    const Rect parent = _parent ? _parent->GetRect() : Rect {};
+    const Rect parent = _parent ? _parent->GetRect() : Rect{};
     const Vec2 min = parent.Min() + Vec2::Scale(parent.Size(), _anchorMin);
     const Vec2 max = parent.Min() + Vec2::Scale(parent.Size(), _anchorMax);
     return Vec2::Lerp(min, max, _pivot);
@@ -265,7 +279,7 @@ Vec2 Node::AnchorReference() const {
 
 void Node::EnsureClean() const {
     if (!_dirty) return;
-    Rect parent {};
+    Rect parent{};
     if (_parent) {
         _parent->EnsureClean();
         parent = _parent->_rect;
@@ -273,7 +287,7 @@ void Node::EnsureClean() const {
     const Vec2 anchorMin = parent.Min() + Vec2::Scale(parent.Size(), _anchorMin);
     const Vec2 anchorMax = parent.Min() + Vec2::Scale(parent.Size(), _anchorMax);
     const Vec2 size = anchorMax - anchorMin + _sizeDelta;
-    _rect = Rect { -_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y };
+    _rect = Rect{-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
     _localPosition = Vec2::Lerp(anchorMin, anchorMax, _pivot) + _anchoredPosition;
     _localMatrix = Matrix2D::TRS(_localPosition, _localRotation, _localScale.XY());
     _worldMatrix = _parent ? _parent->_worldMatrix * _localMatrix : _localMatrix;
@@ -307,7 +321,7 @@ unsigned Node::TransformVersion() const {
 
 Vec2 Node::WorldPosition() const {
     const Matrix2D m = WorldMatrix();
-    return { m.tx, m.ty };
+    return {m.tx, m.ty};
 }
 
 void Node::SetWorldPosition(Vec2 world) {
@@ -323,22 +337,28 @@ float Node::WorldRotation() const {
 Vec2 Node::LossyScale() const {
     const Matrix2D m = WorldMatrix();
     const float sx = std::sqrt(m.a * m.a + m.b * m.b);
-    return { sx, sx > 1e-12f ? m.Determinant() / sx : 0.0f };
+    return {sx, sx > 1e-12f ? m.Determinant() / sx : 0.0f};
 }
 
 std::array<Vec2, 4> Node::WorldCorners() const {
     const Matrix2D m = WorldMatrix();
     const Rect r = _rect;
-    return { m.TransformPoint({ r.x, r.y }), m.TransformPoint({ r.x, r.y + r.height }),
-             m.TransformPoint({ r.x + r.width, r.y + r.height }), m.TransformPoint({ r.x + r.width, r.y }) };
+    return {m.TransformPoint({r.x, r.y}), m.TransformPoint({r.x, r.y + r.height}),
+            m.TransformPoint({r.x + r.width, r.y + r.height}), m.TransformPoint({r.x + r.width, r.y})};
 }
 
-Vec2 Node::LocalToWorld(Vec2 local) const { return WorldMatrix().TransformPoint(local); }
-Vec2 Node::WorldToLocal(Vec2 world) const { return WorldMatrix().Inverse().TransformPoint(world); }
+Vec2 Node::LocalToWorld(Vec2 local) const {
+    return WorldMatrix().TransformPoint(local);
+}
+Vec2 Node::WorldToLocal(Vec2 world) const {
+    return WorldMatrix().Inverse().TransformPoint(world);
+}
 
 // --- Components --------------------------------------------------------------------------------
 
-bool Node::IsComponentPendingDestroy(const Component* c) { return c->IsPendingDestroy(); }
+bool Node::IsComponentPendingDestroy(const Component* c) {
+    return c->IsPendingDestroy();
+}
 
 Component* Node::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
@@ -351,6 +371,8 @@ Component* Node::AttachComponent(std::unique_ptr<Component> component) {
     return c;
 }
 
-void detail::MarkPendingDestroy(Node& node) { MarkSubtreePending(node); }
+void detail::MarkPendingDestroy(Node& node) {
+    MarkSubtreePending(node);
+}
 
 } // namespace engine

@@ -12,14 +12,16 @@ namespace engine {
 
 namespace {
 std::mt19937& Generator() {
-    static std::mt19937 generator { std::random_device {}() };
+    static std::mt19937 generator{std::random_device{}()};
     return generator;
 }
 
-StaticReset s_reset([] { Generator().seed(std::random_device {}()); });
+StaticReset s_reset([] { Generator().seed(std::random_device{}()); });
 } // namespace
 
-void Random::Seed(std::uint32_t seed) { Generator().seed(seed); }
+void Random::Seed(std::uint32_t seed) {
+    Generator().seed(seed);
+}
 
 float Random::Value() {
     // 24 bits fill a float's mantissa exactly; dividing by 2^24 - 1 reaches both 0 and 1.
@@ -28,9 +30,10 @@ float Random::Value() {
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
     // Rejection keeps every value equally likely when the span does not divide 2^32.
-    const std::uint64_t limit = (std::uint64_t { 1 } << 32) - ((std::uint64_t { 1 } << 32) % span);
+    const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % span);
     std::uint64_t x;
     do {
         x = Generator()();
@@ -44,7 +47,7 @@ float Random::Range(float minInclusive, float maxInclusive) {
 
 Vec2 Random::InsideUnitCircle() {
     for (;;) {
-        const Vec2 p { Value() * 2 - 1, Value() * 2 - 1 };
+        const Vec2 p{Value() * 2 - 1, Value() * 2 - 1};
         if (p.x * p.x + p.y * p.y <= 1) return p;
     }
 }

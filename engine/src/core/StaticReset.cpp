@@ -14,12 +14,15 @@ std::vector<std::function<void()>>& Resets() {
 }
 } // namespace
 
-StaticReset::StaticReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+StaticReset::StaticReset(std::function<void()> reset) {
+    Resets().push_back(std::move(reset));
+}
 
 void StaticReset::ResetAll() {
     // A reset may register another holder (first use of a function-local static); walk by index.
     auto& resets = Resets();
-    for (size_t i = 0; i < resets.size(); ++i) resets[i]();
+    for (size_t i = 0; i < resets.size(); ++i)
+        resets[i]();
 }
 
 } // namespace engine

@@ -6,13 +6,12 @@
 // it; a finished leaf returns control to its parent in the same loop. No coroutine resumes
 // another directly, so the stack stays flat however many children finish at once.
 
-#include "routine/Scheduler.h"
-
 #include "core/EngineAccess.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
+#include "routine/Scheduler.h"
 
 #include <unordered_map>
 #include <vector>
@@ -33,9 +32,13 @@ Routine::~Routine() {
     if (_handle) _handle.destroy();
 }
 
-bool Routine::Done() const { return !_handle || _handle.done(); }
+bool Routine::Done() const {
+    return !_handle || _handle.done();
+}
 
-bool RoutineHandle::IsRunning() const { return detail::Scheduler::IsRunning(_id); }
+bool RoutineHandle::IsRunning() const {
+    return detail::Scheduler::IsRunning(_id);
+}
 
 // --- Awaitables --------------------------------------------------------------------------------
 
@@ -59,10 +62,11 @@ namespace {
 constexpr double TimeEpsilon = 1e-5;
 
 struct SchedulerState {
-    std::vector<RoutineState*> order; // start order; dead entries are deleted after each frame pass
+    std::vector<WaitEntry> waits; // start order; ended entries are dropped after each frame pass
     std::unordered_map<std::uint64_t, RoutineState*> byId;
-    std::uint64_t nextId { 0 };
-    bool inFrame { false };
+    std::uint64_t nextId{0};
+    bool inFrame{false};
+    bool hasEnded{false};
 };
 
 SchedulerState& S() {
@@ -71,6 +75,12 @@ SchedulerState& S() {
 }
 
 StaticReset s_reset([] { Scheduler::Reset(); });
+
+// NOTE: the table may grow while a routine runs (it can start others): never keep a reference
+// to an entry across a resume.
+WaitEntry& EntryOf(const RoutineState& r) {
+    return S().waits[r.slot];
+}
 
 void Link(RoutineState& r, Component& owner) {
     RoutineState*& head = EngineAccess::Routines(owner);
@@ -101,6 +111,8 @@ void DestroyFrames(RoutineState& r) {
 void Kill(RoutineState& r) {
     if (r.dead) return;
     r.dead = true;
+    EntryOf(r).kind = WaitKind::Ended;
+    S().hasEnded = true;
     Unlink(r);
     S().byId.erase(r.id);
     if (!r.running) DestroyFrames(r);
@@ -125,22 +137,26 @@ void Advance(RoutineState& r) {
             // The parent's await_resume rethrows a child's exception into the parent.
             r.leaf = h = parent;
         }
-        r.wait = WaitKind::Run;
+        EntryOf(r).kind = WaitKind::Run;
         r.running = true;
         h.resume();
         EndRun(r);
-        if (r.dead || r.wait != WaitKind::Run) return;
+        if (r.dead || EntryOf(r).kind != WaitKind::Run) return;
     }
 }
 
-bool Ready(RoutineState& r, std::int64_t frame, double time, double unscaled) {
-    if (r.waitFrame >= frame) return false;
-    switch (r.wait) {
+bool Ready(const WaitEntry& e, std::int64_t frame, double time, double unscaled) {
+    if (e.waitFrame >= frame || e.paused) return false;
+    switch (e.kind) {
     case WaitKind::Run:
-    case WaitKind::NextFrame: return true;
-    case WaitKind::ScaledSeconds: return time + TimeEpsilon >= r.until;
-    case WaitKind::RealSeconds: return unscaled + TimeEpsilon >= r.until;
+    case WaitKind::NextFrame:
+        return true;
+    case WaitKind::ScaledSeconds:
+        return time + TimeEpsilon >= e.until;
+    case WaitKind::RealSeconds:
+        return unscaled + TimeEpsilon >= e.until;
     case WaitKind::Until: {
+        RoutineState& r = *e.state;
         bool ready = false;
         r.running = true;
         try {
@@ -152,29 +168,50 @@ bool Ready(RoutineState& r, std::int64_t frame, double time, double unscaled) {
         EndRun(r);
         return ready && !r.dead;
     }
+    case WaitKind::Ended:
+        return false;
     }
     return false;
 }
+
+void DropEnded() {
+    auto& s = S();
+    if (!s.hasEnded) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < s.waits.size(); ++i) {
+        WaitEntry& e = s.waits[i];
+        if (e.kind == WaitKind::Ended && !e.state->running) {
+            delete e.state;
+            continue;
+        }
+        e.state->slot = kept;
+        s.waits[kept++] = e;
+    }
+    s.waits.resize(kept);
+    s.hasEnded = false;
+}
 } // namespace
 
-void AwaitChild(std::coroutine_handle<RoutinePromise> parent, std::coroutine_handle<RoutinePromise> child) noexcept {
+void AwaitChild(std::coroutine_handle<RoutinePromise> parent,
+                std::coroutine_handle<RoutinePromise> child) noexcept {
     RoutineState* r = parent.promise().state;
     child.promise().state = r;
     child.promise().parent = parent;
-    if (!r) return;
+    if (!r || r->dead) return; // stopped while running: it ends at this suspension
     r->leaf = child;
-    r->wait = WaitKind::Run;
+    EntryOf(*r).kind = WaitKind::Run;
 }
 
 void SetWait(std::coroutine_handle<RoutinePromise> h, WaitKind kind, float seconds,
              const std::function<bool()>* predicate) noexcept {
     RoutineState* r = h.promise().state;
-    if (!r) return;
-    r->wait = kind;
-    r->waitFrame = Time::FrameCount();
+    if (!r || r->dead) return; // stopped while running: it ends at this suspension
     r->predicate = predicate;
-    if (kind == WaitKind::ScaledSeconds) r->until = Time::TimeSinceStart() + seconds;
-    if (kind == WaitKind::RealSeconds) r->until = Time::UnscaledTime() + seconds;
+    WaitEntry& e = EntryOf(*r);
+    e.kind = kind;
+    e.waitFrame = Time::FrameCount();
+    if (kind == WaitKind::ScaledSeconds) e.until = Time::TimeSinceStart() + seconds;
+    if (kind == WaitKind::RealSeconds) e.until = Time::UnscaledTime() + seconds;
 }
 
 // --- Scheduler ---------------------------------------------------------------------------------
@@ -195,7 +232,8 @@ RoutineHandle Scheduler::Start(Component& owner, Routine routine) {
     r->leaf.promise().state = r;
     Link(*r, owner);
     s.byId.emplace(r->id, r);
-    s.order.push_back(r);
+    r->slot = s.waits.size();
+    s.waits.push_back(WaitEntry{0, 0, r, WaitKind::Run, owner.IsPendingDestroy()});
     Advance(*r);
     return RoutineState::MakeHandle(r->id);
 }
@@ -211,18 +249,29 @@ void Scheduler::Stop(std::uint64_t id, Component& owner) {
 }
 
 void Scheduler::StopAll(Component& owner) {
-    while (RoutineState* r = EngineAccess::Routines(owner)) Kill(*r);
+    while (RoutineState* r = EngineAccess::Routines(owner))
+        Kill(*r);
+}
+
+void Scheduler::Pause(Component& owner) {
+    for (RoutineState* r = EngineAccess::Routines(owner); r; r = r->nextOwned)
+        EntryOf(*r).paused = true;
 }
 
 int Scheduler::Count(const Component& owner) {
     int n = 0;
-    for (const RoutineState* r = EngineAccess::Routines(owner); r; r = r->nextOwned) ++n;
+    for (const RoutineState* r = EngineAccess::Routines(owner); r; r = r->nextOwned)
+        ++n;
     return n;
 }
 
-bool Scheduler::IsRunning(std::uint64_t id) { return id != 0 && S().byId.count(id) != 0; }
+bool Scheduler::IsRunning(std::uint64_t id) {
+    return id != 0 && S().byId.count(id) != 0;
+}
 
-std::size_t Scheduler::LiveCount() { return S().byId.size(); }
+std::size_t Scheduler::LiveCount() {
+    return S().byId.size();
+}
 
 void Scheduler::RunFrame() {
     auto& s = S();
@@ -232,28 +281,23 @@ void Scheduler::RunFrame() {
     const double time = Time::TimeSinceStart();
     const double unscaled = Time::UnscaledTime();
     // Routines started during the pass are appended and wait for the next frame anyway.
-    const size_t count = s.order.size();
-    for (size_t i = 0; i < count; ++i) {
-        RoutineState* r = s.order[i];
-        // A routine whose component is about to be destroyed is not resumed again.
-        if (r->dead || r->running || r->owner->IsPendingDestroy()) continue;
-        if (Ready(*r, frame, time, unscaled)) Advance(*r);
-    }
-    std::erase_if(s.order, [](RoutineState* r) {
-        if (!r->dead || r->running) return false;
-        delete r;
-        return true;
-    });
+    const size_t count = s.waits.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Ready(s.waits[i], frame, time, unscaled)) Advance(*s.waits[i].state);
+    DropEnded();
     s.inFrame = false;
 }
 
 void Scheduler::Reset() {
     auto& s = S();
-    for (RoutineState* r : s.order) Kill(*r);
-    for (RoutineState* r : s.order) delete r;
-    s.order.clear();
+    for (size_t i = 0; i < s.waits.size(); ++i)
+        Kill(*s.waits[i].state);
+    for (auto& e : s.waits)
+        delete e.state;
+    s.waits.clear();
     s.byId.clear();
     s.nextId = 0;
+    s.hasEnded = false;
     s.inFrame = false;
 }
 

@@ -9,21 +9,29 @@
 
 namespace engine::detail {
 
-enum class WaitKind : std::uint8_t { Run, NextFrame, ScaledSeconds, RealSeconds, Until };
+enum class WaitKind : std::uint8_t { Run, NextFrame, ScaledSeconds, RealSeconds, Until, Ended };
+
+// What one routine waits for. The scheduler keeps these in one contiguous table in start order
+// and reads only the table each frame, so a waiting routine costs a few bytes of reading.
+struct WaitEntry {
+    double until{0};           // end of a timed wait, on its clock
+    std::int64_t waitFrame{0}; // the frame the wait began in
+    RoutineState* state{nullptr};
+    WaitKind kind{WaitKind::Run};
+    bool paused{false}; // its component is about to be destroyed
+};
 
 struct RoutineState {
-    std::uint64_t id { 0 };
-    Component* owner { nullptr };
-    Routine root;                                 // owns the started routine's frame
-    std::coroutine_handle<RoutinePromise> leaf;   // innermost routine of the chain
-    WaitKind wait { WaitKind::Run };
-    std::int64_t waitFrame { 0 };                 // the frame the wait began in
-    double until { 0 };                           // end of a timed wait, on its clock
-    const std::function<bool()>* predicate { nullptr };
-    bool running { false };                       // its leaf is executing right now
-    bool dead { false };
-    RoutineState* prevOwned { nullptr };          // the owner's list of routines
-    RoutineState* nextOwned { nullptr };
+    std::uint64_t id{0};
+    Component* owner{nullptr};
+    Routine root;                               // owns the started routine's frame
+    std::coroutine_handle<RoutinePromise> leaf; // innermost routine of the chain
+    const std::function<bool()>* predicate{nullptr};
+    std::size_t slot{0}; // its entry in the wait table
+    bool running{false}; // its leaf is executing right now
+    bool dead{false};
+    RoutineState* prevOwned{nullptr}; // the owner's list of routines
+    RoutineState* nextOwned{nullptr};
 
     static RoutineHandle MakeHandle(std::uint64_t id) {
         RoutineHandle h;
@@ -39,6 +47,8 @@ public:
     // effect as soon as it suspends.
     static void Stop(std::uint64_t id, Component& owner);
     static void StopAll(Component& owner);
+    // Keeps the owner's routines from resuming until its deferred destruction ends them.
+    static void Pause(Component& owner);
     static int Count(const Component& owner);
     static bool IsRunning(std::uint64_t id);
     // Phase 4 of the frame: resumes every routine whose wait is over, in start order.

@@ -2,10 +2,9 @@
 
 #include "engine/scene/ComponentRegistry.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <map>
 #include <unordered_map>
 
@@ -28,7 +27,9 @@ void ComponentRegistry::Register(std::string name, std::type_index type, Factory
     R().factories[std::move(name)] = std::move(factory);
 }
 
-bool ComponentRegistry::IsRegistered(std::string_view name) { return R().factories.count(name) != 0; }
+bool ComponentRegistry::IsRegistered(std::string_view name) {
+    return R().factories.count(name) != 0;
+}
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
     auto it = R().factories.find(name);
@@ -44,11 +45,14 @@ std::string ComponentRegistry::NameOf(std::type_index type) {
     return detail::UnqualifiedName(name);
 }
 
-std::string ComponentRegistry::NameOf(const Component& component) { return NameOf(typeid(component)); }
+std::string ComponentRegistry::NameOf(const Component& component) {
+    return NameOf(typeid(component));
+}
 
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> names;
-    for (auto& [name, factory] : R().factories) names.push_back(name);
+    for (auto& [name, factory] : R().factories)
+        names.push_back(name);
     return names;
 }
 

@@ -22,7 +22,7 @@ struct SceneBuild {
     };
 
     std::string file; // names the file in every message
-    Scene* scene { nullptr };
+    Scene* scene{nullptr};
     std::vector<std::string> errors;
     std::vector<PendingReference> references;
     std::string currentNode; // path of the node being built

@@ -28,7 +28,7 @@ struct SceneState {
     std::unique_ptr<Scene> survivors;
     std::optional<std::string> pending;
     std::map<int, SceneManager::SceneLoaded> listeners;
-    int nextListener { 0 };
+    int nextListener{0};
 };
 
 SceneState& S() {
@@ -47,13 +47,14 @@ void Unload(std::unique_ptr<Scene> scene) {
     if (!scene) return;
     // Every component hears OnDisable/OnDestroy while the whole scene still stands.
     auto& roots = EngineAccess::Roots(*scene);
-    for (size_t i = 0; i < roots.size(); ++i) detail::TearDown(*roots[i]);
+    for (size_t i = 0; i < roots.size(); ++i)
+        detail::TearDown(*roots[i]);
     scene.reset();
 }
 
 StaticReset s_reset([] {
     detail::UnloadAllScenes();
-    S() = SceneState {};
+    S() = SceneState{};
 });
 } // namespace
 
@@ -64,7 +65,8 @@ Scene::~Scene() = default;
 std::vector<Node*> Scene::RootNodes() const {
     std::vector<Node*> roots;
     roots.reserve(_roots.size());
-    for (auto& r : _roots) roots.push_back(r.get());
+    for (auto& r : _roots)
+        roots.push_back(r.get());
     return roots;
 }
 
@@ -72,20 +74,20 @@ Node* Scene::FindPath(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
     for (auto& root : _roots)
-        if (root->Name() == rootName) return slash == std::string_view::npos ? root.get() : root->FindPath(path.substr(slash + 1));
+        if (root->Name() == rootName)
+            return slash == std::string_view::npos ? root.get() : root->FindPath(path.substr(slash + 1));
     return nullptr;
 }
 
 // --- Building from JSON ------------------------------------------------------------------------
 
 namespace {
-constexpr std::string_view NodeKeys[] = { "name",     "active",           "anchorMin", "anchorMax", "pivot",
-                                          "sizeDelta", "anchoredPosition", "rotation", "scale",     "components",
-                                          "children" };
-constexpr std::string_view ComponentKeys[] = { "type", "enabled", "fields" };
+constexpr std::string_view NodeKeys[] = {"name",  "active",     "anchorMin",        "anchorMax",
+                                         "pivot", "sizeDelta",  "anchoredPosition", "rotation",
+                                         "scale", "components", "children"};
+constexpr std::string_view ComponentKeys[] = {"type", "enabled", "fields"};
 
-template <size_t N>
-bool Known(const std::string& key, const std::string_view (&keys)[N]) {
+template <size_t N> bool Known(const std::string& key, const std::string_view (&keys)[N]) {
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
@@ -96,10 +98,13 @@ public:
     void Build(const json& doc) {
         if (!doc.is_object()) return _b.Error("", "expected an object with a \"nodes\" list", "");
         for (auto& [key, value] : doc.items())
-            if (key != "nodes" && key != "name") _b.Error("/" + detail::PointerSegment(key), "unknown key", "");
+            if (key != "nodes" && key != "name")
+                _b.Error("/" + detail::PointerSegment(key), "unknown key", "");
         auto nodes = doc.find("nodes");
-        if (nodes == doc.end() || !nodes->is_array()) return _b.Error("/nodes", "expected a list of nodes", "");
-        for (size_t i = 0; i < nodes->size(); ++i) BuildNode((*nodes)[i], "/nodes/" + std::to_string(i), nullptr);
+        if (nodes == doc.end() || !nodes->is_array())
+            return _b.Error("/nodes", "expected a list of nodes", "");
+        for (size_t i = 0; i < nodes->size(); ++i)
+            BuildNode((*nodes)[i], "/nodes/" + std::to_string(i), nullptr);
         ResolveReferences();
     }
 
@@ -108,7 +113,8 @@ private:
         const std::string where = parent ? parent->Path() : std::string();
         if (!j.is_object()) return _b.Error(pointer, "expected a node object", where);
         auto name = j.find("name");
-        if (name == j.end() || !name->is_string()) return _b.Error(pointer + "/name", "expected the node's name", where);
+        if (name == j.end() || !name->is_string())
+            return _b.Error(pointer + "/name", "expected the node's name", where);
 
         auto owned = EngineAccess::NewNode(name->get<std::string>());
         Node* node = owned.get();
@@ -122,7 +128,8 @@ private:
         const std::string path = node->Path();
         _b.currentNode = path;
         for (auto& [key, value] : j.items())
-            if (!Known(key, NodeKeys)) _b.Error(pointer + "/" + detail::PointerSegment(key), "unknown key", path);
+            if (!Known(key, NodeKeys))
+                _b.Error(pointer + "/" + detail::PointerSegment(key), "unknown key", path);
 
         ReadTransform(j, pointer, *node);
         if (auto active = j.find("active"); active != j.end()) {
@@ -161,14 +168,16 @@ private:
         if (f.Read("rotation", rotation)) node.SetLocalRotation(rotation);
         Vec3 scale = node.LocalScale();
         if (f.Read("scale", scale)) node.SetLocalScale(scale);
-        for (auto& e : f.Errors()) _b.errors.push_back(_b.file + ": " + e + " (node \"" + node.Path() + "\")");
+        for (auto& e : f.Errors())
+            _b.errors.push_back(_b.file + ": " + e + " (node \"" + node.Path() + "\")");
     }
 
     void BuildComponent(const json& j, const std::string& pointer, Node& node) {
         const std::string path = node.Path();
         if (!j.is_object()) return _b.Error(pointer, "expected a component object", path);
         for (auto& [key, value] : j.items())
-            if (!Known(key, ComponentKeys)) _b.Error(pointer + "/" + detail::PointerSegment(key), "unknown key", path);
+            if (!Known(key, ComponentKeys))
+                _b.Error(pointer + "/" + detail::PointerSegment(key), "unknown key", path);
         auto type = j.find("type");
         if (type == j.end() || !type->is_string())
             return _b.Error(pointer + "/type", "expected the component's type name", path);
@@ -198,7 +207,8 @@ private:
         } catch (const std::exception& e) {
             _b.Error(pointer + "/fields", typeName + " could not read its fields: " + e.what(), path);
         }
-        for (auto& e : f.Errors()) _b.errors.push_back(_b.file + ": " + e + " (node \"" + path + "\")");
+        for (auto& e : f.Errors())
+            _b.errors.push_back(_b.file + ": " + e + " (node \"" + path + "\")");
     }
 
     void ResolveReferences() {
@@ -207,7 +217,9 @@ private:
             if (!target)
                 _b.Error(ref.pointer, "no node \"" + ref.path + "\" in the scene", ref.owner);
             else if (!ref.bind(*target))
-                _b.Error(ref.pointer, "node \"" + ref.path + "\" has no " + ComponentRegistry::NameOf(ref.type), ref.owner);
+                _b.Error(ref.pointer,
+                         "node \"" + ref.path + "\" has no " + ComponentRegistry::NameOf(ref.type),
+                         ref.owner);
         }
         _b.references.clear();
     }
@@ -223,12 +235,15 @@ void WakeUp(Scene& scene) {
     struct Walk {
         static void Node_(Node& node) {
             auto& components = EngineAccess::Components(node);
-            for (size_t i = 0; i < components.size(); ++i) detail::SyncComponent(*components[i]);
+            for (size_t i = 0; i < components.size(); ++i)
+                detail::SyncComponent(*components[i]);
             auto& children = EngineAccess::Children(node);
-            for (size_t i = 0; i < children.size(); ++i) Node_(*children[i]);
+            for (size_t i = 0; i < children.size(); ++i)
+                Node_(*children[i]);
         }
     };
-    for (size_t i = 0; i < roots.size(); ++i) Walk::Node_(*roots[i]);
+    for (size_t i = 0; i < roots.size(); ++i)
+        Walk::Node_(*roots[i]);
 }
 
 std::unique_ptr<Scene> BuildScene(std::string_view name, const std::string& file, std::string_view text,
@@ -248,7 +263,8 @@ std::unique_ptr<Scene> BuildScene(std::string_view name, const std::string& file
     if (!build.errors.empty()) {
         if (error) {
             *error = build.errors.front();
-            if (build.errors.size() > 1) *error += " (and " + std::to_string(build.errors.size() - 1) + " more)";
+            if (build.errors.size() > 1)
+                *error += " (and " + std::to_string(build.errors.size() - 1) + " more)";
         }
         return nullptr; // never woke up: its components are deleted without callbacks
     }
@@ -257,7 +273,8 @@ std::unique_ptr<Scene> BuildScene(std::string_view name, const std::string& file
 
 void NotifyLoaded(Scene& scene) {
     std::vector<int> ids;
-    for (auto& [id, listener] : S().listeners) ids.push_back(id);
+    for (auto& [id, listener] : S().listeners)
+        ids.push_back(id);
     for (int id : ids) {
         auto it = S().listeners.find(id);
         if (it == S().listeners.end()) continue;
@@ -294,7 +311,9 @@ Scene& SurvivorScene() {
     return *s.survivors;
 }
 
-bool LoadSceneNow(std::string_view name) { return SceneManager::LoadSceneNow(name); }
+bool LoadSceneNow(std::string_view name) {
+    return SceneManager::LoadSceneNow(name);
+}
 
 void ProcessPendingSceneLoad() {
     auto& s = S();
@@ -315,7 +334,9 @@ void UnloadAllScenes() {
 
 // --- SceneManager ------------------------------------------------------------------------------
 
-void SceneManager::LoadScene(std::string_view name) { S().pending = std::string(name); }
+void SceneManager::LoadScene(std::string_view name) {
+    S().pending = std::string(name);
+}
 
 Scene& SceneManager::ActiveScene() {
     auto& s = S();
@@ -323,7 +344,9 @@ Scene& SceneManager::ActiveScene() {
     return *s.active;
 }
 
-std::vector<Scene*> SceneManager::LoadedScenes() { return { &ActiveScene(), &detail::SurvivorScene() }; }
+std::vector<Scene*> SceneManager::LoadedScenes() {
+    return {&ActiveScene(), &detail::SurvivorScene()};
+}
 
 int SceneManager::AddSceneLoaded(SceneLoaded listener) {
     const int id = ++S().nextListener;
@@ -331,7 +354,9 @@ int SceneManager::AddSceneLoaded(SceneLoaded listener) {
     return id;
 }
 
-void SceneManager::RemoveSceneLoaded(int id) { S().listeners.erase(id); }
+void SceneManager::RemoveSceneLoaded(int id) {
+    S().listeners.erase(id);
+}
 
 std::unique_ptr<Scene> SceneManager::Parse(std::string_view name, std::string_view json, std::string* error) {
     return BuildScene(name, std::string(name) + ".json", json, error);
@@ -339,9 +364,10 @@ std::unique_ptr<Scene> SceneManager::Parse(std::string_view name, std::string_vi
 
 bool SceneManager::LoadSceneNow(std::string_view name, std::string* error) {
     const std::string path = "Scenes/" + std::string(name);
-    const std::string file = Resources::Resolve(path, { ".json" });
+    const std::string file = Resources::Resolve(path, {".json"});
     if (file.empty())
-        return Fail("scene \"" + std::string(name) + "\": no file " + path + ".json under \"" + Resources::Root() + "\"",
+        return Fail("scene \"" + std::string(name) + "\": no file " + path + ".json under \"" +
+                        Resources::Root() + "\"",
                     error);
     auto text = Resources::Load<TextAsset>(path);
     if (!text) return Fail("scene \"" + std::string(name) + "\": cannot read " + file, error);

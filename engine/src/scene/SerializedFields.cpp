@@ -45,19 +45,20 @@ int HexDigit(char ch) {
 
 bool ParseHexColor(const std::string& text, Color& out) {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
-    float channels[4] = { 1, 1, 1, 1 };
+    float channels[4] = {1, 1, 1, 1};
     for (size_t i = 1, c = 0; i < text.size(); i += 2, ++c) {
         const int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
         if (hi < 0 || lo < 0) return false;
         channels[c] = static_cast<float>(hi * 16 + lo) / 255.0f;
     }
-    out = Color { channels[0], channels[1], channels[2], channels[3] };
+    out = Color{channels[0], channels[1], channels[2], channels[3]};
     return true;
 }
 
 bool ValidResourcePath(const std::string& path) {
     if (path.empty()) return true;
-    if (path.front() == '/' || path.find('\\') != std::string::npos || path.find(':') != std::string::npos) return false;
+    if (path.front() == '/' || path.find('\\') != std::string::npos || path.find(':') != std::string::npos)
+        return false;
     size_t start = 0;
     for (;;) {
         const size_t slash = path.find('/', start);
@@ -117,7 +118,9 @@ bool SerializedFields::ReadText(std::string_view name, std::string& out) {
     return true;
 }
 
-bool SerializedFields::Read(std::string_view name, std::string& out) { return ReadText(name, out); }
+bool SerializedFields::Read(std::string_view name, std::string& out) {
+    return ReadText(name, out);
+}
 
 bool SerializedFields::Read(std::string_view name, Color& out) {
     const json* v = Find(name);
@@ -125,9 +128,9 @@ bool SerializedFields::Read(std::string_view name, Color& out) {
     if (v->is_string()) {
         if (ParseHexColor(v->get<std::string>(), out)) return true;
     } else if (v->is_array() && (v->size() == 3 || v->size() == 4)) {
-        float c[4] = { 1, 1, 1, 1 };
+        float c[4] = {1, 1, 1, 1};
         if (ReadNumbers(*v, c, v->size())) {
-            out = Color { c[0], c[1], c[2], c[3] };
+            out = Color{c[0], c[1], c[2], c[3]};
             return true;
         }
     }
@@ -139,17 +142,17 @@ bool SerializedFields::Read(std::string_view name, Vec2& out) {
     if (!v) return false;
     float c[2];
     if (!ReadNumbers(*v, c, 2)) return Fail(name, "expected [x, y]");
-    out = Vec2 { c[0], c[1] };
+    out = Vec2{c[0], c[1]};
     return true;
 }
 
 bool SerializedFields::Read(std::string_view name, Vec3& out) {
     const json* v = Find(name);
     if (!v) return false;
-    float c[3] = { 0, 0, out.z };
+    float c[3] = {0, 0, out.z};
     if (!(v->is_array() && (v->size() == 2 || v->size() == 3) && ReadNumbers(*v, c, v->size())))
         return Fail(name, "expected [x, y, z]");
-    out = Vec3 { c[0], c[1], c[2] };
+    out = Vec3{c[0], c[1], c[2]};
     return true;
 }
 
@@ -158,7 +161,7 @@ bool SerializedFields::Read(std::string_view name, Rect& out) {
     if (!v) return false;
     float c[4];
     if (!ReadNumbers(*v, c, 4)) return Fail(name, "expected [x, y, width, height]");
-    out = Rect { c[0], c[1], c[2], c[3] };
+    out = Rect{c[0], c[1], c[2], c[3]};
     return true;
 }
 
@@ -201,7 +204,8 @@ bool SerializedFields::ReadResourcePath(std::string_view name, std::string& out)
     return true;
 }
 
-bool SerializedFields::Defer(std::string_view name, std::type_index type, Bind bind, std::function<void()> clear) {
+bool SerializedFields::Defer(std::string_view name, std::type_index type, Bind bind,
+                             std::function<void()> clear) {
     const json* v = Find(name);
     if (!v) return false;
     return DeferPath(detail::PointerSegment(name), *v, type, std::move(bind), std::move(clear));
@@ -222,7 +226,8 @@ bool SerializedFields::DeferPath(std::string field, const json& value, std::type
         _errors.push_back(pointer + ": references resolve only while a scene is built");
         return false;
     }
-    _build->references.push_back({ pointer, _build->currentNode, value.get<std::string>(), type, std::move(bind) });
+    _build->references.push_back(
+        {pointer, _build->currentNode, value.get<std::string>(), type, std::move(bind)});
     return true;
 }
 

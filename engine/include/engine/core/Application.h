@@ -45,9 +45,9 @@ public:
 enum class StartupStage { BeforeFirstScene, AfterFirstScene };
 
 struct LaunchSettings {
-    std::string firstScene { "loading" }; // empty: start without a scene (tests)
-    std::string resourceRoot;             // default for --resources ("resources" when empty)
-    std::string applicationName { "Trelix" }; // names the preference folder
+    std::string firstScene{"loading"};     // empty: start without a scene (tests)
+    std::string resourceRoot;              // default for --resources ("resources" when empty)
+    std::string applicationName{"Trelix"}; // names the preference folder
 };
 
 class Application {
@@ -97,10 +97,10 @@ private:
     Application() = default;
     void RunHooks(StartupStage stage);
 
-    bool _started { false };
-    bool _quitting { false };
-    bool _headless { true };
-    int _exitCode { 0 };
+    bool _started{false};
+    bool _quitting{false};
+    bool _headless{true};
+    int _exitCode{0};
 };
 
 } // namespace engine

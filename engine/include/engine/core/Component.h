@@ -21,10 +21,7 @@ public:
 
     Node& GetNode() const { return *_node; }
     Node* NodePtr() const { return _node; }
-    template <typename T>
-    T* GetComponent() const {
-        return _node->GetComponent<T>();
-    }
+    template <typename T> T* GetComponent() const { return _node->GetComponent<T>(); }
 
     // A disabled component gets no Start/Update/LateUpdate; its node may still be active.
     bool Enabled() const { return _enabled; }
@@ -53,25 +50,27 @@ protected:
     //        a scene's nodes come alive, after every field and reference is filled).
     // OnEnable/OnDisable: each time the component becomes active-and-enabled or stops being so.
     // Start: once, before the first Update. OnDestroy: at deletion, if Awake ran.
+    // NOTE: never call Component::Update() or Component::LateUpdate() from an override: reaching
+    // the base version tells the engine the hook is not overridden, and it stops calling it.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
 private:
     friend struct detail::EngineAccess;
 
-    Node* _node { nullptr };
-    detail::RoutineState* _routines { nullptr }; // intrusive list of the routines it owns
-    std::size_t _registryIndex { 0 };            // place in the creation-ordered component list
-    bool _enabled { true };
-    bool _awoken { false };
-    bool _started { false };
-    bool _enabledCalled { false }; // OnEnable ran and OnDisable has not: active and enabled
-    bool _destroyCalled { false };
+    Node* _node{nullptr};
+    detail::RoutineState* _routines{nullptr}; // intrusive list of the routines it owns
+    std::size_t _registryIndex{0};            // place in the creation-ordered component list
+    bool _enabled{true};
+    bool _awoken{false};
+    bool _started{false};
+    bool _enabledCalled{false}; // OnEnable ran and OnDisable has not: active and enabled
+    bool _destroyCalled{false};
 };
 
 } // namespace engine

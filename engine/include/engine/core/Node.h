@@ -93,7 +93,7 @@ public:
     void SetAnchoredPosition(Vec2 v);
     void SetLocalRotation(float degrees);
     void SetLocalScale(Vec3 v);
-    void SetLocalScale(float uniform) { SetLocalScale(Vec3 { uniform, uniform, uniform }); }
+    void SetLocalScale(float uniform) { SetLocalScale(Vec3{uniform, uniform, uniform}); }
     // Stretches to fill the parent (anchors 0..1, no size delta, centred pivot and position).
     void Stretch();
     // Sets the size delta so that the rectangle gets this size under the current anchors.
@@ -128,31 +128,27 @@ public:
     // The component's Awake (and OnEnable) run inside AddComponent when the node is active; on an
     // inactive node they wait until it is activated. Start runs before its first Update, never in
     // the frame phase that created it.
-    template <typename T, typename... Args>
-    T* AddComponent(Args&&... args) {
+    template <typename T, typename... Args> T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         return static_cast<T*>(AttachComponent(std::make_unique<T>(std::forward<Args>(args)...)));
     }
-    template <typename T>
-    T* GetComponent() const {
+    template <typename T> T* GetComponent() const {
         for (auto& c : _components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentPendingDestroy(c.get())) return t;
         return nullptr;
     }
-    template <typename T>
-    std::vector<T*> GetComponents() const {
+    template <typename T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentPendingDestroy(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentPendingDestroy(c.get()))
+                out.push_back(t);
         return out;
     }
-    template <typename T>
-    T* GetOrAddComponent() {
+    template <typename T> T* GetOrAddComponent() {
         if (auto* t = GetComponent<T>()) return t;
         return AddComponent<T>();
     }
-    template <typename T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const {
         T* found = nullptr;
         VisitComponents(includeInactive, [&](Component* c) {
             found = dynamic_cast<T*>(c);
@@ -161,8 +157,7 @@ public:
         return found;
     }
     // This node and its descendants, depth-first in hierarchy order.
-    template <typename T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         VisitComponents(includeInactive, [&](Component* c) {
             if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
@@ -170,8 +165,7 @@ public:
         });
         return out;
     }
-    template <typename T>
-    T* GetComponentInParent() const {
+    template <typename T> T* GetComponentInParent() const {
         for (const Node* n = this; n; n = n->_parent)
             if (auto* t = n->GetComponent<T>()) return t;
         return nullptr;
@@ -185,8 +179,7 @@ private:
     explicit Node(std::string name);
 
     // Calls visit(component) depth-first until it returns false.
-    template <typename F>
-    bool VisitComponents(bool includeInactive, F&& visit) const {
+    template <typename F> bool VisitComponents(bool includeInactive, F&& visit) const {
         if (!includeInactive && !_activeInHierarchy) return true;
         for (auto& c : _components)
             if (!IsComponentPendingDestroy(c.get()) && !visit(c.get())) return false;
@@ -202,28 +195,28 @@ private:
     std::vector<std::unique_ptr<Node>>& SiblingList() const;
 
     // --- State -----------------------------------------------------------------------------------
-    Node* _parent { nullptr };
-    Scene* _scene { nullptr }; // set on roots; children ask their root
+    Node* _parent{nullptr};
+    Scene* _scene{nullptr}; // set on roots; children ask their root
     std::vector<std::unique_ptr<Node>> _children;
     std::vector<std::unique_ptr<Component>> _components;
-    bool _activeSelf { true };
-    bool _activeInHierarchy { true };
+    bool _activeSelf{true};
+    bool _activeInHierarchy{true};
 
-    Vec2 _anchorMin { 0.5f, 0.5f };
-    Vec2 _anchorMax { 0.5f, 0.5f };
-    Vec2 _pivot { 0.5f, 0.5f };
-    Vec2 _sizeDelta { 100, 100 };
-    Vec2 _anchoredPosition {};
-    float _localRotation { 0 };
-    Vec3 _localScale { 1, 1, 1 };
+    Vec2 _anchorMin{0.5f, 0.5f};
+    Vec2 _anchorMax{0.5f, 0.5f};
+    Vec2 _pivot{0.5f, 0.5f};
+    Vec2 _sizeDelta{100, 100};
+    Vec2 _anchoredPosition{};
+    float _localRotation{0};
+    Vec3 _localScale{1, 1, 1};
 
     // NOTE: a dirty node's descendants are always dirty too, so marking stops at a dirty node.
-    mutable bool _dirty { true };
-    mutable Rect _rect {};
-    mutable Vec2 _localPosition {};
-    mutable Matrix2D _localMatrix {};
-    mutable Matrix2D _worldMatrix {};
-    mutable unsigned _transformVersion { 0 };
+    mutable bool _dirty{true};
+    mutable Rect _rect{};
+    mutable Vec2 _localPosition{};
+    mutable Matrix2D _localMatrix{};
+    mutable Matrix2D _worldMatrix{};
+    mutable unsigned _transformVersion{0};
 };
 
 } // namespace engine

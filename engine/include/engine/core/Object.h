@@ -12,7 +12,7 @@ class Object;
 namespace detail {
 // Shared between an object and every Ref to it; cleared when the object dies.
 struct Lifeline {
-    Object* target { nullptr };
+    Object* target{nullptr};
 };
 struct EngineAccess;
 } // namespace detail
@@ -38,12 +38,14 @@ private:
 
     std::string _name;
     std::shared_ptr<detail::Lifeline> _lifeline;
-    bool _pendingDestroy { false };
+    bool _pendingDestroy{false};
 };
 
 // Queues the object (a node with its subtree, or a single component) for deletion at the end of
 // the frame. Refs keep reading it until then; destroying twice or destroying null is harmless.
 void Destroy(Object* object);
-inline void Destroy(Object& object) { Destroy(&object); }
+inline void Destroy(Object& object) {
+    Destroy(&object);
+}
 
 } // namespace engine

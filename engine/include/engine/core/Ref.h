@@ -10,8 +10,7 @@
 
 namespace engine {
 
-template <typename T>
-class Ref {
+template <typename T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -34,14 +33,11 @@ public:
     }
 
     // A checked downcast: empty when the object is not a U.
-    template <typename U>
-    Ref<U> As() const {
-        return Ref<U>(dynamic_cast<U*>(Get()));
-    }
+    template <typename U> Ref<U> As() const { return Ref<U>(dynamic_cast<U*>(Get())); }
 
 private:
     std::shared_ptr<detail::Lifeline> _lifeline;
-    T* _object { nullptr };
+    T* _object{nullptr};
 };
 
 } // namespace engine

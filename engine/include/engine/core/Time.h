@@ -8,9 +8,9 @@ namespace engine {
 
 class Time {
 public:
-    static float DeltaTime();          // scaled
+    static float DeltaTime(); // scaled
     static float UnscaledDeltaTime();
-    static double TimeSinceStart();    // scaled seconds since start (time)
+    static double TimeSinceStart(); // scaled seconds since start (time)
     static double UnscaledTime();
     static std::int64_t FrameCount();
     static float TimeScale();

@@ -57,7 +57,7 @@ public:
     Awaiter operator co_await() && noexcept;
 
 private:
-    Handle _handle {};
+    Handle _handle{};
 };
 
 // Identifies a running routine for StopRoutine; empty once the routine has ended.
@@ -70,7 +70,7 @@ public:
 private:
     friend struct detail::RoutineState;
     friend class Component;
-    std::uint64_t _id { 0 };
+    std::uint64_t _id{0};
 };
 
 // --- Awaitables --------------------------------------------------------------------------------

@@ -13,7 +13,7 @@ namespace engine {
 namespace detail {
 
 struct RoutinePromise {
-    RoutineState* state { nullptr };              // the started routine this frame runs in
+    RoutineState* state{nullptr};                 // the started routine this frame runs in
     std::coroutine_handle<RoutinePromise> parent; // the routine awaiting this one, if any
     std::exception_ptr exception;
 
@@ -25,7 +25,8 @@ struct RoutinePromise {
 };
 
 // Makes child the leaf of parent's chain; the scheduler runs it next.
-void AwaitChild(std::coroutine_handle<RoutinePromise> parent, std::coroutine_handle<RoutinePromise> child) noexcept;
+void AwaitChild(std::coroutine_handle<RoutinePromise> parent,
+                std::coroutine_handle<RoutinePromise> child) noexcept;
 
 } // namespace detail
 
@@ -38,6 +39,8 @@ struct Routine::Awaiter {
     }
 };
 
-inline Routine::Awaiter Routine::operator co_await() && noexcept { return Awaiter { _handle }; }
+inline Routine::Awaiter Routine::operator co_await() && noexcept {
+    return Awaiter{_handle};
+}
 
 } // namespace engine

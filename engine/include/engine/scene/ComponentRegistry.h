@@ -36,8 +36,7 @@ public:
     static std::vector<std::string> Names();
 };
 
-template <typename T>
-void RegisterComponent(std::string name) {
+template <typename T> void RegisterComponent(std::string name) {
     static_assert(std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>);
     ComponentRegistry::Register(std::move(name), typeid(T), [] { return std::make_unique<T>(); });
 }
@@ -45,7 +44,7 @@ void RegisterComponent(std::string name) {
 } // namespace engine
 
 // Registers a type under its unqualified name ("engine::Text" → "Text").
-#define ENGINE_REGISTER_COMPONENT(Type)                                                                    \
+#define ENGINE_REGISTER_COMPONENT(Type)                                                                      \
     ::engine::RegisterComponent<Type>(::engine::detail::UnqualifiedName(#Type))
 
 namespace engine::detail {

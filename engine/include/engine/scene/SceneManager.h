@@ -33,7 +33,7 @@ private:
     friend class SceneManager;
     friend struct detail::EngineAccess;
     std::string _name;
-    bool _loaded { false };
+    bool _loaded{false};
     std::vector<std::unique_ptr<Node>> _roots;
 };
 
@@ -60,10 +60,8 @@ public:
     static bool LoadSceneFromJson(std::string_view name, std::string_view json, std::string* error = nullptr);
 
     // Every component of type T in the loaded scenes, inactive nodes included by default.
-    template <typename T>
-    static std::vector<T*> FindObjectsOfType(bool includeInactive = true);
-    template <typename T>
-    static T* FindObjectOfType(bool includeInactive = true);
+    template <typename T> static std::vector<T*> FindObjectsOfType(bool includeInactive = true);
+    template <typename T> static T* FindObjectOfType(bool includeInactive = true);
 };
 
 } // namespace engine

@@ -5,8 +5,7 @@
 
 namespace engine {
 
-template <typename T>
-std::vector<T*> SceneManager::FindObjectsOfType(bool includeInactive) {
+template <typename T> std::vector<T*> SceneManager::FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
     for (Scene* scene : LoadedScenes())
         for (Node* root : scene->RootNodes()) {
@@ -16,8 +15,7 @@ std::vector<T*> SceneManager::FindObjectsOfType(bool includeInactive) {
     return out;
 }
 
-template <typename T>
-T* SceneManager::FindObjectOfType(bool includeInactive) {
+template <typename T> T* SceneManager::FindObjectOfType(bool includeInactive) {
     for (Scene* scene : LoadedScenes())
         for (Node* root : scene->RootNodes())
             if (T* found = root->GetComponentInChildren<T>(includeInactive)) return found;

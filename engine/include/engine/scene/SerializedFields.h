@@ -20,10 +20,9 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -62,7 +61,8 @@ public:
     bool ReadResourcePath(std::string_view name, std::string& out);
 
     template <typename E>
-    bool ReadEnum(std::string_view name, E& out, std::initializer_list<std::pair<std::string_view, E>> names) {
+    bool ReadEnum(std::string_view name, E& out,
+                  std::initializer_list<std::pair<std::string_view, E>> names) {
         std::string text;
         if (!ReadText(name, text)) return false;
         for (auto& [n, value] : names)
@@ -71,42 +71,48 @@ public:
                 return true;
             }
         std::string known;
-        for (auto& entry : names) known += (known.empty() ? "\"" : ", \"") + std::string(entry.first) + "\"";
+        for (auto& entry : names)
+            known += (known.empty() ? "\"" : ", \"") + std::string(entry.first) + "\"";
         Fail(name, "unknown value \"" + text + "\" (expected one of " + known + ")");
         return false;
     }
 
     // A node, or a component found on the node; null in the file clears the reference.
-    template <typename T>
-    bool Read(std::string_view name, Ref<T>& out) {
-        return Defer(name, typeid(T), [&out](Node& node) {
-            if constexpr (std::is_same_v<T, Node>) {
-                out = &node;
-                return true;
-            } else {
-                out = node.GetComponent<T>();
-                return static_cast<bool>(out);
-            }
-        }, [&out] { out.Reset(); });
+    template <typename T> bool Read(std::string_view name, Ref<T>& out) {
+        return Defer(
+            name, typeid(T),
+            [&out](Node& node) {
+                if constexpr (std::is_same_v<T, Node>) {
+                    out = &node;
+                    return true;
+                } else {
+                    out = node.GetComponent<T>();
+                    return static_cast<bool>(out);
+                }
+            },
+            [&out] { out.Reset(); });
     }
-    template <typename T>
-    bool Read(std::string_view name, std::vector<Ref<T>>& out) {
+    template <typename T> bool Read(std::string_view name, std::vector<Ref<T>>& out) {
         const nlohmann::json* v = Find(name);
         if (!v) return false;
         if (!v->is_array()) return Fail(name, "expected a list of node paths");
-        out.assign(v->size(), Ref<T> {});
+        out.assign(v->size(), Ref<T>{});
         bool ok = true;
         for (size_t i = 0; i < v->size(); ++i) {
             Ref<T>* slot = &out[i];
-            ok = DeferPath(std::string(name) + "/" + std::to_string(i), (*v)[i], typeid(T), [slot](Node& node) {
-                     if constexpr (std::is_same_v<T, Node>) {
-                         *slot = &node;
-                         return true;
-                     } else {
-                         *slot = node.GetComponent<T>();
-                         return static_cast<bool>(*slot);
-                     }
-                 }, [slot] { slot->Reset(); }) && ok;
+            ok = DeferPath(
+                     std::string(name) + "/" + std::to_string(i), (*v)[i], typeid(T),
+                     [slot](Node& node) {
+                         if constexpr (std::is_same_v<T, Node>) {
+                             *slot = &node;
+                             return true;
+                         } else {
+                             *slot = node.GetComponent<T>();
+                             return static_cast<bool>(*slot);
+                         }
+                     },
+                     [slot] { slot->Reset(); }) &&
+                 ok;
         }
         return ok;
     }

@@ -12,6 +12,9 @@
 //
 // Subsystems and start-up hooks added before the harness is made start with it. Only one
 // harness may live at a time.
+//
+// NOTE: with `using namespace engine;` in a GoogleTest file, `testing::` is ambiguous (GoogleTest
+// has its own); write engine::testing::Harness.
 
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
@@ -24,16 +27,19 @@
 
 namespace engine::testing {
 
+// Every member has a default, so designated initializers may name only what they change:
+//   Harness h({ .resourceRoot = TRELIX_RESOURCE_DIR, .args = { "-trelix-autogame" } });
 struct HarnessOptions {
-    std::string resourceRoot;      // empty: a new empty temporary folder
-    std::vector<std::string> args; // more command-line arguments ("-trelix-autogame", "--date", ...)
-    std::uint32_t seed { 1 };
+    std::string resourceRoot{};      // empty: a new empty temporary folder
+    std::vector<std::string> args{}; // more command-line arguments ("-trelix-autogame", "--date", ...)
+    std::uint32_t seed{1};
     // When set, the harness starts like the game: hooks before, this scene, hooks after.
-    std::string firstScene;
+    std::string firstScene{};
 };
 
 class Harness {
 public:
+    // Throws std::runtime_error for a malformed option in `args`.
     explicit Harness(HarnessOptions options = {});
     ~Harness();
     Harness(const Harness&) = delete;
@@ -59,6 +65,8 @@ public:
     Node* Find(std::string_view path) const;
 
 private:
+    void Start(const HarnessOptions& options);
+
     LogCapture _log;
     std::string _prefsFolder;
     std::string _resourceRoot;
