@@ -1,6 +1,7 @@
 #include "engine/assets/Resources.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/StaticReset.h"
 
 #include <algorithm>
 #include <deque>
@@ -59,6 +60,14 @@ ResourcesState& State()
     }();
     return state;
 }
+
+// A fresh test starts with no cached assets and no pending requests; the loaders stay, as they
+// are registered once per process.
+StaticReset s_reset([] {
+    auto& s = State();
+    s.cache.clear();
+    s.pending.clear();
+});
 
 std::optional<std::vector<unsigned char>> ReadFileBytes(const std::string& file)
 {
