@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -325,6 +326,7 @@ std::shared_ptr<JavaBackend> StartDesktopJvm(const std::string& classPath, std::
     init.options = options;
     init.ignoreUnrecognized = JNI_FALSE;
     JNIEnv* env = nullptr;
+    auto started = std::chrono::steady_clock::now();
     if (jint code = create(&s_vm, reinterpret_cast<void**>(&env), &init); code != JNI_OK) {
         s_vm = nullptr;
         error = "JNI_CreateJavaVM failed with code " + std::to_string(code);
@@ -332,7 +334,8 @@ std::shared_ptr<JavaBackend> StartDesktopJvm(const std::string& classPath, std::
     }
     s_jvmClassPath = classPath;
     RegisterNatives(env);
-    Log::Info("JavaBridge: started a JVM with the class path " + fullClassPath);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    Log::Info("JavaBridge: started a JVM in " + std::to_string(ms) + " ms with the class path " + fullClassPath);
     return std::make_shared<JniBackend>("desktop JVM");
 }
 
