@@ -116,6 +116,14 @@ TEST_F(LifecycleTest, ActivationIsPassedDownTheTreeParentsFirst) {
     EXPECT_EQ(g_events, (Events{"p:OnEnable"})); // the child stays off by its own flag
     child->SetActive(true);
     EXPECT_EQ(g_events.back(), "c:OnEnable");
+
+    // Moving under an inactive parent deactivates; moving out again reactivates.
+    Node* off = Node::Create("off");
+    off->SetActive(false);
+    g_events.clear();
+    child->SetParent(off);
+    child->SetParent(nullptr);
+    EXPECT_EQ(g_events, (Events { "c:OnDisable", "c:OnEnable" }));
 }
 
 TEST_F(LifecycleTest, AwakeWaitsForAnInactiveNodeToBeActivated) {
