@@ -1,0 +1,14 @@
+#pragma once
+// The game's installation into the engine: the components that scene data names, and the start-up
+// hooks (the game font before the first scene, the app right after it). The executable and the
+// game tests install the game the same way.
+
+namespace TrelixPort {
+
+// Registers every game component that authored scenes may carry. Safe to call more than once.
+void RegisterGame();
+// RegisterGame, then the start-up hooks. Call before the engine starts (the hooks are reset with
+// the engine's static state, so tests call it again for every harness).
+void InstallGame();
+
+} // namespace TrelixPort
