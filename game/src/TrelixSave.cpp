@@ -2,12 +2,10 @@
 
 #include "TrelixCollectionData.h"
 
+#include "engine/platform/Device.h"
 #include "engine/platform/Prefs.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <ctime>
 
 namespace TrelixPort {
 
@@ -114,13 +112,6 @@ bool TrelixSave::ClaimDailyReward() {
     return true;
 }
 
-std::string TrelixSave::Today() {
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local {};
-    localtime_r(&now, &local);
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    return text;
-}
+std::string TrelixSave::Today() { return engine::Calendar::Today(); }
 
 } // namespace TrelixPort

@@ -4,6 +4,7 @@
 
 #include "TrelixSave.h"
 
+#include "engine/platform/Device.h"
 #include "engine/platform/Prefs.h"
 
 #include <functional>
@@ -144,39 +145,43 @@ TEST_F(SaveStoreTest, UnlockNextPetStopsAtTheCatalogSize) {
 }
 
 TEST_F(SaveStoreTest, DailyWinsCountOnlyToday) {
-    Prefs::SetString(K("WinsDate"), "20000101");
+    engine::Calendar::SetToday("20240229");
+    Prefs::SetString(K("WinsDate"), "20240228");
     Prefs::SetInt(K("DailyWins"), 7);
     EXPECT_EQ(TrelixSave::DailyWins(), 0);
     EXPECT_EQ(TrelixSave::RecordWin(), 1); // a new day starts again from 1
     EXPECT_EQ(TrelixSave::RecordWin(), 2);
     EXPECT_EQ(TrelixSave::DailyWins(), 2);
     OpenPrefs();
-    EXPECT_EQ(Prefs::GetString(K("WinsDate")), TrelixSave::Today());
+    EXPECT_EQ(Prefs::GetString(K("WinsDate")), "20240229");
     EXPECT_EQ(Prefs::GetInt(K("DailyWins")), 2);
 
     Prefs::SetInt(K("DailyWins"), -4);
     EXPECT_EQ(TrelixSave::DailyWins(), 0);
+
+    engine::Calendar::SetToday("20240301"); // past midnight the count starts again
+    EXPECT_EQ(TrelixSave::DailyWins(), 0);
+    EXPECT_EQ(TrelixSave::RecordWin(), 1);
 }
 
 TEST_F(SaveStoreTest, DailyRewardIsGrantedOncePerDate) {
+    engine::Calendar::SetToday("20240610");
     EXPECT_TRUE(TrelixSave::ClaimDailyReward());
     EXPECT_FALSE(TrelixSave::ClaimDailyReward());
     EXPECT_EQ(TrelixSave::GetProp("shuffle", 3), 4);
     EXPECT_EQ(TrelixSave::GetProp("ufo", 3), 4);
     EXPECT_EQ(TrelixSave::GetProp("rotate", 3), 3);
 
-    // Another stored date (yesterday, or a clock set back) grants again.
-    Prefs::SetString(K("Daily"), "20000101");
+    // The next day grants again, and so does a clock set back: only an equal date refuses.
+    engine::Calendar::SetToday("20240611");
     EXPECT_TRUE(TrelixSave::ClaimDailyReward());
+    engine::Calendar::SetToday("20240609");
+    EXPECT_TRUE(TrelixSave::ClaimDailyReward());
+    EXPECT_FALSE(TrelixSave::ClaimDailyReward());
     OpenPrefs();
-    EXPECT_EQ(Prefs::GetInt(K("Prop.shuffle")), 5);
-    EXPECT_EQ(Prefs::GetString(K("Daily")), TrelixSave::Today());
-}
-
-TEST_F(SaveStoreTest, TodayIsEightDigits) {
-    std::string today = TrelixSave::Today();
-    ASSERT_EQ(today.size(), 8u);
-    for (char c : today) EXPECT_TRUE(c >= '0' && c <= '9') << today;
+    EXPECT_EQ(Prefs::GetInt(K("Prop.shuffle")), 6);
+    EXPECT_EQ(Prefs::GetInt(K("Prop.ufo")), 6);
+    EXPECT_EQ(Prefs::GetString(K("Daily")), "20240609");
 }
 
 } // namespace
