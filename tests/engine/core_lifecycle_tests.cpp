@@ -1,6 +1,7 @@
 // Component lifecycle: the order of callbacks within and across frames, activation, deferred
 // destruction and the callback boundary.
 
+#include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Time.h"
@@ -123,7 +124,7 @@ TEST_F(LifecycleTest, ActivationIsPassedDownTheTreeParentsFirst) {
     g_events.clear();
     child->SetParent(off);
     child->SetParent(nullptr);
-    EXPECT_EQ(g_events, (Events { "c:OnDisable", "c:OnEnable" }));
+    EXPECT_EQ(g_events, (Events{"c:OnDisable", "c:OnEnable"}));
 }
 
 TEST_F(LifecycleTest, AwakeWaitsForAnInactiveNodeToBeActivated) {
@@ -214,4 +215,11 @@ TEST_F(LifecycleTest, AnExceptionIsLoggedAndTheFrameGoesOn) {
     h.Frames(3);
     EXPECT_EQ(s->starts, 1);
     EXPECT_EQ(h.Log().Count("start failed"), 1);
+
+    // A frame run from inside a frame is refused instead of re-walking the lists.
+    const auto frame = Time::FrameCount();
+    bad->onUpdate = [](Probe&) { Application::Get().Step(); };
+    h.Frames(1);
+    EXPECT_EQ(Time::FrameCount(), frame + 1);
+    EXPECT_TRUE(h.Log().Contains("a frame cannot run from inside a frame"));
 }

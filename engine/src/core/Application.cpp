@@ -186,6 +186,16 @@ void Application::Shutdown() {
 // --- Frame loop --------------------------------------------------------------------------------
 
 void Application::Step() {
+    // A frame run from inside a frame would walk the phase lists it is already walking.
+    static bool inStep = false;
+    if (inStep) {
+        Log::Error("Application::Step: a frame cannot run from inside a frame");
+        return;
+    }
+    struct Guard {
+        Guard() { inStep = true; }
+        ~Guard() { inStep = false; }
+    } guard;
     detail::AdvanceTime();
     auto& subsystems = A().subsystems;
     for (size_t i = 0; i < subsystems.size(); ++i)
