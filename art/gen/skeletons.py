@@ -49,13 +49,50 @@ def atlas_svg(parts, regions, density, aw, ah):
     return svg_doc(aw, ah, "".join(out))
 
 
-def attachment(parts, regions, density, name):
+def attachment(parts, regions, density, name, scale=1.0):
     """The attachment of a part: its region and its box in units, centred where the part's box
-    centre lies relative to its bone (y up)."""
+    centre lies relative to its bone (y up). `scale` shrinks or grows the part's units."""
     _, w, h, (cx, cy) = parts[name]
     x, y, pw, ph = regions[name]
-    return {"region": [x, y, pw, ph], "x": round(cx, 2), "y": round(-cy, 2),
-            "width": round(pw / density, 3), "height": round(ph / density, 3)}
+    return {"region": [x, y, pw, ph], "x": round(cx * scale, 2), "y": round(-cy * scale, 2),
+            "width": round(pw / density * scale, 3), "height": round(ph / density * scale, 3)}
+
+
+def tighten(png_path, parts, regions, density):
+    """Shrinks every region to the pixels the part really covers (plus the padding), and moves the
+    part's centre with it: the mesh then hugs the drawing, which is what the game measures for an
+    animal's visible bounds and touch area."""
+    from PIL import Image
+    alpha = Image.open(png_path).convert("RGBA").split()[3]
+    out_regions, out_parts = {}, {}
+    for n, (x, y, pw, ph) in regions.items():
+        box = alpha.crop((x, y, x + pw, y + ph)).point(lambda v: 255 if v > 6 else 0).getbbox()
+        if not box:
+            out_regions[n], out_parts[n] = regions[n], parts[n]
+            continue
+        l, t = max(0, box[0] - PAD), max(0, box[1] - PAD)
+        r, b = min(pw, box[2] + PAD), min(ph, box[3] + PAD)
+        svg, w, h, (cx, cy) = parts[n]
+        # the centre moves by the offset of the new cell centre from the old one (pixels, y down)
+        dx, dy = ((l + r) - pw) / 2 / density, ((t + b) - ph) / 2 / density
+        out_regions[n] = (x + l, y + t, r - l, b - t)
+        out_parts[n] = (svg, w, h, (cx + dx, cy + dy))
+    return out_parts, out_regions
+
+
+def mesh_box(bones, slots, atts):
+    """Axis-aligned bounds of the setup pose's quads (all setup rotations are 0)."""
+    pos = {}
+    for b in bones:
+        px, py = pos.get(b.get("parent"), (0.0, 0.0))
+        pos[b["name"]] = (px + b.get("x", 0), py + b.get("y", 0))
+    xs, ys = [], []
+    for s in slots:
+        a = atts[s["attachment"]]
+        bx, by = pos[s["bone"]]
+        xs += [bx + a["x"] - a["width"] / 2, bx + a["x"] + a["width"] / 2]
+        ys += [by + a["y"] - a["height"] / 2, by + a["y"] + a["height"] / 2]
+    return min(xs), min(ys), max(xs), max(ys)
 
 
 # ==== animations ==================================================================================
@@ -74,14 +111,14 @@ def keys(kind, pts, **extra):
     return out
 
 
-def animal_idle(sp):
+def animal_idle(sp, k=1.0):
     """Breathing, a slow tail wag, an ear twitch and a blink, 1.6 s, looping."""
     ear_twitch = [(0, 0), (0.9, 0), (1.0, 10), (1.12, 0), (1.6, 0)]
     return {
         "duration": 1.6,
         "bones": {
             "body": {"scale": keys("scale", [(0, 1, 1), (0.8, 1.035, 0.975), (1.6, 1, 1)])},
-            "head": {"translate": keys("translate", [(0, 0, 0), (0.8, 0, 1.2), (1.6, 0, 0)]),
+            "head": {"translate": keys("translate", [(0, 0, 0), (0.8, 0, round(1.2 * k, 2)), (1.6, 0, 0)]),
                      "rotate": keys("rotate", [(0, 0), (0.4, 1.5), (1.2, -1.5), (1.6, 0)])},
             "ear_l": {"rotate": keys("rotate", [(t, -v) for t, v in ear_twitch])},
             "ear_r": {"rotate": keys("rotate", ear_twitch)},
@@ -91,10 +128,11 @@ def animal_idle(sp):
     }
 
 
-def animal_run(sp):
+def animal_run(sp, k=1.0):
     """A trot: diagonal legs swing together, the body bobs and sways, ears fly back, the tail
     swings; 0.4 s, looping."""
-    stride = 8.5
+    stride = round(8.5 * k, 2)
+    bob = round(-1.8 * k, 2)
     a = [(0, 0, stride), (0.1, 0, 0), (0.2, 0, -stride), (0.3, 0, 0), (0.4, 0, stride)]
     b = [(0, 0, -stride), (0.1, 0, 0), (0.2, 0, stride), (0.3, 0, 0), (0.4, 0, -stride)]
     return {
@@ -106,7 +144,7 @@ def animal_run(sp):
             "leg_bl": {"translate": keys("translate", b)},
             "body": {"scale": keys("scale", [(0, 1, 1), (0.1, 1.035, 0.98), (0.2, 1, 1), (0.3, 1.035, 0.98), (0.4, 1, 1)]),
                      "rotate": keys("rotate", [(0, -2.5), (0.2, 2.5), (0.4, -2.5)])},
-            "head": {"translate": keys("translate", [(0, 0, 0), (0.1, 0, -1.8), (0.2, 0, 0), (0.3, 0, -1.8), (0.4, 0, 0)]),
+            "head": {"translate": keys("translate", [(0, 0, 0), (0.1, 0, bob), (0.2, 0, 0), (0.3, 0, bob), (0.4, 0, 0)]),
                      "rotate": keys("rotate", [(0, 2), (0.2, -2), (0.4, 2)]),
                      "scale": keys("scale", [(0, 1, 1), (0.1, 1.03, 1.03), (0.2, 1, 1), (0.3, 1.03, 1.03), (0.4, 1, 1)])},
             "ear_l": {"rotate": keys("rotate", [(0, -6), (0.1, -16), (0.2, -6), (0.3, -16), (0.4, -6)])},
@@ -116,24 +154,40 @@ def animal_run(sp):
     }
 
 
+# The size an animal is drawn at: at uiScale 0.77 this is a little inside the 76 x 112 animal node.
+ANIMAL_HEIGHT = 108 / UI_SCALE
+ANIMAL_WIDTH = 80 / UI_SCALE
+
+
 def animal_skeleton(key, sp, density=2.0):
     parts = A.parts(sp)
     aw, ah, regions = pack(parts, density)
-    folder = f"Trelix/Spine/{key}"
-    render(atlas_svg(parts, regions, density, aw, ah), f"{folder}/{key}_atlas.svg", f"{folder}/{key}_atlas.png", aw, ah)
+    png = render(atlas_svg(parts, regions, density, aw, ah), f"Trelix/Spine/{key}/{key}_atlas.svg",
+                 f"Trelix/Spine/{key}/{key}_atlas.png", aw, ah)
+    parts, regions = tighten(png, parts, regions, density)
     local, _ = A.bone_positions(sp)
-    bones = [{"name": "root"}]
-    for name, parent in A.BONES[1:]:
-        x, y = local[name]
-        bones.append({"name": name, "parent": parent, "x": round(x, 2), "y": round(y, 2)})
     slots = [{"name": s, "bone": s, "attachment": s} for s in A.slot_order(sp)]
+
+    def build(k):
+        bones = [{"name": "root"}]
+        for name, parent in A.BONES[1:]:
+            x, y = local[name]
+            bones.append({"name": name, "parent": parent, "x": round(x * k, 2), "y": round(y * k, 2)})
+        atts = {n: attachment(parts, regions, density, n, k) for n in parts}
+        return bones, atts
+
+    # one scale for the whole animal, so that every animal fills the node alike
+    natural_bones, natural_atts = build(1.0)
+    x0, y0, x1, y1 = mesh_box(natural_bones, slots, natural_atts)
+    k = min(ANIMAL_HEIGHT / (y1 - y0), ANIMAL_WIDTH / (x1 - x0))
+    bones, atts = build(k)
     return {
         "skeleton": key,
-        "atlas": f"{folder}/{key}_atlas",
+        "atlas": f"Trelix/Spine/{key}/{key}_atlas",
         "bones": bones,
         "slots": slots,
-        "attachments": {n: attachment(parts, regions, density, n) for n in parts},
-        "animations": {"daiji": animal_idle(sp), "pao2": animal_run(sp)},
+        "attachments": atts,
+        "animations": {"daiji": animal_idle(sp, k), "pao2": animal_run(sp, k)},
     }
 
 
@@ -181,8 +235,9 @@ def banner_skeleton():
     parts = banner_parts()
     aw, ah, regions = pack(parts, density, width=1100)
     folder = "Trelix/Spine/difficulty"
-    render(atlas_svg(parts, regions, density, aw, ah), f"{folder}/difficulty_atlas.svg",
-           f"{folder}/difficulty_atlas.png", aw, ah)
+    png = render(atlas_svg(parts, regions, density, aw, ah), f"{folder}/difficulty_atlas.svg",
+                 f"{folder}/difficulty_atlas.png", aw, ah)
+    parts, regions = tighten(png, parts, regions, density)
     atts = {n: attachment(parts, regions, density, n) for n in parts}
     bones = [{"name": "root"},
              {"name": "burst", "parent": "root"},
