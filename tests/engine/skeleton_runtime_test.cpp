@@ -89,12 +89,15 @@ TEST(SkeletonData, ParsesBonesSlotsAttachmentsAndDefaults) {
     EXPECT_EQ(data->Bones()[2].scale.y, 1);
     EXPECT_EQ(data->Slots()[0].color, engine::Color::White());
     EXPECT_NEAR(data->Slots()[1].color.a, 128 / 255.0f, 1e-6);
-    // Region [32, 16, 32, 16] of 64 x 32 is the lower-right quarter; v = 0 is the top row.
+    // Region [32, 16, 32, 16] of 64 x 32 is the lower-right quarter (v = 0 is the top row), taken
+    // half a pixel in from its edges so that filtering never reads the neighbouring region.
     const auto& hand = data->Attachments()[static_cast<size_t>(data->FindAttachment("hand"))];
-    EXPECT_FLOAT_EQ(hand.uvs[0].x, 0.5f); // lower-left corner
-    EXPECT_FLOAT_EQ(hand.uvs[0].y, 1.0f);
-    EXPECT_FLOAT_EQ(hand.uvs[2].x, 1.0f); // upper-right corner
-    EXPECT_FLOAT_EQ(hand.uvs[2].y, 0.5f);
+    EXPECT_FLOAT_EQ(hand.uvs[0].x, 32.5f / 64); // lower-left corner
+    EXPECT_FLOAT_EQ(hand.uvs[0].y, 31.5f / 32);
+    EXPECT_FLOAT_EQ(hand.uvs[2].x, 63.5f / 64); // upper-right corner
+    EXPECT_FLOAT_EQ(hand.uvs[2].y, 16.5f / 32);
+    const auto& eye = data->Attachments()[static_cast<size_t>(data->FindAttachment("eye"))];
+    EXPECT_EQ(eye.uvs[1], (engine::Vec2 { 0, 0 })) << "a whole image is drawn edge to edge";
     ASSERT_EQ(data->Pages().size(), 2u);
     EXPECT_EQ(data->Pages()[0].path, "Test/atlas");
     // Without "duration" an animation lasts until its last key.

@@ -190,7 +190,12 @@ private:
                 Fail(item, "\"region\" lies outside the atlas (" + std::to_string(page.width) + " x " +
                                std::to_string(page.height) + " pixels)");
             att.page = _atlasPage;
-            u0 = x / page.width, u1 = (x + w) / page.width, v0 = y / page.height, v1 = (y + h) / page.height;
+            // Half a pixel in from each edge: a filtered sample at the quad's border then reads only
+            // this region's pixels, never a neighbour's in the atlas.
+            float inset = 0.5f;
+            float ix = std::min(inset, w / 2), iy = std::min(inset, h / 2);
+            u0 = (x + ix) / page.width, u1 = (x + w - ix) / page.width;
+            v0 = (y + iy) / page.height, v1 = (y + h - iy) / page.height;
         }
         att.uvs = { Vec2 { u0, v1 }, Vec2 { u0, v0 }, Vec2 { u1, v0 }, Vec2 { u1, v1 } };
     }
