@@ -1,6 +1,8 @@
 #include "TrelixGame.h"
 
 #include "TrelixCocosSourceMetadata.h"
+#include "TrelixParticlePlaceholder.h"
+#include "TrelixSpinePlaceholder.h"
 
 #include "engine/core/Application.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -9,6 +11,8 @@ namespace TrelixPort {
 
 void RegisterGame() {
     ENGINE_REGISTER_COMPONENT(TrelixCocosSourceMetadata);
+    ENGINE_REGISTER_COMPONENT(TrelixSpinePlaceholder);
+    ENGINE_REGISTER_COMPONENT(TrelixParticlePlaceholder);
 }
 
 void InstallGame() {
