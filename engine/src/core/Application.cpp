@@ -61,13 +61,6 @@ bool ValidDate(const std::string& text) {
     return !(month == 2 && day == 29 && !leap);
 }
 
-std::string DefaultPrefsFolder(const std::string& applicationName) {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/" + applicationName;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/" + applicationName;
-    return "./" + applicationName + "-data";
-}
 } // namespace
 
 Application& Application::Get() {
@@ -160,7 +153,7 @@ std::string Application::Startup(const LaunchSettings& settings) {
     Resources::SetRoot(
         CommandLine::Value("--resources")
             .value_or(settings.resourceRoot.empty() ? std::string("resources") : settings.resourceRoot));
-    Prefs::Open(CommandLine::Value("--prefs").value_or(DefaultPrefsFolder(settings.applicationName)));
+    Prefs::Open(CommandLine::Value("--prefs").value_or(Prefs::DefaultFolder(settings.applicationName)));
     std::uint32_t seed = 0;
     if (auto v = CommandLine::Value("--seed"); v && ParseNumber(*v, seed)) Random::Seed(seed);
 
