@@ -384,11 +384,10 @@ def count_badge():
                    ellipse(18, 15, 7, 4, WHITE, sw=0, opacity=0.35), view="0 0 48 48")
 
 
-@picture("Trelix/UI/Main/progress_bar", (880, 150), units=(440, 75), note="phase bar 440 x 75; squares at x = -110 and +110")
+@picture("Trelix/UI/Main/progress_bar", (880, 150), units=(440, 75), note="phase bar track 440 x 75; the two lamps sit on it")
 def progress_bar():
     o = K.pill(20, 20, 400, 40, "#8A4A22", r=20, lip=4, sw=3)
     o += rect(36, 30, 368, 16, 8, "#6A3518", sw=0)
-    o += K.caption(160, 44, "简单", 20, fill="#FFE1A8", sw=0) + K.caption(330, 44, "困难", 20, fill="#FFE1A8", sw=0)
     return svg_doc(880, 150, o, view="0 0 440 75")
 
 

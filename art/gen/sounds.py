@@ -404,7 +404,8 @@ def main():
     tmp = os.path.join(OUT, "bgm_main.tmp.wav")
     write_wav(tmp, music.reshape(-1), channels=2)
     ogg = os.path.join(OUT, "bgm_main.ogg")
-    subprocess.run(["oggenc", "-Q", "-q", "4", "-o", ogg, tmp], check=True)
+    # a fixed stream serial number keeps the file identical from one build to the next
+    subprocess.run(["oggenc", "-Q", "-q", "4", "--serial", "20240611", "-o", ogg, tmp], check=True)
     os.remove(tmp)
     print(f"sounds: {len(EFFECTS)} effects, bgm_main {len(music) / SR:.1f} s")
 
