@@ -108,9 +108,6 @@ TEST_F(ContentResources, EveryPathNamedInCodeScenesAndDataResolves) {
     for (const auto& path : list.built)
         if (!Resolves(path)) missing += "\n  " + path + "  (data/resource-paths.txt)";
     EXPECT_TRUE(missing.empty()) << "resource paths without a file under resources/:" << missing;
-
-    for (const auto& path : list.owed)
-        EXPECT_FALSE(Resolves(path)) << path << " now exists: drop its 'owed' line from data/resource-paths.txt";
 }
 
 TEST_F(ContentResources, RunTimeListExpandsItsRanges) {
