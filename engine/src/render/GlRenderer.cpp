@@ -1,4 +1,4 @@
-#include "render/GlRenderer.h"
+#include "engine/render/GlRenderer.h"
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"

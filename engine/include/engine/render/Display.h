@@ -1,0 +1,37 @@
+#pragma once
+// The window (or the offscreen surface) and its GL ES 3 context, through SDL2. Offscreen uses
+// SDL's "offscreen" video driver over EGL: no display needed, nothing shown.
+
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+enum class DisplayMode { Window, Offscreen };
+
+class Display {
+public:
+    ~Display();
+    // Opens the window (size in window points) or the offscreen surface (size in pixels).
+    bool Open(DisplayMode mode, int width, int height, const std::string& title, std::string* error);
+    void Close();
+    bool IsOpen() const { return _context != nullptr; }
+    DisplayMode Mode() const { return _mode; }
+
+    void MakeCurrent();
+    void Present();
+    // The drawable size in pixels (larger than the window on high-DPI screens).
+    void DrawableSize(int& width, int& height) const;
+    // Window points to drawable pixels.
+    float PixelsPerPoint() const;
+    SDL_Window* Window() const { return _window; }
+
+private:
+    SDL_Window* _window { nullptr };
+    void* _context { nullptr };
+    DisplayMode _mode { DisplayMode::Offscreen };
+    bool _ownsVideo { false };
+};
+
+} // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/render/Display.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+Display::~Display() { Close(); }
+
+bool Display::Open(DisplayMode mode, int width, int height, const std::string& title, std::string* error) {
+    Close();
+    _mode = mode;
+    auto fail = [&](const char* what) {
+        if (error) *error = std::string(what) + ": " + SDL_GetError();
+        Close();
+        return false;
+    };
+    if (mode == DisplayMode::Offscreen) {
+        // The offscreen driver must win over a DISPLAY in the environment.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("SDL video");
+        _ownsVideo = true;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (mode == DisplayMode::Window) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    else flags |= SDL_WINDOW_HIDDEN;
+    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!_window) return fail("window");
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) return fail("GL ES 3 context");
+    SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+    // A window waits for the display's refresh; offscreen runs as fast as it can.
+    SDL_GL_SetSwapInterval(mode == DisplayMode::Window ? 1 : 0);
+    return true;
+}
+
+void Display::Close() {
+    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window) SDL_DestroyWindow(_window);
+    _context = nullptr;
+    _window = nullptr;
+    if (_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    _ownsVideo = false;
+}
+
+void Display::MakeCurrent() {
+    if (_context) SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+}
+
+void Display::Present() {
+    if (_window) SDL_GL_SwapWindow(_window);
+}
+
+void Display::DrawableSize(int& width, int& height) const {
+    width = height = 0;
+    if (_window) SDL_GL_GetDrawableSize(_window, &width, &height);
+}
+
+float Display::PixelsPerPoint() const {
+    if (!_window) return 1;
+    int w = 0, h = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    SDL_GL_GetDrawableSize(_window, &dw, &dh);
+    return w > 0 ? float(dw) / float(w) : 1.0f;
+}
+
+} // namespace engine

@@ -1,0 +1,180 @@
+// The GL ES renderer on the offscreen driver: tinted sprites, distance-field text with bold and
+// outline, stencil masks, and PNG screenshots that read back what was drawn.
+
+#include "engine/render/Display.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/text/Font.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 160, H = 120;
+
+class RenderGl : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        display = new Display();
+        std::string error;
+        ASSERT_TRUE(display->Open(DisplayMode::Offscreen, W, H, "render test", &error)) << error;
+        renderer = new GlRenderer();
+        ASSERT_TRUE(renderer->Initialize(&error)) << error;
+    }
+    static void TearDownTestSuite() {
+        if (renderer) renderer->Release();
+        delete renderer;
+        delete display;
+        renderer = nullptr;
+        display = nullptr;
+    }
+
+    void Quad(Texture* texture, Rect r, Color32 color, Material m = Material::Sprite, Vec2 uv0 = { 0, 1 },
+              Vec2 uv1 = { 1, 0 }, StencilMode stencil = StencilMode::Test, std::uint16_t level = 0,
+              float dilate = 0, float outline = 0, Color32 outlineColor = { 0, 0, 0, 0 }) {
+        Mesh mesh;
+        mesh.AddQuad(r.Min(), r.Max(), uv0, uv1, color);
+        for (auto& v : mesh.Vertices()) {
+            v.dilate = dilate;
+            v.outlineWidth = outline;
+            v.outlineColor = outlineColor;
+        }
+        std::uint32_t base = list.AddVertices(mesh.Vertices().data(), mesh.Vertices().size());
+        auto& idx = list.SourceIndices();
+        DrawItem item;
+        item.texture = texture;
+        item.material = m;
+        item.stencil = stencil;
+        item.stencilLevel = level;
+        item.firstIndex = static_cast<std::uint32_t>(idx.size());
+        item.indexCount = 6;
+        item.bounds = r;
+        for (auto i : mesh.Indices()) idx.push_back(base + i);
+        list.AddItem(item);
+    }
+
+    std::vector<std::uint8_t> Draw() {
+        list.Batch();
+        renderer->Draw(list, W, H, Color::Black());
+        auto pixels = renderer->ReadPixels(W, H);
+        list.Clear();
+        return pixels;
+    }
+    // (x, y) with y up from the bottom, as screen points are.
+    static Color32 At(const std::vector<std::uint8_t>& px, int x, int y) {
+        const std::uint8_t* p = &px[((H - 1 - y) * W + x) * 4];
+        return { p[0], p[1], p[2], p[3] };
+    }
+    static int Ink(const std::vector<std::uint8_t>& px, Rect r, int channel = -1) {
+        int count = 0;
+        for (int y = int(r.y); y < int(r.y + r.height); ++y)
+            for (int x = int(r.x); x < int(r.x + r.width); ++x) {
+                Color32 c = At(px, x, y);
+                int v = channel == 0 ? c.r : channel == 1 ? c.g : channel == 2 ? c.b : std::max({ c.r, c.g, c.b });
+                count += v > 128;
+            }
+        return count;
+    }
+
+    DrawList list;
+    static Display* display;
+    static GlRenderer* renderer;
+};
+
+Display* RenderGl::display = nullptr;
+GlRenderer* RenderGl::renderer = nullptr;
+
+std::shared_ptr<FontAsset> TestFont() {
+    auto font = Font::LoadFile(std::string(TRELIX_TEST_DATA_DIR) + "/ui/NotoSansSC-Test.otf");
+    FontAssetSettings s;
+    s.name = "GlTest";
+    return FontAsset::Create(font, s);
+}
+
+} // namespace
+
+TEST_F(RenderGl, SpritesAreTintedAndBlended) {
+    Texture checker("checker", 2, 1);
+    checker.SetPixel(0, 0, Color(1, 1, 1, 1));
+    checker.SetPixel(1, 0, Color(0, 0, 1, 1));
+    checker.SetFilter(TextureFilter::Point);
+    Quad(nullptr, { 10, 10, 40, 40 }, Color32 { 255, 0, 0, 255 });
+    Quad(&checker, { 60, 10, 40, 40 }, Color32 { 255, 255, 255, 255 });
+    Quad(nullptr, { 30, 30, 40, 40 }, Color32 { 0, 255, 0, 128 }); // half-transparent green on top
+    auto px = Draw();
+    EXPECT_EQ(At(px, 15, 15), (Color32 { 255, 0, 0, 255 }));
+    EXPECT_EQ(At(px, 70, 15), (Color32 { 255, 255, 255, 255 })); // left texel
+    EXPECT_EQ(At(px, 90, 15), (Color32 { 0, 0, 255, 255 }));     // right texel
+    Color32 mixed = At(px, 40, 40);
+    EXPECT_NEAR(mixed.r, 127, 2);
+    EXPECT_NEAR(mixed.g, 128, 2);
+    EXPECT_EQ(At(px, 150, 110), (Color32 { 0, 0, 0, 255 }));
+}
+
+TEST_F(RenderGl, DistanceFieldTextGrowsWithBoldAndGetsAnOutline) {
+    auto font = TestFont();
+    const Glyph* g = font->GetGlyph(U'中');
+    ASSERT_TRUE(g);
+    Texture* atlas = font->Atlas(g->atlas);
+    const Rect quad { 20, 20, g->plane.width, g->plane.height };
+    const Rect area { 0, 0, 110, H };
+    Quad(atlas, quad, Color32 { 255, 255, 255, 255 }, Material::DistanceField, g->uvMin, g->uvMax);
+    int normal = Ink(Draw(), area);
+    Quad(atlas, quad, Color32 { 255, 255, 255, 255 }, Material::DistanceField, g->uvMin, g->uvMax,
+         StencilMode::Test, 0, 0.12f);
+    int bold = Ink(Draw(), area);
+    Quad(atlas, quad, Color32 { 255, 255, 255, 255 }, Material::DistanceField, g->uvMin, g->uvMax,
+         StencilMode::Test, 0, 0, 0.2f, Color32 { 255, 0, 0, 255 });
+    auto outlined = Draw();
+    EXPECT_GT(normal, 300);
+    EXPECT_GT(bold, normal * 1.15);
+    // The outline is red around white strokes; the fill stays white.
+    int red = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < 110; ++x) {
+            Color32 c = At(outlined, x, y);
+            red += c.r > 200 && c.g < 60;
+        }
+    EXPECT_GT(red, normal / 3);
+    EXPECT_EQ(Ink(outlined, area, 1), normal);
+    // Nothing outside the glyph's quad.
+    EXPECT_EQ(Ink(outlined, { 0, 0, 18, H }), 0);
+}
+
+TEST_F(RenderGl, StencilMaskClipsWhatItCovers) {
+    // Mask over [40, 80) x [40, 80); a large quad inside it; then an unmasked quad after the pop.
+    Quad(nullptr, { 40, 40, 40, 40 }, Color32 { 0, 0, 255, 255 }, Material::Sprite, { 0, 1 }, { 1, 0 },
+         StencilMode::Push, 1);
+    Quad(nullptr, { 0, 0, 160, 120 }, Color32 { 255, 0, 0, 255 }, Material::Sprite, { 0, 1 }, { 1, 0 },
+         StencilMode::Test, 1);
+    Quad(nullptr, { 40, 40, 40, 40 }, Color32 { 0, 0, 255, 255 }, Material::Sprite, { 0, 1 }, { 1, 0 },
+         StencilMode::Pop, 1);
+    Quad(nullptr, { 100, 0, 20, 20 }, Color32 { 0, 255, 0, 255 });
+    auto px = Draw();
+    EXPECT_EQ(At(px, 60, 60), (Color32 { 255, 0, 0, 255 }));   // masked content
+    EXPECT_EQ(At(px, 20, 20), (Color32 { 0, 0, 0, 255 }));     // clipped away
+    EXPECT_EQ(At(px, 110, 10), (Color32 { 0, 255, 0, 255 }));  // after the mask, no clipping
+    EXPECT_EQ(Ink(px, { 0, 0, 160, 120 }, 0), 40 * 40);
+}
+
+TEST_F(RenderGl, ScreenshotPngReadsBackTheFrame) {
+    Quad(nullptr, { 0, 0, 80, 120 }, Color32 { 255, 128, 0, 255 });
+    auto px = Draw();
+    auto file = std::filesystem::temp_directory_path() / "trelix-render-test.png";
+    std::string error;
+    ASSERT_TRUE(WritePng(file.string(), px, W, H, &error)) << error;
+    auto back = Texture::LoadFile(file.string(), &error);
+    ASSERT_TRUE(back) << error;
+    ASSERT_EQ(back->Width(), W);
+    ASSERT_EQ(back->Height(), H);
+    EXPECT_EQ(0, std::memcmp(back->Pixels(), px.data(), px.size()));
+    EXPECT_EQ(back->GetPixel(10, 10), Color(1, 128 / 255.0f, 0, 1)); // top-left region: orange
+    std::filesystem::remove(file);
+}
