@@ -51,25 +51,27 @@ void Mesh::AddQuad(const UIVertex (&c)[4]) {
     AddTriangle(base + 2, base + 3, base);
 }
 
-std::uint32_t Mesh::DuplicateUnderneath() {
+std::uint32_t Mesh::AddCopiesUnderneath(int copies) {
     const auto n = static_cast<std::uint32_t>(_vertices.size());
+    if (copies <= 0 || n == 0) return n;
     const std::size_t indexCount = _indices.size();
-    _vertices.reserve(n * 2);
-    _vertices.insert(_vertices.end(), _vertices.begin(), _vertices.begin() + n);
-    // The copy takes vertex slots [0, n) and the originals move to [n, 2n). Every section of the
-    // copy is drawn before any section of the originals, so no copy covers an original.
+    std::vector<UIVertex> original(_vertices);
+    _vertices.clear();
+    _vertices.reserve(static_cast<std::size_t>(n) * (copies + 1));
+    for (int k = 0; k <= copies; ++k) _vertices.insert(_vertices.end(), original.begin(), original.end());
+    // Every section of every copy draws before any section of the originals, so no copy covers
+    // an original; neighbouring sections with the same texture merge.
     std::vector<std::uint32_t> indices;
-    indices.reserve(indexCount * 2);
+    indices.reserve(indexCount * (copies + 1));
     std::vector<MeshSection> sections;
-    for (int pass = 0; pass < 2; ++pass) {
-        const std::uint32_t shift = pass == 0 ? 0 : n;
+    for (int pass = 0; pass <= copies; ++pass) {
+        const std::uint32_t shift = n * static_cast<std::uint32_t>(pass);
         for (const MeshSection& s : _sections) {
             if (!sections.empty() && sections.back().texture == s.texture && sections.back().material == s.material) {
                 sections.back().indexCount += s.indexCount;
             } else {
                 MeshSection copy = s;
                 copy.firstIndex = static_cast<std::uint32_t>(indices.size());
-                copy.indexCount = s.indexCount;
                 sections.push_back(copy);
             }
             for (std::uint32_t i = 0; i < s.indexCount; ++i) indices.push_back(_indices[s.firstIndex + i] + shift);

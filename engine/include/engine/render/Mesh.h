@@ -71,9 +71,10 @@ public:
     const std::vector<std::uint32_t>& Indices() const { return _indices; }
     std::vector<std::uint32_t>& Indices() { return _indices; }
     const std::vector<MeshSection>& Sections() const { return _sections; }
-    // Copies every vertex and triangle again (effects that draw the shape twice: shadows, outlines);
-    // the copies come first, so they draw underneath. Returns the index of the first original vertex.
-    std::uint32_t DuplicateUnderneath();
+    // Copies every vertex and triangle `copies` times (effects that draw the shape again: shadows,
+    // outlines). Copy k takes vertices [k*n, (k+1)*n) and the originals move after the copies, so
+    // the copies draw underneath. Returns n, the number of vertices before the call.
+    std::uint32_t AddCopiesUnderneath(int copies = 1);
 
     // Bounding box of the positions (empty rect at the origin for an empty mesh).
     Rect Bounds() const;

@@ -77,11 +77,13 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
 
+    // Reads the fields every graphic shares ("color", "raycastTarget", "cullTransparentMesh").
+    void ReadGraphicFields(SerializedFields& fields);
     // Colour of the vertices: the graphic's colour as 8 bits per channel.
     Color32 VertexColor() const { return Color32::From(_color); }
 
 private:
-    friend class CanvasRenderer;
+    friend class CanvasRendererAccess;
     void Rebuild();
 
     Color _color { Color::White() };

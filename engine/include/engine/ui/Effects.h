@@ -1,0 +1,41 @@
+#pragma once
+// Mesh effects on the graphic of the same node. Shadow draws the shape again underneath, offset
+// and in the effect colour. Outline draws four offset copies around an image; on a text it draws
+// a distance-field outline of that width instead (cleaner, and no extra triangles).
+
+#include "engine/core/Component.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Shadow : public Component, public IMeshModifier {
+public:
+    Color EffectColor() const { return _effectColor; }
+    void SetEffectColor(Color color);
+    // In the node's local units; (1, -1) is one unit right and down.
+    Vec2 EffectDistance() const { return _effectDistance; }
+    void SetEffectDistance(Vec2 distance);
+    // The effect's alpha is multiplied by each vertex's alpha.
+    bool UseGraphicAlpha() const { return _useGraphicAlpha; }
+    void SetUseGraphicAlpha(bool use);
+
+    void ModifyMesh(Mesh& mesh, const Graphic& graphic) override;
+    void Deserialize(SerializedFields& fields) override;
+
+protected:
+    void OnEnable() override { MarkGraphicDirty(); }
+    void OnDisable() override { MarkGraphicDirty(); }
+    void MarkGraphicDirty();
+    Color32 EffectVertexColor(Color32 vertex) const;
+
+    Color _effectColor { 0, 0, 0, 0.5f };
+    Vec2 _effectDistance { 1, -1 };
+    bool _useGraphicAlpha { true };
+};
+
+class Outline : public Shadow {
+public:
+    void ModifyMesh(Mesh& mesh, const Graphic& graphic) override;
+};
+
+} // namespace engine

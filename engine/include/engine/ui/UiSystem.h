@@ -1,0 +1,118 @@
+#pragma once
+// The UI subsystem: the window (or nothing, headless), platform events and pointer dispatch early
+// in the frame, canvas layout and drawing late in the frame, screenshots, tree dumps and the
+// automation driver.
+//
+//   engine::UiSystem::Install();           // before Application::Run (or a test Harness)
+//
+// Launch options it adds:
+//   --screenshot T=FILE   write the frame at time T (seconds) as a PNG; may repeat
+//   --dump-tree T=FILE    write the node tree at time T as JSON; may repeat
+//   --input FILE          replay timed pointer events (reference units, see README)
+//   --automation          read line commands on standard input, answer on standard output
+//   --screen-size WxH     the headless surface (default 750x1334) or the window (default 450x800)
+//
+// Headless, nothing is drawn until a screenshot needs a frame: then the offscreen GL context is
+// opened (about 0.1 s) and that frame is drawn. In a window every frame is drawn and presented.
+//
+// Reference units (for --input and the automation driver) are those of the 750 x 1334 design
+// canvas whose width fills the screen: pixels = units x screen width / 750, origin lower-left.
+
+#include "engine/core/Application.h"
+#include "engine/math/Math.h"
+#include "engine/render/DrawList.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Display;
+class GlRenderer;
+class AutomationDriver;
+
+struct UiSystemSettings {
+    std::string title { "Trelix" };
+    int windowWidth { 450 };   // window points; high-DPI screens give more pixels
+    int windowHeight { 800 };
+    int headlessWidth { 750 }; // pixels
+    int headlessHeight { 1334 };
+    Color clearColor { 0, 0, 0, 1 };
+};
+
+class UiSystem : public Subsystem {
+public:
+    // Registers the UI's component types, resource loaders and launch options, and adds the
+    // subsystem to the application. Returns it.
+    static UiSystem& Install(UiSystemSettings settings = {});
+    // The installed subsystem, or null.
+    static UiSystem* Get();
+
+    ~UiSystem() override;
+
+    void OnStartup() override;
+    void OnEarlyFrame() override;
+    void OnLateFrame() override;
+    void PaceFrame() override;
+    void OnShutdown() override;
+
+    // --- Drawing -------------------------------------------------------------------------------
+    // Opens the offscreen display if there is no window; false with the reason in *error.
+    bool EnsureDisplay(std::string* error = nullptr);
+    bool HasWindow() const;
+    // Lays out and draws the current state now; returns the RGBA pixels (top row first).
+    std::vector<std::uint8_t> CaptureFrame(int& width, int& height, std::string* error = nullptr);
+    bool SaveScreenshot(const std::string& file, std::string* error = nullptr);
+    // The geometry of the last frame drawn (or built), and its draw calls.
+    const DrawList& LastDrawList() const { return _drawList; }
+    int LastDrawCalls() const { return static_cast<int>(_drawList.Commands().size()); }
+    // Draw every frame even headless (benchmarks of the GPU path).
+    void SetAlwaysDraw(bool always) { _alwaysDraw = always; }
+
+    // --- Tree dumps ----------------------------------------------------------------------------
+    // The loaded scenes as JSON: per node its name, path, active state, screen rectangle, texts
+    // and component types.
+    static std::string DumpTree();
+    static bool SaveTreeDump(const std::string& file, std::string* error = nullptr);
+
+    // --- Reference units -----------------------------------------------------------------------
+    static float PixelsPerReferenceUnit();
+    static Vec2 ReferenceToScreen(Vec2 units);
+    static Vec2 ScreenToReference(Vec2 pixels);
+
+private:
+    explicit UiSystem(UiSystemSettings settings);
+    struct Scheduled {
+        double time;
+        std::string file;
+        bool done { false };
+    };
+    struct TimedInput;
+    bool ParseOptions();
+    void PumpPlatformEvents();
+    void QueueTimedInput();
+    void DrawFrame();
+    void RunScheduled(std::vector<Scheduled>& list, bool screenshots, double now);
+
+    UiSystemSettings _settings;
+    std::unique_ptr<Display> _display;
+    std::unique_ptr<GlRenderer> _renderer;
+    std::unique_ptr<AutomationDriver> _automation;
+    DrawList _drawList;
+    std::vector<Scheduled> _screenshots;
+    std::vector<Scheduled> _dumps;
+    std::vector<TimedInput> _input;
+    std::size_t _nextInput { 0 };
+    bool _window { false };
+    bool _alwaysDraw { false };
+    bool _frameDrawn { false };
+    std::uint64_t _lastPace { 0 };
+    std::vector<long long> _fingers; // SDL finger ids by pointer id
+};
+
+// Registers the UI component types with the scene registry (Install does it too).
+void RegisterUiComponents();
+
+} // namespace engine

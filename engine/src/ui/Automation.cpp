@@ -1,0 +1,201 @@
+#include "ui/Automation.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/UiSystem.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+std::vector<std::string> Split(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+bool Number(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc {} && ptr == end && std::isfinite(out);
+}
+
+// A node by its path from a scene root ("Canvas/top/btn_stop"), in any loaded scene.
+Node* FindByPath(std::string_view path) {
+    for (Scene* scene : SceneManager::LoadedScenes())
+        if (Node* n = scene->FindPath(path)) return n;
+    return nullptr;
+}
+
+// The node's screen-space bounding box in reference units.
+nlohmann::json RectOf(const Node& node) {
+    auto corners = node.WorldCorners();
+    Vec2 mn = corners[0], mx = corners[0];
+    for (Vec2 c : corners) {
+        mn = { std::min(mn.x, c.x), std::min(mn.y, c.y) };
+        mx = { std::max(mx.x, c.x), std::max(mx.y, c.y) };
+    }
+    Vec2 a = UiSystem::ScreenToReference(mn), b = UiSystem::ScreenToReference(mx);
+    return { a.x, a.y, b.x - a.x, b.y - a.y };
+}
+
+std::string Ok(const nlohmann::json& value) { return "ok " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string Error(const std::string& message) { return "error " + message; }
+
+const char* Help =
+    "commands: find PATH | tap PATH | tap X Y | press X Y [ID] | move X Y [ID] | release X Y [ID] | "
+    "advance SECONDS | frames N | screenshot FILE | dump [FILE] | log | back | time | quit";
+
+} // namespace
+
+AutomationDriver::AutomationDriver(UiSystem& ui, std::FILE* in, std::FILE* out) : _ui(ui), _in(in), _out(out) {
+    _listener = Log::AddListener([this](LogLevel level, std::string_view text) {
+        const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
+        _log.push_back(std::string(tag) + " " + std::string(text));
+    });
+    std::fprintf(_out, "ready %s\n", Help);
+    std::fflush(_out);
+}
+
+AutomationDriver::~AutomationDriver() { Log::RemoveListener(_listener); }
+
+void AutomationDriver::OnFrameEnd() {
+    if (!_answerWhenDone || _framesLeft > 0) return;
+    _answerWhenDone = false;
+    std::fprintf(_out, "%s\n", Ok({ { "time", Time::UnscaledTime() }, { "frame", Time::FrameCount() } }).c_str());
+    std::fflush(_out);
+}
+
+void AutomationDriver::OnFrame() {
+    if (_framesLeft > 0) {
+        --_framesLeft;
+        return;
+    }
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, _in)) {
+        std::string line(buffer);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::string answer = Execute(line);
+        if (Application::Get().IsQuitting()) {
+            std::fprintf(_out, "%s\n", answer.c_str());
+            std::fflush(_out);
+            return;
+        }
+        if (_framesLeft > 0) {
+            _answerWhenDone = true;
+            --_framesLeft; // this frame is the first of them
+            return;
+        }
+        std::fprintf(_out, "%s\n", answer.c_str());
+        std::fflush(_out);
+    }
+    Application::Get().Quit(); // standard input closed: the session is over
+}
+
+std::string AutomationDriver::Execute(const std::string& line) {
+    const std::vector<std::string> args = Split(line);
+    if (args.empty()) return Error("empty command");
+    const std::string& cmd = args[0];
+    double value = 0;
+    if (cmd == "find" && args.size() == 2) return Find(args[1]);
+    if (cmd == "tap") return Tap(args);
+    if (cmd == "press") return Pointer(args, 0);
+    if (cmd == "move") return Pointer(args, 1);
+    if (cmd == "release") return Pointer(args, 2);
+    if (cmd == "advance" && args.size() == 2 && Number(args[1], value) && value >= 0) {
+        const double step = Time::FixedStep() > 0 ? Time::FixedStep() : 1.0 / 60;
+        _framesLeft = static_cast<int>(std::ceil(value / step - 1e-6));
+        return _framesLeft > 0 ? "" : Ok({ { "time", Time::UnscaledTime() } });
+    }
+    if (cmd == "frames" && args.size() == 2 && Number(args[1], value) && value >= 0 && value == std::floor(value)) {
+        _framesLeft = static_cast<int>(value);
+        return _framesLeft > 0 ? "" : Ok({ { "time", Time::UnscaledTime() } });
+    }
+    if (cmd == "screenshot" && args.size() == 2) {
+        std::string error;
+        if (!_ui.SaveScreenshot(args[1], &error)) return Error(error);
+        return Ok(args[1]);
+    }
+    if (cmd == "dump" && args.size() <= 2) {
+        if (args.size() == 1) return "ok " + UiSystem::DumpTree();
+        std::string error;
+        if (!UiSystem::SaveTreeDump(args[1], &error)) return Error(error);
+        return Ok(args[1]);
+    }
+    if (cmd == "log" && args.size() == 1) return NewLogLines();
+    if (cmd == "back" && args.size() == 1) {
+        Input::RaiseBack();
+        return Ok("back");
+    }
+    if (cmd == "time" && args.size() == 1) return Ok({ { "time", Time::UnscaledTime() }, { "frame", Time::FrameCount() } });
+    if (cmd == "quit" && args.size() == 1) {
+        Application::Get().Quit();
+        return Ok("quit");
+    }
+    if (cmd == "help") return Ok(Help);
+    return Error("bad command \"" + line + "\"; " + Help);
+}
+
+std::string AutomationDriver::Find(const std::string& path) {
+    Node* node = FindByPath(path);
+    if (!node) return Error("no node " + path);
+    return Ok({ { "path", node->Path() },
+                { "active", node->ActiveInHierarchy() },
+                { "activeSelf", node->ActiveSelf() },
+                { "rect", RectOf(*node) } });
+}
+
+std::string AutomationDriver::Tap(const std::vector<std::string>& args) {
+    Vec2 screen;
+    if (args.size() == 2) {
+        Node* node = FindByPath(args[1]);
+        if (!node) return Error("no node " + args[1]);
+        if (!node->ActiveInHierarchy()) return Error("node " + args[1] + " is inactive");
+        auto corners = node->WorldCorners();
+        screen = (corners[0] + corners[2]) / 2;
+    } else if (args.size() == 3) {
+        double x = 0, y = 0;
+        if (!Number(args[1], x) || !Number(args[2], y)) return Error("tap X Y: numbers expected");
+        screen = UiSystem::ReferenceToScreen({ float(x), float(y) });
+    } else {
+        return Error("tap PATH | tap X Y");
+    }
+    Input::Tap(screen);
+    Input::Dispatch();
+    Vec2 units = UiSystem::ScreenToReference(screen);
+    return Ok({ units.x, units.y });
+}
+
+std::string AutomationDriver::Pointer(const std::vector<std::string>& args, int phase) {
+    double x = 0, y = 0, id = 0;
+    if ((args.size() != 3 && args.size() != 4) || !Number(args[1], x) || !Number(args[2], y) ||
+        (args.size() == 4 && !Number(args[3], id)))
+        return Error(args[0] + " X Y [ID]: numbers expected");
+    const Vec2 screen = UiSystem::ReferenceToScreen({ float(x), float(y) });
+    const int pointer = static_cast<int>(id);
+    if (phase == 0) Input::Press(screen, pointer);
+    if (phase == 1) Input::Move(screen, pointer);
+    if (phase == 2) Input::Release(screen, pointer);
+    Input::Dispatch();
+    return Ok({ x, y });
+}
+
+std::string AutomationDriver::NewLogLines() {
+    nlohmann::json lines = nlohmann::json::array();
+    for (; _logRead < _log.size(); ++_logRead) lines.push_back(_log[_logRead]);
+    return Ok(lines);
+}
+
+} // namespace engine

@@ -1,0 +1,242 @@
+#include "engine/ui/CanvasRenderer.h"
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
+
+#include <algorithm>
+
+namespace engine {
+
+// --- Draw order ----------------------------------------------------------------------------------
+
+namespace {
+
+struct Context {
+    Canvas* canvas { nullptr };
+    float alpha { 1 };
+    bool blocks { true };
+    std::uint16_t stencil { 0 };
+    bool clipped { false };
+    Rect clip;
+    int sortingOrder { 0 };
+};
+
+struct Layer {
+    Canvas* canvas;
+    Context context;
+    std::size_t begin { 0 };
+    std::size_t end { 0 };
+};
+
+struct Collector {
+    std::vector<Layer> layers;
+    std::vector<CanvasEntry> scratch;
+    std::vector<CanvasEntry> ordered;
+    std::vector<std::size_t> layerOrder;
+};
+
+Collector& State() {
+    static Collector collector;
+    return collector;
+}
+
+Rect WorldBounds(const Node& node) {
+    auto corners = node.WorldCorners();
+    Vec2 mn = corners[0], mx = corners[0];
+    for (const Vec2& c : corners) {
+        mn = { std::min(mn.x, c.x), std::min(mn.y, c.y) };
+        mx = { std::max(mx.x, c.x), std::max(mx.y, c.y) };
+    }
+    return Rect::MinMax(mn, mx);
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    Vec2 mn { std::max(a.x, b.x), std::max(a.y, b.y) };
+    Vec2 mx { std::min(a.x + a.width, b.x + b.width), std::min(a.y + a.height, b.y + b.height) };
+    return Rect::MinMax(mn, { std::max(mn.x, mx.x), std::max(mn.y, mx.y) });
+}
+
+void Walk(Node& node, Context ctx, bool layerRoot, Collector& out) {
+    if (!node.ActiveSelf()) return;
+    Graphic* graphic = nullptr;
+    Mask* mask = nullptr;
+    Canvas* canvas = nullptr;
+    for (const auto& c : node.Components()) {
+        Component* comp = c.get();
+        if (!comp->Enabled() || comp->IsPendingDestroy()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(comp)) {
+            if (!graphic) graphic = g;
+        } else if (auto* m = dynamic_cast<Mask*>(comp)) {
+            mask = m;
+        } else if (auto* cv = dynamic_cast<Canvas*>(comp)) {
+            canvas = cv;
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(comp); group && !layerRoot) {
+            ctx.alpha = group->IgnoreParentGroups() ? group->Alpha() : ctx.alpha * group->Alpha();
+            ctx.blocks = group->IgnoreParentGroups() ? group->BlocksRaycasts() : ctx.blocks && group->BlocksRaycasts();
+        }
+    }
+    if (canvas && !layerRoot) {
+        if (canvas->OverrideSorting()) {
+            // A layer of its own, drawn at its sorting order; masks above it do not reach into it.
+            Context layer;
+            layer.canvas = canvas;
+            layer.alpha = ctx.alpha;
+            layer.blocks = ctx.blocks;
+            layer.sortingOrder = canvas->SortingOrder();
+            out.layers.push_back({ canvas, layer });
+            return;
+        }
+        ctx.canvas = canvas;
+    }
+    CanvasEntry entry;
+    const bool masking = graphic && mask;
+    if (graphic) {
+        entry.kind = masking ? CanvasEntry::Kind::MaskPush : CanvasEntry::Kind::Draw;
+        entry.showGraphic = !masking || mask->ShowMaskGraphic();
+        entry.blocksRaycasts = ctx.blocks;
+        entry.graphic = graphic;
+        entry.canvas = ctx.canvas;
+        entry.alpha = ctx.alpha;
+        entry.sortingOrder = ctx.sortingOrder;
+        entry.clipped = ctx.clipped;
+        entry.clip = ctx.clip;
+        if (masking) {
+            ++ctx.stencil;
+            const Rect bounds = WorldBounds(node);
+            ctx.clip = ctx.clipped ? Intersect(ctx.clip, bounds) : bounds;
+            ctx.clipped = true;
+        }
+        entry.stencilLevel = ctx.stencil;
+        out.scratch.push_back(entry);
+    }
+    for (int i = 0; i < node.ChildCount(); ++i) Walk(*node.Child(i), ctx, false, out);
+    if (masking) {
+        entry.kind = CanvasEntry::Kind::MaskPop;
+        out.scratch.push_back(entry);
+    }
+}
+
+} // namespace
+
+const std::vector<CanvasEntry>& CanvasRenderer::Collect() {
+    Collector& s = State();
+    s.layers.clear();
+    s.scratch.clear();
+    s.ordered.clear();
+    Canvas::ForceUpdateCanvases();
+    for (Canvas* canvas : Canvas::All()) {
+        if (!canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
+        Context ctx;
+        ctx.canvas = canvas;
+        ctx.sortingOrder = canvas->SortingOrder();
+        if (const Node* parent = canvas->GetNode().Parent()) {
+            ctx.alpha = CanvasGroup::CombinedAlpha(parent ? *parent : canvas->GetNode());
+            ctx.blocks = CanvasGroup::AllowsRaycasts(*parent);
+        }
+        // The root canvas's own groups apply to it.
+        for (const auto& c : canvas->GetNode().Components())
+            if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->IsActiveAndEnabled()) {
+                ctx.alpha = group->IgnoreParentGroups() ? group->Alpha() : ctx.alpha * group->Alpha();
+                ctx.blocks = group->IgnoreParentGroups() ? group->BlocksRaycasts() : ctx.blocks && group->BlocksRaycasts();
+            }
+        s.layers.push_back({ canvas, ctx });
+    }
+    // Walking a layer can add layers (nested canvases that override sorting).
+    for (std::size_t i = 0; i < s.layers.size(); ++i) {
+        s.layers[i].begin = s.scratch.size();
+        Context ctx = s.layers[i].context;
+        Walk(s.layers[i].canvas->GetNode(), ctx, true, s);
+        s.layers[i].end = s.scratch.size();
+    }
+    s.layerOrder.resize(s.layers.size());
+    for (std::size_t i = 0; i < s.layerOrder.size(); ++i) s.layerOrder[i] = i;
+    std::stable_sort(s.layerOrder.begin(), s.layerOrder.end(), [&](std::size_t a, std::size_t b) {
+        return s.layers[a].context.sortingOrder < s.layers[b].context.sortingOrder;
+    });
+    for (std::size_t i : s.layerOrder)
+        s.ordered.insert(s.ordered.end(), s.scratch.begin() + s.layers[i].begin, s.scratch.begin() + s.layers[i].end);
+    return s.ordered;
+}
+
+// --- Geometry ------------------------------------------------------------------------------------
+
+namespace {
+
+Color32 Multiply(Color32 c, const Color& m) {
+    auto mul = [](std::uint8_t v, float f) { return static_cast<std::uint8_t>(Clamp01(v / 255.0f * f) * 255.0f + 0.5f); };
+    return { mul(c.r, m.r), mul(c.g, m.g), mul(c.b, m.b), mul(c.a, m.a) };
+}
+
+bool Intersects(const Rect& a, const Rect& b) {
+    return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+}
+
+} // namespace
+
+class CanvasRendererAccess {
+public:
+    static void Prepare(Graphic& g) { g.OnCanvasUpdate(); }
+};
+
+void CanvasRenderer::BuildDrawList(DrawList& list, Vec2 screenSize) {
+    list.Clear();
+    const std::vector<CanvasEntry>& entries = Collect();
+    const Rect screen { 0, 0, screenSize.x, screenSize.y };
+    for (const CanvasEntry& e : entries) {
+        Graphic& g = *e.graphic;
+        const bool maskWrite = e.kind != CanvasEntry::Kind::Draw;
+        const Color tint = g.Tint();
+        const Color multiplier { tint.r, tint.g, tint.b, tint.a * e.alpha };
+        // Nothing to see: skip the geometry (mask writes still shape the stencil).
+        if (!maskWrite && (multiplier.a <= 0 || g.GetColor().a <= 0)) continue;
+        CanvasRendererAccess::Prepare(g);
+        const Mesh& mesh = g.GetMesh();
+        if (mesh.Empty()) continue;
+
+        const Matrix2D world = g.GetNode().WorldMatrix();
+        const std::uint32_t base = static_cast<std::uint32_t>(list.Vertices().size());
+        const bool plain = multiplier == Color::White();
+        Vec2 mn { 1e30f, 1e30f }, mx { -1e30f, -1e30f };
+        for (const UIVertex& v : mesh.Vertices()) {
+            UIVertex w = v;
+            w.position = world.TransformPoint(v.position);
+            if (!plain) {
+                w.color = Multiply(v.color, multiplier);
+                w.outlineColor = Multiply(v.outlineColor, multiplier);
+            }
+            mn = { std::min(mn.x, w.position.x), std::min(mn.y, w.position.y) };
+            mx = { std::max(mx.x, w.position.x), std::max(mx.y, w.position.y) };
+            list.Vertices().push_back(w);
+        }
+        const Rect bounds = Rect::MinMax(mn, mx);
+        if (!maskWrite && (!Intersects(bounds, screen) || (e.clipped && !Intersects(bounds, e.clip)))) {
+            list.Vertices().resize(base); // off screen or clipped away entirely
+            continue;
+        }
+        for (const MeshSection& section : mesh.Sections()) {
+            if (section.indexCount == 0) continue;
+            DrawItem item;
+            item.texture = section.texture;
+            item.material = section.material;
+            item.stencil = e.kind == CanvasEntry::Kind::MaskPush  ? StencilMode::Push
+                           : e.kind == CanvasEntry::Kind::MaskPop ? StencilMode::Pop
+                                                                  : StencilMode::Test;
+            item.colorWrite = e.kind == CanvasEntry::Kind::Draw || (e.kind == CanvasEntry::Kind::MaskPush && e.showGraphic);
+            item.stencilLevel = e.stencilLevel;
+            item.firstIndex = static_cast<std::uint32_t>(list.SourceIndices().size());
+            item.indexCount = section.indexCount;
+            item.bounds = bounds;
+            auto& indices = list.SourceIndices();
+            for (std::uint32_t i = 0; i < section.indexCount; ++i)
+                indices.push_back(base + mesh.Indices()[section.firstIndex + i]);
+            list.AddItem(item);
+        }
+    }
+    list.Batch();
+}
+
+} // namespace engine

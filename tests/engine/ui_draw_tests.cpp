@@ -1,0 +1,177 @@
+// What the canvases hand the renderer: batching of a board-like scene, kept aspect, fill amounts,
+// canvas-group alpha, mask stencil levels and culling, and the shadow/outline effects.
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Texture.h"
+#include "engine/text/Font.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/Effects.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/Text.h"
+#include "ui_test_support.h"
+
+#include <cmath>
+
+using namespace engine;
+using namespace uitest;
+
+namespace {
+
+std::shared_ptr<Sprite> SolidSprite(const char* name, int w, int h) {
+    auto texture = std::make_shared<Texture>(name, w, h);
+    return Sprite::Create(texture, 100, name);
+}
+
+std::shared_ptr<FontAsset> TestFont() {
+    auto font = Font::LoadFile(std::string(TRELIX_TEST_DATA_DIR) + "/ui/NotoSansSC-Test.otf");
+    FontAssetSettings s;
+    s.name = "DrawTest";
+    return FontAsset::Create(font, s);
+}
+
+float PolygonArea(const Mesh& mesh) {
+    float area = 0;
+    const auto& v = mesh.Vertices();
+    const auto& idx = mesh.Indices();
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        Vec2 a = v[idx[i]].position, b = v[idx[i + 1]].position, c = v[idx[i + 2]].position;
+        area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    }
+    return area;
+}
+
+struct DrawTest : ::testing::Test {
+    engine::testing::Harness h;
+    DrawList list;
+    void Build() { CanvasRenderer::BuildDrawList(list, { 750, 1334 }); }
+};
+
+} // namespace
+
+TEST_F(DrawTest, BoardOfSixtyAnimalsDrawsInAFewCalls) {
+    Node* root = &MakeCanvas("Canvas")->GetNode();
+    auto tile = SolidSprite("tile", 8, 8), animal = SolidSprite("animal", 8, 8), badge = SolidSprite("badge", 8, 8);
+    auto font = TestFont();
+    for (int i = 0; i < 60; ++i) {
+        float x = float(i % 6) * 120 + 15, y = float(i / 6) * 130 + 20;
+        Image* cell = MakeImage("cell", root, x, y, 110, 120);
+        cell->SetSprite(tile);
+        MakeImage("animal", &cell->GetNode(), 10, 20, 90, 90)->SetSprite(animal);
+        MakeImage("badge", &cell->GetNode(), 75, 90, 30, 30)->SetSprite(badge);
+        auto* label = MakeRect("label", &cell->GetNode(), 0, 0, 110, 24)->AddComponent<Text>();
+        label->SetFont(font);
+        label->SetFontSize(18);
+        label->SetText("猪 " + std::to_string(i));
+    }
+    Build();
+    EXPECT_EQ(list.Items().size(), 240u);
+    EXPECT_LE(list.Commands().size(), 12u);
+    EXPECT_EQ(list.Commands().size(), 4u);
+}
+
+TEST_F(DrawTest, ImagesKeepAspectAndFillPartly) {
+    Node* root = &MakeCanvas("Canvas")->GetNode();
+    Image* wide = MakeImage("wide", root, 0, 0, 100, 100);
+    wide->SetSprite(SolidSprite("wide", 200, 100));
+    wide->SetPreserveAspect(true);
+    wide->GetNode().SetPivot({ 0.5f, 0.5f });
+    EXPECT_EQ(wide->DrawingRect(), (Rect { -50, -25, 100, 50 }));
+    wide->GetNode().SetPivot({ 0, 0 }); // shrinks toward the pivot
+    EXPECT_EQ(wide->DrawingRect(), (Rect { 0, 0, 100, 50 }));
+    EXPECT_EQ(wide->GetMesh().Bounds(), (Rect { 0, 0, 100, 50 }));
+
+    Image* bar = MakeImage("bar", root, 0, 200, 200, 20);
+    bar->SetType(ImageType::Filled);
+    bar->SetFillMethod(FillMethod::Horizontal);
+    bar->SetFillAmount(0.25f);
+    EXPECT_EQ(bar->GetMesh().Bounds(), (Rect { 0, 0, 50, 20 }));
+    bar->SetFillAmount(2); // clamped
+    EXPECT_EQ(bar->FillAmount(), 1);
+
+    Image* dial = MakeImage("dial", root, 0, 300, 100, 100);
+    dial->SetType(ImageType::Filled);
+    dial->SetFillMethod(FillMethod::Radial360);
+    dial->SetFillOrigin(2); // from the top, clockwise
+    // Whole eighths of a square sweep whole triangles: area grows with the angle there.
+    for (float amount : { 0.125f, 0.25f, 0.75f, 1.0f }) {
+        dial->SetFillAmount(amount);
+        EXPECT_NEAR(PolygonArea(dial->GetMesh()), 10000 * amount, 1) << amount;
+    }
+    dial->SetFillAmount(0.25f);
+    Rect quarter = dial->GetMesh().Bounds(); // the upper-right quarter
+    EXPECT_NEAR(quarter.x, 50, 1e-3f);
+    EXPECT_NEAR(quarter.y, 50, 1e-3f);
+    EXPECT_NEAR(quarter.width, 50, 1e-3f);
+    EXPECT_NEAR(quarter.height, 50, 1e-3f);
+    dial->SetFillAmount(0);
+    EXPECT_TRUE(dial->GetMesh().Empty());
+}
+
+TEST_F(DrawTest, GroupAlphaMultipliesAndInvisibleGraphicsCostNothing) {
+    Node* root = &MakeCanvas("Canvas")->GetNode();
+    Node* group = MakeRect("group", root, 0, 0, 200, 200);
+    group->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    MakeImage("half", group, 0, 0, 100, 100, Color(1, 1, 1, 0.8f));
+    MakeImage("clear", root, 300, 0, 100, 100, Color(1, 1, 1, 0));
+    Node* hidden = MakeRect("hidden", root, 0, 0, 100, 100);
+    hidden->AddComponent<CanvasGroup>()->SetAlpha(0);
+    MakeImage("underHidden", hidden, 0, 0, 100, 100);
+    Build();
+    ASSERT_EQ(list.Items().size(), 1u);
+    EXPECT_EQ(list.Vertices()[0].color.a, 102); // 0.8 × 0.5 of 255
+}
+
+TEST_F(DrawTest, MasksRaiseTheStencilLevelAndCullWhatLiesOutside) {
+    Node* root = &MakeCanvas("Canvas")->GetNode();
+    Image* viewport = MakeImage("viewport", root, 100, 100, 300, 300);
+    viewport->GetNode().AddComponent<Mask>()->SetShowMaskGraphic(false);
+    for (int i = 0; i < 10; ++i) MakeImage("row", &viewport->GetNode(), 0, 300 - 100.0f * (i + 1), 300, 90);
+    MakeImage("after", root, 500, 100, 50, 50);
+    Build();
+    // push, three visible rows, pop, the image after the mask
+    std::vector<std::pair<StencilMode, int>> items;
+    for (const auto& item : list.Items()) items.emplace_back(item.stencil, item.stencilLevel);
+    std::vector<std::pair<StencilMode, int>> expected { { StencilMode::Push, 1 }, { StencilMode::Test, 1 },
+                                                        { StencilMode::Test, 1 }, { StencilMode::Test, 1 },
+                                                        { StencilMode::Pop, 1 }, { StencilMode::Test, 0 } };
+    EXPECT_EQ(items, expected);
+    EXPECT_FALSE(list.Items()[0].colorWrite); // the mask's own graphic only clips
+    EXPECT_EQ(list.Commands().size(), 4u);
+}
+
+TEST_F(DrawTest, ShadowDrawsUnderneathAndTextOutlineUsesTheDistanceField) {
+    Node* root = &MakeCanvas("Canvas")->GetNode();
+    Image* panel = MakeImage("panel", root, 0, 0, 100, 100, Color(1, 1, 1, 1));
+    auto* shadow = panel->GetNode().AddComponent<Shadow>();
+    shadow->SetEffectColor(Color(0, 0, 0, 0.5f));
+    shadow->SetEffectDistance({ 4, -4 });
+    const Mesh& m = panel->GetMesh();
+    ASSERT_EQ(m.Vertices().size(), 8u);
+    EXPECT_EQ(m.Vertices()[0].position, (Vec2 { 4, -4 }));
+    EXPECT_EQ(m.Vertices()[0].color, (Color32 { 0, 0, 0, 128 }));
+    EXPECT_EQ(m.Vertices()[4].position, (Vec2 { 0, 0 }));
+    EXPECT_EQ(m.Indices()[0], 0u); // the copy's triangles come first
+
+    Image* boxed = MakeImage("boxed", root, 200, 0, 100, 100);
+    boxed->GetNode().AddComponent<Outline>()->SetEffectDistance({ 4, -4 });
+    EXPECT_EQ(boxed->GetMesh().Vertices().size(), 20u); // four copies and the original
+    EXPECT_EQ(boxed->GetMesh().Bounds(), (Rect { -4, -4, 108, 108 }));
+
+    auto* text = MakeRect("label", root, 0, 300, 300, 60)->AddComponent<Text>();
+    text->SetFont(TestFont());
+    text->SetFontSize(32);
+    text->SetText("简单");
+    const std::size_t plain = text->GetMesh().Vertices().size();
+    auto* outline = text->GetNode().AddComponent<Outline>();
+    outline->SetEffectColor(Color(1, 0, 0, 1));
+    outline->SetEffectDistance({ 2, -2 });
+    const Mesh& tm = text->GetMesh();
+    EXPECT_EQ(tm.Vertices().size(), plain); // no copies: the shader draws the outline
+    // 2 units at size 32 are 4 pixels of the 64-pixel field, a third of its 12-pixel range.
+    EXPECT_NEAR(tm.Vertices()[0].outlineWidth, 4.0f / 12, 1e-4f);
+    EXPECT_EQ(tm.Vertices()[0].outlineColor, (Color32 { 255, 0, 0, 255 }));
+    EXPECT_EQ(tm.Sections()[0].material, Material::DistanceField);
+    text->SetBold(true);
+    EXPECT_GT(text->GetMesh().Vertices()[0].dilate, 0);
+}
