@@ -95,10 +95,14 @@ std::vector<Run> AudibleRuns(const std::vector<std::int16_t>& stereo) {
 
 } // namespace
 
-TEST(AudioMixer, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReached) {
+// Both ways a track plays: decoded whole on a channel (steps.wav, 1 s) and streamed as music
+// (steps_long.ogg, a looping 10.5 s). Each is 0.5 s at 300 Hz and then 1200 Hz.
+class AudioMixerMute : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AudioMixerMute, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReached) {
     auto dir = std::filesystem::path(TRELIX_BINARY_DIR) / "audio_mixer_test";
     std::filesystem::create_directories(dir);
-    auto out = dir / "mixed.raw";
+    auto out = dir / (std::string(GetParam()) + ".raw");
     std::filesystem::remove(out);
     {
         ScopedEnv env;
@@ -109,9 +113,9 @@ TEST(AudioMixer, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReached) {
         AudioBackend& backend = Audio::Backend();
         ASSERT_EQ(backend.Name(), "SDL2_mixer");
 
-        // steps.wav: 0-0.5 s at 300 Hz, 0.5-1 s at 1200 Hz.
         VoiceRequest request;
-        request.clip = ClipFile("steps.wav");
+        request.clip = ClipFile(GetParam());
+        ASSERT_TRUE(request.clip);
         request.loop = true;
         VoiceId track = backend.Start(request);
         ASSERT_NE(track, 0u);
@@ -120,7 +124,7 @@ TEST(AudioMixer, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReached) {
         Sleep(450);
         EXPECT_TRUE(backend.IsPlaying(track));
         backend.SetVolume(track, 1);
-        Sleep(200); // heard from about 0.6 s into the clip: the 1200 Hz half
+        Sleep(200); // heard from about 0.6 s into the clip: past the 300 Hz half second
         backend.Stop(track);
         EXPECT_FALSE(backend.IsPlaying(track));
         subsystem->OnShutdown(); // closes the device, which flushes the file
@@ -137,6 +141,9 @@ TEST(AudioMixer, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReached) {
     EXPECT_NEAR(runs[1].crossingsPerSecond, 2400, 400)
         << "1200 Hz after it: the track ran on while muted (a pause or a restart would give 300 Hz)";
 }
+
+INSTANTIATE_TEST_SUITE_P(DecodedAndStreamed, AudioMixerMute, ::testing::Values("steps.wav", "steps_long.ogg"),
+                         [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('.')); });
 
 TEST(AudioMixer, ADeviceThatCannotOpenLeavesTheSilentBackend) {
     ScopedEnv env;

@@ -39,6 +39,7 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& error) {
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
+    FreeMusic();
     Mix_HaltChannel(-1);
     for (auto& [id, chunk] : _chunks) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
@@ -74,11 +75,42 @@ int MixerAudioBackend::Channel(VoiceId voice) const {
     auto it = _voices.find(voice);
     if (it == _voices.end()) return -1;
     int ch = it->second.channel;
+    if (ch == MusicChannel) return _music.voice == voice ? MusicChannel : -1;
     return _channelOwner[static_cast<size_t>(ch)] == voice ? ch : -1;
+}
+
+void MixerAudioBackend::FreeMusic() {
+    if (!_music.music) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(_music.music);
+    _music = {};
+}
+
+VoiceId MixerAudioBackend::StartMusic(const VoiceRequest& request) {
+    FreeMusic();
+    const auto& bytes = request.clip->Bytes();
+    Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!music) {
+        Log::Error("Audio clip " + request.clip->Label() + ": cannot be streamed (" + Mix_GetError() + ")");
+        return 0;
+    }
+    Mix_VolumeMusic(static_cast<int>(std::lround(Clamp01(request.volume) * MIX_MAX_VOLUME)));
+    if (Mix_PlayMusic(music, -1) != 0) {
+        Log::Error("Audio clip " + request.clip->Label() + ": cannot be played (" + Mix_GetError() + ")");
+        Mix_FreeMusic(music);
+        return 0;
+    }
+    VoiceId id = _next++;
+    _music = Music { id, music, request.clip };
+    _voices[id] = Voice { MusicChannel, SDL_GetTicks64(), request.clip->Length(), true };
+    return id;
 }
 
 VoiceId MixerAudioBackend::Start(const VoiceRequest& request) {
     if (!request.clip) return 0;
+    // One streamed track at a time; a second long loop while it plays is decoded like any clip.
+    if (request.loop && request.clip->Length() >= StreamAtLeast && !(_music.music && Mix_PlayingMusic()))
+        return StartMusic(request);
     Mix_Chunk* chunk = ChunkFor(*request.clip);
     if (!chunk) return 0;
     int ch = FreeChannel();
@@ -93,7 +125,7 @@ VoiceId MixerAudioBackend::Start(const VoiceRequest& request) {
         return 0;
     }
     if (_voices.size() > 4 * _channelOwner.size())
-        std::erase_if(_voices, [&](const auto& kv) { return _channelOwner[static_cast<size_t>(kv.second.channel)] != kv.first; });
+        std::erase_if(_voices, [&](const auto& kv) { return Channel(kv.first) < 0 && kv.first != _music.voice; });
     VoiceId id = _next++;
     _channelOwner[static_cast<size_t>(ch)] = id;
     _voices[id] = Voice { ch, SDL_GetTicks64(), request.clip->Length(), request.loop };
@@ -101,11 +133,17 @@ VoiceId MixerAudioBackend::Start(const VoiceRequest& request) {
 }
 
 void MixerAudioBackend::SetVolume(VoiceId voice, float volume) {
-    if (int ch = Channel(voice); ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(Clamp01(volume) * MIX_MAX_VOLUME)));
+    int level = static_cast<int>(std::lround(Clamp01(volume) * MIX_MAX_VOLUME));
+    int ch = Channel(voice);
+    if (ch == MusicChannel) Mix_VolumeMusic(level);
+    else if (ch >= 0) Mix_Volume(ch, level);
 }
 
 void MixerAudioBackend::Stop(VoiceId voice) {
-    if (int ch = Channel(voice); ch >= 0) {
+    int ch = Channel(voice);
+    if (ch == MusicChannel) {
+        FreeMusic();
+    } else if (ch >= 0) {
         Mix_HaltChannel(ch);
         _channelOwner[static_cast<size_t>(ch)] = 0;
     }
@@ -113,6 +151,7 @@ void MixerAudioBackend::Stop(VoiceId voice) {
 
 bool MixerAudioBackend::IsPlaying(VoiceId voice) const {
     int ch = Channel(voice);
+    if (ch == MusicChannel) return Mix_PlayingMusic() != 0;
     return ch >= 0 && Mix_Playing(ch);
 }
 
@@ -125,6 +164,7 @@ float MixerAudioBackend::Position(VoiceId voice) const {
 }
 
 void MixerAudioBackend::StopAll() {
+    FreeMusic();
     Mix_HaltChannel(-1);
     std::fill(_channelOwner.begin(), _channelOwner.end(), 0);
 }

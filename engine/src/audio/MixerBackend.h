@@ -1,6 +1,8 @@
 #pragma once
-// The SDL2_mixer backend: every voice is a mixer channel; the volume of a channel is the voice's
-// volume, so mute (volume 0) keeps the channel mixing silently from where it is.
+// The SDL2_mixer backend. A voice is a mixer channel playing the clip decoded whole, except for one
+// long looping track (music) at a time, which streams from the clip's bytes: decoding a minute of
+// Vorbis up front would stall a frame and hold megabytes. The volume of a channel (or of the music)
+// is the voice's volume, so mute (volume 0) keeps it mixing silently from where it is.
 
 #include "engine/audio/AudioBackend.h"
 
@@ -30,13 +32,25 @@ public:
 private:
     MixerAudioBackend() = default;
 
+    // A looping clip at least this long streams as music.
+    static constexpr float StreamAtLeast = 10.0f;
+
     struct Voice {
-        int channel { -1 };
+        int channel { -1 }; // MusicChannel for the streamed track
         std::uint64_t startedAt { 0 }; // SDL ticks, ms
         float length { 0 };
         bool loop { false };
     };
+    static constexpr int MusicChannel = -2;
 
+    struct Music {
+        VoiceId voice { 0 };
+        Mix_Music* music { nullptr };
+        std::shared_ptr<const AudioClip> clip; // the stream reads its bytes while it plays
+    };
+
+    VoiceId StartMusic(const VoiceRequest& request);
+    void FreeMusic();
     Mix_Chunk* ChunkFor(const AudioClip& clip);
     int FreeChannel();
     int Channel(VoiceId voice) const; // -1 unless the voice still owns its channel
@@ -44,6 +58,7 @@ private:
     std::unordered_map<std::uint64_t, Mix_Chunk*> _chunks; // by clip id
     std::unordered_map<VoiceId, Voice> _voices;
     std::vector<VoiceId> _channelOwner;
+    Music _music;
     VoiceId _next { 1 };
 };
 
