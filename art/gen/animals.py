@@ -143,8 +143,13 @@ def _clip(cid, shape, body):
     return f'<clipPath id="{cid}">{shape}</clipPath><g clip-path="url(#{cid})">{body}</g>'
 
 
+# The light comes from the top left of the picture. A picture drawn head up is the board pose turned
+# by 180 degrees, so its parts put their highlights on the opposite side (see compose_topdown).
+_light = [1]
+
+
 def highlight(cx, cy, rx, ry, op=0.32):
-    return ellipse(cx, cy, rx, ry, WHITE, sw=0, opacity=op)
+    return ellipse(cx * _light[0], cy * _light[0], rx, ry, WHITE, sw=0, opacity=op)
 
 
 def wool_outline(rx, ry, bump, fill, seed=1, sw=SW):
@@ -591,7 +596,11 @@ def slot_order(sp):
 def compose_topdown(sp, facing_up=False):
     """The whole animal in its setup pose, as one SVG group in units (y down). Facing down the
     screen unless `facing_up` (the board turns its sprite by 180 degrees)."""
-    p = parts(sp)
+    _light[0] = -1 if facing_up else 1
+    try:
+        p = parts(sp)
+    finally:
+        _light[0] = 1
     _, world = bone_positions(sp)
     out = []
     for slot in slot_order(sp):
