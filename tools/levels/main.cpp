@@ -1,0 +1,177 @@
+// trelix-levels: checks, solves, generates and measures level files with the game's own rules.
+//
+//   trelix-levels validate FILE
+//   trelix-levels solve FILE --level ID [--phase N]
+//   trelix-levels generate --count N --seed S [--out FILE] [--candidates K] [--runs R]
+//   trelix-levels stats FILE [--runs R] [--seed S] [--cap C] [--summary]
+
+#include "LevelFile.h"
+#include "LevelGenerator.h"
+#include "LevelStats.h"
+#include "LevelValidator.h"
+#include "Solver.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+using namespace TrelixPort;
+using namespace TrelixPort::LevelTool;
+
+namespace {
+
+// The level area's place in the screen rectangle, as (x, y); the main scene puts its centre at
+// the screen's centre.
+engine::Matrix2D LevelArea(const std::vector<float>& offset) {
+    if (offset.size() != 2) return engine::Matrix2D::Identity();
+    return engine::Matrix2D::Translation({ offset[0], offset[1] });
+}
+
+std::optional<LevelDatabase> Load(const std::string& path) {
+    LevelFileResult read = ReadLevelFile(path);
+    if (!read.database) std::cerr << "error: " << read.error << "\n";
+    return read.database;
+}
+
+int Validate(const std::string& path, const std::vector<float>& offset, size_t maxStates) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << "error: cannot open " << path << "\n";
+        return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    ValidateOptions options;
+    options.levelAreaToScreen = LevelArea(offset);
+    options.solve.maxStates = maxStates;
+    ValidationReport report = ValidateText(text.str(), options);
+    for (const Issue& issue : report.issues) std::cout << path << ": " << issue.ToString() << "\n";
+    std::cout << path << ": " << report.levels << " levels, " << report.phases << " phases, " << report.animals
+              << " animals: " << (report.Ok() ? "ok" : std::to_string(report.Errors()) + " error(s)") << "\n";
+    return report.Ok() ? 0 : 1;
+}
+
+int Solve(const std::string& path, const std::string& id, int phaseIndex, const std::vector<float>& offset,
+    size_t maxStates) {
+    auto database = Load(path);
+    if (!database) return 2;
+    const LevelDefinition* level = nullptr;
+    for (const LevelDefinition& l : database->levels) {
+        if (l.id == id) level = &l; // a later level with the same id replaces an earlier one, as in the game
+    }
+    if (!level) {
+        std::cerr << "error: " << path << " has no level \"" << id << "\"\n";
+        return 2;
+    }
+    int phases = static_cast<int>(level->phases.size());
+    if (phaseIndex >= phases) {
+        std::cerr << "error: level \"" << id << "\" has " << phases << " phase(s)\n";
+        return 2;
+    }
+    bool allSolved = true;
+    for (int p = 0; p < phases; ++p) {
+        if (phaseIndex >= 0 && p != phaseIndex) continue;
+        TrelixBoard board = TrelixBoard::ForPhase(*level, p, LevelArea(offset));
+        int stranded = board.RecycleStrandedAnimals();
+        SolveResult result = TrelixPort::LevelTool::Solve(board, { maxStates });
+        std::cout << "level \"" << id << "\" phase " << p << " (" << level->phases[p].name << ", " << board.Count()
+                  << " animals";
+        if (stranded > 0) std::cout << ", " << stranded << " outside the playable area";
+        std::cout << "): ";
+        if (result.status == SolveStatus::Solved) {
+            for (size_t i = 0; i < result.taps.size(); ++i) std::cout << (i ? " " : "") << result.taps[i];
+            std::cout << "\n";
+        } else {
+            std::cout << ToString(result.status) << " (" << result.states << " states)\n";
+            allSolved = false;
+        }
+    }
+    return allSolved ? 0 : 1;
+}
+
+int Generate(const GenerateOptions& options, const std::string& out) {
+    LevelDatabase database = GenerateLevels(options);
+    std::string text = WriteLevelText(database);
+    if (out.empty() || out == "-") {
+        std::cout << text;
+        return 0;
+    }
+    std::string error;
+    if (!WriteTextFile(out, text, &error)) {
+        std::cerr << "error: " << error << "\n";
+        return 2;
+    }
+    std::cerr << "wrote " << database.levels.size() << " levels to " << out << "\n";
+    return 0;
+}
+
+int Stats(const std::string& path, const StatsOptions& options, bool summaryOnly) {
+    auto database = Load(path);
+    if (!database) return 2;
+    std::string text = FormatStats(*database, ComputeStats(*database, options));
+    if (summaryOnly) text = text.substr(text.find("\nper tenth") + 1);
+    std::cout << text;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app { "Checks, solves, generates and measures Trelix level files with the game's own rules." };
+    app.require_subcommand(1);
+    std::vector<float> offset;
+    size_t maxStates = SolveOptions {}.maxStates;
+    auto addLevelArea = [&](CLI::App* command) {
+        command->add_option("--level-area", offset, "the level area's centre in the screen rectangle (X Y)")
+            ->expected(2);
+    };
+
+    std::string file;
+    CLI::App* validate = app.add_subcommand("validate", "check a level file as the game will meet it");
+    validate->add_option("file", file, "the level file")->required();
+    validate->add_option("--max-states", maxStates, "states the solver may expand per phase");
+    addLevelArea(validate);
+
+    std::string level;
+    int phase = -1;
+    CLI::App* solve = app.add_subcommand("solve", "print a tap order (animal indices) that clears each phase");
+    solve->add_option("file", file, "the level file")->required();
+    solve->add_option("--level", level, "the level's id")->required();
+    solve->add_option("--phase", phase, "only this phase (0 is the first)")->check(CLI::NonNegativeNumber);
+    solve->add_option("--max-states", maxStates, "states the solver may expand per phase");
+    addLevelArea(solve);
+
+    GenerateOptions generateOptions;
+    std::string out;
+    CLI::App* generate = app.add_subcommand("generate", "write a generated level file (the same seed gives the same file)");
+    generate->add_option("--count", generateOptions.count, "number of levels")->required()->check(CLI::PositiveNumber);
+    generate->add_option("--seed", generateOptions.seed, "seed")->required();
+    generate->add_option("--out", out, "the file to write (default: standard output)");
+    generate->add_option("--candidates", generateOptions.candidates, "candidates built per phase")
+        ->check(CLI::PositiveNumber);
+    generate->add_option("--runs", generateOptions.trapRuns, "random tap sequences per candidate")
+        ->check(CLI::PositiveNumber);
+    addLevelArea(generate);
+
+    StatsOptions statsOptions;
+    bool summaryOnly = false;
+    CLI::App* stats = app.add_subcommand("stats", "difficulty figures per level and phase, and per tenth of the order");
+    stats->add_option("file", file, "the level file")->required();
+    stats->add_option("--runs", statsOptions.trapRuns, "random tap sequences per phase")->check(CLI::PositiveNumber);
+    stats->add_option("--seed", statsOptions.seed, "seed of the random tap sequences");
+    stats->add_option("--cap", statsOptions.solutionCap, "count solutions up to this many")->check(CLI::PositiveNumber);
+    stats->add_flag("--summary", summaryOnly, "print only the summary per tenth");
+    addLevelArea(stats);
+
+    CLI11_PARSE(app, argc, argv);
+
+    if (validate->parsed()) return Validate(file, offset, maxStates);
+    if (solve->parsed()) return Solve(file, level, phase, offset, maxStates);
+    if (generate->parsed()) {
+        generateOptions.levelAreaToScreen = LevelArea(offset);
+        return Generate(generateOptions, out);
+    }
+    statsOptions.levelAreaToScreen = LevelArea(offset);
+    return Stats(file, statsOptions, summaryOnly);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Searching a phase's taps. A blocked animal runs up to its obstacle and stays there, so a tap
+// can make a solvable board unsolvable and a bump can be the only way out: the search walks the
+// real states of TrelixBoard (who is left, where each one rests), not just an escape order.
+//
+// The search: a fast path that taps every free animal round after round; then a depth-first
+// search over states with escapes tried before bumps, failed states remembered by hash, and
+// escapes taken without branching when they cannot matter to anyone (see Solver.cpp); a cap on
+// the states expanded turns an undecided search into Unknown rather than a long wait.
+
+#include "TrelixBoardRules.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace TrelixPort::LevelTool {
+
+// A bump shorter than this is not a move of the search: it changes nothing a later tap could use,
+// and at the 88 gap rounding would otherwise let an animal creep by millionths for ever.
+inline constexpr float MinUsefulTravel = 0.5f;
+
+bool IsUsefulTap(const TrelixBoard& board, int index);
+// Escapes first, then bumps; each group in animal order.
+std::vector<int> UsefulTaps(const TrelixBoard& board);
+
+enum class SolveStatus { Solved, Unsolvable, Unknown };
+const char* ToString(SolveStatus status);
+
+struct SolveOptions {
+    std::size_t maxStates { 250000 };
+};
+
+struct SolveResult {
+    SolveStatus status { SolveStatus::Unknown };
+    std::vector<int> taps;   // a clearing tap order when solved
+    std::size_t states { 0 }; // states expanded by the search (0 when the fast path sufficed)
+};
+
+SolveResult Solve(const TrelixBoard& board, const SolveOptions& options = {});
+
+// Rounds of tapping every free animal at once, never a bump.
+struct WaveResult {
+    int waves { 0 };
+    bool cleared { false };
+    std::vector<int> taps;
+};
+WaveResult EscapeWaves(const TrelixBoard& board);
+
+// Escape orders: tap sequences that clear the board with every tap an escape, counted up to cap.
+// (Counting bumps too would only add the harmless ones, in every place they fit.)
+struct CountResult {
+    std::uint64_t count { 0 };
+    bool capped { false }; // count reached the cap: there are at least that many
+    bool exact { true };   // false when maxStates ran out: count is a lower bound
+};
+CountResult CountEscapeOrders(const TrelixBoard& board, std::uint64_t cap, std::size_t maxStates);
+
+} // namespace TrelixPort::LevelTool
