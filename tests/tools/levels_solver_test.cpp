@@ -1,0 +1,178 @@
+// The level tool's solver: it finds a clearing tap order exactly when one exists, bumps included.
+#include "LevelStats.h"
+#include "LevelValidator.h"
+#include "Solver.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+namespace TrelixPort::LevelTool {
+namespace {
+
+using engine::Vec2;
+
+TrelixBoard Board(std::vector<BoardAnimal> animals) { return TrelixBoard(std::move(animals), engine::Matrix2D::Identity()); }
+
+// A column facing down: only the front animal is free, one order clears it.
+TrelixBoard Column() { return Board({ { { 0, 285 }, 0 }, { { 0, 95 }, 0 }, { { 0, -95 }, 0 }, { { 0, -285 }, 0 } }); }
+
+// Four animals each blocking the next in a ring. No escape is possible, but a bump runs one of
+// them out of another's line, after which the ring unwinds.
+TrelixBoard OnlyABumpHelps() {
+    return Board({ { { -150, 200 }, 90 }, { { 150, 200 }, 0 }, { { 150, -200 }, 270 }, { { -150, -200 }, 180 } });
+}
+
+// Solvable by escapes (1, 2, 3, 0), but the one bump available at the start, animal 0's, runs it
+// into animal 1's column right against animal 3, and then none of the four can ever move.
+TrelixBoard AnyFirstBumpIsFatal() {
+    return Board({ { { -130, 30 }, 90 }, { { 1, -70 }, 180 }, { { 132, -70 }, 270 }, { { 92, 61 }, 0 } });
+}
+
+// Two animals facing each other: each can only run towards the other.
+TrelixBoard HeadOn() { return Board({ { { -200, 0 }, 90 }, { { 200, 0 }, 270 }, { { 0, 300 }, 180 } }); }
+
+// Replays the taps and says whether they clear the board.
+bool Clears(TrelixBoard board, const std::vector<int>& taps) {
+    for (int tap : taps) {
+        if (board.Tap(tap).result == TapResult::Ignored) return false;
+    }
+    return board.Remaining() == 0;
+}
+
+bool HasBump(TrelixBoard board, const std::vector<int>& taps) {
+    bool bump = false;
+    for (int tap : taps) bump = bump || !board.Tap(tap).plan.escape;
+    return bump;
+}
+
+TEST(LevelSolver, HandMadeBoards) {
+    struct Case {
+        const char* what;
+        TrelixBoard board;
+        SolveStatus status;
+        bool escapesAlone;
+    };
+    const Case cases[] = {
+        { "a column", Column(), SolveStatus::Solved, true },
+        { "a ring that only a bump opens", OnlyABumpHelps(), SolveStatus::Solved, false },
+        { "a board where any first bump is fatal", AnyFirstBumpIsFatal(), SolveStatus::Solved, true },
+        { "two animals facing each other", HeadOn(), SolveStatus::Unsolvable, false },
+    };
+    for (const Case& c : cases) {
+        SolveResult result = Solve(c.board);
+        EXPECT_EQ(result.status, c.status) << c.what;
+        EXPECT_EQ(EscapeWaves(c.board).cleared, c.escapesAlone) << c.what;
+        if (result.status == SolveStatus::Solved) {
+            EXPECT_TRUE(Clears(c.board, result.taps)) << c.what;
+            EXPECT_EQ(HasBump(c.board, result.taps), !c.escapesAlone) << c.what;
+        }
+    }
+}
+
+TEST(LevelSolver, OnlyADeliberateBumpOpensTheRing) {
+    TrelixBoard board = OnlyABumpHelps();
+    EXPECT_TRUE(board.IsStuck()); // the game would point at the shuffle tool
+    for (int i = 0; i < board.Count(); ++i) EXPECT_FALSE(board.IsFree(i));
+    TrelixBoard bumped = board;
+    bumped.Tap(0); // animal 0 leaves animal 3's column
+    EXPECT_TRUE(bumped.IsFree(3));
+    EXPECT_EQ(Solve(bumped).status, SolveStatus::Solved);
+}
+
+TEST(LevelSolver, EveryFirstBumpOfTheFatalBoardLeavesItUnsolvable) {
+    TrelixBoard board = AnyFirstBumpIsFatal();
+    int bumps = 0;
+    for (int i = 0; i < board.Count(); ++i) {
+        TapPlan plan = board.Plan(i);
+        if (plan.escape || plan.travel < MinUsefulTravel) continue;
+        ++bumps;
+        TrelixBoard after = board;
+        after.Tap(i);
+        EXPECT_EQ(Solve(after).status, SolveStatus::Unsolvable) << "first bump of animal " << i;
+        EXPECT_TRUE(after.IsStuck()) << "first bump of animal " << i;
+        EXPECT_TRUE(UsefulTaps(after).empty()) << "first bump of animal " << i;
+    }
+    EXPECT_EQ(bumps, 1);
+    EXPECT_GT(TrapRate(board, 400, 9), 0.3);
+    EXPECT_EQ(TrapRate(Column(), 400, 9), 0);
+}
+
+// An exhaustive search with no pruning at all: every useful tap from every state, states told
+// apart by their exact contents.
+bool BruteForceSolvable(const TrelixBoard& board, std::set<std::vector<float>>& seen) {
+    if (board.Remaining() == 0) return true;
+    std::vector<float> key;
+    for (const BoardAnimal& a : board.Animals()) key.insert(key.end(), { a.active ? 1.0f : 0.0f, a.position.x, a.position.y });
+    if (!seen.insert(key).second) return false;
+    for (int tap : UsefulTaps(board)) {
+        TrelixBoard next = board;
+        next.Tap(tap);
+        if (BruteForceSolvable(next, seen)) return true;
+    }
+    return false;
+}
+
+// Random boards: half of them scattered animals, half the ring above with its corners jittered
+// and two animals added, where bumps often decide.
+TEST(LevelSolver, AgreesWithExhaustiveSearchOnRandomSmallBoards) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> cell(-5, 5), quarter(0, 3), jitter(-60, 60);
+    auto fits = [](const std::vector<BoardAnimal>& animals, const BoardAnimal& a) {
+        for (const BoardAnimal& b : animals) {
+            if (BoxesOverlap(a.position, a.angle, b.position, b.angle)) return false;
+        }
+        return true;
+    };
+    int solvable = 0, unsolvable = 0, needBumps = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::vector<BoardAnimal> animals;
+        if (round % 2 == 1) {
+            const TrelixBoard ring = OnlyABumpHelps();
+            for (BoardAnimal a : ring.Animals()) {
+                a.position += Vec2 { static_cast<float>(jitter(rng)), static_cast<float>(jitter(rng)) };
+                if (fits(animals, a)) animals.push_back(a);
+            }
+        }
+        const size_t count = animals.size() + (round % 2 == 1 ? 2 : 6);
+        while (animals.size() < count) {
+            BoardAnimal a { { cell(rng) * 60.0f, cell(rng) * 70.0f }, 90.0f * quarter(rng) };
+            if (fits(animals, a)) animals.push_back(a);
+        }
+        TrelixBoard board = Board(animals);
+        std::set<std::vector<float>> seen;
+        bool expected = BruteForceSolvable(board, seen);
+        SolveResult result = Solve(board);
+        ASSERT_NE(result.status, SolveStatus::Unknown) << "round " << round;
+        ASSERT_EQ(result.status == SolveStatus::Solved, expected) << "round " << round;
+        if (expected) {
+            EXPECT_TRUE(Clears(board, result.taps)) << "round " << round;
+        }
+        (expected ? solvable : unsolvable)++;
+        needBumps += expected && !EscapeWaves(board).cleared;
+    }
+    // The sample must hold every kind of board, or the agreement proves little.
+    EXPECT_GT(solvable, 40) << unsolvable << " unsolvable, " << needBumps << " needing bumps";
+    EXPECT_GT(unsolvable, 40) << solvable << " solvable, " << needBumps << " needing bumps";
+    EXPECT_GT(needBumps, 40) << solvable << " solvable, " << unsolvable << " unsolvable";
+}
+
+TEST(LevelSolver, EscapeOrdersAreCountedUpToTheCap) {
+    EXPECT_EQ(CountEscapeOrders(Column(), 1000, 10000).count, 1u);
+    TrelixBoard apart = Board({ { { -300, 0 }, 270 }, { { 300, 0 }, 90 }, { { 0, 300 }, 180 }, { { 0, -300 }, 0 } });
+    EXPECT_EQ(CountEscapeOrders(apart, 1000, 10000).count, 24u);
+    CountResult capped = CountEscapeOrders(apart, 10, 10000);
+    EXPECT_TRUE(capped.capped);
+    EXPECT_EQ(capped.count, 10u);
+    EXPECT_EQ(CountEscapeOrders(HeadOn(), 1000, 10000).count, 0u);
+}
+
+TEST(LevelSolver, RunningOutOfStatesSaysUnknown) {
+    SolveResult result = Solve(HeadOn(), { 1 });
+    EXPECT_EQ(result.status, SolveStatus::Unknown);
+    EXPECT_TRUE(result.taps.empty());
+}
+
+} // namespace
+} // namespace TrelixPort::LevelTool
