@@ -406,12 +406,14 @@ PhaseDefinition GeneratePhase(const PhaseRequest& request, LevelRandom& random, 
     int built = 0;
     for (int attempt = 0; built < request.candidates && attempt < request.candidates * 6; ++attempt) {
         LevelRandom local = random.Fork(static_cast<std::uint64_t>(attempt));
-        double fill = local.Uniform(0.70, 0.95);
-        int cells = static_cast<int>(std::ceil(2 * count / fill));
-        ShapeKind kind = PickShape(local, request.difficult);
-        Silhouette shape = kind == ShapeKind::Letter ? LetterWithCells(cells, local) : SilhouetteWithCells(kind, cells);
         Knobs knobs { local.Uniform(0, 2.5), local.Uniform(1, 6), local.Range(fewest, most) };
         knobs.decoys = local.Range(0, knobs.gadgets);
+        // Two cells per animal, and the room a gadget's block takes beyond its animals' cells.
+        double fill = local.Uniform(0.70, 0.95);
+        int extra = request.difficult ? 4 * knobs.gadgets + 4 * knobs.decoys : 12 * knobs.gadgets;
+        int cells = static_cast<int>(std::ceil(2 * count / fill)) + extra;
+        ShapeKind kind = PickShape(local, request.difficult);
+        Silhouette shape = kind == ShapeKind::Letter ? LetterWithCells(cells, local) : SilhouetteWithCells(kind, cells);
         std::vector<Slot> placed = Builder(shape, spacing).Build(count, knobs, local);
         if (static_cast<int>(placed.size()) < minimum) continue;
         PhaseDefinition phase = ToPhase(placed, name, local);
