@@ -33,7 +33,7 @@ PETS = [
      "description": "豆豆刚学会奔跑，跑两步就要回头看一看，妈妈有没有跟上来。"},
     {"name": "波波", "species": "qie", "accessory": "scarf",
      "description": "波波来自冰雪的远方，走起路来摇摇摆摆，滑起冰来却快得像一道闪电。"},
-    {"name": "呱呱", "species": "qingwa", "accessory": "bow",
+    {"name": "呱呱", "species": "qingwa", "accessory": "scarf_orange",
      "description": "呱呱是池塘合唱团的领唱，只要它一开口，荷叶上的露珠都跟着跳起舞来。"},
     {"name": "小探", "species": "huanxiong", "accessory": "scarf",
      "description": "小探戴着天生的小眼罩，像个神气的侦探，最擅长找回大家弄丢的东西。"},
@@ -51,6 +51,6 @@ PETS = [
      "description": "嘎嘎走路一摇一摆，最喜欢下雨天，因为到处都是可以踩着玩的小水坑。"},
     {"name": "闪电", "species": "hashiqi", "accessory": "scarf_green",
      "description": "闪电的精力怎么也用不完，一天能绕着农场跑二十圈，表情却总是一脸认真。"},
-    {"name": "福宝", "species": "jinzhu", "accessory": "star",
+    {"name": "福宝", "species": "jinzhu", "accessory": "bell",
      "description": "福宝是传说中的幸运金猪，只有集齐所有伙伴的人才能见到它，据说见到它会好运一整年。"},
 ]
