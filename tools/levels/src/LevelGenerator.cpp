@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 namespace TrelixPort::LevelTool {
 
@@ -54,7 +56,8 @@ std::vector<Slot> EnumerateSlots(const Silhouette& s) {
 }
 
 // How the construction leans: towards animals facing into the shape (long chains of animals that
-// wait for others), and towards growing next to what is already placed.
+// wait for others), towards growing next to what is already placed, and how many careless-bump
+// gadgets it builds in.
 struct Knobs {
     double inward { 1 };
     double compact { 1 };
@@ -153,7 +156,8 @@ public:
             r.time = random.Range(0, std::max(0, count - 4)); // late ones are freed early: milder
             if (Reserve(r, random)) gadgets.push_back(r);
         }
-        std::sort(gadgets.begin(), gadgets.end(), [](const Reserved& a, const Reserved& b) { return a.time > b.time; });
+        std::stable_sort(gadgets.begin(), gadgets.end(),
+            [](const Reserved& a, const Reserved& b) { return a.time > b.time; });
         while (static_cast<int>(_placed.size()) < count) {
             if (!gadgets.empty() && gadgets.back().time <= static_cast<int>(_placed.size())) {
                 int size = gadgets.back().decoy ? 5 : 4;
@@ -162,7 +166,9 @@ public:
                 gadgets.pop_back();
                 continue;
             }
-            if (!PlaceSlot(knobs, random)) break;
+            if (PlaceSlot(knobs, random)) continue;
+            if (gadgets.empty()) break;
+            gadgets.back().time = 0; // no slot is left: the next gadget now, or never
         }
         for (const Reserved& r : gadgets) Release(r);
         return _placed;
