@@ -64,8 +64,8 @@ bool ParseDouble(std::string_view text, double& out) {
 void RegisterUiComponents() {
     RegisterComponent<Canvas>("Canvas");
     RegisterComponent<CanvasScaler>("CanvasScaler");
-    RegisterComponent<GraphicRaycaster>("GraphicRaycaster");
     RegisterComponent<GraphicRaycaster>("PointerHitTester");
+    RegisterComponent<GraphicRaycaster>("GraphicRaycaster"); // the name dumps and messages use
     RegisterComponent<Image>("Image");
     RegisterComponent<Text>("Text");
     RegisterComponent<Button>("Button");
