@@ -7,7 +7,6 @@
 #include "Solver.h"
 
 #include <benchmark/benchmark.h>
-
 #include <fstream>
 #include <sstream>
 

@@ -25,7 +25,7 @@ float TrelixBoardRules::NormalizeAngle(float degrees) {
 }
 
 Vec2 TrelixBoardRules::Direction(float angle) {
-    static constexpr Vec2 Quarters[4] = { { 0, -1 }, { 1, 0 }, { 0, 1 }, { -1, 0 } };
+    static constexpr Vec2 Quarters[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
     float q = RoundHalfEven(angle / 90.0f);
     float quarter = std::fmod(std::fmod(q, 4.0f) + 4.0f, 4.0f);
     return Quarters[static_cast<int>(quarter) & 3];
@@ -33,7 +33,8 @@ Vec2 TrelixBoardRules::Direction(float angle) {
 
 // ---- The ray-box test ----------------------------------------------------------------------
 
-bool TrelixBoardRules::Slab(float origin, float direction, float minimum, float maximum, float& near, float& far) {
+bool TrelixBoardRules::Slab(float origin, float direction, float minimum, float maximum, float& near,
+                            float& far) {
     if (std::fabs(direction) < ParallelTolerance) return origin >= minimum && origin <= maximum;
     float t1 = (minimum - origin) / direction;
     float t2 = (maximum - origin) / direction;
@@ -42,14 +43,14 @@ bool TrelixBoardRules::Slab(float origin, float direction, float minimum, float 
     return far >= 0 && far >= near;
 }
 
-bool TrelixBoardRules::RayIntersectsAnimal(Vec2 origin, Vec2 direction, Vec2 targetPosition, float targetAngle,
-    float& distance) {
+bool TrelixBoardRules::RayIntersectsAnimal(Vec2 origin, Vec2 direction, Vec2 targetPosition,
+                                           float targetAngle, float& distance) {
     float theta = -targetAngle * DegreesToRadians;
     return RayIntersectsBox(origin, direction, targetPosition, std::cos(theta), std::sin(theta), distance);
 }
 
 bool TrelixBoardRules::RayIntersectsBox(Vec2 origin, Vec2 direction, Vec2 targetPosition, float c, float s,
-    float& distance) {
+                                        float& distance) {
     Vec2 r = origin - targetPosition;
     float ox = c * r.x - s * r.y;
     float oy = s * r.x + c * r.y;
@@ -57,8 +58,8 @@ bool TrelixBoardRules::RayIntersectsBox(Vec2 origin, Vec2 direction, Vec2 target
     float dy = s * direction.x + c * direction.y;
     float near = 0;
     float far = RayFar;
-    if (!Slab(ox, dx, -ColliderWidth / 2, ColliderWidth / 2, near, far)
-        || !Slab(oy, dy, -ColliderHeight / 2, ColliderHeight / 2, near, far)) {
+    if (!Slab(ox, dx, -ColliderWidth / 2, ColliderWidth / 2, near, far) ||
+        !Slab(oy, dy, -ColliderHeight / 2, ColliderHeight / 2, near, far)) {
         distance = 0;
         return false;
     }
@@ -68,7 +69,8 @@ bool TrelixBoardRules::RayIntersectsBox(Vec2 origin, Vec2 direction, Vec2 target
 
 // ---- Obstacle search -----------------------------------------------------------------------
 
-int TrelixBoardRules::FindNearestObstacle(std::span<const BoardAnimal> animals, int source, float& hitDistance) {
+int TrelixBoardRules::FindNearestObstacle(std::span<const BoardAnimal> animals, int source,
+                                          float& hitDistance) {
     const BoardAnimal& from = animals[source];
     Vec2 direction = Direction(from.angle);
     int best = -1;
@@ -77,7 +79,8 @@ int TrelixBoardRules::FindNearestObstacle(std::span<const BoardAnimal> animals, 
         const BoardAnimal& candidate = animals[i];
         if (i == source || !candidate.active || candidate.escaping) continue;
         float d = 0;
-        if (RayIntersectsAnimal(from.position, direction, candidate.position, candidate.angle, d) && d < bestDistance) {
+        if (RayIntersectsAnimal(from.position, direction, candidate.position, candidate.angle, d) &&
+            d < bestDistance) {
             best = i;
             bestDistance = d;
         }
@@ -137,25 +140,24 @@ Vec2 TrelixBoardRules::Rotate(Vec2 v, float degrees) {
     float theta = degrees * DegreesToRadians;
     float c = std::cos(theta);
     float s = std::sin(theta);
-    return { v.x * c - v.y * s, v.x * s + v.y * c };
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
 namespace {
 
 struct Extents {
-    float xMin { 0 };
-    float xMax { 0 };
-    float yMin { 0 };
-    float yMax { 0 };
+    float xMin{0};
+    float xMax{0};
+    float yMin{0};
+    float yMax{0};
 };
 
-template <typename PointOf>
-Extents ExtentsOf(const std::vector<AnimalDefinition>& animals, PointOf pointOf) {
+template <typename PointOf> Extents ExtentsOf(const std::vector<AnimalDefinition>& animals, PointOf pointOf) {
     Extents e;
     for (size_t i = 0; i < animals.size(); ++i) {
         Vec2 p = pointOf(animals[i]);
         if (i == 0) {
-            e = { p.x, p.x, p.y, p.y };
+            e = {p.x, p.x, p.y, p.y};
             continue;
         }
         e.xMin = std::min(e.xMin, p.x);
@@ -175,12 +177,13 @@ float ShiftInside(float low, float high, float limit) {
 
 } // namespace
 
-PhaseFit TrelixBoardRules::CalculateFit(const LevelDefinition& level, const PhaseDefinition& phase, bool difficult) {
+PhaseFit TrelixBoardRules::CalculateFit(const LevelDefinition& level, const PhaseDefinition& phase,
+                                        bool difficult) {
     PhaseFit fit;
     float v = std::max(0.1f, difficult ? DifficultAnimalSpacingScale : EasyAnimalSpacingScale);
     fit.animalSpacingScale = v;
     if (!difficult) {
-        Extents e = ExtentsOf(phase.animals, [](const AnimalDefinition& a) { return Vec2 { a.x, a.y }; });
+        Extents e = ExtentsOf(phase.animals, [](const AnimalDefinition& a) { return Vec2{a.x, a.y}; });
         // A scale of 0 makes that axis's limit infinite, so the other axis decides.
         float fx = 570.0f / (std::max(200.0f, e.xMax - e.xMin + 190.0f) * std::fabs(phase.scaleX));
         float fy = 720.0f / (std::max(200.0f, e.yMax - e.yMin + 190.0f) * std::fabs(phase.scaleY));
@@ -189,15 +192,16 @@ PhaseFit TrelixBoardRules::CalculateFit(const LevelDefinition& level, const Phas
     }
 
     float theta = level.gameAngle + phase.angle;
-    Extents r = ExtentsOf(phase.animals,
-        [&](const AnimalDefinition& a) { return Rotate({ a.x * phase.scaleX, a.y * phase.scaleY }, theta); });
+    Extents r = ExtentsOf(phase.animals, [&](const AnimalDefinition& a) {
+        return Rotate({a.x * phase.scaleX, a.y * phase.scaleY}, theta);
+    });
     float w = std::max(1.0f, r.xMax - r.xMin);
     float h = std::max(1.0f, r.yMax - r.yMin);
-    float scale = std::min({ 1.0f, 604.0f / std::max(1.0f, v * w), 764.0f / std::max(1.0f, v * h) });
+    float scale = std::min({1.0f, 604.0f / std::max(1.0f, v * w), 764.0f / std::max(1.0f, v * h)});
     fit.scale = engine::Clamp(scale, 0.25f, 1.0f);
 
-    Vec2 centre = Vec2 { level.gameX, level.gameY }
-        + Rotate({ phase.x + phase.groupX, phase.y + phase.groupY }, level.gameAngle);
+    Vec2 centre = Vec2{level.gameX, level.gameY} +
+                  Rotate({phase.x + phase.groupX, phase.y + phase.groupY}, level.gameAngle);
     float k = fit.scale * fit.animalSpacingScale;
     constexpr float Margin = 48;
     float dx = ShiftInside(centre.x + r.xMin * k - Margin, centre.x + r.xMax * k + Margin, 350);
@@ -206,23 +210,23 @@ PhaseFit TrelixBoardRules::CalculateFit(const LevelDefinition& level, const Phas
     float g = level.gameAngle * DegreesToRadians;
     float c = std::cos(g);
     float s = std::sin(g);
-    fit.positionCorrection = { dx * c + dy * s, dy * c - dx * s };
+    fit.positionCorrection = {dx * c + dy * s, dy * c - dx * s};
     return fit;
 }
 
 // ---- The phase's frame ---------------------------------------------------------------------
 
 Matrix2D TrelixBoardRules::PhaseToLevelArea(const LevelDefinition& level, const PhaseDefinition& phase,
-    const PhaseFit& fit) {
-    Matrix2D board = Matrix2D::TRS({ level.gameX, level.gameY }, level.gameAngle, { 1, 1 });
-    Vec2 at = Vec2 { phase.x + phase.groupX, phase.y + phase.groupY } + fit.positionCorrection;
-    Matrix2D node = Matrix2D::TRS(at, phase.angle, { fit.scale * phase.scaleX, fit.scale * phase.scaleY });
+                                            const PhaseFit& fit) {
+    Matrix2D board = Matrix2D::TRS({level.gameX, level.gameY}, level.gameAngle, {1, 1});
+    Vec2 at = Vec2{phase.x + phase.groupX, phase.y + phase.groupY} + fit.positionCorrection;
+    Matrix2D node = Matrix2D::TRS(at, phase.angle, {fit.scale * phase.scaleX, fit.scale * phase.scaleY});
     return board * node;
 }
 
 Vec2 TrelixBoardRules::AnimalPosition(const AnimalDefinition& animal, float spacingScale) {
     float s = std::max(0.1f, spacingScale);
-    return { animal.x * s, animal.y * s };
+    return {animal.x * s, animal.y * s};
 }
 
 // ---- TrelixBoard ---------------------------------------------------------------------------
@@ -245,11 +249,12 @@ TrelixBoard::TrelixBoard(std::vector<BoardAnimal> animals, const Matrix2D& phase
         constexpr float Margin = 1; // far above the rounding of the exact test
         float ac = std::fabs(shape.cosine);
         float as = std::fabs(shape.sine);
-        shape.halfExtent = { ac * HalfW + as * HalfH + Margin, as * HalfW + ac * HalfH + Margin };
+        shape.halfExtent = {ac * HalfW + as * HalfH + Margin, as * HalfW + ac * HalfH + Margin};
     }
 }
 
-TrelixBoard TrelixBoard::ForPhase(const LevelDefinition& level, int phaseIndex, const Matrix2D& levelAreaToScreen) {
+TrelixBoard TrelixBoard::ForPhase(const LevelDefinition& level, int phaseIndex,
+                                  const Matrix2D& levelAreaToScreen) {
     if (phaseIndex < 0 || phaseIndex >= static_cast<int>(level.phases.size())) return {};
     const PhaseDefinition& phase = level.phases[phaseIndex];
     bool difficult = TrelixBoardRules::IsDifficultPhase(phaseIndex, &phase);
@@ -257,10 +262,11 @@ TrelixBoard TrelixBoard::ForPhase(const LevelDefinition& level, int phaseIndex, 
     std::vector<BoardAnimal> animals;
     animals.reserve(phase.animals.size());
     for (const AnimalDefinition& def : phase.animals) {
-        animals.push_back({ TrelixBoardRules::AnimalPosition(def, fit.animalSpacingScale),
-            TrelixBoardRules::NormalizeAngle(def.angle), true, false });
+        animals.push_back({TrelixBoardRules::AnimalPosition(def, fit.animalSpacingScale),
+                           TrelixBoardRules::NormalizeAngle(def.angle), true, false});
     }
-    return TrelixBoard(std::move(animals), levelAreaToScreen * TrelixBoardRules::PhaseToLevelArea(level, phase, fit));
+    return TrelixBoard(std::move(animals),
+                       levelAreaToScreen * TrelixBoardRules::PhaseToLevelArea(level, phase, fit));
 }
 
 // A cheap test that never says no when the exact test would hit: the ray runs along an axis,
@@ -281,14 +287,14 @@ bool TrelixBoard::MayHit(int source, int target) const {
 void TrelixBoard::ComputeObstacle(int index) const {
     const BoardAnimal& from = _animals[index];
     Vec2 direction = _shapes[index].direction;
-    CachedObstacle best { -1, std::numeric_limits<float>::max(), true };
+    CachedObstacle best{-1, std::numeric_limits<float>::max(), true};
     for (int i = 0; i < Count(); ++i) {
         const BoardAnimal& candidate = _animals[i];
         if (i == index || !candidate.active || candidate.escaping || !MayHit(index, i)) continue;
         float d = 0;
-        if (TrelixBoardRules::RayIntersectsBox(from.position, direction, candidate.position, _shapes[i].cosine,
-                _shapes[i].sine, d)
-            && d < best.distance) {
+        if (TrelixBoardRules::RayIntersectsBox(from.position, direction, candidate.position,
+                                               _shapes[i].cosine, _shapes[i].sine, d) &&
+            d < best.distance) {
             best.index = i;
             best.distance = d;
         }
@@ -332,12 +338,12 @@ void TrelixBoard::MoveTo(int index, Vec2 position) {
             continue;
         }
         float d = 0;
-        if (!MayHit(i, index)
-            || !TrelixBoardRules::RayIntersectsBox(_animals[i].position, _shapes[i].direction, position, moved.cosine,
-                moved.sine, d))
+        if (!MayHit(i, index) ||
+            !TrelixBoardRules::RayIntersectsBox(_animals[i].position, _shapes[i].direction, position,
+                                                moved.cosine, moved.sine, d))
             continue;
         if (cached.index < 0 || d < cached.distance || (d == cached.distance && index < cached.index))
-            cached = { index, d, true };
+            cached = {index, d, true};
     }
 }
 
@@ -372,7 +378,9 @@ bool TrelixBoard::IsStuck() const {
     return true;
 }
 
-Vec2 TrelixBoard::ScreenPosition(int index) const { return _phaseToScreen.TransformPoint(_animals[index].position); }
+Vec2 TrelixBoard::ScreenPosition(int index) const {
+    return _phaseToScreen.TransformPoint(_animals[index].position);
+}
 
 bool TrelixBoard::IsOutsidePlayableArea(int index) const {
     return TrelixBoardRules::IsOutsidePlayableArea(ScreenPosition(index));

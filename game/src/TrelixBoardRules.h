@@ -24,9 +24,8 @@
 
 #include "TrelixLevelRecords.h"
 
-#include <engine/math/Math.h>
-
 #include <cstdint>
+#include <engine/math/Math.h>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -36,24 +35,24 @@ namespace TrelixPort {
 // One animal as the rules see it.
 struct BoardAnimal {
     engine::Vec2 position;
-    float angle { 0 }; // whole degrees in [0, 360)
-    bool active { true };
-    bool escaping { false };
+    float angle{0}; // whole degrees in [0, 360)
+    bool active{true};
+    bool escaping{false};
 };
 
 // What a tap with no tool selected does, decided before anything moves.
 struct TapPlan {
-    bool escape { true };       // free path: run off the board
-    int obstacle { -1 };        // index of the first animal in the way, or -1
-    float hitDistance { 0 };    // distance at which the ray meets the obstacle's box
-    float travel { 0 };         // how far the animal runs
-    engine::Vec2 target;        // where the run ends (anchored position)
-    float duration { 0 };       // seconds
+    bool escape{true};    // free path: run off the board
+    int obstacle{-1};     // index of the first animal in the way, or -1
+    float hitDistance{0}; // distance at which the ray meets the obstacle's box
+    float travel{0};      // how far the animal runs
+    engine::Vec2 target;  // where the run ends (anchored position)
+    float duration{0};    // seconds
 };
 
 struct PhaseFit {
-    float scale { 1 };               // scale of the phase node, before scaleX / scaleY
-    float animalSpacingScale { 1 };  // factor on every animal position
+    float scale{1};                  // scale of the phase node, before scaleX / scaleY
+    float animalSpacingScale{1};     // factor on every animal position
     engine::Vec2 positionCorrection; // shift of the phase node that keeps it on screen
 };
 
@@ -70,7 +69,7 @@ struct TrelixBoardRules {
     static constexpr float BumpMaxDuration = 0.55f;
     static constexpr float EscapeDistance = 1700;
     static constexpr float EscapeDuration = 0.72f;
-    static constexpr engine::Rect PlayableArea { -365, -490, 730, 995 }; // screen rectangle's space
+    static constexpr engine::Rect PlayableArea{-365, -490, 730, 995}; // screen rectangle's space
     static constexpr float DegreesToRadians = 0.017453292f;
     static constexpr float EasyAnimalSpacingScale = 1.0f;
     static constexpr float DifficultAnimalSpacingScale = 1.2f;
@@ -92,11 +91,11 @@ struct TrelixBoardRules {
     // distance is where the ray enters the box, or where it leaves it when the origin is inside;
     // it is a hit only beyond 1 unit. On a miss distance is 0.
     static bool RayIntersectsAnimal(engine::Vec2 origin, engine::Vec2 direction, engine::Vec2 targetPosition,
-        float targetAngle, float& distance);
+                                    float targetAngle, float& distance);
     // The same with the target's rotation given as cos / sin of -angle (the board model keeps
     // them, since angles do not change under taps).
     static bool RayIntersectsBox(engine::Vec2 origin, engine::Vec2 direction, engine::Vec2 targetPosition,
-        float cosine, float sine, float& distance);
+                                 float cosine, float sine, float& distance);
 
     // ---- Obstacle search ------------------------------------------------------------------
     // The first animal in the path of animals[source] and the distance to it; -1 when the path is
@@ -128,7 +127,7 @@ struct TrelixBoardRules {
     // the board root at (gameX, gameY) turned by gameAngle, the phase node at its position plus
     // the correction, turned by angle and scaled by the fit times (scaleX, scaleY).
     static engine::Matrix2D PhaseToLevelArea(const LevelDefinition& level, const PhaseDefinition& phase,
-        const PhaseFit& fit);
+                                             const PhaseFit& fit);
     // An animal's anchored position in its phase root: its placement times the spacing factor
     // (a factor below 0.1 counts as 0.1).
     static engine::Vec2 AnimalPosition(const AnimalDefinition& animal, float spacingScale);
@@ -146,7 +145,7 @@ enum class TapResult {
 };
 
 struct TapOutcome {
-    TapResult result { TapResult::Ignored };
+    TapResult result{TapResult::Ignored};
     TapPlan plan;
 };
 
@@ -167,7 +166,7 @@ public:
     // The phase as LoadPhase builds it: fit, spacing, positions and whole-degree angles.
     // levelAreaToScreen places the level area in the screen rectangle.
     static TrelixBoard ForPhase(const LevelDefinition& level, int phaseIndex,
-        const engine::Matrix2D& levelAreaToScreen = engine::Matrix2D::Identity());
+                                const engine::Matrix2D& levelAreaToScreen = engine::Matrix2D::Identity());
 
     // The tap as the game carries it out. A tap on an inactive animal is ignored.
     TapOutcome Tap(int index);
@@ -195,13 +194,13 @@ public:
 
 private:
     struct CachedObstacle {
-        int index { -1 };
-        float distance { 0 };
-        bool valid { false };
+        int index{-1};
+        float distance{0};
+        bool valid{false};
     };
     struct Shape { // per-animal data that taps never change
-        float cosine { 1 };
-        float sine { 0 };
+        float cosine{1};
+        float sine{0};
         engine::Vec2 direction;
         engine::Vec2 halfExtent; // half size of the box's axis-aligned bounds, with a safety margin
     };
@@ -215,7 +214,7 @@ private:
     std::vector<Shape> _shapes;
     mutable std::vector<CachedObstacle> _obstacles;
     engine::Matrix2D _phaseToScreen;
-    int _remaining { 0 };
+    int _remaining{0};
 };
 
 } // namespace TrelixPort

@@ -3,7 +3,6 @@
 #include "TrelixBoardRules.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace TrelixPort {
@@ -16,7 +15,8 @@ PhaseDefinition Phase(std::vector<Vec2> points, float scaleX = 1, float scaleY =
     PhaseDefinition phase;
     phase.scaleX = scaleX;
     phase.scaleY = scaleY;
-    for (Vec2 p : points) phase.animals.push_back({ p.x, p.y, 0, "zhu" });
+    for (Vec2 p : points)
+        phase.animals.push_back({p.x, p.y, 0, "zhu"});
     return phase;
 }
 
@@ -28,20 +28,20 @@ TEST(RulesFit, EasyFitTable) {
         float fit;
     };
     const Case cases[] = {
-        { "spread 380 x 530 fits exactly", { { 0, 0 }, { 380, 530 } }, 1, 1, 1 },
-        { "a single animal counts as 200 x 200, clamped", { { 40, 40 } }, 1, 1, 1.08f },
-        { "a huge spread is clamped below", { { -1500, 0 }, { 1500, 0 } }, 1, 1, 0.32f },
-        { "scaleX 0: the height decides", { { 0, 0 }, { 380, 530 } }, 0, 1, 1 },
-        { "both scales 0", { { 0, 0 }, { 380, 530 } }, 0, 0, 1.08f },
-        { "scale enters the fit, sign ignored", { { 0, 0 }, { 380, 530 } }, -2, 1, 0.5f },
-        { "no animals", {}, 1, 1, 1.08f },
+        {"spread 380 x 530 fits exactly", {{0, 0}, {380, 530}}, 1, 1, 1},
+        {"a single animal counts as 200 x 200, clamped", {{40, 40}}, 1, 1, 1.08f},
+        {"a huge spread is clamped below", {{-1500, 0}, {1500, 0}}, 1, 1, 0.32f},
+        {"scaleX 0: the height decides", {{0, 0}, {380, 530}}, 0, 1, 1},
+        {"both scales 0", {{0, 0}, {380, 530}}, 0, 0, 1.08f},
+        {"scale enters the fit, sign ignored", {{0, 0}, {380, 530}}, -2, 1, 0.5f},
+        {"no animals", {}, 1, 1, 1.08f},
     };
     LevelDefinition level;
     for (const Case& c : cases) {
         PhaseFit fit = R::CalculateFit(level, Phase(c.points, c.scaleX, c.scaleY), false);
         EXPECT_FLOAT_EQ(fit.scale, c.fit) << c.what;
         EXPECT_FLOAT_EQ(fit.animalSpacingScale, 1) << c.what;
-        EXPECT_EQ(fit.positionCorrection, Vec2 {}) << c.what;
+        EXPECT_EQ(fit.positionCorrection, Vec2{}) << c.what;
     }
 }
 
@@ -55,13 +55,13 @@ TEST(RulesFit, DifficultFitAndShiftTable) {
         Vec2 correction;
     };
     const Case cases[] = {
-        { "rotated spread 1208 wide", { { -604, 0 }, { 604, 0 } }, 1, 0, 0, 0, 0, 604 / 1449.6f, { 0, 0 } },
-        { "spread along y on a board turned 90", { { 0, -604 }, { 0, 604 } }, 1, 0, 0, 90, 0, 604 / 1449.6f, { 0, 0 } },
-        { "phase scale widens the spread", { { -302, 0 }, { 302, 0 } }, 2, 0, 0, 0, 0, 604 / 1449.6f, { 0, 0 } },
-        { "centred at x = -330: shifted right", { { 0, 0 } }, 1, 0, 0, 0, -330, 1, { 28, 0 } },
-        { "the shift is carried into a turned board", { { 0, 0 } }, 1, -330, 0, 90, 0, 1, { 0, -28 } },
-        { "top edge above 430: shifted down", { { 0, 0 } }, 1, 0, 420, 0, 0, 1, { 0, -38 } },
-        { "both sides overflow: the left edge wins", { { -1500, 0 }, { 1500, 0 } }, 1, 0, 0, 0, 0, 0.25f, { 148, 0 } },
+        {"rotated spread 1208 wide", {{-604, 0}, {604, 0}}, 1, 0, 0, 0, 0, 604 / 1449.6f, {0, 0}},
+        {"spread along y on a board turned 90", {{0, -604}, {0, 604}}, 1, 0, 0, 90, 0, 604 / 1449.6f, {0, 0}},
+        {"phase scale widens the spread", {{-302, 0}, {302, 0}}, 2, 0, 0, 0, 0, 604 / 1449.6f, {0, 0}},
+        {"centred at x = -330: shifted right", {{0, 0}}, 1, 0, 0, 0, -330, 1, {28, 0}},
+        {"the shift is carried into a turned board", {{0, 0}}, 1, -330, 0, 90, 0, 1, {0, -28}},
+        {"top edge above 430: shifted down", {{0, 0}}, 1, 0, 420, 0, 0, 1, {0, -38}},
+        {"both sides overflow: the left edge wins", {{-1500, 0}, {1500, 0}}, 1, 0, 0, 0, 0, 0.25f, {148, 0}},
     };
     for (const Case& c : cases) {
         LevelDefinition level;
@@ -83,7 +83,8 @@ TEST(RulesFit, DifficultFitAndShiftTable) {
 // builds (board root, then phase node) to the same geometry.
 TEST(RulesFit, DifficultPhasesLandInsideTheLevelAreaThroughThePhaseFrame) {
     std::mt19937 rng(7);
-    std::uniform_real_distribution<float> coord(-900, 900), angle(0, 360), offset(-400, 400), scale(0.6f, 1.4f);
+    std::uniform_real_distribution<float> coord(-900, 900), angle(0, 360), offset(-400, 400),
+        scale(0.6f, 1.4f);
     for (int round = 0; round < 300; ++round) {
         LevelDefinition level;
         level.gameX = offset(rng);
@@ -95,7 +96,8 @@ TEST(RulesFit, DifficultPhasesLandInsideTheLevelAreaThroughThePhaseFrame) {
         phase.angle = angle(rng);
         phase.scaleX = scale(rng);
         phase.scaleY = scale(rng);
-        for (int i = 0; i < 6; ++i) phase.animals.push_back({ coord(rng) * 0.5f, coord(rng) * 0.5f, 0, "" });
+        for (int i = 0; i < 6; ++i)
+            phase.animals.push_back({coord(rng) * 0.5f, coord(rng) * 0.5f, 0, ""});
         PhaseFit fit = R::CalculateFit(level, phase, true);
         ASSERT_GT(fit.scale, 0.25f) << "round " << round << ": the case is meant to fit without clamping";
         engine::Matrix2D frame = R::PhaseToLevelArea(level, phase, fit);
@@ -108,10 +110,14 @@ TEST(RulesFit, DifficultPhasesLandInsideTheLevelAreaThroughThePhaseFrame) {
 }
 
 TEST(RulesFit, DifficultyFollowsTheIndexAndTheFirstPhaseName) {
-    struct Case { int index; const char* name; bool difficult; };
+    struct Case {
+        int index;
+        const char* name;
+        bool difficult;
+    };
     const Case cases[] = {
-        { 0, "Easy", false }, { 0, "Difficult", true }, { 0, "dIfFiCuLt", true }, { 0, "Difficult2", false },
-        { 0, "", false }, { 1, "Easy", true }, { 2, "", true },
+        {0, "Easy", false}, {0, "Difficult", true}, {0, "dIfFiCuLt", true}, {0, "Difficult2", false},
+        {0, "", false},     {1, "Easy", true},      {2, "", true},
     };
     for (const Case& c : cases) {
         PhaseDefinition phase;

@@ -30,7 +30,8 @@ TEST(LevelGenerator, GeneratedLevelsValidateAndKeepTheirSizes) {
     options.trapRuns = 24;
     LevelDatabase db = GenerateLevels(options);
     ValidationReport report = Validate(db);
-    for (const Issue& issue : report.issues) ADD_FAILURE() << issue.ToString();
+    for (const Issue& issue : report.issues)
+        ADD_FAILURE() << issue.ToString();
     ASSERT_EQ(db.levels.size(), 40u);
     ASSERT_EQ(db.order.size(), 40u);
     for (const LevelDefinition& level : db.levels) {
@@ -78,10 +79,10 @@ TEST(LevelGenerator, LaterPhasesAreHarderThanEarlyOnes) {
 TEST(LevelGenerator, PhasesHitTheirTargetTrapRate) {
     LevelRandom random(21);
     // A gadget's rate depends on the board around it, so the rate comes out near the target.
-    for (double target : { 0.0, 0.6 }) {
-        PhaseRequest request { 30, true, target, 6, 48 };
+    for (double target : {0.0, 0.6}) {
+        PhaseRequest request{30, true, target, 6, 48};
         LevelDefinition level;
-        level.phases = { PhaseDefinition {}, GeneratePhase(request, random, "Difficult") };
+        level.phases = {PhaseDefinition{}, GeneratePhase(request, random, "Difficult")};
         double rate = TrapRate(TrelixBoard::ForPhase(level, 1), 400, 2);
         EXPECT_NEAR(rate, target, 0.2) << "target " << target;
     }

@@ -4,7 +4,6 @@
 #include "Solver.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 #include <set>
 
@@ -13,25 +12,31 @@ namespace {
 
 using engine::Vec2;
 
-TrelixBoard Board(std::vector<BoardAnimal> animals) { return TrelixBoard(std::move(animals), engine::Matrix2D::Identity()); }
+TrelixBoard Board(std::vector<BoardAnimal> animals) {
+    return TrelixBoard(std::move(animals), engine::Matrix2D::Identity());
+}
 
 // A column facing down: only the front animal is free, one order clears it.
-TrelixBoard Column() { return Board({ { { 0, 285 }, 0 }, { { 0, 95 }, 0 }, { { 0, -95 }, 0 }, { { 0, -285 }, 0 } }); }
+TrelixBoard Column() {
+    return Board({{{0, 285}, 0}, {{0, 95}, 0}, {{0, -95}, 0}, {{0, -285}, 0}});
+}
 
 // Four animals each blocking the next in a ring. No escape is possible, but a bump runs one of
 // them out of another's line, after which the ring unwinds.
 TrelixBoard OnlyABumpHelps() {
-    return Board({ { { -150, 200 }, 90 }, { { 150, 200 }, 0 }, { { 150, -200 }, 270 }, { { -150, -200 }, 180 } });
+    return Board({{{-150, 200}, 90}, {{150, 200}, 0}, {{150, -200}, 270}, {{-150, -200}, 180}});
 }
 
 // Solvable by escapes (1, 2, 3, 0), but the one bump available at the start, animal 0's, runs it
 // into animal 1's column right against animal 3, and then none of the four can ever move.
 TrelixBoard AnyFirstBumpIsFatal() {
-    return Board({ { { -130, 30 }, 90 }, { { 1, -70 }, 180 }, { { 132, -70 }, 270 }, { { 92, 61 }, 0 } });
+    return Board({{{-130, 30}, 90}, {{1, -70}, 180}, {{132, -70}, 270}, {{92, 61}, 0}});
 }
 
 // Two animals facing each other: each can only run towards the other.
-TrelixBoard HeadOn() { return Board({ { { -200, 0 }, 90 }, { { 200, 0 }, 270 }, { { 0, 300 }, 180 } }); }
+TrelixBoard HeadOn() {
+    return Board({{{-200, 0}, 90}, {{200, 0}, 270}, {{0, 300}, 180}});
+}
 
 // Replays the taps and says whether they clear the board.
 bool Clears(TrelixBoard board, const std::vector<int>& taps) {
@@ -43,7 +48,8 @@ bool Clears(TrelixBoard board, const std::vector<int>& taps) {
 
 bool HasBump(TrelixBoard board, const std::vector<int>& taps) {
     bool bump = false;
-    for (int tap : taps) bump = bump || !board.Tap(tap).plan.escape;
+    for (int tap : taps)
+        bump = bump || !board.Tap(tap).plan.escape;
     return bump;
 }
 
@@ -55,10 +61,10 @@ TEST(LevelSolver, HandMadeBoards) {
         bool escapesAlone;
     };
     const Case cases[] = {
-        { "a column", Column(), SolveStatus::Solved, true },
-        { "a ring that only a bump opens", OnlyABumpHelps(), SolveStatus::Solved, false },
-        { "a board where any first bump is fatal", AnyFirstBumpIsFatal(), SolveStatus::Solved, true },
-        { "two animals facing each other", HeadOn(), SolveStatus::Unsolvable, false },
+        {"a column", Column(), SolveStatus::Solved, true},
+        {"a ring that only a bump opens", OnlyABumpHelps(), SolveStatus::Solved, false},
+        {"a board where any first bump is fatal", AnyFirstBumpIsFatal(), SolveStatus::Solved, true},
+        {"two animals facing each other", HeadOn(), SolveStatus::Unsolvable, false},
     };
     for (const Case& c : cases) {
         SolveResult result = Solve(c.board);
@@ -74,7 +80,8 @@ TEST(LevelSolver, HandMadeBoards) {
 TEST(LevelSolver, OnlyADeliberateBumpOpensTheRing) {
     TrelixBoard board = OnlyABumpHelps();
     EXPECT_TRUE(board.IsStuck()); // the game would point at the shuffle tool
-    for (int i = 0; i < board.Count(); ++i) EXPECT_FALSE(board.IsFree(i));
+    for (int i = 0; i < board.Count(); ++i)
+        EXPECT_FALSE(board.IsFree(i));
     TrelixBoard bumped = board;
     bumped.Tap(0); // animal 0 leaves animal 3's column
     EXPECT_TRUE(bumped.IsFree(3));
@@ -104,7 +111,8 @@ TEST(LevelSolver, EveryFirstBumpOfTheFatalBoardLeavesItUnsolvable) {
 bool BruteForceSolvable(const TrelixBoard& board, std::set<std::vector<float>>& seen) {
     if (board.Remaining() == 0) return true;
     std::vector<float> key;
-    for (const BoardAnimal& a : board.Animals()) key.insert(key.end(), { a.active ? 1.0f : 0.0f, a.position.x, a.position.y });
+    for (const BoardAnimal& a : board.Animals())
+        key.insert(key.end(), {a.active ? 1.0f : 0.0f, a.position.x, a.position.y});
     if (!seen.insert(key).second) return false;
     for (int tap : UsefulTaps(board)) {
         TrelixBoard next = board;
@@ -131,13 +139,13 @@ TEST(LevelSolver, AgreesWithExhaustiveSearchOnRandomSmallBoards) {
         if (round % 2 == 1) {
             const TrelixBoard ring = OnlyABumpHelps();
             for (BoardAnimal a : ring.Animals()) {
-                a.position += Vec2 { static_cast<float>(jitter(rng)), static_cast<float>(jitter(rng)) };
+                a.position += Vec2{static_cast<float>(jitter(rng)), static_cast<float>(jitter(rng))};
                 if (fits(animals, a)) animals.push_back(a);
             }
         }
         const size_t count = animals.size() + (round % 2 == 1 ? 2 : 6);
         while (animals.size() < count) {
-            BoardAnimal a { { cell(rng) * 60.0f, cell(rng) * 70.0f }, 90.0f * quarter(rng) };
+            BoardAnimal a{{cell(rng) * 60.0f, cell(rng) * 70.0f}, 90.0f * quarter(rng)};
             if (fits(animals, a)) animals.push_back(a);
         }
         TrelixBoard board = Board(animals);
@@ -160,7 +168,7 @@ TEST(LevelSolver, AgreesWithExhaustiveSearchOnRandomSmallBoards) {
 
 TEST(LevelSolver, EscapeOrdersAreCountedUpToTheCap) {
     EXPECT_EQ(CountEscapeOrders(Column(), 1000, 10000).count, 1u);
-    TrelixBoard apart = Board({ { { -300, 0 }, 270 }, { { 300, 0 }, 90 }, { { 0, 300 }, 180 }, { { 0, -300 }, 0 } });
+    TrelixBoard apart = Board({{{-300, 0}, 270}, {{300, 0}, 90}, {{0, 300}, 180}, {{0, -300}, 0}});
     EXPECT_EQ(CountEscapeOrders(apart, 1000, 10000).count, 24u);
     CountResult capped = CountEscapeOrders(apart, 10, 10000);
     EXPECT_TRUE(capped.capped);
@@ -169,7 +177,7 @@ TEST(LevelSolver, EscapeOrdersAreCountedUpToTheCap) {
 }
 
 TEST(LevelSolver, RunningOutOfStatesSaysUnknown) {
-    SolveResult result = Solve(HeadOn(), { 1 });
+    SolveResult result = Solve(HeadOn(), {1});
     EXPECT_EQ(result.status, SolveStatus::Unknown);
     EXPECT_TRUE(result.taps.empty());
 }

@@ -2,9 +2,8 @@
 #include "LevelFile.h"
 #include "LevelValidator.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace TrelixPort::LevelTool {
 namespace {
@@ -22,13 +21,13 @@ LevelDatabase Clean() {
     LevelDatabase db;
     LevelDefinition a;
     a.id = "1";
-    a.phases = { Phase({ { 0, 190, 0, "zhu" }, { 0, 0, 0, "niu" }, { 0, -190, 0, "" } }) };
+    a.phases = {Phase({{0, 190, 0, "zhu"}, {0, 0, 0, "niu"}, {0, -190, 0, ""}})};
     LevelDefinition b;
     b.id = "2";
-    b.phases = { Phase({ { -100, 0, 270, "gou" }, { 100, 0, 90, "tu" } }),
-        Phase({ { -100, 0, 180, "yang" }, { 100, 0, 0, "cangshu" } }) };
-    db.levels = { a, b };
-    db.order = { "1", "2" };
+    b.phases = {Phase({{-100, 0, 270, "gou"}, {100, 0, 90, "tu"}}),
+                Phase({{-100, 0, 180, "yang"}, {100, 0, 0, "cangshu"}})};
+    db.levels = {a, b};
+    db.order = {"1", "2"};
     return db;
 }
 
@@ -59,26 +58,36 @@ TEST(LevelValidator, EachFaultIsNamedWithItsPlace) {
         const char* says;
     };
     const Case cases[] = {
-        { "no-levels", [](LevelDatabase& db) { db.levels.clear(); db.order.clear(); }, "", -1, -1, "no levels" },
-        { "duplicate-id", [](LevelDatabase& db) { db.levels[1].id = "1"; }, "1", -1, -1, "also used by level #1" },
-        { "order", [](LevelDatabase& db) { db.order.push_back("7"); }, "", -1, -1, "\"7\", which no level has" },
-        { "no-animals", [](LevelDatabase& db) { db.levels[0].phases[0].animals.clear(); }, "1", -1, -1,
-            "no phase with animals" },
-        { "empty-phase",
-            [](LevelDatabase& db) { db.levels[1].phases.insert(db.levels[1].phases.begin() + 1, PhaseDefinition {}); },
-            "2", 1, -1, "ends before the phases after it" },
-        { "scale", [](LevelDatabase& db) { db.levels[1].phases[1].scaleY = 0; }, "2", 1, -1, "must not be 0" },
-        { "type", [](LevelDatabase& db) { db.levels[1].phases[0].animals[1].type = "cat"; }, "2", 0, 1,
-            "unknown animal type \"cat\"" },
-        { "overlap", [](LevelDatabase& db) { db.levels[0].phases[0].animals[1].y = 150; }, "1", 0, 0,
-            "overlaps the box of animal 1" },
-        { "outside", [](LevelDatabase& db) { db.levels[1].gameX = 360; }, "2", 0, 1, "outside the playable area" },
-        { "unsolvable",
-            [](LevelDatabase& db) { // the pair turned to face each other
-                db.levels[1].phases[1].animals[0].angle = 90;
-                db.levels[1].phases[1].animals[1].angle = 270;
-            },
-            "2", 1, -1, "cannot be cleared" },
+        {"no-levels",
+         [](LevelDatabase& db) {
+             db.levels.clear();
+             db.order.clear();
+         },
+         "", -1, -1, "no levels"},
+        {"duplicate-id", [](LevelDatabase& db) { db.levels[1].id = "1"; }, "1", -1, -1,
+         "also used by level #1"},
+        {"order", [](LevelDatabase& db) { db.order.push_back("7"); }, "", -1, -1,
+         "\"7\", which no level has"},
+        {"no-animals", [](LevelDatabase& db) { db.levels[0].phases[0].animals.clear(); }, "1", -1, -1,
+         "no phase with animals"},
+        {"empty-phase",
+         [](LevelDatabase& db) {
+             db.levels[1].phases.insert(db.levels[1].phases.begin() + 1, PhaseDefinition{});
+         },
+         "2", 1, -1, "ends before the phases after it"},
+        {"scale", [](LevelDatabase& db) { db.levels[1].phases[1].scaleY = 0; }, "2", 1, -1, "must not be 0"},
+        {"type", [](LevelDatabase& db) { db.levels[1].phases[0].animals[1].type = "cat"; }, "2", 0, 1,
+         "unknown animal type \"cat\""},
+        {"overlap", [](LevelDatabase& db) { db.levels[0].phases[0].animals[1].y = 150; }, "1", 0, 0,
+         "overlaps the box of animal 1"},
+        {"outside", [](LevelDatabase& db) { db.levels[1].gameX = 360; }, "2", 0, 1,
+         "outside the playable area"},
+        {"unsolvable",
+         [](LevelDatabase& db) { // the pair turned to face each other
+             db.levels[1].phases[1].animals[0].angle = 90;
+             db.levels[1].phases[1].animals[1].angle = 270;
+         },
+         "2", 1, -1, "cannot be cleared"},
     };
     for (const Case& c : cases) {
         LevelDatabase db = Clean();

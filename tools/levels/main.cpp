@@ -12,7 +12,6 @@
 #include "Solver.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <iostream>
 
@@ -25,7 +24,7 @@ namespace {
 // the screen's centre.
 engine::Matrix2D LevelArea(const std::vector<float>& offset) {
     if (offset.size() != 2) return engine::Matrix2D::Identity();
-    return engine::Matrix2D::Translation({ offset[0], offset[1] });
+    return engine::Matrix2D::Translation({offset[0], offset[1]});
 }
 
 std::optional<LevelDatabase> Load(const std::string& path) {
@@ -46,14 +45,16 @@ int Validate(const std::string& path, const std::vector<float>& offset, size_t m
     options.levelAreaToScreen = LevelArea(offset);
     options.solve.maxStates = maxStates;
     ValidationReport report = ValidateText(text.str(), options);
-    for (const Issue& issue : report.issues) std::cout << path << ": " << issue.ToString() << "\n";
-    std::cout << path << ": " << report.levels << " levels, " << report.phases << " phases, " << report.animals
+    for (const Issue& issue : report.issues)
+        std::cout << path << ": " << issue.ToString() << "\n";
+    std::cout << path << ": " << report.levels << " levels, " << report.phases << " phases, "
+              << report.animals
               << " animals: " << (report.Ok() ? "ok" : std::to_string(report.Errors()) + " error(s)") << "\n";
     return report.Ok() ? 0 : 1;
 }
 
 int Solve(const std::string& path, const std::string& id, int phaseIndex, const std::vector<float>& offset,
-    size_t maxStates) {
+          size_t maxStates) {
     auto database = Load(path);
     if (!database) return 2;
     const LevelDefinition* level = nullptr;
@@ -74,13 +75,14 @@ int Solve(const std::string& path, const std::string& id, int phaseIndex, const 
         if (phaseIndex >= 0 && p != phaseIndex) continue;
         TrelixBoard board = TrelixBoard::ForPhase(*level, p, LevelArea(offset));
         int stranded = board.RecycleStrandedAnimals();
-        SolveResult result = TrelixPort::LevelTool::Solve(board, { maxStates });
-        std::cout << "level \"" << id << "\" phase " << p << " (" << level->phases[p].name << ", " << board.Count()
-                  << " animals";
+        SolveResult result = TrelixPort::LevelTool::Solve(board, {maxStates});
+        std::cout << "level \"" << id << "\" phase " << p << " (" << level->phases[p].name << ", "
+                  << board.Count() << " animals";
         if (stranded > 0) std::cout << ", " << stranded << " outside the playable area";
         std::cout << "): ";
         if (result.status == SolveStatus::Solved) {
-            for (size_t i = 0; i < result.taps.size(); ++i) std::cout << (i ? " " : "") << result.taps[i];
+            for (size_t i = 0; i < result.taps.size(); ++i)
+                std::cout << (i ? " " : "") << result.taps[i];
             std::cout << "\n";
         } else {
             std::cout << ToString(result.status) << " (" << result.states << " states)\n";
@@ -118,10 +120,10 @@ int Stats(const std::string& path, const StatsOptions& options, bool summaryOnly
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app { "Checks, solves, generates and measures Trelix level files with the game's own rules." };
+    CLI::App app{"Checks, solves, generates and measures Trelix level files with the game's own rules."};
     app.require_subcommand(1);
     std::vector<float> offset;
-    size_t maxStates = SolveOptions {}.maxStates;
+    size_t maxStates = SolveOptions{}.maxStates;
     auto addLevelArea = [&](CLI::App* command) {
         command->add_option("--level-area", offset, "the level area's centre in the screen rectangle (X Y)")
             ->expected(2);
@@ -135,7 +137,8 @@ int main(int argc, char** argv) {
 
     std::string level;
     int phase = -1;
-    CLI::App* solve = app.add_subcommand("solve", "print a tap order (animal indices) that clears each phase");
+    CLI::App* solve =
+        app.add_subcommand("solve", "print a tap order (animal indices) that clears each phase");
     solve->add_option("file", file, "the level file")->required();
     solve->add_option("--level", level, "the level's id")->required();
     solve->add_option("--phase", phase, "only this phase (0 is the first)")->check(CLI::NonNegativeNumber);
@@ -144,8 +147,11 @@ int main(int argc, char** argv) {
 
     GenerateOptions generateOptions;
     std::string out;
-    CLI::App* generate = app.add_subcommand("generate", "write a generated level file (the same seed gives the same file)");
-    generate->add_option("--count", generateOptions.count, "number of levels")->required()->check(CLI::PositiveNumber);
+    CLI::App* generate =
+        app.add_subcommand("generate", "write a generated level file (the same seed gives the same file)");
+    generate->add_option("--count", generateOptions.count, "number of levels")
+        ->required()
+        ->check(CLI::PositiveNumber);
     generate->add_option("--seed", generateOptions.seed, "seed")->required();
     generate->add_option("--out", out, "the file to write (default: standard output)");
     generate->add_option("--candidates", generateOptions.candidates, "candidates built per phase")
@@ -156,11 +162,14 @@ int main(int argc, char** argv) {
 
     StatsOptions statsOptions;
     bool summaryOnly = false;
-    CLI::App* stats = app.add_subcommand("stats", "difficulty figures per level and phase, and per tenth of the order");
+    CLI::App* stats =
+        app.add_subcommand("stats", "difficulty figures per level and phase, and per tenth of the order");
     stats->add_option("file", file, "the level file")->required();
-    stats->add_option("--runs", statsOptions.trapRuns, "random tap sequences per phase")->check(CLI::PositiveNumber);
+    stats->add_option("--runs", statsOptions.trapRuns, "random tap sequences per phase")
+        ->check(CLI::PositiveNumber);
     stats->add_option("--seed", statsOptions.seed, "seed of the random tap sequences");
-    stats->add_option("--cap", statsOptions.solutionCap, "count solutions up to this many")->check(CLI::PositiveNumber);
+    stats->add_option("--cap", statsOptions.solutionCap, "count solutions up to this many")
+        ->check(CLI::PositiveNumber);
     stats->add_flag("--summary", summaryOnly, "print only the summary per tenth");
     addLevelArea(stats);
 

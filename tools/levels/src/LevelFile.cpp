@@ -20,7 +20,7 @@ LevelFileResult ReadLevelText(std::string_view text) {
 
 LevelFileResult ReadLevelFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return { std::nullopt, "cannot open " + path };
+    if (!in) return {std::nullopt, "cannot open " + path};
     std::ostringstream text;
     text << in.rdbuf();
     LevelFileResult result = ReadLevelText(text.str());
@@ -40,7 +40,9 @@ std::string Number(float value) {
     return ec == std::errc() ? std::string(buffer, end) : "0";
 }
 
-std::string Text(const std::string& value) { return nlohmann::json(value).dump(); }
+std::string Text(const std::string& value) {
+    return nlohmann::json(value).dump();
+}
 
 void WriteAnimal(std::ostringstream& out, const AnimalDefinition& a) {
     out << "{ \"x\": " << Number(a.x) << ", \"y\": " << Number(a.y) << ", \"angle\": " << Number(a.angle)
@@ -54,7 +56,8 @@ void WritePhase(std::ostringstream& out, const PhaseDefinition& p) {
     out << "          \"scaleX\": " << Number(p.scaleX) << ", \"scaleY\": " << Number(p.scaleY)
         << ", \"spineScale\": " << Number(p.spineScale) << ",\n";
     out << "          \"groupX\": " << Number(p.groupX) << ", \"groupY\": " << Number(p.groupY)
-        << ", \"groupWidth\": " << Number(p.groupWidth) << ", \"groupHeight\": " << Number(p.groupHeight) << ",\n";
+        << ", \"groupWidth\": " << Number(p.groupWidth) << ", \"groupHeight\": " << Number(p.groupHeight)
+        << ",\n";
     out << "          \"animals\": [";
     for (size_t i = 0; i < p.animals.size(); ++i) {
         out << (i == 0 ? "\n            " : ",\n            ");
@@ -66,8 +69,8 @@ void WritePhase(std::ostringstream& out, const PhaseDefinition& p) {
 
 void WriteLevel(std::ostringstream& out, const LevelDefinition& level) {
     out << "    {\n";
-    out << "      \"id\": " << Text(level.id) << ", \"gameX\": " << Number(level.gameX) << ", \"gameY\": "
-        << Number(level.gameY) << ", \"gameAngle\": " << Number(level.gameAngle) << ",\n";
+    out << "      \"id\": " << Text(level.id) << ", \"gameX\": " << Number(level.gameX)
+        << ", \"gameY\": " << Number(level.gameY) << ", \"gameAngle\": " << Number(level.gameAngle) << ",\n";
     out << "      \"phases\": [";
     for (size_t i = 0; i < level.phases.size(); ++i) {
         out << (i == 0 ? "\n" : ",\n");

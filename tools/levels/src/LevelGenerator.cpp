@@ -2,7 +2,6 @@
 
 #include "LevelStats.h"
 #include "Solver.h"
-
 #include "TrelixBoardRules.h"
 
 #include <algorithm>
@@ -20,12 +19,12 @@ using engine::Vec2;
 namespace {
 
 struct Slot {
-    int cellA { 0 };
-    int cellB { 0 };
+    int cellA{0};
+    int cellB{0};
     Vec2 placement; // placement units, before the spacing factor
-    float angle { 0 };
-    int ahead { 0 };  // silhouette cells ahead on its line: how many animals could come to block it
-    bool blocked { false };
+    float angle{0};
+    int ahead{0}; // silhouette cells ahead on its line: how many animals could come to block it
+    bool blocked{false};
 };
 
 std::vector<Slot> EnumerateSlots(const Silhouette& s) {
@@ -33,7 +32,8 @@ std::vector<Slot> EnumerateSlots(const Silhouette& s) {
     float cx = (s.width - 1) * 0.5f, cy = (s.height - 1) * 0.5f;
     auto count = [&](int c, int r, int dc, int dr) {
         int n = 0;
-        for (c += dc, r += dr; c >= 0 && r >= 0 && c < s.width && r < s.height; c += dc, r += dr) n += s.At(c, r);
+        for (c += dc, r += dr; c >= 0 && r >= 0 && c < s.width && r < s.height; c += dc, r += dr)
+            n += s.At(c, r);
         return n;
     };
     for (int r = 0; r < s.height; ++r) {
@@ -41,14 +41,14 @@ std::vector<Slot> EnumerateSlots(const Silhouette& s) {
             if (!s.At(c, r)) continue;
             int here = r * s.width + c;
             if (s.At(c, r + 1)) { // lying along y: faces up or down
-                Vec2 p { (c - cx) * CellSize, (r + 0.5f - cy) * CellSize };
-                slots.push_back({ here, here + s.width, p, 180, count(c, r + 1, 0, 1) });
-                slots.push_back({ here, here + s.width, p, 0, count(c, r, 0, -1) });
+                Vec2 p{(c - cx) * CellSize, (r + 0.5f - cy) * CellSize};
+                slots.push_back({here, here + s.width, p, 180, count(c, r + 1, 0, 1)});
+                slots.push_back({here, here + s.width, p, 0, count(c, r, 0, -1)});
             }
             if (s.At(c + 1, r)) { // lying along x: faces right or left
-                Vec2 p { (c + 0.5f - cx) * CellSize, (r - cy) * CellSize };
-                slots.push_back({ here, here + 1, p, 90, count(c + 1, r, 1, 0) });
-                slots.push_back({ here, here + 1, p, 270, count(c, r, -1, 0) });
+                Vec2 p{(c + 0.5f - cx) * CellSize, (r - cy) * CellSize};
+                slots.push_back({here, here + 1, p, 90, count(c + 1, r, 1, 0)});
+                slots.push_back({here, here + 1, p, 270, count(c, r, -1, 0)});
             }
         }
     }
@@ -59,15 +59,15 @@ std::vector<Slot> EnumerateSlots(const Silhouette& s) {
 // wait for others), towards growing next to what is already placed, and how many careless-bump
 // gadgets it builds in.
 struct Knobs {
-    double inward { 1 };
-    double compact { 1 };
-    int gadgets { 0 }; // careless-bump gadgets to build in
-    int decoys { 0 };  // of them, how many in the milder form
+    double inward{1};
+    double compact{1};
+    int gadgets{0}; // careless-bump gadgets to build in
+    int decoys{0};  // of them, how many in the milder form
 };
 
 bool Touches(const Silhouette& s, const std::vector<char>& occupied, int cell) {
     int c = cell % s.width, r = cell / s.width;
-    const int dc[] = { 1, -1, 0, 0 }, dr[] = { 0, 0, 1, -1 };
+    const int dc[] = {1, -1, 0, 0}, dr[] = {0, 0, 1, -1};
     for (int k = 0; k < 4; ++k) {
         int nc = c + dc[k], nr = r + dr[k];
         if (nc >= 0 && nr >= 0 && nc < s.width && nr < s.height && occupied[nr * s.width + nc]) return true;
@@ -95,10 +95,10 @@ struct GadgetAnimal {
     Vec2 position;
     float angle;
 };
-const std::vector<GadgetAnimal> CarelessBump = { { { 0, 0 }, 90 }, { { 222, 31 }, 0 }, { { 262, -100 }, 270 },
-    { { 131, -100 }, 180 } };
-const std::vector<GadgetAnimal> CarelessBumpWithDecoy = { { { 0, 0 }, 90 }, { { 445, 31 }, 0 },
-    { { 431, -100 }, 270 }, { { 300, -100 }, 180 }, { { 135, 0 }, 180 } };
+const std::vector<GadgetAnimal> CarelessBump = {
+    {{0, 0}, 90}, {{222, 31}, 0}, {{262, -100}, 270}, {{131, -100}, 180}};
+const std::vector<GadgetAnimal> CarelessBumpWithDecoy = {
+    {{0, 0}, 90}, {{445, 31}, 0}, {{431, -100}, 270}, {{300, -100}, 180}, {{135, 0}, 180}};
 
 struct Gadget {
     std::vector<GadgetAnimal> animals; // centred on the middle of their boxes' bounds
@@ -115,7 +115,7 @@ Gadget MakeGadget(bool decoy, int quarterTurns, bool mirrored) {
             a.angle = TrelixBoardRules::NormalizeAngle(360 - a.angle);
         }
         for (int q = 0; q < quarterTurns; ++q) {
-            a.position = { -a.position.y, a.position.x };
+            a.position = {-a.position.y, a.position.x};
             a.angle = TrelixBoardRules::NormalizeAngle(a.angle + 90);
         }
         bool alongX = TrelixBoardRules::Direction(a.angle).x != 0;
@@ -127,9 +127,10 @@ Gadget MakeGadget(bool decoy, int quarterTurns, bool mirrored) {
         yMax = std::max(yMax, a.position.y + hy);
         g.animals.push_back(a);
     }
-    Vec2 centre { (xMin + xMax) / 2, (yMin + yMax) / 2 };
-    for (GadgetAnimal& a : g.animals) a.position -= centre;
-    g.size = { xMax - xMin, yMax - yMin };
+    Vec2 centre{(xMin + xMax) / 2, (yMin + yMax) / 2};
+    for (GadgetAnimal& a : g.animals)
+        a.position -= centre;
+    g.size = {xMax - xMin, yMax - yMin};
     return g;
 }
 
@@ -137,7 +138,8 @@ Gadget MakeGadget(bool decoy, int quarterTurns, bool mirrored) {
 // out is clear of those placed before it.
 class Builder {
 public:
-    Builder(const Silhouette& shape, float spacing) : _shape(shape), _spacing(spacing), _slots(EnumerateSlots(shape)) {
+    Builder(const Silhouette& shape, float spacing)
+        : _shape(shape), _spacing(spacing), _slots(EnumerateSlots(shape)) {
         _occupied.assign(shape.cells.size(), 0);
         _weights.resize(_slots.size());
     }
@@ -157,12 +159,14 @@ public:
             if (Reserve(r, random)) gadgets.push_back(r);
         }
         std::stable_sort(gadgets.begin(), gadgets.end(),
-            [](const Reserved& a, const Reserved& b) { return a.time > b.time; });
+                         [](const Reserved& a, const Reserved& b) { return a.time > b.time; });
         while (static_cast<int>(_placed.size()) < count) {
             if (!gadgets.empty() && gadgets.back().time <= static_cast<int>(_placed.size())) {
                 int size = gadgets.back().decoy ? 5 : 4;
-                if (static_cast<int>(_placed.size()) + size <= count) PlaceGadget(gadgets.back(), random);
-                else Release(gadgets.back());
+                if (static_cast<int>(_placed.size()) + size <= count)
+                    PlaceGadget(gadgets.back(), random);
+                else
+                    Release(gadgets.back());
                 gadgets.pop_back();
                 continue;
             }
@@ -170,16 +174,17 @@ public:
             if (gadgets.empty()) break;
             gadgets.back().time = 0; // no slot is left: the next gadget now, or never
         }
-        for (const Reserved& r : gadgets) Release(r);
+        for (const Reserved& r : gadgets)
+            Release(r);
         return _placed;
     }
 
 private:
     struct Reserved {
-        bool decoy { false };
-        int quarterTurns { 0 };
-        int time { 0 }; // placed when this many animals are down
-        int c0 { 0 }, r0 { 0 }, bw { 0 }, bh { 0 };
+        bool decoy{false};
+        int quarterTurns{0};
+        int time{0}; // placed when this many animals are down
+        int c0{0}, r0{0}, bw{0}, bh{0};
     };
 
     static constexpr char Free = 0, Taken = 1, Kept = 2;
@@ -191,7 +196,8 @@ private:
             double w = 0;
             if (!slot.blocked && !_occupied[slot.cellA] && !_occupied[slot.cellB]) {
                 w = std::pow(1.0 + slot.ahead, knobs.inward);
-                if (!_placed.empty() && (Touches(_shape, _occupied, slot.cellA) || Touches(_shape, _occupied, slot.cellB)))
+                if (!_placed.empty() &&
+                    (Touches(_shape, _occupied, slot.cellA) || Touches(_shape, _occupied, slot.cellB)))
                     w *= knobs.compact;
             }
             _weights[i] = w;
@@ -228,8 +234,8 @@ private:
 
     bool Hits(Vec2 fromPlacement, float fromAngle, Vec2 targetPosition, float targetAngle) const {
         float d = 0;
-        return TrelixBoardRules::RayIntersectsAnimal(fromPlacement * _spacing, TrelixBoardRules::Direction(fromAngle),
-            targetPosition, targetAngle, d);
+        return TrelixBoardRules::RayIntersectsAnimal(
+            fromPlacement * _spacing, TrelixBoardRules::Direction(fromAngle), targetPosition, targetAngle, d);
     }
 
     bool ClearOfPlaced(Vec2 placement, float angle) const {
@@ -249,7 +255,7 @@ private:
         std::vector<std::pair<int, int>> blocks;
         for (int r0 = 0; r0 + r.bh <= _shape.height; ++r0) {
             for (int c0 = 0; c0 + r.bw <= _shape.width; ++c0) {
-                if (BlockFree(c0, r0, r.bw, r.bh)) blocks.push_back({ c0, r0 });
+                if (BlockFree(c0, r0, r.bw, r.bh)) blocks.push_back({c0, r0});
             }
         }
         if (blocks.empty()) return false;
@@ -262,7 +268,8 @@ private:
 
     void Mark(const Reserved& r, char value) {
         for (int row = r.r0; row < r.r0 + r.bh; ++row) {
-            for (int c = r.c0; c < r.c0 + r.bw; ++c) _occupied[row * _shape.width + c] = value;
+            for (int c = r.c0; c < r.c0 + r.bw; ++c)
+                _occupied[row * _shape.width + c] = value;
         }
     }
 
@@ -271,10 +278,11 @@ private:
     // the grid when no way works.
     void PlaceGadget(const Reserved& r, LevelRandom& random) {
         float cx = (_shape.width - 1) * 0.5f, cy = (_shape.height - 1) * 0.5f;
-        Vec2 centre { (r.c0 + (r.bw - 1) * 0.5f - cx) * CellSize, (r.r0 + (r.bh - 1) * 0.5f - cy) * CellSize };
+        Vec2 centre{(r.c0 + (r.bw - 1) * 0.5f - cx) * CellSize, (r.r0 + (r.bh - 1) * 0.5f - cy) * CellSize};
         int first = random.Range(0, 3);
         for (int k = 0; k < 4; ++k) {
-            int variant = (first + k) % 4; // same footprint: the turn and the turn plus a half, each mirrored or not
+            int variant =
+                (first + k) % 4; // same footprint: the turn and the turn plus a half, each mirrored or not
             Gadget gadget = MakeGadget(r.decoy, (r.quarterTurns + 2 * (variant / 2)) % 4, variant % 2 == 1);
             std::vector<Slot> members;
             bool clear = true;
@@ -284,14 +292,16 @@ private:
                 member.angle = a.angle;
                 clear = ClearOfPlaced(member.placement, member.angle);
                 for (const Slot& earlier : members) {
-                    clear = clear && !Hits(member.placement, member.angle, earlier.placement * _spacing, earlier.angle);
+                    clear = clear && !Hits(member.placement, member.angle, earlier.placement * _spacing,
+                                           earlier.angle);
                 }
                 if (!clear) break;
                 members.push_back(member);
             }
             if (!clear) continue;
             Mark(r, Taken);
-            for (const Slot& member : members) AddGadgetAnimal(member);
+            for (const Slot& member : members)
+                AddGadgetAnimal(member);
             return;
         }
         Release(r);
@@ -319,7 +329,7 @@ private:
     std::vector<Slot> _placed;
 };
 
-const char* const AnimalTypes[] = { "zhu", "zhu_red", "niu", "yang", "cangshu", "gou", "tu" };
+const char* const AnimalTypes[] = {"zhu", "zhu_red", "niu", "yang", "cangshu", "gou", "tu"};
 
 PhaseDefinition ToPhase(const std::vector<Slot>& placed, const std::string& name, LevelRandom& random) {
     PhaseDefinition phase;
@@ -336,17 +346,18 @@ PhaseDefinition ToPhase(const std::vector<Slot>& placed, const std::string& name
     }
     // Centre the group on the phase's origin, so that the easy fit (which does not move the phase)
     // keeps it in the middle of the board.
-    Vec2 centre { (xMin + xMax) * 0.5f, (yMin + yMax) * 0.5f };
+    Vec2 centre{(xMin + xMax) * 0.5f, (yMin + yMax) * 0.5f};
     phase.groupWidth = xMax - xMin + TrelixBoardRules::ColliderHeight;
     phase.groupHeight = yMax - yMin + TrelixBoardRules::ColliderHeight;
 
     // A few kinds of animal per phase.
     int kinds = random.Range(1, 3);
     std::vector<const char*> palette;
-    for (int k = 0; k < kinds; ++k) palette.push_back(AnimalTypes[random.Range(0, 6)]);
+    for (int k = 0; k < kinds; ++k)
+        palette.push_back(AnimalTypes[random.Range(0, 6)]);
     for (const Slot& s : placed) {
         Vec2 p = s.placement - centre;
-        phase.animals.push_back({ p.x, p.y, s.angle, palette[random.Range(0, kinds - 1)] });
+        phase.animals.push_back({p.x, p.y, s.angle, palette[random.Range(0, kinds - 1)]});
     }
     // The file's order is not the placing order: it decides only ties, which non-overlapping boxes
     // on the grid never produce, and nothing should hint at the solution.
@@ -356,27 +367,28 @@ PhaseDefinition ToPhase(const std::vector<Slot>& placed, const std::string& name
 }
 
 struct Evaluated {
-    bool ok { false };
-    double trap { 0 };
+    bool ok{false};
+    double trap{0};
 };
 
 Evaluated Evaluate(const PhaseDefinition& phase, bool difficult, int trapRuns, std::uint64_t seed,
-    const engine::Matrix2D& levelAreaToScreen) {
+                   const engine::Matrix2D& levelAreaToScreen) {
     LevelDefinition level;
-    level.phases = difficult ? std::vector<PhaseDefinition> { PhaseDefinition {}, phase } : std::vector { phase };
+    level.phases = difficult ? std::vector<PhaseDefinition>{PhaseDefinition{}, phase} : std::vector{phase};
     TrelixBoard board = TrelixBoard::ForPhase(level, difficult ? 1 : 0, levelAreaToScreen);
     for (int i = 0; i < board.Count(); ++i) {
         if (board.IsOutsidePlayableArea(i)) return {};
     }
     if (!EscapeWaves(board).cleared) return {}; // cannot happen by construction; never ship it
-    return { true, TrapRate(board, trapRuns, seed) };
+    return {true, TrapRate(board, trapRuns, seed)};
 }
 
 ShapeKind PickShape(LevelRandom& random, bool difficult) {
     // Easy phases are small: letters need more animals than they have.
-    static const ShapeKind Easy[] = { ShapeKind::Rectangle, ShapeKind::Diamond, ShapeKind::Heart, ShapeKind::Ring };
-    static const ShapeKind Hard[] = { ShapeKind::Rectangle, ShapeKind::Diamond, ShapeKind::Heart, ShapeKind::Ring,
-        ShapeKind::Letter, ShapeKind::Letter };
+    static const ShapeKind Easy[] = {ShapeKind::Rectangle, ShapeKind::Diamond, ShapeKind::Heart,
+                                     ShapeKind::Ring};
+    static const ShapeKind Hard[] = {ShapeKind::Rectangle, ShapeKind::Diamond, ShapeKind::Heart,
+                                     ShapeKind::Ring,      ShapeKind::Letter,  ShapeKind::Letter};
     return difficult ? Hard[random.Range(0, 5)] : Easy[random.Range(0, 3)];
 }
 
@@ -386,7 +398,7 @@ Silhouette LetterWithCells(int cells, LevelRandom& random) {
     std::vector<std::pair<int, char>> byFit;
     for (char letter : letters) {
         Silhouette s = MakeSilhouette(ShapeKind::Letter, 0, 0, letter);
-        byFit.push_back({ std::abs(s.Count() - cells), letter });
+        byFit.push_back({std::abs(s.Count() - cells), letter});
     }
     std::sort(byFit.begin(), byFit.end());
     int pick = random.Range(0, std::min<int>(2, static_cast<int>(byFit.size()) - 1));
@@ -398,7 +410,7 @@ Silhouette LetterWithCells(int cells, LevelRandom& random) {
 // ---- One phase -----------------------------------------------------------------------------
 
 PhaseDefinition GeneratePhase(const PhaseRequest& request, LevelRandom& random, const std::string& name,
-    const engine::Matrix2D& levelAreaToScreen) {
+                              const engine::Matrix2D& levelAreaToScreen) {
     const int minimum = request.difficult ? 14 : 4;
     const int count = std::max(minimum, request.animals);
     const float spacing = request.difficult ? TrelixBoardRules::DifficultAnimalSpacingScale
@@ -412,22 +424,23 @@ PhaseDefinition GeneratePhase(const PhaseRequest& request, LevelRandom& random, 
     int built = 0;
     for (int attempt = 0; built < request.candidates && attempt < request.candidates * 6; ++attempt) {
         LevelRandom local = random.Fork(static_cast<std::uint64_t>(attempt));
-        Knobs knobs { local.Uniform(0, 2.5), local.Uniform(1, 6), local.Range(fewest, most) };
+        Knobs knobs{local.Uniform(0, 2.5), local.Uniform(1, 6), local.Range(fewest, most)};
         knobs.decoys = local.Range(0, knobs.gadgets);
         // Two cells per animal, and the room a gadget's block takes beyond its animals' cells.
         double fill = local.Uniform(0.70, 0.95);
         int extra = request.difficult ? 4 * knobs.gadgets + 4 * knobs.decoys : 12 * knobs.gadgets;
         int cells = static_cast<int>(std::ceil(2 * count / fill)) + extra;
         ShapeKind kind = PickShape(local, request.difficult);
-        Silhouette shape = kind == ShapeKind::Letter ? LetterWithCells(cells, local) : SilhouetteWithCells(kind, cells);
+        Silhouette shape =
+            kind == ShapeKind::Letter ? LetterWithCells(cells, local) : SilhouetteWithCells(kind, cells);
         std::vector<Slot> placed = Builder(shape, spacing).Build(count, knobs, local);
         if (static_cast<int>(placed.size()) < minimum) continue;
         PhaseDefinition phase = ToPhase(placed, name, local);
         Evaluated e = Evaluate(phase, request.difficult, request.trapRuns, local.Next(), levelAreaToScreen);
         if (!e.ok) continue;
         ++built;
-        double score = std::fabs(e.trap - request.targetTrap)
-            + 0.6 * std::abs(static_cast<int>(placed.size()) - count) / static_cast<double>(count);
+        double score = std::fabs(e.trap - request.targetTrap) +
+                       0.6 * std::abs(static_cast<int>(placed.size()) - count) / static_cast<double>(count);
         if (score < bestScore) {
             bestScore = score;
             best = std::move(phase);
@@ -440,7 +453,9 @@ PhaseDefinition GeneratePhase(const PhaseRequest& request, LevelRandom& random, 
 
 namespace {
 
-AnimalDefinition Animal(float x, float y, float angle, const char* type) { return { x, y, angle, type }; }
+AnimalDefinition Animal(float x, float y, float angle, const char* type) {
+    return {x, y, angle, type};
+}
 
 PhaseDefinition HandPhase(std::vector<AnimalDefinition> animals) {
     PhaseDefinition phase;
@@ -458,12 +473,12 @@ LevelDefinition Tutorial(int index) {
     LevelDefinition level;
     level.id = std::to_string(index + 1);
     if (index == 0) {
-        level.phases.push_back(HandPhase({ Animal(0, 285, 0, "zhu"), Animal(0, 95, 0, "zhu"), Animal(0, -95, 0, "zhu"),
-            Animal(0, -285, 0, "zhu") }));
+        level.phases.push_back(HandPhase({Animal(0, 285, 0, "zhu"), Animal(0, 95, 0, "zhu"),
+                                          Animal(0, -95, 0, "zhu"), Animal(0, -285, 0, "zhu")}));
     } else {
-        level.phases.push_back(HandPhase({ Animal(-47.5f, 190, 180, "niu"), Animal(-47.5f, 0, 180, "niu"),
-            Animal(-47.5f, -190, 180, "niu"), Animal(47.5f, 190, 0, "yang"), Animal(47.5f, 0, 0, "yang"),
-            Animal(47.5f, -190, 0, "yang") }));
+        level.phases.push_back(HandPhase({Animal(-47.5f, 190, 180, "niu"), Animal(-47.5f, 0, 180, "niu"),
+                                          Animal(-47.5f, -190, 180, "niu"), Animal(47.5f, 190, 0, "yang"),
+                                          Animal(47.5f, 0, 0, "yang"), Animal(47.5f, -190, 0, "yang")}));
     }
     return level;
 }
@@ -495,8 +510,9 @@ LevelPlan PlanLevel(int index, int count, LevelRandom& random) {
 } // namespace
 
 std::string GenerateCommand(const GenerateOptions& options) {
-    return "trelix-levels generate --count " + std::to_string(options.count) + " --seed " + std::to_string(options.seed)
-        + " --candidates " + std::to_string(options.candidates) + " --runs " + std::to_string(options.trapRuns);
+    return "trelix-levels generate --count " + std::to_string(options.count) + " --seed " +
+           std::to_string(options.seed) + " --candidates " + std::to_string(options.candidates) + " --runs " +
+           std::to_string(options.trapRuns);
 }
 
 LevelDatabase GenerateLevels(const GenerateOptions& options) {
@@ -512,10 +528,11 @@ LevelDatabase GenerateLevels(const GenerateOptions& options) {
         } else {
             level.id = std::to_string(index + 1);
             LevelPlan plan = PlanLevel(index, options.count, random);
-            PhaseRequest easy { plan.easyAnimals, false, plan.easyTrap, options.candidates, options.trapRuns };
+            PhaseRequest easy{plan.easyAnimals, false, plan.easyTrap, options.candidates, options.trapRuns};
             level.phases.push_back(GeneratePhase(easy, random, "Easy", options.levelAreaToScreen));
             for (size_t j = 0; j < plan.hardAnimals.size(); ++j) {
-                PhaseRequest hard { plan.hardAnimals[j], true, plan.hardTrap[j], options.candidates, options.trapRuns };
+                PhaseRequest hard{plan.hardAnimals[j], true, plan.hardTrap[j], options.candidates,
+                                  options.trapRuns};
                 level.phases.push_back(GeneratePhase(hard, random, "Difficult", options.levelAreaToScreen));
             }
         }

@@ -7,12 +7,10 @@
 
 #include "LevelRandom.h"
 #include "Silhouette.h"
-
 #include "TrelixLevelRecords.h"
 
-#include <engine/math/Math.h>
-
 #include <cstdint>
+#include <engine/math/Math.h>
 #include <string>
 
 namespace TrelixPort::LevelTool {
@@ -23,25 +21,25 @@ namespace TrelixPort::LevelTool {
 inline constexpr float CellSize = 95;
 
 struct PhaseRequest {
-    int animals { 10 };
-    bool difficult { false };
-    double targetTrap { 0 };
-    int candidates { 6 };
-    int trapRuns { 48 };
+    int animals{10};
+    bool difficult{false};
+    double targetTrap{0};
+    int candidates{6};
+    int trapRuns{48};
 };
 
 struct GenerateOptions {
-    int count { 200 };
-    std::uint64_t seed { 1 };
-    int candidates { 6 };  // per phase
-    int trapRuns { 48 };   // random tap sequences per candidate
+    int count{200};
+    std::uint64_t seed{1};
+    int candidates{6}; // per phase
+    int trapRuns{48};  // random tap sequences per candidate
     engine::Matrix2D levelAreaToScreen;
 };
 
 // One phase of the given size and difficulty; `level` supplies the board's place for the fit and
 // the phase's index (phaseIndex) in it.
 PhaseDefinition GeneratePhase(const PhaseRequest& request, LevelRandom& random, const std::string& name,
-    const engine::Matrix2D& levelAreaToScreen = engine::Matrix2D::Identity());
+                              const engine::Matrix2D& levelAreaToScreen = engine::Matrix2D::Identity());
 
 LevelDatabase GenerateLevels(const GenerateOptions& options);
 

@@ -14,7 +14,8 @@ namespace {
 // FNV-1a: the same on every platform, unlike std::hash.
 std::uint64_t TextHash(const std::string& text) {
     std::uint64_t h = 0xCBF29CE484222325ull;
-    for (unsigned char ch : text) h = (h ^ ch) * 0x100000001B3ull;
+    for (unsigned char ch : text)
+        h = (h ^ ch) * 0x100000001B3ull;
     return h;
 }
 
@@ -55,7 +56,8 @@ PhaseStats ComputePhaseStats(const LevelDefinition& level, int phaseIndex, const
     TrelixBoard board = TrelixBoard::ForPhase(level, phaseIndex, options.levelAreaToScreen);
     board.RecycleStrandedAnimals(); // as the game's first periodic check does
     s.animals = board.Count();
-    for (int i = 0; i < board.Count(); ++i) s.freeAtStart += board.IsFree(i) ? 1 : 0;
+    for (int i = 0; i < board.Count(); ++i)
+        s.freeAtStart += board.IsFree(i) ? 1 : 0;
     WaveResult waves = EscapeWaves(board);
     s.waves = waves.waves;
     s.escapeOnly = waves.cleared;
@@ -90,24 +92,26 @@ std::string Solutions(const CountResult& c) {
 std::string FormatStats(const LevelDatabase& database, const std::vector<PhaseStats>& stats) {
     std::ostringstream out;
     char line[256];
-    std::snprintf(line, sizeof line, "%-8s %5s %-12s %7s %5s %5s %9s %6s\n", "level", "phase", "name", "animals",
-        "free", "waves", "solutions", "trap");
+    std::snprintf(line, sizeof line, "%-8s %5s %-12s %7s %5s %5s %9s %6s\n", "level", "phase", "name",
+                  "animals", "free", "waves", "solutions", "trap");
     out << line;
     for (const PhaseStats& s : stats) {
         std::snprintf(line, sizeof line, "%-8s %5d %-12s %7d %5d %5s %9s %6.3f\n", s.level.c_str(), s.phase,
-            s.name.substr(0, 12).c_str(), s.animals, s.freeAtStart,
-            (s.escapeOnly ? std::to_string(s.waves) : std::to_string(s.waves) + "+").c_str(),
-            Solutions(s.solutions).c_str(), s.trapRate);
+                      s.name.substr(0, 12).c_str(), s.animals, s.freeAtStart,
+                      (s.escapeOnly ? std::to_string(s.waves) : std::to_string(s.waves) + "+").c_str(),
+                      Solutions(s.solutions).c_str(), s.trapRate);
         out << line;
     }
 
     // Per tenth of the playing order (or of the file order when there is no order list).
     std::vector<std::string> order = database.order;
     if (order.empty()) {
-        for (const LevelDefinition& level : database.levels) order.push_back(level.id);
+        for (const LevelDefinition& level : database.levels)
+            order.push_back(level.id);
     }
     std::map<std::string, size_t> position;
-    for (size_t i = 0; i < order.size(); ++i) position.emplace(order[i], i);
+    for (size_t i = 0; i < order.size(); ++i)
+        position.emplace(order[i], i);
     struct Tenth {
         int phases = 0, animals = 0, difficultPhases = 0, difficultAnimals = 0, waves = 0;
         double trap = 0, difficultTrap = 0;
@@ -132,15 +136,16 @@ std::string FormatStats(const LevelDatabase& database, const std::vector<PhaseSt
     }
     out << "\nper tenth of the playing order:\n";
     std::snprintf(line, sizeof line, "%-6s %-11s %6s %8s %6s %6s %12s %10s\n", "tenth", "levels", "phases",
-        "animals", "waves", "trap", "hard animals", "hard trap");
+                  "animals", "waves", "trap", "hard animals", "hard trap");
     out << line;
     for (size_t i = 0; i < tenths.size(); ++i) {
         const Tenth& t = tenths[i];
         if (t.phases == 0) continue;
         double n = t.phases, d = std::max(1, t.difficultPhases);
         std::string range = t.first + "-" + t.last;
-        std::snprintf(line, sizeof line, "%-6zu %-11s %6d %8.1f %6.1f %6.3f %12.1f %10.3f\n", i + 1, range.c_str(),
-            t.phases, t.animals / n, t.waves / n, t.trap / n, t.difficultAnimals / d, t.difficultTrap / d);
+        std::snprintf(line, sizeof line, "%-6zu %-11s %6d %8.1f %6.1f %6.3f %12.1f %10.3f\n", i + 1,
+                      range.c_str(), t.phases, t.animals / n, t.waves / n, t.trap / n, t.difficultAnimals / d,
+                      t.difficultTrap / d);
         out << line;
     }
     return out.str();

@@ -18,23 +18,23 @@ namespace TrelixPort::LevelTool {
 double TrapRate(const TrelixBoard& board, int runs, std::uint64_t seed);
 
 struct StatsOptions {
-    int trapRuns { 200 };
-    std::uint64_t seed { 1 };
-    std::uint64_t solutionCap { 1000 };
-    std::size_t countStates { 20000 };
+    int trapRuns{200};
+    std::uint64_t seed{1};
+    std::uint64_t solutionCap{1000};
+    std::size_t countStates{20000};
     engine::Matrix2D levelAreaToScreen;
 };
 
 struct PhaseStats {
     std::string level;
-    int phase { 0 };
+    int phase{0};
     std::string name;
-    int animals { 0 };
-    int freeAtStart { 0 };
-    int waves { 0 };
-    bool escapeOnly { false }; // the waves clear the board with no bump
-    CountResult solutions; // escape orders, up to the cap
-    double trapRate { 0 };
+    int animals{0};
+    int freeAtStart{0};
+    int waves{0};
+    bool escapeOnly{false}; // the waves clear the board with no bump
+    CountResult solutions;  // escape orders, up to the cap
+    double trapRate{0};
 };
 
 PhaseStats ComputePhaseStats(const LevelDefinition& level, int phaseIndex, const StatsOptions& options);

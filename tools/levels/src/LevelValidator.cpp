@@ -14,7 +14,8 @@ using engine::Vec2;
 
 std::string Issue::ToString() const {
     std::string text;
-    if (!level.empty() || levelIndex >= 0) text = "level \"" + level + "\" (#" + std::to_string(levelIndex + 1) + ")";
+    if (!level.empty() || levelIndex >= 0)
+        text = "level \"" + level + "\" (#" + std::to_string(levelIndex + 1) + ")";
     if (phase >= 0) text += (text.empty() ? "" : ", ") + std::string("phase ") + std::to_string(phase);
     if (animal >= 0) text += ", animal " + std::to_string(animal);
     text += (text.empty() ? "" : ": ") + message;
@@ -22,8 +23,8 @@ std::string Issue::ToString() const {
 }
 
 int ValidationReport::Errors() const {
-    return static_cast<int>(std::count_if(issues.begin(), issues.end(),
-        [](const Issue& i) { return i.severity == Issue::Severity::Error; }));
+    return static_cast<int>(std::count_if(
+        issues.begin(), issues.end(), [](const Issue& i) { return i.severity == Issue::Severity::Error; }));
 }
 
 // ---- Geometry ------------------------------------------------------------------------------
@@ -36,13 +37,15 @@ bool BoxesOverlap(Vec2 a, float angleA, Vec2 b, float angleB) {
     if (d.Length() >= 2 * std::hypot(HalfW, HalfH)) return false;
     auto axes = [](float degrees) {
         float t = degrees * TrelixBoardRules::DegreesToRadians;
-        return std::pair<Vec2, Vec2> { { std::cos(t), std::sin(t) }, { -std::sin(t), std::cos(t) } };
+        return std::pair<Vec2, Vec2>{{std::cos(t), std::sin(t)}, {-std::sin(t), std::cos(t)}};
     };
     auto [ax, ay] = axes(angleA);
     auto [bx, by] = axes(angleB);
     // Separating axes: the four box axes. Radius of a box projected on axis n.
-    auto radius = [](Vec2 n, Vec2 ux, Vec2 uy) { return std::fabs(n.Dot(ux)) * HalfW + std::fabs(n.Dot(uy)) * HalfH; };
-    for (Vec2 n : { ax, ay, bx, by }) {
+    auto radius = [](Vec2 n, Vec2 ux, Vec2 uy) {
+        return std::fabs(n.Dot(ux)) * HalfW + std::fabs(n.Dot(uy)) * HalfH;
+    };
+    for (Vec2 n : {ax, ay, bx, by}) {
         float gap = std::fabs(n.Dot(d)) - radius(n, ax, ay) - radius(n, bx, by);
         if (gap > -Sliver) return false;
     }
@@ -53,14 +56,15 @@ bool BoxesOverlap(Vec2 a, float angleA, Vec2 b, float angleB) {
 
 namespace {
 
-const std::set<std::string> KnownTypes = { "zhu", "zhu_red", "niu", "yang", "cangshu", "gou", "tu" };
+const std::set<std::string> KnownTypes = {"zhu", "zhu_red", "niu", "yang", "cangshu", "gou", "tu"};
 
 std::string TypeKey(const std::string& type) {
     size_t begin = type.find_first_not_of(" \t\r\n");
     if (begin == std::string::npos) return "";
     size_t end = type.find_last_not_of(" \t\r\n");
     std::string key = type.substr(begin, end - begin + 1);
-    for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (char& ch : key)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return key;
 }
 
@@ -78,15 +82,18 @@ public:
     void Run() {
         _report.levels = static_cast<int>(_db.levels.size());
         if (_db.levels.empty()) {
-            FileError("no-levels", "the file has no levels (the game stops with \"Converted level data is invalid.\")");
+            FileError("no-levels",
+                      "the file has no levels (the game stops with \"Converted level data is invalid.\")");
             return;
         }
         CheckIdsAndOrder();
-        for (size_t i = 0; i < _db.levels.size(); ++i) CheckLevel(static_cast<int>(i));
+        for (size_t i = 0; i < _db.levels.size(); ++i)
+            CheckLevel(static_cast<int>(i));
     }
 
 private:
-    Issue& Add(Issue::Severity severity, std::string kind, int levelIndex, int phase, int animal, std::string message) {
+    Issue& Add(Issue::Severity severity, std::string kind, int levelIndex, int phase, int animal,
+               std::string message) {
         Issue issue;
         issue.severity = severity;
         issue.kind = std::move(kind);
@@ -113,11 +120,13 @@ private:
         for (size_t i = 0; i < _db.levels.size(); ++i) {
             const std::string& id = _db.levels[i].id;
             int index = static_cast<int>(i);
-            if (id.empty()) Error("duplicate-id", index, -1, -1, "the level has no id, so no order entry can name it");
+            if (id.empty())
+                Error("duplicate-id", index, -1, -1, "the level has no id, so no order entry can name it");
             auto [it, fresh] = first.emplace(id, index);
             if (!fresh && !id.empty()) {
                 Error("duplicate-id", index, -1, -1,
-                    "the id is also used by level #" + std::to_string(it->second + 1) + " (the later one replaces it)");
+                      "the id is also used by level #" + std::to_string(it->second + 1) +
+                          " (the later one replaces it)");
             }
         }
         if (_db.order.empty()) {
@@ -129,36 +138,42 @@ private:
         for (size_t i = 0; i < _db.order.size(); ++i) {
             ordered.insert(_db.order[i]);
             if (!first.contains(_db.order[i])) {
-                FileError("order", "order entry " + std::to_string(i + 1) + " names level \"" + _db.order[i]
-                        + "\", which no level has (the first level would be played)");
+                FileError("order", "order entry " + std::to_string(i + 1) + " names level \"" + _db.order[i] +
+                                       "\", which no level has (the first level would be played)");
             }
         }
         for (size_t i = 0; i < _db.levels.size(); ++i) {
             if (!ordered.contains(_db.levels[i].id))
-                Warning("order", static_cast<int>(i), -1, "the level is not in the order list and is never played");
+                Warning("order", static_cast<int>(i), -1,
+                        "the level is not in the order list and is never played");
         }
     }
 
-    void CheckNumbers(int level, int phase, int animal, std::initializer_list<std::pair<const char*, float>> fields) {
+    void CheckNumbers(int level, int phase, int animal,
+                      std::initializer_list<std::pair<const char*, float>> fields) {
         for (auto [name, value] : fields) {
-            if (!std::isfinite(value)) Error("number", level, phase, animal, std::string(name) + " is not a finite number");
+            if (!std::isfinite(value))
+                Error("number", level, phase, animal, std::string(name) + " is not a finite number");
         }
     }
 
     void CheckLevel(int li) {
         const LevelDefinition& level = _db.levels[li];
-        CheckNumbers(li, -1, -1, { { "gameX", level.gameX }, { "gameY", level.gameY }, { "gameAngle", level.gameAngle } });
+        CheckNumbers(li, -1, -1,
+                     {{"gameX", level.gameX}, {"gameY", level.gameY}, {"gameAngle", level.gameAngle}});
         int withAnimals = 0;
         for (size_t p = 0; p < level.phases.size(); ++p) {
             int pi = static_cast<int>(p);
             const PhaseDefinition& phase = level.phases[p];
             if (phase.animals.empty()) {
-                bool laterAnimals = std::any_of(level.phases.begin() + p + 1, level.phases.end(),
-                    [](const PhaseDefinition& later) { return !later.animals.empty(); });
+                bool laterAnimals =
+                    std::any_of(level.phases.begin() + p + 1, level.phases.end(),
+                                [](const PhaseDefinition& later) { return !later.animals.empty(); });
                 // The game skips an empty phase when it loads, but completing the phase before it
                 // ends the level: what follows is never played.
                 if (laterAnimals && withAnimals > 0)
-                    Error("empty-phase", li, pi, -1, "the phase has no animals, so the level ends before the phases after it");
+                    Error("empty-phase", li, pi, -1,
+                          "the phase has no animals, so the level ends before the phases after it");
                 else
                     Warning("empty-phase", li, pi, "the phase has no animals and is skipped");
                 continue;
@@ -166,7 +181,8 @@ private:
             ++withAnimals;
             CheckPhase(li, pi);
         }
-        if (withAnimals == 0) Error("no-animals", li, -1, -1, "the level has no phase with animals (the game wins it at once)");
+        if (withAnimals == 0)
+            Error("no-animals", li, -1, -1, "the level has no phase with animals (the game wins it at once)");
     }
 
     void CheckPhase(int li, int pi) {
@@ -174,20 +190,28 @@ private:
         const PhaseDefinition& phase = level.phases[pi];
         _report.phases++;
         _report.animals += static_cast<int>(phase.animals.size());
-        CheckNumbers(li, pi, -1, { { "x", phase.x }, { "y", phase.y }, { "angle", phase.angle }, { "scaleX", phase.scaleX },
-            { "scaleY", phase.scaleY }, { "groupX", phase.groupX }, { "groupY", phase.groupY } });
+        CheckNumbers(li, pi, -1,
+                     {{"x", phase.x},
+                      {"y", phase.y},
+                      {"angle", phase.angle},
+                      {"scaleX", phase.scaleX},
+                      {"scaleY", phase.scaleY},
+                      {"groupX", phase.groupX},
+                      {"groupY", phase.groupY}});
         if (phase.scaleX == 0 || phase.scaleY == 0)
-            Error("scale", li, pi, -1, "scaleX and scaleY must not be 0 (an absent scale reads as 0 and flattens the phase)");
+            Error("scale", li, pi, -1,
+                  "scaleX and scaleY must not be 0 (an absent scale reads as 0 and flattens the phase)");
         bool numbersOk = true;
         for (size_t a = 0; a < phase.animals.size(); ++a) {
             const AnimalDefinition& animal = phase.animals[a];
             int ai = static_cast<int>(a);
             size_t before = _report.issues.size();
-            CheckNumbers(li, pi, ai, { { "x", animal.x }, { "y", animal.y }, { "angle", animal.angle } });
+            CheckNumbers(li, pi, ai, {{"x", animal.x}, {"y", animal.y}, {"angle", animal.angle}});
             numbersOk = numbersOk && _report.issues.size() == before;
             std::string key = TypeKey(animal.type);
             if (!key.empty() && !KnownTypes.contains(key))
-                Error("type", li, pi, ai, "unknown animal type \"" + animal.type + "\" (the game would show \"zhu\")");
+                Error("type", li, pi, ai,
+                      "unknown animal type \"" + animal.type + "\" (the game would show \"zhu\")");
         }
         if (!numbersOk) return;
 
@@ -195,14 +219,15 @@ private:
         for (int a = 0; a < board.Count(); ++a) {
             for (int b = a + 1; b < board.Count(); ++b) {
                 if (BoxesOverlap(board.Animal(a).position, board.Animal(a).angle, board.Animal(b).position,
-                        board.Animal(b).angle))
+                                 board.Animal(b).angle))
                     Error("overlap", li, pi, a, "its box overlaps the box of animal " + std::to_string(b));
             }
         }
         for (int a = 0; a < board.Count(); ++a) {
             if (board.IsOutsidePlayableArea(a))
-                Error("outside", li, pi, a, "lies outside the playable area at " + Point(board.ScreenPosition(a))
-                        + " after the fit (the game takes it off at once)");
+                Error("outside", li, pi, a,
+                      "lies outside the playable area at " + Point(board.ScreenPosition(a)) +
+                          " after the fit (the game takes it off at once)");
         }
         board.RecycleStrandedAnimals();
         SolveResult solved = Solve(board, _options.solve);
@@ -210,7 +235,8 @@ private:
             Error("unsolvable", li, pi, -1, "the phase cannot be cleared by taps from its start");
         else if (solved.status == SolveStatus::Unknown)
             Error("undecided", li, pi, -1,
-                "the solver could not decide within " + std::to_string(_options.solve.maxStates) + " states");
+                  "the solver could not decide within " + std::to_string(_options.solve.maxStates) +
+                      " states");
     }
 
     const LevelDatabase& _db;

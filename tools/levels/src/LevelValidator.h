@@ -15,14 +15,14 @@ namespace TrelixPort::LevelTool {
 
 struct Issue {
     enum class Severity { Error, Warning };
-    Severity severity { Severity::Error };
-    std::string kind;      // a short tag: "json", "no-levels", "duplicate-id", "order", "no-animals",
-                           // "empty-phase", "scale", "number", "type", "overlap", "outside",
-                           // "unsolvable", "undecided"
-    std::string level;     // the level's id; empty for the file itself
-    int levelIndex { -1 }; // position in `levels`
-    int phase { -1 };
-    int animal { -1 };
+    Severity severity{Severity::Error};
+    std::string kind;   // a short tag: "json", "no-levels", "duplicate-id", "order", "no-animals",
+                        // "empty-phase", "scale", "number", "type", "overlap", "outside",
+                        // "unsolvable", "undecided"
+    std::string level;  // the level's id; empty for the file itself
+    int levelIndex{-1}; // position in `levels`
+    int phase{-1};
+    int animal{-1};
     std::string message;
 
     // "level "7" (#6), phase 1, animal 3: <message>"
@@ -36,9 +36,9 @@ struct ValidateOptions {
 
 struct ValidationReport {
     std::vector<Issue> issues;
-    int levels { 0 };
-    int phases { 0 };
-    int animals { 0 };
+    int levels{0};
+    int phases{0};
+    int animals{0};
 
     int Errors() const;
     bool Ok() const { return Errors() == 0; }

@@ -13,24 +13,26 @@ struct Glyph {
 };
 
 constexpr Glyph Glyphs[] = {
-    { 'T', { "#####", "#####", "..#..", "..#..", "..#..", "..#..", "..#.." } },
-    { 'L', { "##...", "##...", "##...", "##...", "##...", "#####", "#####" } },
-    { 'H', { "##.##", "##.##", "##.##", "#####", "##.##", "##.##", "##.##" } },
-    { 'U', { "##.##", "##.##", "##.##", "##.##", "##.##", "#####", ".###." } },
-    { 'C', { ".####", "##...", "##...", "##...", "##...", "##...", ".####" } },
-    { 'E', { "#####", "##...", "##...", "####.", "##...", "##...", "#####" } },
-    { 'X', { "##.##", "##.##", ".###.", "..#..", ".###.", "##.##", "##.##" } },
-    { 'Y', { "##.##", "##.##", ".###.", "..#..", "..#..", "..#..", "..#.." } },
-    { 'Z', { "#####", "...##", "..##.", ".##..", "##...", "##...", "#####" } },
-    { 'O', { ".###.", "##.##", "##.##", "##.##", "##.##", "##.##", ".###." } },
-    { 'S', { ".####", "##...", "##...", ".###.", "...##", "...##", "####." } },
-    { 'A', { ".###.", "##.##", "##.##", "#####", "##.##", "##.##", "##.##" } },
+    {'T', {"#####", "#####", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {'L', {"##...", "##...", "##...", "##...", "##...", "#####", "#####"}},
+    {'H', {"##.##", "##.##", "##.##", "#####", "##.##", "##.##", "##.##"}},
+    {'U', {"##.##", "##.##", "##.##", "##.##", "##.##", "#####", ".###."}},
+    {'C', {".####", "##...", "##...", "##...", "##...", "##...", ".####"}},
+    {'E', {"#####", "##...", "##...", "####.", "##...", "##...", "#####"}},
+    {'X', {"##.##", "##.##", ".###.", "..#..", ".###.", "##.##", "##.##"}},
+    {'Y', {"##.##", "##.##", ".###.", "..#..", "..#..", "..#..", "..#.."}},
+    {'Z', {"#####", "...##", "..##.", ".##..", "##...", "##...", "#####"}},
+    {'O', {".###.", "##.##", "##.##", "##.##", "##.##", "##.##", ".###."}},
+    {'S', {".####", "##...", "##...", ".###.", "...##", "...##", "####."}},
+    {'A', {".###.", "##.##", "##.##", "#####", "##.##", "##.##", "##.##"}},
 };
 
 bool Inside(ShapeKind kind, double u, double v) {
     switch (kind) {
-    case ShapeKind::Rectangle: return true;
-    case ShapeKind::Diamond: return std::fabs(u) + std::fabs(v) <= 1.08;
+    case ShapeKind::Rectangle:
+        return true;
+    case ShapeKind::Diamond:
+        return std::fabs(u) + std::fabs(v) <= 1.08;
     case ShapeKind::Heart: {
         double x = u * 1.22, y = v * 1.3 + 0.22;
         double a = x * x + y * y - 1;
@@ -40,7 +42,8 @@ bool Inside(ShapeKind kind, double u, double v) {
         double r = std::sqrt(u * u + v * v);
         return r >= 0.45 && r <= 1.04;
     }
-    case ShapeKind::Letter: return true;
+    case ShapeKind::Letter:
+        return true;
     }
     return false;
 }
@@ -49,14 +52,16 @@ bool Inside(ShapeKind kind, double u, double v) {
 
 int Silhouette::Count() const {
     int n = 0;
-    for (char c : cells) n += c != 0;
+    for (char c : cells)
+        n += c != 0;
     return n;
 }
 
 std::string Silhouette::Picture() const {
     std::string text;
     for (int r = height - 1; r >= 0; --r) {
-        for (int c = 0; c < width; ++c) text += At(c, r) ? '#' : '.';
+        for (int c = 0; c < width; ++c)
+            text += At(c, r) ? '#' : '.';
         text += '\n';
     }
     return text;
@@ -65,7 +70,8 @@ std::string Silhouette::Picture() const {
 const std::string& SilhouetteLetters() {
     static const std::string letters = [] {
         std::string s;
-        for (const Glyph& g : Glyphs) s += g.letter;
+        for (const Glyph& g : Glyphs)
+            s += g.letter;
         return s;
     }();
     return letters;
@@ -84,11 +90,12 @@ Silhouette MakeSilhouette(ShapeKind kind, int width, int height, char letter) {
         s.cells.assign(s.width * s.height, 0);
         for (int r = 0; r < s.height; ++r) {
             const char* row = glyph->rows[6 - r / 2];
-            for (int c = 0; c < s.width; ++c) s.cells[r * s.width + c] = row[c / 2] == '#';
+            for (int c = 0; c < s.width; ++c)
+                s.cells[r * s.width + c] = row[c / 2] == '#';
         }
         return s;
     }
-    static const char* Names[] = { "rectangle", "diamond", "heart", "ring", "letter" };
+    static const char* Names[] = {"rectangle", "diamond", "heart", "ring", "letter"};
     s.name = Names[static_cast<int>(kind)];
     s.width = width;
     s.height = height;

@@ -12,8 +12,8 @@ enum class ShapeKind { Rectangle, Diamond, Heart, Ring, Letter };
 
 struct Silhouette {
     std::string name; // "rectangle", "diamond", "heart", "ring", "letter T", ...
-    int width { 0 };
-    int height { 0 };
+    int width{0};
+    int height{0};
     std::vector<char> cells; // row-major, row 0 at the bottom
 
     bool At(int column, int row) const {

@@ -21,8 +21,10 @@ std::vector<int> UsefulTaps(const TrelixBoard& board) {
     for (int i = 0; i < board.Count(); ++i) {
         if (!board.IsActive(i)) continue;
         TapPlan plan = board.Plan(i);
-        if (plan.escape) escapes.push_back(i);
-        else if (plan.travel >= MinUsefulTravel) bumps.push_back(i);
+        if (plan.escape)
+            escapes.push_back(i);
+        else if (plan.travel >= MinUsefulTravel)
+            bumps.push_back(i);
     }
     escapes.insert(escapes.end(), bumps.begin(), bumps.end());
     return escapes;
@@ -30,9 +32,12 @@ std::vector<int> UsefulTaps(const TrelixBoard& board) {
 
 const char* ToString(SolveStatus status) {
     switch (status) {
-    case SolveStatus::Solved: return "solved";
-    case SolveStatus::Unsolvable: return "unsolvable";
-    case SolveStatus::Unknown: return "unknown";
+    case SolveStatus::Solved:
+        return "solved";
+    case SolveStatus::Unsolvable:
+        return "unsolvable";
+    case SolveStatus::Unknown:
+        return "unknown";
     }
     return "unknown";
 }
@@ -61,7 +66,7 @@ Corridor CorridorOf(const BoardAnimal& a) {
     float s = std::fabs(std::sin(theta));
     float hx = c * HalfW + s * HalfH + Margin;
     float hy = s * HalfW + c * HalfH + Margin;
-    Corridor k { a.position.x - hx, a.position.x + hx, a.position.y - hy, a.position.y + hy };
+    Corridor k{a.position.x - hx, a.position.x + hx, a.position.y - hy, a.position.y + hy};
     Vec2 d = TrelixBoardRules::Direction(a.angle);
     constexpr float Far = 1e30f;
     if (d.x > 0) k.xMax = Far;
@@ -118,7 +123,8 @@ WaveResult EscapeWaves(const TrelixBoard& start) {
         }
         if (free.empty()) break;
         // Taking an animal off only clears the others' ways, so the whole round stays free.
-        for (int i : free) board.Tap(i);
+        for (int i : free)
+            board.Tap(i);
         result.taps.insert(result.taps.end(), free.begin(), free.end());
         ++result.waves;
     }
@@ -172,8 +178,8 @@ private:
     }
 
     std::size_t _maxStates;
-    std::size_t _states { 0 };
-    bool _exhausted { false };
+    std::size_t _states{0};
+    bool _exhausted{false};
     std::vector<int> _taps;
     std::unordered_set<std::uint64_t> _failed;
 };
@@ -237,8 +243,8 @@ public:
 private:
     std::uint64_t _cap;
     std::size_t _maxStates;
-    std::size_t _states { 0 };
-    bool _exhausted { false };
+    std::size_t _states{0};
+    bool _exhausted{false};
     std::unordered_map<std::uint64_t, std::uint64_t> _memo;
 };
 

@@ -28,21 +28,21 @@ enum class SolveStatus { Solved, Unsolvable, Unknown };
 const char* ToString(SolveStatus status);
 
 struct SolveOptions {
-    std::size_t maxStates { 250000 };
+    std::size_t maxStates{250000};
 };
 
 struct SolveResult {
-    SolveStatus status { SolveStatus::Unknown };
-    std::vector<int> taps;   // a clearing tap order when solved
-    std::size_t states { 0 }; // states expanded by the search (0 when the fast path sufficed)
+    SolveStatus status{SolveStatus::Unknown};
+    std::vector<int> taps; // a clearing tap order when solved
+    std::size_t states{0}; // states expanded by the search (0 when the fast path sufficed)
 };
 
 SolveResult Solve(const TrelixBoard& board, const SolveOptions& options = {});
 
 // Rounds of tapping every free animal at once, never a bump.
 struct WaveResult {
-    int waves { 0 };
-    bool cleared { false };
+    int waves{0};
+    bool cleared{false};
     std::vector<int> taps;
 };
 WaveResult EscapeWaves(const TrelixBoard& board);
@@ -50,9 +50,9 @@ WaveResult EscapeWaves(const TrelixBoard& board);
 // Escape orders: tap sequences that clear the board with every tap an escape, counted up to cap.
 // (Counting bumps too would only add the harmless ones, in every place they fit.)
 struct CountResult {
-    std::uint64_t count { 0 };
-    bool capped { false }; // count reached the cap: there are at least that many
-    bool exact { true };   // false when maxStates ran out: count is a lower bound
+    std::uint64_t count{0};
+    bool capped{false}; // count reached the cap: there are at least that many
+    bool exact{true};   // false when maxStates ran out: count is a lower bound
 };
 CountResult CountEscapeOrders(const TrelixBoard& board, std::uint64_t cap, std::size_t maxStates);
 
