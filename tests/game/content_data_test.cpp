@@ -3,7 +3,6 @@
 #include "content_scan.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace {
@@ -16,7 +15,9 @@ nlohmann::json Load(const char* relative) {
     return doc;
 }
 
-size_t Characters(const std::string& s) { return Utf8ToCodePoints(s).size(); }
+size_t Characters(const std::string& s) {
+    return Utf8ToCodePoints(s).size();
+}
 
 TEST(ContentData, CatalogListsTwentyFivePetsInIdOrderWithTheirPictures) {
     auto doc = Load("Trelix/Data/collection.json");

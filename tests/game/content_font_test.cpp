@@ -3,11 +3,9 @@
 // fails, rebuild the subset with `art/build.sh font`.
 
 #include "content_scan.h"
-
 #include "engine/text/Font.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 namespace {
@@ -21,7 +19,9 @@ std::string Hex(char32_t cp) {
 }
 
 // Characters a text can hold that the font need not draw.
-bool Invisible(char32_t cp) { return cp < 0x20 || cp == 0x7F; }
+bool Invisible(char32_t cp) {
+    return cp < 0x20 || cp == 0x7F;
+}
 
 class ContentFont : public ::testing::Test {
 protected:
@@ -39,7 +39,8 @@ protected:
 
     std::string Report() const {
         std::string out;
-        for (const auto& [cp, where] : _missing) out += "\n  " + Hex(cp) + " " + CodePointToUtf8(cp) + "  (" + where + ")";
+        for (const auto& [cp, where] : _missing)
+            out += "\n  " + Hex(cp) + " " + CodePointToUtf8(cp) + "  (" + where + ")";
         return out;
     }
 
@@ -59,17 +60,19 @@ TEST_F(ContentFont, CoversEveryTextTheGameShips) {
         ASSERT_FALSE(doc.is_discarded()) << fs::relative(file, RepoRoot()) << " is not valid JSON";
         std::vector<std::string> strings;
         JsonStrings(doc, strings);
-        for (const auto& s : strings) Check(s, fs::relative(file, RepoRoot()).string());
+        for (const auto& s : strings)
+            Check(s, fs::relative(file, RepoRoot()).string());
         texts += strings.size();
     }
     std::stringstream extra(ReadFile(RepoRoot() / "art/font/extra-chars.txt"));
     for (std::string line; std::getline(extra, line);)
         if (!line.empty() && line[0] != '#') Check(line, "art/font/extra-chars.txt");
-    for (char c = 0x20; c < 0x7F; ++c) Check(std::string(1, c), "printable ASCII");
+    for (char c = 0x20; c < 0x7F; ++c)
+        Check(std::string(1, c), "printable ASCII");
 
     EXPECT_GT(texts, 100u) << "the scan found almost no texts; is the repository layout what it expects?";
-    EXPECT_TRUE(_missing.empty()) << "characters missing from Trelix/Fonts/NotoSansSC (run art/build.sh font):"
-                                  << Report();
+    EXPECT_TRUE(_missing.empty())
+        << "characters missing from Trelix/Fonts/NotoSansSC (run art/build.sh font):" << Report();
 }
 
 TEST_F(ContentFont, IsTheSimplifiedChineseFaceAndReportsWhatItLacks) {

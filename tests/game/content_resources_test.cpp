@@ -3,11 +3,9 @@
 // (listed in data/resource-paths.txt).
 
 #include "content_scan.h"
-
 #include "engine/assets/Resources.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <set>
 
@@ -15,7 +13,7 @@ namespace {
 
 using namespace TrelixContent;
 
-const std::vector<std::string> Extensions { ".png", ".json", ".wav", ".ogg", ".otf", ".ttf", ".ttc", ".txt" };
+const std::vector<std::string> Extensions{".png", ".json", ".wav", ".ogg", ".otf", ".ttf", ".ttc", ".txt"};
 
 class ContentResources : public ::testing::Test {
 protected:
@@ -24,7 +22,9 @@ protected:
         engine::Resources::ClearCache();
     }
 
-    static bool Resolves(const std::string& path) { return !engine::Resources::Resolve(path, Extensions).empty(); }
+    static bool Resolves(const std::string& path) {
+        return !engine::Resources::Resolve(path, Extensions).empty();
+    }
 
     // A path completed at run time ("Trelix/Skins/" + n): some file must start with it.
     static bool PrefixMatches(const std::string& prefix) {
@@ -39,7 +39,7 @@ protected:
     // Expands "{1..3}" and "{a,b}" (one group per call, recursively).
     static std::vector<std::string> Expand(const std::string& pattern) {
         size_t open = pattern.find('{');
-        if (open == std::string::npos) return { pattern };
+        if (open == std::string::npos) return {pattern};
         size_t close = pattern.find('}', open);
         std::string head = pattern.substr(0, open), body = pattern.substr(open + 1, close - open - 1),
                     tail = pattern.substr(close + 1);
@@ -49,11 +49,13 @@ protected:
                 choices.push_back(std::to_string(v));
         } else {
             std::stringstream s(body);
-            for (std::string c; std::getline(s, c, ',');) choices.push_back(c);
+            for (std::string c; std::getline(s, c, ',');)
+                choices.push_back(c);
         }
         std::vector<std::string> out;
         for (const auto& c : choices)
-            for (auto& e : Expand(head + c + tail)) out.push_back(std::move(e));
+            for (auto& e : Expand(head + c + tail))
+                out.push_back(std::move(e));
         return out;
     }
 
@@ -67,9 +69,11 @@ protected:
         std::stringstream s(ReadFile(TestData() / "resource-paths.txt"));
         for (std::string line; std::getline(s, line);) {
             if (line.empty() || line[0] == '#') continue;
-            if (line.rfind("owed ", 0) == 0) l.owed.insert(line.substr(5));
+            if (line.rfind("owed ", 0) == 0)
+                l.owed.insert(line.substr(5));
             else
-                for (auto& p : Expand(line)) l.built.push_back(std::move(p));
+                for (auto& p : Expand(line))
+                    l.built.push_back(std::move(p));
         }
         return l;
     }
@@ -104,7 +108,8 @@ TEST_F(ContentResources, EveryPathNamedInCodeScenesAndDataResolves) {
     for (const auto& [path, where] : paths)
         if (!Resolves(path) && !list.owed.count(path)) missing += "\n  " + path + "  (" + where + ")";
     for (const auto& [prefix, where] : prefixes)
-        if (!PrefixMatches(prefix)) missing += "\n  " + prefix + "...  (" + where + ", completed at run time)";
+        if (!PrefixMatches(prefix))
+            missing += "\n  " + prefix + "...  (" + where + ", completed at run time)";
     for (const auto& path : list.built)
         if (!Resolves(path)) missing += "\n  " + path + "  (data/resource-paths.txt)";
     EXPECT_TRUE(missing.empty()) << "resource paths without a file under resources/:" << missing;
@@ -112,19 +117,21 @@ TEST_F(ContentResources, EveryPathNamedInCodeScenesAndDataResolves) {
 
 TEST_F(ContentResources, RunTimeListExpandsItsRanges) {
     // The list is the only place that names these paths; a broken pattern would check nothing.
-    EXPECT_EQ(Expand("Trelix/Skins/{1..3}"), (std::vector<std::string> { "Trelix/Skins/1", "Trelix/Skins/2", "Trelix/Skins/3" }));
-    EXPECT_EQ(Expand("a{x,y}b{1..2}"), (std::vector<std::string> { "axb1", "axb2", "ayb1", "ayb2" }));
+    EXPECT_EQ(Expand("Trelix/Skins/{1..3}"),
+              (std::vector<std::string>{"Trelix/Skins/1", "Trelix/Skins/2", "Trelix/Skins/3"}));
+    EXPECT_EQ(Expand("a{x,y}b{1..2}"), (std::vector<std::string>{"axb1", "axb2", "ayb1", "ayb2"}));
     Listed list = ReadList();
-    EXPECT_EQ(std::count_if(list.built.begin(), list.built.end(), [](auto& p) { return p.rfind("Trelix/Skins/", 0) == 0; }), 25);
+    EXPECT_EQ(std::count_if(list.built.begin(), list.built.end(),
+                            [](auto& p) { return p.rfind("Trelix/Skins/", 0) == 0; }),
+              25);
 }
 
 TEST_F(ContentResources, LiteralScannerSeesPathsAndRunTimePrefixes) {
-    auto lits = CppStringLiterals(
-        "// \"Trelix/InComment\"\n"
-        "auto a = \"Trelix/UI/logo\";\n"
-        "auto b = std::string(\"Trelix/Skins/\") + std::to_string(n);\n"
-        "auto c = R\"x(Trelix/Raw)x\"; char q = '\"';\n"
-        "auto d = \"esc\\\"aped\";\n");
+    auto lits = CppStringLiterals("// \"Trelix/InComment\"\n"
+                                  "auto a = \"Trelix/UI/logo\";\n"
+                                  "auto b = std::string(\"Trelix/Skins/\") + std::to_string(n);\n"
+                                  "auto c = R\"x(Trelix/Raw)x\"; char q = '\"';\n"
+                                  "auto d = \"esc\\\"aped\";\n");
     ASSERT_EQ(lits.size(), 4u);
     EXPECT_EQ(lits[0].text, "Trelix/UI/logo");
     EXPECT_FALSE(lits[0].concatenated);

@@ -3,14 +3,12 @@
 // down the screen; the difficulty banner spans the screen and is gone when its one-shot ends.
 
 #include "content_scan.h"
-
 #include "engine/assets/Resources.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 namespace {
@@ -19,7 +17,7 @@ using namespace TrelixContent;
 
 struct Binding {
     std::string key, skeletonData, idle, run;
-    float uiScale {};
+    float uiScale{};
 };
 
 class ContentSkeletons : public ::testing::Test {
@@ -28,12 +26,13 @@ protected:
         engine::SkeletonData::RegisterLoader();
         engine::Resources::SetRoot(ResourceRoot().string());
         engine::Resources::ClearCache();
-        auto doc = nlohmann::json::parse(ReadFile(ResourceRoot() / "Trelix/Spine/SpineLibrary.json"), nullptr, false);
+        auto doc = nlohmann::json::parse(ReadFile(ResourceRoot() / "Trelix/Spine/SpineLibrary.json"), nullptr,
+                                         false);
         ASSERT_TRUE(doc.is_object());
         EXPECT_FALSE(doc.value("skeletonGraphicMaterial", "").empty());
         for (const auto& b : doc["bindings"])
-            _bindings[b["key"]] = { b["key"], b["skeletonData"], b.value("idleAnimation", "daiji"),
-                                    b.value("runAnimation", "pao2"), b.value("uiScale", 0.77f) };
+            _bindings[b["key"]] = {b["key"], b["skeletonData"], b.value("idleAnimation", "daiji"),
+                                   b.value("runAnimation", "pao2"), b.value("uiScale", 0.77f)};
     }
 
     std::shared_ptr<engine::SkeletonData> Data(const std::string& key) {
@@ -57,7 +56,7 @@ protected:
     std::map<std::string, Binding> _bindings;
 };
 
-const char* const Animals[] = { "zhu", "zhu_red", "niu", "yang", "gou" };
+const char* const Animals[] = {"zhu", "zhu_red", "niu", "yang", "gou"};
 
 TEST_F(ContentSkeletons, EveryAnimalFitsItsNodeFacesDownAndPlaysIdleAndRun) {
     for (const char* key : Animals) {
@@ -66,14 +65,14 @@ TEST_F(ContentSkeletons, EveryAnimalFitsItsNodeFacesDownAndPlaysIdleAndRun) {
         const Binding& b = _bindings[key];
         auto data = Data(key);
         ASSERT_TRUE(data) << b.skeletonData << " does not load";
-        for (const auto& name : { b.idle, b.run }) {
+        for (const auto& name : {b.idle, b.run}) {
             const auto* anim = data->FindAnimation(name);
             ASSERT_TRUE(anim) << "no animation " << name;
             EXPECT_GT(anim->duration, 0.2f);
         }
         // Over a whole run cycle the animal fills most of the 76 x 112 node and hardly leaves it:
         // its visible bounds become the animal's touch area and its rectangle for tap choice.
-        for (float t : { 0.0f, 0.1f, 0.2f, 0.3f }) {
+        for (float t : {0.0f, 0.1f, 0.2f, 0.3f}) {
             auto box = Bounds(data, b.run, t, true);
             ASSERT_TRUE(box);
             EXPECT_GE(box->height * b.uiScale, 95.0f) << "t=" << t;
@@ -87,7 +86,7 @@ TEST_F(ContentSkeletons, EveryAnimalFitsItsNodeFacesDownAndPlaysIdleAndRun) {
         skeleton.UpdateWorldTransforms();
         auto* head = skeleton.FindBone("head");
         ASSERT_TRUE(head);
-        EXPECT_LT(head->world.TransformPoint({ 0, 0 }).y, -20.0f);
+        EXPECT_LT(head->world.TransformPoint({0, 0}).y, -20.0f);
     }
 }
 
