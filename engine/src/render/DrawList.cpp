@@ -1,6 +1,7 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -66,7 +67,8 @@ void DrawList::Batch() {
 
 // Each item gets a depth: the deepest overlapping earlier item's depth, plus one when that item
 // cannot share a draw call with it. Drawing by (depth, key, original order) then never draws an
-// item before one it overlaps that came earlier.
+// item before one it overlaps that came earlier. Earlier items are found through a coarse grid over
+// the segment, so a frame of many small items costs about linear time.
 void DrawList::BatchSegment(std::size_t begin, std::size_t end) {
     const std::size_t n = end - begin;
     if (n == 0) return;
@@ -77,6 +79,23 @@ void DrawList::BatchSegment(std::size_t begin, std::size_t end) {
     _depth.assign(n, 0);
     _keyOf.assign(n, 0);
     _order.resize(n);
+    _seen.assign(n, std::numeric_limits<std::uint32_t>::max());
+
+    Vec2 lo = _items[begin].bounds.Min(), hi = _items[begin].bounds.Max();
+    for (std::size_t i = begin; i < end; ++i) {
+        lo = { std::min(lo.x, _items[i].bounds.x), std::min(lo.y, _items[i].bounds.y) };
+        hi = { std::max(hi.x, _items[i].bounds.x + _items[i].bounds.width),
+               std::max(hi.y, _items[i].bounds.y + _items[i].bounds.height) };
+    }
+    const float cellW = std::max((hi.x - lo.x) / GridSize, 1.0f), cellH = std::max((hi.y - lo.y) / GridSize, 1.0f);
+    for (auto& cell : _cells) cell.clear();
+    auto cellRange = [&](const Rect& r, int& x0, int& y0, int& x1, int& y1) {
+        x0 = std::clamp(int((r.x - lo.x) / cellW), 0, GridSize - 1);
+        y0 = std::clamp(int((r.y - lo.y) / cellH), 0, GridSize - 1);
+        x1 = std::clamp(int((r.x + r.width - lo.x) / cellW), 0, GridSize - 1);
+        y1 = std::clamp(int((r.y + r.height - lo.y) / cellH), 0, GridSize - 1);
+    };
+
     _keyFirst.clear(); // the first item of every distinct key; a frame has only a few keys
     for (std::size_t i = 0; i < n; ++i) {
         const DrawItem& item = _items[begin + i];
@@ -88,11 +107,19 @@ void DrawList::BatchSegment(std::size_t begin, std::size_t end) {
             _keyFirst.push_back(static_cast<std::uint32_t>(i));
         }
         _keyOf[i] = key;
+        int x0, y0, x1, y1;
+        cellRange(item.bounds, x0, y0, x1, y1);
         int depth = 0;
-        for (std::size_t j = 0; j < i; ++j) {
-            if (!Overlap(_items[begin + j].bounds, item.bounds)) continue;
-            depth = std::max(depth, _depth[j] + (_keyOf[j] == _keyOf[i] ? 0 : 1));
-        }
+        for (int cy = y0; cy <= y1; ++cy)
+            for (int cx = x0; cx <= x1; ++cx)
+                for (std::uint32_t j : _cells[cy * GridSize + cx]) {
+                    if (_seen[j] == i) continue;
+                    _seen[j] = static_cast<std::uint32_t>(i);
+                    if (!Overlap(_items[begin + j].bounds, item.bounds)) continue;
+                    depth = std::max(depth, _depth[j] + (_keyOf[j] == key ? 0 : 1));
+                }
+        for (int cy = y0; cy <= y1; ++cy)
+            for (int cx = x0; cx <= x1; ++cx) _cells[cy * GridSize + cx].push_back(static_cast<std::uint32_t>(i));
         _depth[i] = depth;
         _order[i] = static_cast<std::uint32_t>(i);
     }

@@ -319,6 +319,8 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
     glBindVertexArray(0);
 }
 
+void GlRenderer::Finish() const { glFinish(); }
+
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) const {
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -75,6 +75,9 @@ private:
     std::vector<int> _keyOf;
     std::vector<std::uint32_t> _order;
     std::vector<std::uint32_t> _keyFirst;
+    std::vector<std::uint32_t> _seen;
+    static constexpr int GridSize = 16;
+    std::vector<std::uint32_t> _cells[GridSize * GridSize];
 };
 
 } // namespace engine

@@ -29,6 +29,8 @@ public:
     void Draw(const DrawList& list, int width, int height, Color clear);
     int LastDrawCalls() const { return _lastDrawCalls; }
 
+    // Waits until the GPU has finished every command (benchmarks measure whole frames with it).
+    void Finish() const;
     // The framebuffer as RGBA rows, top row first.
     std::vector<std::uint8_t> ReadPixels(int width, int height) const;
     // Frees the GL objects (the context must still be current).
