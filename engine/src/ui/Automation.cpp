@@ -60,15 +60,21 @@ const char* Help =
 } // namespace
 
 AutomationDriver::AutomationDriver(UiSystem& ui, std::FILE* in, std::FILE* out) : _ui(ui), _in(in), _out(out) {
+    // Standard output carries only answers: the log goes to standard error (and to `log`).
+    Log::SetConsole(false);
     _listener = Log::AddListener([this](LogLevel level, std::string_view text) {
         const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
         _log.push_back(std::string(tag) + " " + std::string(text));
+        std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
     });
     std::fprintf(_out, "ready %s\n", Help);
     std::fflush(_out);
 }
 
-AutomationDriver::~AutomationDriver() { Log::RemoveListener(_listener); }
+AutomationDriver::~AutomationDriver() {
+    Log::RemoveListener(_listener);
+    Log::SetConsole(true);
+}
 
 void AutomationDriver::OnFrameEnd() {
     if (!_answerWhenDone || _framesLeft > 0) return;
