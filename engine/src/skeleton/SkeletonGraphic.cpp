@@ -1,0 +1,124 @@
+// SkeletonGraphic: set-up, advancing, mesh building and drawing.
+
+#include "engine/skeleton/SkeletonGraphic.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+// === Set-up =========================================================================================
+
+void SkeletonGraphic::SetSkeletonData(std::shared_ptr<const SkeletonData> data) {
+    if (data == _data) return;
+    _data = std::move(data);
+    _skeleton.reset();
+    _state.reset();
+    _mesh.Clear();
+    _textures.clear();
+    _texturesLoaded = false;
+    SetVerticesDirty();
+}
+
+void SkeletonGraphic::SetStartingAnimation(std::string name, SkeletonLoop loop) {
+    _startingAnimation = std::move(name);
+    _startingLoop = loop == SkeletonLoop::Yes;
+}
+
+void SkeletonGraphic::Initialize() {
+    if (!_data) {
+        Log::Warning("SkeletonGraphic '" + (NodePtr() ? GetNode().Path() : std::string()) + "': no skeleton data");
+        return;
+    }
+    _skeleton = std::make_unique<Skeleton>(_data);
+    _state = std::make_unique<AnimationState>(_data);
+    if (!_startingAnimation.empty()) _state->SetAnimation(0, _startingAnimation, _startingLoop);
+    RebuildMesh();
+}
+
+std::shared_ptr<TrackEntry> SkeletonGraphic::CurrentEntry() const {
+    return _state ? _state->GetCurrent(0) : nullptr;
+}
+
+// === Playing ========================================================================================
+
+void SkeletonGraphic::Update() {
+    if (!_skeleton && _data) Initialize();
+    Advance(_unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+}
+
+void SkeletonGraphic::Advance(float delta) {
+    if (!_state) return;
+    _state->Update(delta * _timeScale);
+    if (_updateMode == SkeletonUpdateMode::Full) RebuildMesh();
+}
+
+void SkeletonGraphic::RebuildMesh() {
+    if (!_skeleton) return;
+    _state->Apply(*_skeleton);
+    _skeleton->UpdateWorldTransforms();
+    _meshColor = GetColor();
+    _skeleton->BuildMesh(_mesh, _meshColor);
+    ++_meshBuilds;
+    SetVerticesDirty();
+}
+
+const SkeletonMesh& SkeletonGraphic::GeneratedMesh() {
+    RefreshColors();
+    return _mesh;
+}
+
+std::optional<Rect> SkeletonGraphic::VisibleBounds() { return GeneratedMesh().VisibleBounds(); }
+
+// A colour change recolours the last pose; it does not advance or re-pose anything.
+void SkeletonGraphic::RefreshColors() {
+    if (!_skeleton || GetColor() == _meshColor) return;
+    _meshColor = GetColor();
+    _skeleton->BuildMesh(_mesh, _meshColor);
+}
+
+// === Drawing ========================================================================================
+
+Texture* SkeletonGraphic::PageTexture(int page) const {
+    if (!_data) return nullptr;
+    if (!_texturesLoaded) {
+        _texturesLoaded = true;
+        for (const SkeletonPage& p : _data->Pages()) {
+            auto texture = Resources::Load<Texture>(p.path);
+            if (!texture) Log::Once(LogLevel::Error, "skeleton.page:" + p.path, "Skeleton picture " + p.path + " cannot be loaded");
+            _textures.push_back(std::move(texture));
+        }
+    }
+    if (page < 0 || page >= static_cast<int>(_textures.size())) return nullptr;
+    return _textures[static_cast<size_t>(page)].get();
+}
+
+Texture* SkeletonGraphic::MainTexture() const { return PageTexture(0); }
+
+void SkeletonGraphic::OnPopulateMesh(Mesh& mesh) {
+    RefreshColors();
+    if (_mesh.Empty()) return;
+    auto& vertices = mesh.Vertices();
+    for (const SkeletonMesh::Batch& batch : _mesh.batches) {
+        mesh.SetTexture(PageTexture(batch.page), Material::Sprite);
+        auto base = static_cast<std::uint32_t>(vertices.size());
+        // The batch's quads are consecutive: four vertices per six indices.
+        int firstVertex = batch.firstIndex / 6 * 4;
+        int vertexCount = batch.indexCount / 6 * 4;
+        for (int v = firstVertex; v < firstVertex + vertexCount; ++v) {
+            UIVertex vertex;
+            vertex.position = _mesh.positions[static_cast<size_t>(v)];
+            vertex.uv = _mesh.uvs[static_cast<size_t>(v)];
+            vertex.color = Color32::From(_mesh.colors[static_cast<size_t>(v)]);
+            mesh.AddVertex(vertex);
+        }
+        for (int i = batch.firstIndex; i < batch.firstIndex + batch.indexCount; i += 3) {
+            auto at = [&](int k) { return base + (_mesh.indices[static_cast<size_t>(i + k)] - static_cast<std::uint32_t>(firstVertex)); };
+            mesh.AddTriangle(at(0), at(1), at(2));
+        }
+    }
+}
+
+} // namespace engine
