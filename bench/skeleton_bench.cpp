@@ -1,13 +1,21 @@
 // Frame cost of skeletons: advancing, posing and rebuilding the meshes of a board's worth of
 // animals (60), and the reduced mode that rebuilds a third of them per frame. Runs on synthetic
-// chains of 8 and 24 bones and on the game's own pig skeleton (argument 0).
+// chains of 8 and 24 bones and on the game's own pig skeleton (argument 0). BoardFrame60 is the
+// same board as SkeletonGraphic components in a canvas: one engine frame plus the draw list the
+// renderer would be handed (no GPU work).
 //
 //   build/dev/bench/skeleton_bench
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Node.h"
+#include "engine/render/DrawList.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonGraphic.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasRenderer.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -114,6 +122,46 @@ void ReducedUpdate60(benchmark::State& st) {
     }
 }
 BENCHMARK(ReducedUpdate60)->Arg(0)->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecond);
+
+void BoardFrame60(benchmark::State& st) {
+    engine::testing::HarnessOptions options;
+    options.resourceRoot = TRELIX_RESOURCE_DIR;
+    engine::testing::Harness h(options);
+    auto data = Resources::Load<SkeletonData>("Trelix/Spine/zhu/zhu");
+    if (!data) {
+        st.SkipWithError("Trelix/Spine/zhu/zhu is missing");
+        return;
+    }
+    bool reduced = st.range(0) == 1;
+    Node* canvas = Node::Create("Canvas");
+    canvas->AddComponent<Canvas>()->UpdateRoot();
+    std::vector<SkeletonGraphic*> graphics;
+    for (int i = 0; i < 60; ++i) {
+        Node* node = Node::Create("Animal", canvas);
+        node->SetAnchoredPosition({ float(i % 6) * 110 - 275, float(i / 6) * 120 - 540 });
+        auto* g = node->AddComponent<SkeletonGraphic>();
+        g->SetSkeletonData(data);
+        g->SetStartingAnimation("daiji");
+        g->SetRaycastTarget(false);
+        g->Initialize();
+        g->Advance(0.013f * i);
+        if (reduced) g->SetUpdateMode(SkeletonUpdateMode::AnimationOnly);
+        graphics.push_back(g);
+    }
+    DrawList list;
+    int frame = 0;
+    for (auto _ : st) {
+        h.Frames(1);
+        if (reduced) // what an animal's late step does in low animation mode
+            for (size_t i = 0; i < graphics.size(); ++i)
+                if ((i + static_cast<size_t>(frame)) % 3 == 0) graphics[i]->RebuildMesh();
+        ++frame;
+        CanvasRenderer::BuildDrawList(list, { 750, 1334 });
+        benchmark::DoNotOptimize(list.Items().data());
+    }
+    st.counters["drawCalls"] = static_cast<double>(list.Commands().size());
+}
+BENCHMARK(BoardFrame60)->Arg(0)->Arg(1)->ArgName("reduced")->Unit(benchmark::kMicrosecond);
 
 void ParseSkeleton(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(MakeSkeleton(24));
