@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "engine/ui/EventSystem.h"
 
 #include <functional>
 #include <optional>
@@ -18,7 +19,6 @@
 
 namespace engine {
 class Button;
-struct PointerEvent;
 }
 
 namespace TrelixPort {
@@ -38,7 +38,11 @@ struct ButtonFeedbackProfiles {
 };
 ENGINE_RECORD(ButtonFeedbackProfiles, buttons)
 
-class TrelixButtonFeedback : public engine::Component {
+class TrelixButtonFeedback : public engine::Component,
+                             public engine::IPointerDownHandler,
+                             public engine::IPointerUpHandler,
+                             public engine::IPointerEnterHandler,
+                             public engine::IPointerExitHandler {
 public:
     static constexpr const char* ProfilesPath = "Trelix/Data/button-feedback";
 
@@ -64,17 +68,21 @@ public:
     // Puts the node back at its resting scale (if this component moved it) and drops the press.
     void Restore();
 
+    // Primary button only, one pointer at a time.
+    void OnPointerDown(engine::PointerEventData& data) override;
+    void OnPointerUp(engine::PointerEventData& data) override;
+    void OnPointerEnter(engine::PointerEventData& data) override;
+    void OnPointerExit(engine::PointerEventData& data) override;
+
 protected:
     void Update() override;
     void OnDisable() override;
 
 private:
-    void Configure();
+    void Configure(engine::Button& button);
+    engine::Button* GetButton() const;
+    // Starts a size change toward factor x the resting size (x and y; depth stays).
     void Tween(float factor);
-    void OnPointerDown(const engine::PointerEvent& e);
-    void OnPointerUp(const engine::PointerEvent& e);
-    void OnPointerExit(const engine::PointerEvent& e);
-    void OnPointerEnter(const engine::PointerEvent& e);
 
     // --- State -----------------------------------------------------------------------------------
     bool _configured { false };

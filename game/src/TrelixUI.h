@@ -1,12 +1,102 @@
 #pragma once
-// TrelixUI: the game's layer over the engine's UI tree.
+// TrelixUI: the game's thin layer over the engine's UI tree. Everything game code builds at run
+// time comes from these builders, so all of it shares one font, one white sprite, one sprite cache
+// and one set of defaults. It also owns the sorting layers: the game draws in one screen-space tree
+// and lifts a node above its siblings by giving it a canvas of its own with an overriding order.
+//
+// Sections: layers · font and sprites · builders · behaviours · helpers
 
+#include "engine/math/Math.h"
+#include "engine/text/TextLayout.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace engine {
+class Button;
+class Canvas;
+class FontAsset;
+class Image;
+class Node;
+class Sprite;
+class Text;
+}
 
 namespace TrelixPort {
 
+class TrelixEntranceAnimation;
+class TrelixPulseAnimation;
+
 class TrelixUI {
 public:
+    // --- Layers (a larger order draws on top) -------------------------------------------------------
+    static constexpr int AnimalSortingOrder = 101;
+    static constexpr int EffectSortingOrder = 120;
+    static constexpr int HudSortingOrder = 200;
+    static constexpr int BannerSortingOrder = 250;
+    static constexpr int PopupSortingOrder = 300;
+    static constexpr int ToastSortingOrder = 400;
+
+    // Gives root a canvas of its own at this order. With receivesInput its subtree takes pointer
+    // presses (a hit tester is added if missing); without, presses pass through it, but a tester
+    // already there stays. Null root: nothing, returns null.
+    static engine::Canvas* SetLayer(engine::Node* root, int sortingOrder, bool receivesInput = true);
+    // Puts the HUD bars and popups of an authored scene on their layers; absent nodes are skipped.
+    static void SetSceneLayers(engine::Node* root);
+
+    // --- Font and sprites --------------------------------------------------------------------------
+    static constexpr const char* FontPath = "Trelix/Fonts/NotoSansSC";
+    static constexpr const char* FontName = "Trelix Chinese Dynamic";
+
+    // Builds the game font before the first text exists (a start-up hook).
+    static void InitializeChineseFont();
+    // The game font: "Trelix/Fonts/NotoSansSC" as a dynamic distance-field font, or the text
+    // renderer's default (logged) when the resource is missing.
+    static const std::shared_ptr<engine::FontAsset>& Font();
+    // A 1 x 1 opaque white sprite shared by every plain rectangle.
+    static const std::shared_ptr<engine::Sprite>& WhiteSprite();
+    // The picture at a resource path as a sprite (100 pixels per unit), cached on success; null
+    // when missing, and tried again on the next call.
+    static std::shared_ptr<engine::Sprite> LoadSprite(std::string_view resourcePath);
+    static std::unordered_map<std::string, std::shared_ptr<engine::Sprite>>& Sprites();
+
+    // --- Builders (sizes and positions in units of the parent; anchors and pivot centred) ----------
+    static engine::Node* Rect(std::string name, engine::Node* parent, engine::Vec2 size, engine::Vec2 anchoredPosition);
+    // An image of the picture at resourcePath (the white sprite when empty), tinted by color
+    // (opaque white when none); a pointer target, so it blocks taps below it.
+    static engine::Image* Image(std::string name, engine::Node* parent, std::string_view resourcePath, engine::Vec2 size,
+        engine::Vec2 position, std::optional<engine::Color> color = std::nullopt, bool preserveAspect = true);
+    // An image that fills its parent exactly (backgrounds, full-screen dims).
+    static engine::Image* StretchImage(std::string name, engine::Node* parent, std::string_view resourcePath,
+        std::optional<engine::Color> color = std::nullopt);
+    // A wrapped, truncated text in the game font; never a pointer target. alignment is the
+    // nine-way anchor 0 (upper left) .. 8 (lower right); anything else centres.
+    static engine::Text* Text(std::string name, engine::Node* parent, std::string value, int fontSize, engine::Color color,
+        engine::Vec2 size, engine::Vec2 position, int alignment = 4);
+    // A plain rectangle of color with a bold white caption "Label" and the press feedback.
+    static engine::Button* Button(std::string name, engine::Node* parent, std::string caption, engine::Vec2 size,
+        engine::Vec2 position, engine::Color color, std::function<void()> onClick, int fontSize = 28);
+    static engine::Button* SpriteButton(std::string name, engine::Node* parent, std::string_view resourcePath,
+        engine::Vec2 size, engine::Vec2 position, std::function<void()> onClick, bool preserveAspect = true);
+    static engine::Button* IconButton(std::string name, engine::Node* parent, std::string_view resourcePath,
+        engine::Vec2 size, engine::Vec2 position, std::function<void()> onClick);
+    // A plain rectangle of color with a brown outline; returns its node.
+    static engine::Node* Panel(std::string name, engine::Node* parent, engine::Vec2 size, engine::Color color);
+    static engine::TextAlignment ToTmpAlignment(int alignment);
+
+    // --- Behaviours --------------------------------------------------------------------------------
+    static TrelixPulseAnimation* AnimatePulse(engine::Node* target, float amount = 0.045f, float speed = 2.2f);
+    static TrelixEntranceAnimation* AnimateEntrance(engine::Node* target);
+
+    // --- Helpers -----------------------------------------------------------------------------------
+    // Makes sure an active input event system exists (kept across scene loads).
+    static void EnsureEventSystem();
+    // Destroys every child of parent, last child first.
+    static void DestroyChildren(engine::Node* parent);
     // Below 10000: the number with "," group separators (9999 -> "9,999"); from 10000 on: tens of
     // thousands with one decimal and "万" (12345 -> "1.2万").
     static std::string FormatNumber(int number);

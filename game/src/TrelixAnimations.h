@@ -1,0 +1,51 @@
+#pragma once
+// Small animations any UI node can carry, on real (unscaled) time: an endless breathing pulse and a
+// one-off pop-in entrance. Attached through TrelixUI::AnimatePulse and TrelixUI::AnimateEntrance.
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+class CanvasGroup;
+}
+
+namespace TrelixPort {
+
+// Scales the node by 1 + Amount x sin(time x Speed + phase) around the scale it had when added.
+// The phase is random, so pulses added together do not run in step. It never ends by itself.
+class TrelixPulseAnimation : public engine::Component {
+public:
+    float Amount { 0.045f }; // relative size change at the peak
+    float Speed { 2.2f };    // radians per second
+
+    float Phase() const { return _phase; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    engine::Vec3 _restScale { 1, 1, 1 };
+    float _phase { 0 };
+};
+
+// Pops a freshly shown panel in over 0.24 s: from 72 % size, invisible, to its own size with a
+// small overshoot while fading in; then it sits idle (disabled) on the node.
+class TrelixEntranceAnimation : public engine::Component {
+public:
+    static constexpr float Duration = 0.24f;
+    static constexpr float StartScale = 0.72f;
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    engine::Vec3 _targetScale { 1, 1, 1 };
+    engine::Ref<engine::CanvasGroup> _canvasGroup;
+    float _elapsed { 0 };
+    bool _firstStep { true };
+};
+
+} // namespace TrelixPort
