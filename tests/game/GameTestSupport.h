@@ -1,15 +1,21 @@
 #pragma once
-// Test support for the game's data classes: a private resource root and preference folder per
-// test, and clean process-wide caches.
+// Test support for the game tests: a private resource root and preference folder per data test,
+// an engine started like the game, copies of the shipped resources to change, small fixtures.
+
+#include "TrelixGame.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/core/StaticReset.h"
 #include "engine/platform/Prefs.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -57,5 +63,78 @@ protected:
 
     std::filesystem::path _dir;
 };
+
+} // namespace TrelixTest
+
+// --- A running game ------------------------------------------------------------------------------
+
+namespace TrelixTest {
+
+// An engine started the way the executable starts it: the game installed (components, font,
+// app launch after the first scene) and the UI subsystem, headless on the fixed step.
+inline std::unique_ptr<engine::testing::Harness> StartGame(engine::testing::HarnessOptions options = {}) {
+    TrelixPort::InstallGame();
+    engine::UiSystem::Install();
+    return std::make_unique<engine::testing::Harness>(std::move(options));
+}
+
+// The engine with the game's components and the UI, but no start-up hooks: the test decides when
+// the app is launched.
+inline std::unique_ptr<engine::testing::Harness> StartEngine(engine::testing::HarnessOptions options = {}) {
+    TrelixPort::RegisterGame();
+    engine::UiSystem::Install();
+    return std::make_unique<engine::testing::Harness>(std::move(options));
+}
+
+// A resource root of its own: a copy of the shipped scenes (and whatever a test adds).
+class ResourceCopy {
+public:
+    explicit ResourceCopy(std::initializer_list<const char*> folders = { "Scenes" }) {
+        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        _root = std::filesystem::temp_directory_path() / "trelix-game-roots" /
+            (std::string(info->test_suite_name()) + "." + info->name());
+        std::filesystem::remove_all(_root);
+        std::filesystem::create_directories(_root);
+        for (const char* folder : folders)
+            std::filesystem::copy(std::filesystem::path(TRELIX_RESOURCE_DIR) / folder, _root / folder,
+                std::filesystem::copy_options::recursive);
+    }
+    ~ResourceCopy() { std::filesystem::remove_all(_root); }
+
+    void Write(std::string_view relativePath, std::string_view text) const {
+        auto path = _root / relativePath;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::string Root() const { return _root.string(); }
+
+private:
+    std::filesystem::path _root;
+};
+
+// A short silent 16-bit mono PCM WAV file.
+inline void WriteWav(const std::filesystem::path& file, float seconds = 2.0f) {
+    std::filesystem::create_directories(file.parent_path());
+    const std::uint32_t rate = 8000, samples = static_cast<std::uint32_t>(rate * seconds), data = samples * 2;
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out << "RIFF";
+    u32(36 + data);
+    out << "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    out << "data";
+    u32(data);
+    for (std::uint32_t i = 0; i < samples; ++i) u16(0);
+}
+
+// A scene of one screen-space canvas scaled from the 750 x 1334 design, with a hit tester.
+inline constexpr const char* UiScene = R"({"nodes": [{"name": "Canvas", "components": [
+    {"type": "Canvas"},
+    {"type": "CanvasScaler", "fields": {"scaleMode": "ScaleWithScreenSize", "referenceResolution": [750, 1334]}},
+    {"type": "GraphicRaycaster"}]}]})";
+
+// The smallest level data the app accepts.
+inline constexpr const char* OneLevel = R"({"order": ["1"], "levels": [{"id": "1", "phases": [{"name": "Easy"}]}]})";
 
 } // namespace TrelixTest

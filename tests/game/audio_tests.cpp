@@ -1,4 +1,6 @@
 // The music and effects player: settings, volumes, no restarts, and the clip cache with misses.
+#include "GameTestSupport.h"
+
 #include "TrelixAudio.h"
 #include "TrelixSave.h"
 
@@ -18,22 +20,6 @@ using TrelixPort::TrelixSave;
 
 namespace {
 
-// A short silent 16-bit mono PCM WAV file.
-void WriteWav(const std::filesystem::path& file, float seconds = 2.0f) {
-    std::filesystem::create_directories(file.parent_path());
-    const std::uint32_t rate = 8000, samples = static_cast<std::uint32_t>(rate * seconds), data = samples * 2;
-    std::ofstream out(file, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out << "RIFF";
-    u32(36 + data);
-    out << "WAVEfmt ";
-    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
-    out << "data";
-    u32(data);
-    for (std::uint32_t i = 0; i < samples; ++i) u16(0);
-}
-
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,7 +27,7 @@ protected:
         _backend = &engine::Audio::Install<engine::RecordingAudioBackend>();
     }
 
-    void AddClip(const char* name) { WriteWav(std::filesystem::path(_h.ResourceRoot()) / "Trelix/Audio" / (std::string(name) + ".wav")); }
+    void AddClip(const char* name) { TrelixTest::WriteWav(std::filesystem::path(_h.ResourceRoot()) / "Trelix/Audio" / (std::string(name) + ".wav")); }
 
     TrelixAudio* MakeAudio() {
         auto* audio = engine::Node::Create("TrelixStageApp")->AddComponent<TrelixAudio>();

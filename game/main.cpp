@@ -1,0 +1,25 @@
+// trelix: the game's executable. The engine owns the command line, the window and the frame loop;
+// the game plugs in through its start-up hooks: the game font before the first scene ("loading"),
+// TrelixApp::Launch right after it. Every argument that is not an engine option (the self-play
+// switch "-trelix-autogame") reaches the game untouched through engine::CommandLine::Args().
+#include "TrelixApp.h"
+#include "TrelixGame.h"
+
+#include "engine/audio/AudioSubsystem.h"
+#include "engine/core/Application.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/ui/UiSystem.h"
+
+#include <memory>
+
+int main(int argc, char** argv) {
+    engine::UiSystem::Install();
+    engine::Application::AddSubsystem(engine::CreateAudioSubsystem());
+    engine::Application::AddSubsystem(std::make_unique<engine::PlatformServices>());
+    TrelixPort::InstallGame();
+
+    engine::LaunchSettings settings;
+    settings.firstScene = TrelixPort::TrelixApp::LoadingScene;
+    settings.resourceRoot = TRELIX_DEFAULT_RESOURCES;
+    return engine::Application::Get().Run(argc, argv, settings);
+}

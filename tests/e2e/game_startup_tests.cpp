@@ -1,0 +1,154 @@
+// The real executable, headless: start-up through the loading screen into the start screen, the
+// loading bar as drawn, and broken level data shown on the loading screen.
+#include "engine/render/Texture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GameRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        _dir = fs::temp_directory_path() / "trelix-e2e" / (std::string(info->test_suite_name()) + "." + info->name());
+        fs::remove_all(_dir);
+        fs::create_directories(_dir / "prefs");
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(_dir);
+    }
+
+    // Runs trelix headless with these options; returns its exit code. Its log goes to log.txt.
+    int Run(const std::string& options) {
+        std::string command = std::string(TRELIX_BINARY_DIR) + "/game/trelix --headless --prefs " + (_dir / "prefs").string() +
+            " --log " + (_dir / "log.txt").string() + " " + options + " > " + (_dir / "stdout.txt").string() + " 2>&1";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string Read(const std::string& name) const {
+        std::ifstream in(_dir / name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // A copy of the shipped resources to break.
+    fs::path CopyResources() {
+        fs::copy(TRELIX_RESOURCE_DIR, _dir / "resources", fs::copy_options::recursive);
+        return _dir / "resources";
+    }
+
+    std::string Path(const std::string& name) const { return (_dir / name).string(); }
+
+    fs::path _dir;
+};
+
+// Share of the loading bar's length drawn in the fill's warm yellow, along the bar's middle row.
+double BarFilled(const std::string& png) {
+    auto picture = engine::Texture::LoadFile(png);
+    if (!picture) return -1;
+    // The bar: 522 x 30 units centred 380 units below the middle of the 750-wide design canvas.
+    const double unit = picture->Width() / 750.0;
+    const int y = static_cast<int>(picture->Height() / 2.0 + 380 * unit);
+    const int x0 = static_cast<int>(picture->Width() / 2.0 - 255 * unit), x1 = static_cast<int>(picture->Width() / 2.0 + 255 * unit);
+    int warm = 0;
+    for (int x = x0; x < x1; ++x) {
+        engine::Color c = picture->GetPixel(x, y);
+        if (c.r > 0.85f && c.g > 0.55f && c.b < 0.45f) ++warm;
+    }
+    return static_cast<double>(warm) / (x1 - x0);
+}
+
+// Every node of a tree dump with its path, depth first.
+void Collect(const nlohmann::json& node, std::vector<const nlohmann::json*>& out) {
+    out.push_back(&node);
+    for (const auto& child : node["children"]) Collect(child, out);
+}
+
+std::vector<const nlohmann::json*> Nodes(const std::string& dump) {
+    std::vector<const nlohmann::json*> out;
+    static nlohmann::json tree;
+    tree = nlohmann::json::parse(dump, nullptr, false);
+    if (tree.is_discarded()) return out;
+    for (const auto& scene : tree["scenes"])
+        for (const auto& node : scene["nodes"]) Collect(node, out);
+    return out;
+}
+
+TEST_F(GameRun, LoadingScreenFillsItsBarAndLeadsToTheStartScreen) {
+    ASSERT_EQ(Run("--seconds 6 --screenshot 1.0=" + Path("at1.png") + " --screenshot 3.0=" + Path("at3.png") +
+                  " --dump-tree 3.45=" + Path("at345.json") + " --dump-tree 3.65=" + Path("at365.json")), 0)
+        << Read("stdout.txt");
+    std::string log = Read("log.txt");
+    auto loading = log.find("TRELIX_SCENE_FLOW loading"), start = log.find("TRELIX_SCENE_FLOW start");
+    ASSERT_NE(loading, std::string::npos) << log;
+    ASSERT_NE(start, std::string::npos) << log;
+    EXPECT_LT(loading, start);
+
+    // Still loading after 3.45 s of game time; the start screen by 3.65 s.
+    auto has = [](const std::string& dump, const std::string& component) {
+        for (auto* n : Nodes(dump))
+            for (const auto& c : (*n)["components"])
+                if (c == component) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(Read("at345.json"), "TrelixLoadingView"));
+    EXPECT_FALSE(has(Read("at365.json"), "TrelixLoadingView"));
+
+    double at1 = BarFilled(Path("at1.png")), at3 = BarFilled(Path("at3.png"));
+    EXPECT_LT(at1, 0.05) << "the bar is empty during the logo time";
+    EXPECT_GT(at3, 0.55) << "about 0.72 of the bar after 3 s";
+    EXPECT_LT(at3, 0.9);
+}
+
+TEST_F(GameRun, BrokenLevelDataIsReportedOnTheLoadingScreen) {
+    struct Case {
+        const char* name;
+        const char* levels; // null: the file is removed
+        const char* message;
+    };
+    const Case cases[] = {
+        { "missing", nullptr, "Converted level data was not found." },
+        { "not JSON", "{\"levels\": [", "Converted level data is invalid." },
+        { "no levels", "{\"order\": [\"1\"]}", "Converted level data is invalid." },
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(_dir / "resources");
+        fs::path root = CopyResources();
+        fs::remove(root / "Trelix/Data/levels.json");
+        if (c.levels) std::ofstream(root / "Trelix/Data/levels.json") << c.levels;
+        fs::remove(_dir / "log.txt");
+        ASSERT_EQ(Run("--seconds 5 --resources " + root.string() + " --dump-tree 4.5=" + Path("tree.json") +
+                      " --screenshot 4.5=" + Path(std::string("broken-") + (c.levels ? "1" : "0") + ".png")), 0)
+            << c.name << "\n" << Read("stdout.txt");
+        std::string log = Read("log.txt");
+        EXPECT_NE(log.find(c.message), std::string::npos) << c.name << "\n" << log;
+        EXPECT_EQ(log.find("TRELIX_SCENE_FLOW start"), std::string::npos) << c.name;
+
+        bool shown = false;
+        for (auto* n : Nodes(Read("tree.json")))
+            if ((*n)["path"].get<std::string>().ends_with("LoadingError/Message") && (*n)["active"] == true &&
+                n->contains("text") && (*n)["text"].get<std::string>().find(c.message) != std::string::npos)
+                shown = true;
+        EXPECT_TRUE(shown) << c.name;
+    }
+}
+
+TEST_F(GameRun, TheSelfPlaySwitchPassesTheLauncher) {
+    EXPECT_EQ(Run("--frames 3 -trelix-autogame"), 0) << Read("stdout.txt");
+    EXPECT_NE(Read("log.txt").find("TRELIX_SCENE_FLOW loading"), std::string::npos);
+}
+
+} // namespace
