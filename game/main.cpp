@@ -4,7 +4,6 @@
 // switch "-trelix-autogame") reaches the game untouched through engine::CommandLine::Args().
 #include "TrelixApp.h"
 #include "TrelixGame.h"
-
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/core/Application.h"
 #include "engine/platform/PlatformServices.h"

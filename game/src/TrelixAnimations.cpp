@@ -11,7 +11,9 @@ namespace TrelixPort {
 namespace {
 constexpr float Pi = 3.14159265358979f;
 
-engine::Vec3 Scaled(engine::Vec3 v, float s) { return { v.x * s, v.y * s, v.z * s }; }
+engine::Vec3 Scaled(engine::Vec3 v, float s) {
+    return {v.x * s, v.y * s, v.z * s};
+}
 } // namespace
 
 // --- Pulse -----------------------------------------------------------------------------------------

@@ -16,8 +16,8 @@ namespace TrelixPort {
 // The phase is random, so pulses added together do not run in step. It never ends by itself.
 class TrelixPulseAnimation : public engine::Component {
 public:
-    float Amount { 0.045f }; // relative size change at the peak
-    float Speed { 2.2f };    // radians per second
+    float Amount{0.045f}; // relative size change at the peak
+    float Speed{2.2f};    // radians per second
 
     float Phase() const { return _phase; }
 
@@ -26,8 +26,8 @@ protected:
     void Update() override;
 
 private:
-    engine::Vec3 _restScale { 1, 1, 1 };
-    float _phase { 0 };
+    engine::Vec3 _restScale{1, 1, 1};
+    float _phase{0};
 };
 
 // Pops a freshly shown panel in over 0.24 s: from 72 % size, invisible, to its own size with a
@@ -42,10 +42,10 @@ protected:
     void Update() override;
 
 private:
-    engine::Vec3 _targetScale { 1, 1, 1 };
+    engine::Vec3 _targetScale{1, 1, 1};
     engine::Ref<engine::CanvasGroup> _canvasGroup;
-    float _elapsed { 0 };
-    bool _firstStep { true };
+    float _elapsed{0};
+    bool _firstStep{true};
 };
 
 } // namespace TrelixPort

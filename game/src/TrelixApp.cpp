@@ -7,7 +7,6 @@
 #include "TrelixSave.h"
 #include "TrelixSpineLibrary.h"
 #include "TrelixUI.h"
-
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Application.h"
@@ -33,7 +32,7 @@ engine::StaticReset s_reset([] { s_instance.Reset(); });
 
 std::string LowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -48,15 +47,21 @@ void TrelixApp::Launch() {
     node->DontDestroyOnLoad();
 }
 
-TrelixApp* TrelixApp::Instance() { return s_instance.Get(); }
+TrelixApp* TrelixApp::Instance() {
+    return s_instance.Get();
+}
 
 void TrelixApp::PlayButtonSound() {
     if (auto* app = Instance())
         if (auto* audio = app->Audio()) audio->PlayButton();
 }
 
-TrelixAudio* TrelixApp::Audio() const { return _audio.Get(); }
-engine::Canvas* TrelixApp::CurrentCanvas() const { return _canvas.Get(); }
+TrelixAudio* TrelixApp::Audio() const {
+    return _audio.Get();
+}
+engine::Canvas* TrelixApp::CurrentCanvas() const {
+    return _canvas.Get();
+}
 
 void TrelixApp::Awake() {
     if (s_instance && s_instance.Get() != this) {
@@ -90,7 +95,7 @@ void TrelixApp::BuildCanvas() {
     canvas->SetSortingOrder(100);
     auto* scaler = node->AddComponent<engine::CanvasScaler>();
     scaler->SetScaleMode(engine::ScaleMode::ScaleWithScreenSize);
-    scaler->SetReferenceResolution({ 750, 1334 });
+    scaler->SetReferenceResolution({750, 1334});
     scaler->SetScreenMatchMode(engine::ScreenMatchMode::MatchWidthOrHeight);
     scaler->SetMatchWidthOrHeight(0);
     node->AddComponent<engine::GraphicRaycaster>();
@@ -100,8 +105,12 @@ void TrelixApp::BuildCanvas() {
 
 // --- Scene flow ------------------------------------------------------------------------------------
 
-void TrelixApp::ShowMenu() { engine::SceneManager::LoadScene(StartScene); }
-void TrelixApp::ShowGame() { engine::SceneManager::LoadScene(MainScene); }
+void TrelixApp::ShowMenu() {
+    engine::SceneManager::LoadScene(StartScene);
+}
+void TrelixApp::ShowGame() {
+    engine::SceneManager::LoadScene(MainScene);
+}
 
 void TrelixApp::CloseModal() {
     if (auto* modal = _modal.Get()) engine::Destroy(modal);
@@ -143,7 +152,9 @@ void TrelixApp::BindAuthoredSceneCanvas(engine::Scene& scene) {
         }
         break;
     }
-    if (!_screen) throw engine::InvalidOperation("Scene " + scene.Name() + " does not contain its converted Cocos Canvas.");
+    if (!_screen)
+        throw engine::InvalidOperation("Scene " + scene.Name() +
+                                       " does not contain its converted Cocos Canvas.");
     TrelixUI::EnsureEventSystem();
 }
 
@@ -178,7 +189,9 @@ void TrelixApp::EnsureCoreData() {
     if (!_database) LoadDatabase();
 }
 
-void TrelixApp::LoadDatabase() { TrelixLevelData::LoadDatabase(_database, _levels); }
+void TrelixApp::LoadDatabase() {
+    TrelixLevelData::LoadDatabase(_database, _levels);
+}
 
 const LevelDefinition& TrelixApp::GetCurrentLevel() const {
     if (!_database) throw engine::InvalidOperation(TrelixLevelData::NotFoundMessage);
@@ -189,11 +202,15 @@ const LevelDefinition& TrelixApp::GetCurrentLevel() const {
 
 const std::vector<std::string>& TrelixApp::PreloadPaths() {
     static const std::vector<std::string> paths = [] {
-        std::vector<std::string> p = { "Trelix/Data/levels", "Trelix/Spine/SpineLibrary", "Trelix/Backgrounds/menu",
-            "Trelix/Backgrounds/game", "Trelix/UI/logo", "Trelix/Audio/bgm_main", "Trelix/Audio/button",
-            "Trelix/Audio/click", "Trelix/Audio/tan", "Trelix/Audio/right", "Trelix/Audio/win", "Trelix/Audio/fail",
-            "Trelix/Audio/feidie" };
-        for (int n = 1; n <= 25; ++n) p.push_back("Trelix/Skins/" + std::to_string(n));
+        std::vector<std::string> p = {"Trelix/Data/levels",      "Trelix/Spine/SpineLibrary",
+                                      "Trelix/Backgrounds/menu", "Trelix/Backgrounds/game",
+                                      "Trelix/UI/logo",          "Trelix/Audio/bgm_main",
+                                      "Trelix/Audio/button",     "Trelix/Audio/click",
+                                      "Trelix/Audio/tan",        "Trelix/Audio/right",
+                                      "Trelix/Audio/win",        "Trelix/Audio/fail",
+                                      "Trelix/Audio/feidie"};
+        for (int n = 1; n <= 25; ++n)
+            p.push_back("Trelix/Skins/" + std::to_string(n));
         return p;
     }();
     return paths;
@@ -211,7 +228,8 @@ std::shared_ptr<engine::ResourceRequest> TrelixApp::Preload(const std::string& p
     return engine::Resources::LoadAsync<engine::Texture>(path);
 }
 
-engine::Routine TrelixApp::AnimateLoadingProgress(engine::Ref<TrelixLoadingView> view, float from, float to, float duration) {
+engine::Routine TrelixApp::AnimateLoadingProgress(engine::Ref<TrelixLoadingView> view, float from, float to,
+                                                  float duration) {
     float elapsed = 0;
     while (elapsed < duration) {
         elapsed += engine::Time::UnscaledDeltaTime();
@@ -223,7 +241,8 @@ engine::Routine TrelixApp::AnimateLoadingProgress(engine::Ref<TrelixLoadingView>
 engine::Routine TrelixApp::LoadingRoutine() {
     engine::Ref<TrelixLoadingView> view = engine::SceneManager::FindObjectOfType<TrelixLoadingView>();
     std::vector<std::shared_ptr<engine::ResourceRequest>> requests;
-    for (const auto& path : PreloadPaths()) requests.push_back(Preload(path));
+    for (const auto& path : PreloadPaths())
+        requests.push_back(Preload(path));
     if (view) view->SetProgress(0);
     co_await engine::WaitRealtime(1.25f);
     co_await engine::WaitRealtime(0.15f);
@@ -231,8 +250,10 @@ engine::Routine TrelixApp::LoadingRoutine() {
     co_await engine::WaitRealtime(0.3f);
     co_await AnimateLoadingProgress(view, 0.5f, 0.85f, 1.1f);
     for (;;) {
-        auto done = std::count_if(requests.begin(), requests.end(), [](const auto& r) { return !r || r->IsDone(); });
-        float ratio = requests.empty() ? 1.0f : static_cast<float>(done) / static_cast<float>(requests.size());
+        auto done =
+            std::count_if(requests.begin(), requests.end(), [](const auto& r) { return !r || r->IsDone(); });
+        float ratio =
+            requests.empty() ? 1.0f : static_cast<float>(done) / static_cast<float>(requests.size());
         if (view) view->SetProgress(0.85f + 0.15f * engine::Clamp01(ratio));
         if (done == static_cast<long>(requests.size())) break;
         co_await engine::NextFrame();
@@ -257,9 +278,10 @@ engine::Routine TrelixApp::HideNativeLoadingAfterLogo() {
 void TrelixApp::ShowLoadingError(const std::string& message) {
     engine::Node* parent = _screen ? _screen.Get() : _overlayRoot.Get();
     if (!parent) return;
-    auto* panel = TrelixUI::Image("LoadingError", parent, "", { 640, 150 }, { 0, -545 }, engine::Color(0.3f, 0.12f, 0.03f, 0.85f), false);
-    TrelixUI::Text("Message", &panel->GetNode(), "无法载入关卡数据\n" + message, 26, engine::Color::White(), { 600, 130 },
-        { 0, 0 });
+    auto* panel = TrelixUI::Image("LoadingError", parent, "", {640, 150}, {0, -545},
+                                  engine::Color(0.3f, 0.12f, 0.03f, 0.85f), false);
+    TrelixUI::Text("Message", &panel->GetNode(), "无法载入关卡数据\n" + message, 26, engine::Color::White(),
+                   {600, 130}, {0, 0});
 }
 
 } // namespace TrelixPort

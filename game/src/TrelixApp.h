@@ -8,7 +8,6 @@
 // Sections: creation · scene flow · level data · loading · state
 
 #include "TrelixLevelData.h"
-
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
@@ -24,7 +23,7 @@
 namespace engine {
 class Canvas;
 class ResourceRequest;
-}
+} // namespace engine
 
 namespace TrelixPort {
 
@@ -82,7 +81,8 @@ public:
     // --- Loading ---------------------------------------------------------------------------------
     // Moves the view's bar from `from` to `to` over `duration` real seconds, one step per frame;
     // the last step shows exactly `to`. A duration of 0 or less ends at once.
-    static engine::Routine AnimateLoadingProgress(engine::Ref<TrelixLoadingView> view, float from, float to, float duration);
+    static engine::Routine AnimateLoadingProgress(engine::Ref<TrelixLoadingView> view, float from, float to,
+                                                  float duration);
     bool NativeLoadingHidden() const { return _nativeLoadingHidden; }
     bool RewardAdPlaying() const { return _rewardAdPlaying; }
     void SetRewardAdPlaying(bool playing) { _rewardAdPlaying = playing; }
@@ -115,9 +115,9 @@ private:
     engine::Ref<TrelixAudio> _audio;
     engine::Ref<engine::Node> _modal;
     engine::Ref<engine::Node> _notice;
-    bool _nativeLoadingHidden { false };
-    bool _rewardAdPlaying { false };
-    int _sceneLoadedListener { -1 };
+    bool _nativeLoadingHidden{false};
+    bool _rewardAdPlaying{false};
+    int _sceneLoadedListener{-1};
 };
 
 } // namespace TrelixPort

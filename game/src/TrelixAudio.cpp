@@ -1,7 +1,6 @@
 #include "TrelixAudio.h"
 
 #include "TrelixSave.h"
-
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"

@@ -14,7 +14,7 @@
 namespace engine {
 class AudioClip;
 class AudioSource;
-}
+} // namespace engine
 
 namespace TrelixPort {
 

@@ -5,7 +5,6 @@
 
 #include "TrelixApp.h"
 #include "TrelixCocosSourceMetadata.h"
-
 #include "engine/assets/Resources.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
@@ -106,7 +105,8 @@ void TrelixButtonFeedback::Configure(engine::Button& button) {
         _zoom = profile->animate ? profile->scale : 1.0f;
         _sound = profile->animate;
         _duration = profile->duration;
-    } else if (auto* record = GetComponent<TrelixCocosSourceMetadata>(); record && !record->HadComponent("cc.Button")) {
+    } else if (auto* record = GetComponent<TrelixCocosSourceMetadata>();
+               record && !record->HadComponent("cc.Button")) {
         // Not a button in its source: no size animation, but the click still sounds.
         _zoom = 1;
     }
@@ -115,7 +115,8 @@ void TrelixButtonFeedback::Configure(engine::Button& button) {
 
 void TrelixButtonFeedback::PrepareHierarchy(engine::Node* root) {
     if (!root) return;
-    for (auto* button : root->GetComponentsInChildren<engine::Button>(true)) Ensure(button);
+    for (auto* button : root->GetComponentsInChildren<engine::Button>(true))
+        Ensure(button);
 }
 
 engine::Button* TrelixButtonFeedback::GetButton() const {
@@ -156,11 +157,12 @@ void TrelixButtonFeedback::OnPointerEnter(engine::PointerEventData& data) {
 
 void TrelixButtonFeedback::Tween(float factor) {
     // Buttons that do not zoom never touch their node's scale, so layout code may set it freely.
-    float tolerance = std::max(0.000001f * std::max(std::fabs(_zoom), 1.0f), 8 * std::numeric_limits<float>::min());
+    float tolerance =
+        std::max(0.000001f * std::max(std::fabs(_zoom), 1.0f), 8 * std::numeric_limits<float>::min());
     if (std::fabs(1 - _zoom) < tolerance) return;
     _ownsScale = true;
     _from = GetNode().LocalScale();
-    _to = { _rest.x * factor, _rest.y * factor, _rest.z };
+    _to = {_rest.x * factor, _rest.y * factor, _rest.z};
     _elapsed = 0;
     _animating = true;
 }
@@ -172,7 +174,9 @@ void TrelixButtonFeedback::Restore() {
     _ownsScale = false;
 }
 
-void TrelixButtonFeedback::OnDisable() { Restore(); }
+void TrelixButtonFeedback::OnDisable() {
+    Restore();
+}
 
 void TrelixButtonFeedback::Update() {
     if (!Usable()) {
@@ -189,7 +193,8 @@ void TrelixButtonFeedback::Update() {
     if (!_animating) return;
     _elapsed += engine::Time::UnscaledDeltaTime();
     float a = _duration <= 0 ? 1.0f : engine::Clamp01(_elapsed / _duration);
-    engine::Vec3 scale { engine::Lerp(_from.x, _to.x, a), engine::Lerp(_from.y, _to.y, a), engine::Lerp(_from.z, _to.z, a) };
+    engine::Vec3 scale{engine::Lerp(_from.x, _to.x, a), engine::Lerp(_from.y, _to.y, a),
+                       engine::Lerp(_from.z, _to.z, a)};
     GetNode().SetLocalScale(scale);
     if (a < 1) return;
     _animating = false;

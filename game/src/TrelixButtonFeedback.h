@@ -27,9 +27,9 @@ struct ButtonFeedbackProfile {
     std::string source; // sourcePrefab of the button's record
     std::string nodeId; // sourceNodeId of the button's record
     std::string path;   // names from the source's root down to the button, joined by "/"
-    float scale {};
-    float duration {};
-    bool animate {};
+    float scale{};
+    float duration{};
+    bool animate{};
 };
 ENGINE_RECORD(ButtonFeedbackProfile, source, nodeId, path, scale, duration, animate)
 
@@ -85,18 +85,18 @@ private:
     void Tween(float factor);
 
     // --- State -----------------------------------------------------------------------------------
-    bool _configured { false };
-    float _zoom { 1.1f };
-    float _duration { 0.1f };
-    bool _sound { true };
+    bool _configured{false};
+    float _zoom{1.1f};
+    float _duration{0.1f};
+    bool _sound{true};
     engine::Ref<engine::Button> _button;
     std::optional<int> _pointer; // id of the press being tracked
-    engine::Vec3 _rest { 1, 1, 1 };
-    engine::Vec3 _from { 1, 1, 1 };
-    engine::Vec3 _to { 1, 1, 1 };
-    float _elapsed { 0 };
-    bool _animating { false };
-    bool _ownsScale { false };
+    engine::Vec3 _rest{1, 1, 1};
+    engine::Vec3 _from{1, 1, 1};
+    engine::Vec3 _to{1, 1, 1};
+    float _elapsed{0};
+    bool _animating{false};
+    bool _ownsScale{false};
 };
 
 } // namespace TrelixPort

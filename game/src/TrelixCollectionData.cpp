@@ -18,14 +18,14 @@ std::vector<TrelixCollectionItem> ReadCatalog() {
     auto text = engine::Resources::Load<engine::TextAsset>(TrelixCollectionData::CatalogPath);
     if (!text) {
         engine::Log::Error(std::string("The pet catalog ") + TrelixCollectionData::CatalogPath +
-            " was not found; the collection is empty.");
+                           " was not found; the collection is empty.");
         return {};
     }
     std::string error;
     auto catalog = engine::ReadRecord<TrelixCollection>(text->Text(), &error);
     if (!catalog) {
         engine::Log::Error(std::string("The pet catalog ") + TrelixCollectionData::CatalogPath +
-            " is not readable (" + error + "); the collection is empty.");
+                           " is not readable (" + error + "); the collection is empty.");
         return {};
     }
     return std::move(catalog->items);

@@ -10,7 +10,7 @@
 namespace TrelixPort {
 
 struct TrelixCollectionItem {
-    int id {};
+    int id{};
     std::string name;
     std::string description;
     std::string sprite; // resource path of the pet's picture

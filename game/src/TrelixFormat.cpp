@@ -22,7 +22,8 @@ std::string TrelixUI::FormatNumber(int number) {
     // Tens of thousands with one decimal, rounded half up: 12345 -> 1.2万, 99999 -> 10.0万.
     std::int64_t tenths = (static_cast<std::int64_t>(number) + 500) / 1000;
     char text[32];
-    std::snprintf(text, sizeof text, "%lld.%lld", static_cast<long long>(tenths / 10), static_cast<long long>(tenths % 10));
+    std::snprintf(text, sizeof text, "%lld.%lld", static_cast<long long>(tenths / 10),
+                  static_cast<long long>(tenths % 10));
     return std::string(text) + "万";
 }
 

@@ -10,7 +10,6 @@
 #include "TrelixSpinePlaceholder.h"
 #include "TrelixTmpFontBinder.h"
 #include "TrelixUI.h"
-
 #include "engine/core/Application.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -31,7 +30,8 @@ void RegisterGame() {
 
 void InstallGame() {
     RegisterGame();
-    engine::Application::AddStartupHook(engine::StartupStage::BeforeFirstScene, [] { TrelixUI::InitializeChineseFont(); });
+    engine::Application::AddStartupHook(engine::StartupStage::BeforeFirstScene,
+                                        [] { TrelixUI::InitializeChineseFont(); });
     engine::Application::AddStartupHook(engine::StartupStage::AfterFirstScene, [] { TrelixApp::Launch(); });
 }
 

@@ -12,7 +12,8 @@ void TrelixLevelData::LoadDatabase(std::optional<LevelDatabase>& database, Level
     ParseDatabase(text->Text(), database, levels);
 }
 
-void TrelixLevelData::ParseDatabase(std::string_view text, std::optional<LevelDatabase>& database, LevelIndex& levels) {
+void TrelixLevelData::ParseDatabase(std::string_view text, std::optional<LevelDatabase>& database,
+                                    LevelIndex& levels) {
     std::string error;
     database = engine::ReadRecord<LevelDatabase>(text, &error);
     if (!database) {
@@ -21,10 +22,12 @@ void TrelixLevelData::ParseDatabase(std::string_view text, std::optional<LevelDa
         throw engine::InvalidOperation(InvalidMessage);
     }
     if (database->levels.empty()) throw engine::InvalidOperation(InvalidMessage);
-    for (std::size_t i = 0; i < database->levels.size(); ++i) levels[database->levels[i].id] = i;
+    for (std::size_t i = 0; i < database->levels.size(); ++i)
+        levels[database->levels[i].id] = i;
 }
 
-const LevelDefinition& TrelixLevelData::CurrentLevel(const LevelDatabase& database, const LevelIndex& levels, int savedLevel) {
+const LevelDefinition& TrelixLevelData::CurrentLevel(const LevelDatabase& database, const LevelIndex& levels,
+                                                     int savedLevel) {
     if (database.levels.empty()) throw engine::InvalidOperation(InvalidMessage);
     const auto& order = database.order;
     if (order.empty()) return database.levels.front();

@@ -28,12 +28,14 @@ public:
     static void LoadDatabase(std::optional<LevelDatabase>& database, LevelIndex& levels);
 
     // The same from a text already in hand (tests, tools).
-    static void ParseDatabase(std::string_view text, std::optional<LevelDatabase>& database, LevelIndex& levels);
+    static void ParseDatabase(std::string_view text, std::optional<LevelDatabase>& database,
+                              LevelIndex& levels);
 
     // The level for the saved level number (1 or more): the id at (savedLevel - 1) mod |order|,
     // falling back to the first level when order is empty or names no known level.
     // Throws InvalidMessage when the database holds no level at all.
-    static const LevelDefinition& CurrentLevel(const LevelDatabase& database, const LevelIndex& levels, int savedLevel);
+    static const LevelDefinition& CurrentLevel(const LevelDatabase& database, const LevelIndex& levels,
+                                               int savedLevel);
 };
 
 } // namespace TrelixPort

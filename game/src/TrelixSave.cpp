@@ -1,7 +1,6 @@
 #include "TrelixSave.h"
 
 #include "TrelixCollectionData.h"
-
 #include "engine/platform/Device.h"
 #include "engine/platform/Prefs.h"
 
@@ -19,24 +18,36 @@ std::string Key(std::string_view name) {
     return key;
 }
 
-int ReadInt(std::string_view name, int fallback) { return Prefs::GetInt(Key(name), fallback); }
+int ReadInt(std::string_view name, int fallback) {
+    return Prefs::GetInt(Key(name), fallback);
+}
 
 void WriteInt(std::string_view name, int value) {
     Prefs::SetInt(Key(name), value);
     Prefs::Save();
 }
 
-bool ReadFlag(std::string_view name, bool fallback) { return ReadInt(name, fallback ? 1 : 0) != 0; }
-void WriteFlag(std::string_view name, bool value) { WriteInt(name, value ? 1 : 0); }
+bool ReadFlag(std::string_view name, bool fallback) {
+    return ReadInt(name, fallback ? 1 : 0) != 0;
+}
+void WriteFlag(std::string_view name, bool value) {
+    WriteInt(name, value ? 1 : 0);
+}
 
-int CatalogSize() { return static_cast<int>(TrelixCollectionData::Items().size()); }
+int CatalogSize() {
+    return static_cast<int>(TrelixCollectionData::Items().size());
+}
 
 } // namespace
 
 // --- Progress --------------------------------------------------------------------------------------
 
-int TrelixSave::Level() { return std::max(1, ReadInt("Level", 1)); }
-void TrelixSave::SetLevel(int value) { WriteInt("Level", std::max(1, value)); }
+int TrelixSave::Level() {
+    return std::max(1, ReadInt("Level", 1));
+}
+void TrelixSave::SetLevel(int value) {
+    WriteInt("Level", std::max(1, value));
+}
 
 int TrelixSave::CollectedPets() {
     int value = ReadInt("CollectedPets", std::max(UnlockedSkins(), Level()));
@@ -69,27 +80,63 @@ int TrelixSave::RecordWin() {
 
 // --- Skins and background ------------------------------------------------------------------------
 
-int TrelixSave::Skin() { return std::clamp(ReadInt("Skin", 1), 1, MaxSkin); }
-void TrelixSave::SetSkin(int value) { WriteInt("Skin", std::clamp(value, 1, MaxSkin)); }
-int TrelixSave::UnlockedSkins() { return std::clamp(ReadInt("UnlockedSkins", 1), 1, MaxSkin); }
-void TrelixSave::SetUnlockedSkins(int value) { WriteInt("UnlockedSkins", std::clamp(value, 1, MaxSkin)); }
-int TrelixSave::AnimalSkin() { return std::clamp(ReadInt("AnimalSkin", 0), 0, MaxAnimalSkin); }
-void TrelixSave::SetAnimalSkin(int value) { WriteInt("AnimalSkin", std::clamp(value, 0, MaxAnimalSkin)); }
-bool TrelixSave::AnimalSkinOverride() { return ReadFlag("AnimalSkinOverride", false); }
-void TrelixSave::SetAnimalSkinOverride(bool value) { WriteFlag("AnimalSkinOverride", value); }
-bool TrelixSave::RedPig() { return ReadFlag("RedPig", false); }
-void TrelixSave::SetRedPig(bool value) { WriteFlag("RedPig", value); }
-int TrelixSave::Background() { return std::clamp(ReadInt("Background", 0), 0, MaxBackground); }
-void TrelixSave::SetBackground(int value) { WriteInt("Background", std::clamp(value, 0, MaxBackground)); }
+int TrelixSave::Skin() {
+    return std::clamp(ReadInt("Skin", 1), 1, MaxSkin);
+}
+void TrelixSave::SetSkin(int value) {
+    WriteInt("Skin", std::clamp(value, 1, MaxSkin));
+}
+int TrelixSave::UnlockedSkins() {
+    return std::clamp(ReadInt("UnlockedSkins", 1), 1, MaxSkin);
+}
+void TrelixSave::SetUnlockedSkins(int value) {
+    WriteInt("UnlockedSkins", std::clamp(value, 1, MaxSkin));
+}
+int TrelixSave::AnimalSkin() {
+    return std::clamp(ReadInt("AnimalSkin", 0), 0, MaxAnimalSkin);
+}
+void TrelixSave::SetAnimalSkin(int value) {
+    WriteInt("AnimalSkin", std::clamp(value, 0, MaxAnimalSkin));
+}
+bool TrelixSave::AnimalSkinOverride() {
+    return ReadFlag("AnimalSkinOverride", false);
+}
+void TrelixSave::SetAnimalSkinOverride(bool value) {
+    WriteFlag("AnimalSkinOverride", value);
+}
+bool TrelixSave::RedPig() {
+    return ReadFlag("RedPig", false);
+}
+void TrelixSave::SetRedPig(bool value) {
+    WriteFlag("RedPig", value);
+}
+int TrelixSave::Background() {
+    return std::clamp(ReadInt("Background", 0), 0, MaxBackground);
+}
+void TrelixSave::SetBackground(int value) {
+    WriteInt("Background", std::clamp(value, 0, MaxBackground));
+}
 
 // --- Settings --------------------------------------------------------------------------------------
 
-bool TrelixSave::Music() { return ReadFlag("Music", true); }
-void TrelixSave::SetMusic(bool value) { WriteFlag("Music", value); }
-bool TrelixSave::Effects() { return ReadFlag("Effects", true); }
-void TrelixSave::SetEffects(bool value) { WriteFlag("Effects", value); }
-bool TrelixSave::Vibration() { return ReadFlag("Vibration", true); }
-void TrelixSave::SetVibration(bool value) { WriteFlag("Vibration", value); }
+bool TrelixSave::Music() {
+    return ReadFlag("Music", true);
+}
+void TrelixSave::SetMusic(bool value) {
+    WriteFlag("Music", value);
+}
+bool TrelixSave::Effects() {
+    return ReadFlag("Effects", true);
+}
+void TrelixSave::SetEffects(bool value) {
+    WriteFlag("Effects", value);
+}
+bool TrelixSave::Vibration() {
+    return ReadFlag("Vibration", true);
+}
+void TrelixSave::SetVibration(bool value) {
+    WriteFlag("Vibration", value);
+}
 
 // --- Props -----------------------------------------------------------------------------------------
 
@@ -112,6 +159,8 @@ bool TrelixSave::ClaimDailyReward() {
     return true;
 }
 
-std::string TrelixSave::Today() { return engine::Calendar::Today(); }
+std::string TrelixSave::Today() {
+    return engine::Calendar::Today();
+}
 
 } // namespace TrelixPort

@@ -16,28 +16,28 @@ public:
     static constexpr int MaxBackground = 5;
 
     // --- Progress --------------------------------------------------------------------------------
-    static int Level();          // 1 or more
+    static int Level(); // 1 or more
     static void SetLevel(int value);
     // Pets 1..CollectedPets of the catalog are owned; never above the catalog's size.
     static int CollectedPets();
     // Raises the collected pets by one (up to the catalog's size). Returns the pet just unlocked,
     // or 0 when every pet was already collected.
     static int UnlockNextPet();
-    static int DailyWins();      // wins of today's local date
-    static int RecordWin();      // today's wins including this one
+    static int DailyWins(); // wins of today's local date
+    static int RecordWin(); // today's wins including this one
 
     // --- Skins and background --------------------------------------------------------------------
-    static int Skin();           // 1..25
+    static int Skin(); // 1..25
     static void SetSkin(int value);
-    static int UnlockedSkins();  // 1..25
+    static int UnlockedSkins(); // 1..25
     static void SetUnlockedSkins(int value);
-    static int AnimalSkin();     // 0..4
+    static int AnimalSkin(); // 0..4
     static void SetAnimalSkin(int value);
     static bool AnimalSkinOverride();
     static void SetAnimalSkinOverride(bool value);
     static bool RedPig();
     static void SetRedPig(bool value);
-    static int Background();     // 0..5
+    static int Background(); // 0..5
     static void SetBackground(int value);
 
     // --- Settings --------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #include "TrelixTmpFontBinder.h"
 
 #include "TrelixUI.h"
-
 #include "engine/ui/Text.h"
 
 namespace TrelixPort {

@@ -3,7 +3,6 @@
 
 #include "TrelixAnimations.h"
 #include "TrelixButtonFeedback.h"
-
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -32,13 +31,14 @@ UiState& S() {
     return state;
 }
 
-engine::StaticReset s_reset([] { S() = UiState {}; });
+engine::StaticReset s_reset([] { S() = UiState{}; });
 
 // The authored nodes that live on their own layers, by path from the scene's canvas.
-constexpr const char* HudNodes[] = { "top", "bottom", "main/levelParent/进度条", "topUI", "bottomUI" };
-constexpr const char* PopupNodes[] = { "gameOverNode", "win", "settingNode", "bgstore", "daoju_pop", "nonead_pop",
-    "handbook", "skinnode", "loginreward", "Ranklist", "diqu_pop", "limit_pop", "desktoptip", "diqutishi",
-    "zhanduitishi" };
+constexpr const char* HudNodes[] = {"top", "bottom", "main/levelParent/进度条", "topUI", "bottomUI"};
+constexpr const char* PopupNodes[] = {"gameOverNode", "win",        "settingNode", "bgstore",
+                                      "daoju_pop",    "nonead_pop", "handbook",    "skinnode",
+                                      "loginreward",  "Ranklist",   "diqu_pop",    "limit_pop",
+                                      "desktoptip",   "diqutishi",  "zhanduitishi"};
 
 std::string LastSegment(std::string_view path) {
     auto slash = path.rfind('/');
@@ -55,7 +55,8 @@ engine::Canvas* TrelixUI::SetLayer(engine::Node* root, int sortingOrder, bool re
     canvas->SetOverrideSorting(true);
     canvas->SetSortingLayerId(0);
     canvas->SetSortingOrder(sortingOrder);
-    if (receivesInput && !root->GetComponent<engine::GraphicRaycaster>()) root->AddComponent<engine::GraphicRaycaster>();
+    if (receivesInput && !root->GetComponent<engine::GraphicRaycaster>())
+        root->AddComponent<engine::GraphicRaycaster>();
     return canvas;
 }
 
@@ -69,7 +70,9 @@ void TrelixUI::SetSceneLayers(engine::Node* root) {
 
 // --- Font and sprites ------------------------------------------------------------------------------
 
-void TrelixUI::InitializeChineseFont() { (void)Font(); }
+void TrelixUI::InitializeChineseFont() {
+    (void)Font();
+}
 
 const std::shared_ptr<engine::FontAsset>& TrelixUI::Font() {
     auto& font = S().font;
@@ -97,13 +100,15 @@ const std::shared_ptr<engine::Sprite>& TrelixUI::WhiteSprite() {
         auto texture = std::make_shared<engine::Texture>("TrelixWhite", 1, 1, engine::TextureFormat::Rgba8);
         texture->SetPixel(0, 0, engine::Color::White());
         texture->Apply();
-        white = std::make_shared<engine::Sprite>(texture, engine::Rect { 0, 0, 1, 1 }, engine::Vec2 { 0.5f, 0.5f }, 1.0f,
-            "TrelixWhite");
+        white = std::make_shared<engine::Sprite>(texture, engine::Rect{0, 0, 1, 1}, engine::Vec2{0.5f, 0.5f},
+                                                 1.0f, "TrelixWhite");
     }
     return white;
 }
 
-std::unordered_map<std::string, std::shared_ptr<engine::Sprite>>& TrelixUI::Sprites() { return S().sprites; }
+std::unordered_map<std::string, std::shared_ptr<engine::Sprite>>& TrelixUI::Sprites() {
+    return S().sprites;
+}
 
 std::shared_ptr<engine::Sprite> TrelixUI::LoadSprite(std::string_view resourcePath) {
     auto& sprites = S().sprites;
@@ -118,15 +123,17 @@ std::shared_ptr<engine::Sprite> TrelixUI::LoadSprite(std::string_view resourcePa
 
 // --- Builders --------------------------------------------------------------------------------------
 
-engine::Node* TrelixUI::Rect(std::string name, engine::Node* parent, engine::Vec2 size, engine::Vec2 anchoredPosition) {
+engine::Node* TrelixUI::Rect(std::string name, engine::Node* parent, engine::Vec2 size,
+                             engine::Vec2 anchoredPosition) {
     auto* node = engine::Node::Create(std::move(name), parent);
     node->SetSizeDelta(size);
     node->SetAnchoredPosition(anchoredPosition);
     return node;
 }
 
-engine::Image* TrelixUI::Image(std::string name, engine::Node* parent, std::string_view resourcePath, engine::Vec2 size,
-    engine::Vec2 position, std::optional<engine::Color> color, bool preserveAspect) {
+engine::Image* TrelixUI::Image(std::string name, engine::Node* parent, std::string_view resourcePath,
+                               engine::Vec2 size, engine::Vec2 position, std::optional<engine::Color> color,
+                               bool preserveAspect) {
     auto* image = Rect(std::move(name), parent, size, position)->AddComponent<engine::Image>();
     image->SetSprite(resourcePath.empty() ? WhiteSprite() : LoadSprite(resourcePath));
     image->SetColor(color.value_or(engine::Color::White()));
@@ -136,25 +143,27 @@ engine::Image* TrelixUI::Image(std::string name, engine::Node* parent, std::stri
 }
 
 engine::Image* TrelixUI::StretchImage(std::string name, engine::Node* parent, std::string_view resourcePath,
-    std::optional<engine::Color> color) {
-    auto* image = Image(std::move(name), parent, resourcePath, { 0, 0 }, { 0, 0 }, color, false);
+                                      std::optional<engine::Color> color) {
+    auto* image = Image(std::move(name), parent, resourcePath, {0, 0}, {0, 0}, color, false);
     auto& node = image->GetNode();
-    node.SetAnchors({ 0, 0 }, { 1, 1 });
-    node.SetSizeDelta({ 0, 0 });
-    node.SetAnchoredPosition({ 0, 0 });
+    node.SetAnchors({0, 0}, {1, 1});
+    node.SetSizeDelta({0, 0});
+    node.SetAnchoredPosition({0, 0});
     return image;
 }
 
 engine::TextAlignment TrelixUI::ToTmpAlignment(int alignment) {
-    static constexpr engine::TextAlignment Table[] = { engine::TextAlignment::UpperLeft,
-        engine::TextAlignment::UpperCenter, engine::TextAlignment::UpperRight, engine::TextAlignment::MiddleLeft,
-        engine::TextAlignment::MiddleCenter, engine::TextAlignment::MiddleRight, engine::TextAlignment::LowerLeft,
-        engine::TextAlignment::LowerCenter, engine::TextAlignment::LowerRight };
+    static constexpr engine::TextAlignment Table[] = {
+        engine::TextAlignment::UpperLeft,    engine::TextAlignment::UpperCenter,
+        engine::TextAlignment::UpperRight,   engine::TextAlignment::MiddleLeft,
+        engine::TextAlignment::MiddleCenter, engine::TextAlignment::MiddleRight,
+        engine::TextAlignment::LowerLeft,    engine::TextAlignment::LowerCenter,
+        engine::TextAlignment::LowerRight};
     return alignment >= 0 && alignment <= 8 ? Table[alignment] : engine::TextAlignment::MiddleCenter;
 }
 
-engine::Text* TrelixUI::Text(std::string name, engine::Node* parent, std::string value, int fontSize, engine::Color color,
-    engine::Vec2 size, engine::Vec2 position, int alignment) {
+engine::Text* TrelixUI::Text(std::string name, engine::Node* parent, std::string value, int fontSize,
+                             engine::Color color, engine::Vec2 size, engine::Vec2 position, int alignment) {
     auto* text = Rect(std::move(name), parent, size, position)->AddComponent<engine::Text>();
     text->SetFont(Font());
     text->SetFontSize(static_cast<float>(fontSize));
@@ -168,22 +177,26 @@ engine::Text* TrelixUI::Text(std::string name, engine::Node* parent, std::string
     return text;
 }
 
-engine::Button* TrelixUI::Button(std::string name, engine::Node* parent, std::string caption, engine::Vec2 size,
-    engine::Vec2 position, engine::Color color, std::function<void()> onClick, int fontSize) {
+engine::Button* TrelixUI::Button(std::string name, engine::Node* parent, std::string caption,
+                                 engine::Vec2 size, engine::Vec2 position, engine::Color color,
+                                 std::function<void()> onClick, int fontSize) {
     auto* image = Image(std::move(name), parent, "", size, position, color, false);
     auto* button = image->GetNode().AddComponent<engine::Button>();
     TrelixButtonFeedback::Bind(button, std::move(onClick));
-    auto* label = Text("Label", &image->GetNode(), std::move(caption), fontSize, engine::Color::White(), size, { 0, 0 });
+    auto* label =
+        Text("Label", &image->GetNode(), std::move(caption), fontSize, engine::Color::White(), size, {0, 0});
     label->SetBold(true);
     auto* shadow = label->GetNode().AddComponent<engine::Shadow>();
-    shadow->SetEffectColor({ 0, 0, 0, 0.35f });
-    shadow->SetEffectDistance({ 2, -2 });
+    shadow->SetEffectColor({0, 0, 0, 0.35f});
+    shadow->SetEffectDistance({2, -2});
     return button;
 }
 
 engine::Button* TrelixUI::SpriteButton(std::string name, engine::Node* parent, std::string_view resourcePath,
-    engine::Vec2 size, engine::Vec2 position, std::function<void()> onClick, bool preserveAspect) {
-    auto* image = Image(std::move(name), parent, resourcePath, size, position, engine::Color::White(), preserveAspect);
+                                       engine::Vec2 size, engine::Vec2 position,
+                                       std::function<void()> onClick, bool preserveAspect) {
+    auto* image =
+        Image(std::move(name), parent, resourcePath, size, position, engine::Color::White(), preserveAspect);
     auto* button = image->GetNode().AddComponent<engine::Button>();
     button->SetTransition(engine::Transition::None);
     TrelixButtonFeedback::Bind(button, std::move(onClick));
@@ -191,15 +204,17 @@ engine::Button* TrelixUI::SpriteButton(std::string name, engine::Node* parent, s
 }
 
 engine::Button* TrelixUI::IconButton(std::string name, engine::Node* parent, std::string_view resourcePath,
-    engine::Vec2 size, engine::Vec2 position, std::function<void()> onClick) {
+                                     engine::Vec2 size, engine::Vec2 position,
+                                     std::function<void()> onClick) {
     return SpriteButton(std::move(name), parent, resourcePath, size, position, std::move(onClick), true);
 }
 
-engine::Node* TrelixUI::Panel(std::string name, engine::Node* parent, engine::Vec2 size, engine::Color color) {
-    auto* image = Image(std::move(name), parent, "", size, { 0, 0 }, color, false);
+engine::Node* TrelixUI::Panel(std::string name, engine::Node* parent, engine::Vec2 size,
+                              engine::Color color) {
+    auto* image = Image(std::move(name), parent, "", size, {0, 0}, color, false);
     auto* outline = image->GetNode().AddComponent<engine::Outline>();
-    outline->SetEffectColor({ 0.45f, 0.18f, 0.08f, 0.55f });
-    outline->SetEffectDistance({ 4, -4 });
+    outline->SetEffectColor({0.45f, 0.18f, 0.08f, 0.55f});
+    outline->SetEffectDistance({4, -4});
     return &image->GetNode();
 }
 
@@ -219,11 +234,14 @@ TrelixEntranceAnimation* TrelixUI::AnimateEntrance(engine::Node* target) {
 
 // --- Helpers ---------------------------------------------------------------------------------------
 
-void TrelixUI::EnsureEventSystem() { engine::EventSystem::Ensure(); }
+void TrelixUI::EnsureEventSystem() {
+    engine::EventSystem::Ensure();
+}
 
 void TrelixUI::DestroyChildren(engine::Node* parent) {
     if (!parent) return;
-    for (int i = parent->ChildCount() - 1; i >= 0; --i) engine::Destroy(parent->Child(i));
+    for (int i = parent->ChildCount() - 1; i >= 0; --i)
+        engine::Destroy(parent->Child(i));
 }
 
 } // namespace TrelixPort

@@ -24,7 +24,7 @@ class Image;
 class Node;
 class Sprite;
 class Text;
-}
+} // namespace engine
 
 namespace TrelixPort {
 
@@ -65,31 +65,40 @@ public:
     static std::unordered_map<std::string, std::shared_ptr<engine::Sprite>>& Sprites();
 
     // --- Builders (sizes and positions in units of the parent; anchors and pivot centred) ----------
-    static engine::Node* Rect(std::string name, engine::Node* parent, engine::Vec2 size, engine::Vec2 anchoredPosition);
+    static engine::Node* Rect(std::string name, engine::Node* parent, engine::Vec2 size,
+                              engine::Vec2 anchoredPosition);
     // An image of the picture at resourcePath (the white sprite when empty), tinted by color
     // (opaque white when none); a pointer target, so it blocks taps below it.
-    static engine::Image* Image(std::string name, engine::Node* parent, std::string_view resourcePath, engine::Vec2 size,
-        engine::Vec2 position, std::optional<engine::Color> color = std::nullopt, bool preserveAspect = true);
+    static engine::Image* Image(std::string name, engine::Node* parent, std::string_view resourcePath,
+                                engine::Vec2 size, engine::Vec2 position,
+                                std::optional<engine::Color> color = std::nullopt,
+                                bool preserveAspect = true);
     // An image that fills its parent exactly (backgrounds, full-screen dims).
     static engine::Image* StretchImage(std::string name, engine::Node* parent, std::string_view resourcePath,
-        std::optional<engine::Color> color = std::nullopt);
+                                       std::optional<engine::Color> color = std::nullopt);
     // A wrapped, truncated text in the game font; never a pointer target. alignment is the
     // nine-way anchor 0 (upper left) .. 8 (lower right); anything else centres.
-    static engine::Text* Text(std::string name, engine::Node* parent, std::string value, int fontSize, engine::Color color,
-        engine::Vec2 size, engine::Vec2 position, int alignment = 4);
+    static engine::Text* Text(std::string name, engine::Node* parent, std::string value, int fontSize,
+                              engine::Color color, engine::Vec2 size, engine::Vec2 position,
+                              int alignment = 4);
     // A plain rectangle of color with a bold white caption "Label" and the press feedback.
-    static engine::Button* Button(std::string name, engine::Node* parent, std::string caption, engine::Vec2 size,
-        engine::Vec2 position, engine::Color color, std::function<void()> onClick, int fontSize = 28);
+    static engine::Button* Button(std::string name, engine::Node* parent, std::string caption,
+                                  engine::Vec2 size, engine::Vec2 position, engine::Color color,
+                                  std::function<void()> onClick, int fontSize = 28);
     static engine::Button* SpriteButton(std::string name, engine::Node* parent, std::string_view resourcePath,
-        engine::Vec2 size, engine::Vec2 position, std::function<void()> onClick, bool preserveAspect = true);
+                                        engine::Vec2 size, engine::Vec2 position,
+                                        std::function<void()> onClick, bool preserveAspect = true);
     static engine::Button* IconButton(std::string name, engine::Node* parent, std::string_view resourcePath,
-        engine::Vec2 size, engine::Vec2 position, std::function<void()> onClick);
+                                      engine::Vec2 size, engine::Vec2 position,
+                                      std::function<void()> onClick);
     // A plain rectangle of color with a brown outline; returns its node.
-    static engine::Node* Panel(std::string name, engine::Node* parent, engine::Vec2 size, engine::Color color);
+    static engine::Node* Panel(std::string name, engine::Node* parent, engine::Vec2 size,
+                               engine::Color color);
     static engine::TextAlignment ToTmpAlignment(int alignment);
 
     // --- Behaviours --------------------------------------------------------------------------------
-    static TrelixPulseAnimation* AnimatePulse(engine::Node* target, float amount = 0.045f, float speed = 2.2f);
+    static TrelixPulseAnimation* AnimatePulse(engine::Node* target, float amount = 0.045f,
+                                              float speed = 2.2f);
     static TrelixEntranceAnimation* AnimateEntrance(engine::Node* target);
 
     // --- Helpers -----------------------------------------------------------------------------------

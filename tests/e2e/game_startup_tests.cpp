@@ -2,16 +2,14 @@
 // loading bar as drawn, and broken level data shown on the loading screen.
 #include "engine/render/Texture.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -21,7 +19,8 @@ class GameRun : public ::testing::Test {
 protected:
     void SetUp() override {
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _dir = fs::temp_directory_path() / "trelix-e2e" / (std::string(info->test_suite_name()) + "." + info->name());
+        _dir = fs::temp_directory_path() / "trelix-e2e" /
+               (std::string(info->test_suite_name()) + "." + info->name());
         fs::remove_all(_dir);
         fs::create_directories(_dir / "prefs");
     }
@@ -31,8 +30,9 @@ protected:
 
     // Runs trelix headless with these options; returns its exit code. Its log goes to log.txt.
     int Run(const std::string& options) {
-        std::string command = std::string(TRELIX_BINARY_DIR) + "/game/trelix --headless --prefs " + (_dir / "prefs").string() +
-            " --log " + (_dir / "log.txt").string() + " " + options + " > " + (_dir / "stdout.txt").string() + " 2>&1";
+        std::string command = std::string(TRELIX_BINARY_DIR) + "/game/trelix --headless --prefs " +
+                              (_dir / "prefs").string() + " --log " + (_dir / "log.txt").string() + " " +
+                              options + " > " + (_dir / "stdout.txt").string() + " 2>&1";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -62,7 +62,8 @@ double BarFilled(const std::string& png) {
     // The bar: 522 x 30 units centred 380 units below the middle of the 750-wide design canvas.
     const double unit = picture->Width() / 750.0;
     const int y = static_cast<int>(picture->Height() / 2.0 + 380 * unit);
-    const int x0 = static_cast<int>(picture->Width() / 2.0 - 255 * unit), x1 = static_cast<int>(picture->Width() / 2.0 + 255 * unit);
+    const int x0 = static_cast<int>(picture->Width() / 2.0 - 255 * unit),
+              x1 = static_cast<int>(picture->Width() / 2.0 + 255 * unit);
     int warm = 0;
     for (int x = x0; x < x1; ++x) {
         engine::Color c = picture->GetPixel(x, y);
@@ -74,7 +75,8 @@ double BarFilled(const std::string& png) {
 // Every node of a tree dump with its path, depth first.
 void Collect(const nlohmann::json& node, std::vector<const nlohmann::json*>& out) {
     out.push_back(&node);
-    for (const auto& child : node["children"]) Collect(child, out);
+    for (const auto& child : node["children"])
+        Collect(child, out);
 }
 
 std::vector<const nlohmann::json*> Nodes(const std::string& dump) {
@@ -83,13 +85,15 @@ std::vector<const nlohmann::json*> Nodes(const std::string& dump) {
     tree = nlohmann::json::parse(dump, nullptr, false);
     if (tree.is_discarded()) return out;
     for (const auto& scene : tree["scenes"])
-        for (const auto& node : scene["nodes"]) Collect(node, out);
+        for (const auto& node : scene["nodes"])
+            Collect(node, out);
     return out;
 }
 
 TEST_F(GameRun, LoadingScreenFillsItsBarAndLeadsToTheStartScreen) {
     ASSERT_EQ(Run("--seconds 6 --screenshot 1.0=" + Path("at1.png") + " --screenshot 3.0=" + Path("at3.png") +
-                  " --dump-tree 3.45=" + Path("at345.json") + " --dump-tree 3.65=" + Path("at365.json")), 0)
+                  " --dump-tree 3.45=" + Path("at345.json") + " --dump-tree 3.65=" + Path("at365.json")),
+              0)
         << Read("stdout.txt");
     std::string log = Read("log.txt");
     auto loading = log.find("TRELIX_SCENE_FLOW loading"), start = log.find("TRELIX_SCENE_FLOW start");
@@ -120,9 +124,9 @@ TEST_F(GameRun, BrokenLevelDataIsReportedOnTheLoadingScreen) {
         const char* message;
     };
     const Case cases[] = {
-        { "missing", nullptr, "Converted level data was not found." },
-        { "not JSON", "{\"levels\": [", "Converted level data is invalid." },
-        { "no levels", "{\"order\": [\"1\"]}", "Converted level data is invalid." },
+        {"missing", nullptr, "Converted level data was not found."},
+        {"not JSON", "{\"levels\": [", "Converted level data is invalid."},
+        {"no levels", "{\"order\": [\"1\"]}", "Converted level data is invalid."},
     };
     for (const auto& c : cases) {
         fs::remove_all(_dir / "resources");
@@ -131,8 +135,10 @@ TEST_F(GameRun, BrokenLevelDataIsReportedOnTheLoadingScreen) {
         if (c.levels) std::ofstream(root / "Trelix/Data/levels.json") << c.levels;
         fs::remove(_dir / "log.txt");
         ASSERT_EQ(Run("--seconds 5 --resources " + root.string() + " --dump-tree 4.5=" + Path("tree.json") +
-                      " --screenshot 4.5=" + Path(std::string("broken-") + (c.levels ? "1" : "0") + ".png")), 0)
-            << c.name << "\n" << Read("stdout.txt");
+                      " --screenshot 4.5=" + Path(std::string("broken-") + (c.levels ? "1" : "0") + ".png")),
+                  0)
+            << c.name << "\n"
+            << Read("stdout.txt");
         std::string log = Read("log.txt");
         EXPECT_NE(log.find(c.message), std::string::npos) << c.name << "\n" << log;
         EXPECT_EQ(log.find("TRELIX_SCENE_FLOW start"), std::string::npos) << c.name;

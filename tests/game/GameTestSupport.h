@@ -3,18 +3,16 @@
 // an engine started like the game, copies of the shipped resources to change, small fixtures.
 
 #include "TrelixGame.h"
-
 #include "engine/assets/Resources.h"
 #include "engine/core/StaticReset.h"
 #include "engine/platform/Prefs.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UiSystem.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,7 +24,7 @@ protected:
     void SetUp() override {
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         _dir = std::filesystem::temp_directory_path() / "trelix-game-tests" /
-            (std::string(info->test_suite_name()) + "." + info->name());
+               (std::string(info->test_suite_name()) + "." + info->name());
         std::filesystem::remove_all(_dir);
         std::filesystem::create_directories(_dir / "resources");
         engine::StaticReset::ResetAll();
@@ -54,7 +52,7 @@ protected:
         std::string json = R"({"items":[)";
         for (int i = 1; i <= count; ++i)
             json += (i > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + R"(,"name":"p)" +
-                std::to_string(i) + R"("})";
+                    std::to_string(i) + R"("})";
         WriteResource("Trelix/Data/collection.json", json + "]}");
     }
 
@@ -89,15 +87,15 @@ inline std::unique_ptr<engine::testing::Harness> StartEngine(engine::testing::Ha
 // A resource root of its own: a copy of the shipped scenes (and whatever a test adds).
 class ResourceCopy {
 public:
-    explicit ResourceCopy(std::initializer_list<const char*> folders = { "Scenes" }) {
+    explicit ResourceCopy(std::initializer_list<const char*> folders = {"Scenes"}) {
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         _root = std::filesystem::temp_directory_path() / "trelix-game-roots" /
-            (std::string(info->test_suite_name()) + "." + info->name());
+                (std::string(info->test_suite_name()) + "." + info->name());
         std::filesystem::remove_all(_root);
         std::filesystem::create_directories(_root);
         for (const char* folder : folders)
             std::filesystem::copy(std::filesystem::path(TRELIX_RESOURCE_DIR) / folder, _root / folder,
-                std::filesystem::copy_options::recursive);
+                                  std::filesystem::copy_options::recursive);
     }
     ~ResourceCopy() { std::filesystem::remove_all(_root); }
 
@@ -125,7 +123,8 @@ inline void WriteWav(const std::filesystem::path& file, float seconds = 2.0f) {
     u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
     out << "data";
     u32(data);
-    for (std::uint32_t i = 0; i < samples; ++i) u16(0);
+    for (std::uint32_t i = 0; i < samples; ++i)
+        u16(0);
 }
 
 // A scene of one screen-space canvas scaled from the 750 x 1334 design, with a hit tester.
@@ -135,6 +134,7 @@ inline constexpr const char* UiScene = R"({"nodes": [{"name": "Canvas", "compone
     {"type": "GraphicRaycaster"}]}]})";
 
 // The smallest level data the app accepts.
-inline constexpr const char* OneLevel = R"({"order": ["1"], "levels": [{"id": "1", "phases": [{"name": "Easy"}]}]})";
+inline constexpr const char* OneLevel =
+    R"({"order": ["1"], "levels": [{"id": "1", "phases": [{"name": "Easy"}]}]})";
 
 } // namespace TrelixTest

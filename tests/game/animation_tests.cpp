@@ -1,11 +1,9 @@
 // The small animations and the font binder: pulse phases, the entrance's first and last frames,
 // and which texts get the game font.
 #include "GameTestSupport.h"
-
 #include "TrelixAnimations.h"
 #include "TrelixTmpFontBinder.h"
 #include "TrelixUI.h"
-
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/text/Font.h"
@@ -26,12 +24,12 @@ protected:
         _canvas = _h->Find("Canvas");
     }
     std::unique_ptr<engine::testing::Harness> _h;
-    engine::Node* _canvas {};
+    engine::Node* _canvas{};
 };
 
 TEST_F(AnimationTest, PulsesBreatheAroundTheirRestingSizeOutOfStep) {
-    auto* a = TrelixUI::Rect("A", _canvas, { 10, 10 }, { 0, 0 });
-    auto* b = TrelixUI::Rect("B", _canvas, { 10, 10 }, { 0, 0 });
+    auto* a = TrelixUI::Rect("A", _canvas, {10, 10}, {0, 0});
+    auto* b = TrelixUI::Rect("B", _canvas, {10, 10}, {0, 0});
     b->SetLocalScale(2);
     auto* pa = TrelixUI::AnimatePulse(a, 0.035f, 2.5f);
     auto* pb = TrelixUI::AnimatePulse(b);
@@ -49,8 +47,8 @@ TEST_F(AnimationTest, PulsesBreatheAroundTheirRestingSizeOutOfStep) {
 }
 
 TEST_F(AnimationTest, AnEntranceStartsInvisibleAtSeventyTwoPercentAndEndsExactly) {
-    auto* panel = TrelixUI::Rect("Panel", _canvas, { 600, 400 }, { 0, 0 });
-    panel->SetLocalScale(engine::Vec3 { 1.5f, 1.5f, 1 });
+    auto* panel = TrelixUI::Rect("Panel", _canvas, {600, 400}, {0, 0});
+    panel->SetLocalScale(engine::Vec3{1.5f, 1.5f, 1});
     auto* entrance = TrelixUI::AnimateEntrance(panel);
     auto* group = panel->GetComponent<engine::CanvasGroup>();
     ASSERT_TRUE(group);
@@ -75,9 +73,9 @@ TEST_F(AnimationTest, AnEntranceStartsInvisibleAtSeventyTwoPercentAndEndsExactly
 }
 
 TEST_F(AnimationTest, ALongFrameStillEndsTheEntranceAtItsSize) {
-    auto* panel = TrelixUI::Rect("Panel", _canvas, { 600, 400 }, { 0, 0 });
+    auto* panel = TrelixUI::Rect("Panel", _canvas, {600, 400}, {0, 0});
     TrelixUI::AnimateEntrance(panel);
-    auto* zero = TrelixUI::Rect("Zero", _canvas, { 600, 400 }, { 0, 0 });
+    auto* zero = TrelixUI::Rect("Zero", _canvas, {600, 400}, {0, 0});
     zero->SetLocalScale(0);
     TrelixUI::AnimateEntrance(zero);
     _h->Frames(1);
@@ -85,13 +83,14 @@ TEST_F(AnimationTest, ALongFrameStillEndsTheEntranceAtItsSize) {
     _h->Frames(1);
     engine::Time::SetFixedStep(1.0f / 60);
     EXPECT_EQ(panel->LocalScale(), engine::Vec3::One());
-    EXPECT_EQ(zero->LocalScale(), (engine::Vec3 { 0, 0, 0 }));
+    EXPECT_EQ(zero->LocalScale(), (engine::Vec3{0, 0, 0}));
     EXPECT_FLOAT_EQ(zero->GetComponent<engine::CanvasGroup>()->Alpha(), 1);
 }
 
 TEST(FontBinder, EveryBoundTextButTheComboCounterGetsTheGameFont) {
-    auto h = TrelixTest::StartEngine({ .resourceRoot = TRELIX_RESOURCE_DIR });
-    h->LoadSceneJson("main", R"({"nodes": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
+    h->LoadSceneJson("main",
+                     R"({"nodes": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "top", "children": [{"name": "combonode", "children": [
             {"name": "num", "components": [{"type": "Text", "fields": {"text": "12"}}, {"type": "TrelixTmpFontBinder"}]}]}]},
         {"name": "label", "components": [{"type": "Text", "fields": {"text": "第 1 关"}}, {"type": "TrelixTmpFontBinder"}]},

@@ -1,11 +1,9 @@
 // The app's start-up and scene flow: the loading routine's schedule, the branches of scene entry,
 // broken level data on the loading screen, and the single app instance.
 #include "GameTestSupport.h"
-
 #include "TrelixApp.h"
 #include "TrelixLoadingView.h"
 #include "TrelixSave.h"
-
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
@@ -30,7 +28,7 @@ struct Sample {
 TEST(LoadingScene, FillsTheBarOnItsScheduleAndThenLoadsStart) {
     ResourceCopy root;
     root.Write("Trelix/Data/levels.json", TrelixTest::OneLevel);
-    auto h = StartGame({ .resourceRoot = root.Root(), .firstScene = "loading" });
+    auto h = StartGame({.resourceRoot = root.Root(), .firstScene = "loading"});
     ASSERT_TRUE(h->Log().Contains("TRELIX_SCENE_FLOW loading"));
     engine::Ref<TrelixLoadingView> view = SceneManager::FindObjectOfType<TrelixLoadingView>();
     ASSERT_TRUE(view && view->progressFill);
@@ -39,8 +37,10 @@ TEST(LoadingScene, FillsTheBarOnItsScheduleAndThenLoadsStart) {
     double startAt = -1;
     while (engine::Time::UnscaledTime() < 6 && startAt < 0) {
         h->Frames(1);
-        if (h->Log().Contains("TRELIX_SCENE_FLOW start")) startAt = engine::Time::UnscaledTime();
-        else if (view) samples.push_back({ engine::Time::UnscaledTime(), view->Progress() });
+        if (h->Log().Contains("TRELIX_SCENE_FLOW start"))
+            startAt = engine::Time::UnscaledTime();
+        else if (view)
+            samples.push_back({engine::Time::UnscaledTime(), view->Progress()});
     }
     auto at = [&](double t) {
         float p = -1;
@@ -48,11 +48,11 @@ TEST(LoadingScene, FillsTheBarOnItsScheduleAndThenLoadsStart) {
             if (s.time <= t + 1e-6) p = s.progress;
         return p;
     };
-    EXPECT_FLOAT_EQ(at(1.38), 0.0f);                // 1.25 s + 0.15 s of logo time
-    EXPECT_NEAR(at(1.70), 0.25f, 0.03f);            // half of the 0.6 s run to 0.5
-    EXPECT_FLOAT_EQ(at(2.05), 0.5f);                // the 0.3 s pause
+    EXPECT_FLOAT_EQ(at(1.38), 0.0f);     // 1.25 s + 0.15 s of logo time
+    EXPECT_NEAR(at(1.70), 0.25f, 0.03f); // half of the 0.6 s run to 0.5
+    EXPECT_FLOAT_EQ(at(2.05), 0.5f);     // the 0.3 s pause
     EXPECT_FLOAT_EQ(at(2.28), 0.5f);
-    EXPECT_NEAR(at(2.85), 0.675f, 0.02f);           // half of the 1.1 s run to 0.85
+    EXPECT_NEAR(at(2.85), 0.675f, 0.02f); // half of the 1.1 s run to 0.85
     EXPECT_FLOAT_EQ(samples.back().progress, 1.0f);
     for (size_t i = 1; i < samples.size(); ++i) {
         EXPECT_GE(samples[i].progress, samples[i - 1].progress) << "at " << samples[i].time;
@@ -70,14 +70,14 @@ TEST(LoadingScene, BrokenLevelDataStopsTheBarAndShowsWhy) {
         const char* message;
     };
     const Case cases[] = {
-        { "missing", nullptr, "Converted level data was not found." },
-        { "not JSON", "<levels/>", "Converted level data is invalid." },
-        { "no levels", R"({"order": ["1"], "levels": []})", "Converted level data is invalid." },
+        {"missing", nullptr, "Converted level data was not found."},
+        {"not JSON", "<levels/>", "Converted level data is invalid."},
+        {"no levels", R"({"order": ["1"], "levels": []})", "Converted level data is invalid."},
     };
     for (const auto& c : cases) {
         ResourceCopy root;
         if (c.levels) root.Write("Trelix/Data/levels.json", c.levels);
-        auto h = StartGame({ .resourceRoot = root.Root(), .firstScene = "loading" });
+        auto h = StartGame({.resourceRoot = root.Root(), .firstScene = "loading"});
         h->Seconds(5);
         EXPECT_EQ(h->Log().Count(c.message), 1) << c.name;
         EXPECT_FALSE(h->Log().Contains("TRELIX_SCENE_FLOW start")) << c.name;
@@ -94,7 +94,7 @@ class SceneFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         _root.Write("Trelix/Data/levels.json", TrelixTest::OneLevel);
-        _h = TrelixTest::StartEngine({ .resourceRoot = _root.Root() });
+        _h = TrelixTest::StartEngine({.resourceRoot = _root.Root()});
     }
 
     void Enter(const char* name, const char* json = CanvasScene) {
@@ -183,7 +183,7 @@ TEST_F(SceneFlowTest, ThereIsOnlyEverOneApp) {
 TEST(SceneFlowLaunch, AnAppPlacedInTheSceneMakesLaunchCreateNothing) {
     ResourceCopy root;
     root.Write("Trelix/Data/levels.json", TrelixTest::OneLevel);
-    auto h = TrelixTest::StartEngine({ .resourceRoot = root.Root() });
+    auto h = TrelixTest::StartEngine({.resourceRoot = root.Root()});
     h->LoadSceneJson("start", R"({"nodes": [{"name": "Canvas", "components": [{"type": "Canvas"}]},
                                            {"name": "PlacedApp", "components": [{"type": "TrelixApp"}]}]})");
     TrelixApp::Launch();

@@ -1,19 +1,16 @@
 // The music and effects player: settings, volumes, no restarts, and the clip cache with misses.
 #include "GameTestSupport.h"
-
 #include "TrelixAudio.h"
 #include "TrelixSave.h"
-
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Node.h"
 #include "engine/testing/Harness.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using TrelixPort::TrelixAudio;
 using TrelixPort::TrelixSave;
@@ -23,11 +20,15 @@ namespace {
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* clip : { "bgm_main", "button", "win" }) AddClip(clip);
+        for (const char* clip : {"bgm_main", "button", "win"})
+            AddClip(clip);
         _backend = &engine::Audio::Install<engine::RecordingAudioBackend>();
     }
 
-    void AddClip(const char* name) { TrelixTest::WriteWav(std::filesystem::path(_h.ResourceRoot()) / "Trelix/Audio" / (std::string(name) + ".wav")); }
+    void AddClip(const char* name) {
+        TrelixTest::WriteWav(std::filesystem::path(_h.ResourceRoot()) / "Trelix/Audio" /
+                             (std::string(name) + ".wav"));
+    }
 
     TrelixAudio* MakeAudio() {
         auto* audio = engine::Node::Create("TrelixStageApp")->AddComponent<TrelixAudio>();
@@ -40,7 +41,7 @@ protected:
     }
 
     engine::testing::Harness _h;
-    engine::RecordingAudioBackend* _backend {};
+    engine::RecordingAudioBackend* _backend{};
 };
 
 TEST_F(AudioTest, StartsTheMusicOnALoopingChannelAndNeverRestartsIt) {
@@ -50,7 +51,7 @@ TEST_F(AudioTest, StartsTheMusicOnALoopingChannelAndNeverRestartsIt) {
     EXPECT_FLOAT_EQ(Plays("bgm_main")[0].volume, 0.45f);
     EXPECT_FLOAT_EQ(audio->EffectsChannel()->Volume(), 0.75f);
 
-    _backend->Advance(0.5f); // the audio clock runs without the device in tests
+    _backend->Advance(0.5f);      // the audio clock runs without the device in tests
     audio->PlayMusic("bgm_main"); // entering the start screen again
     EXPECT_EQ(Plays("bgm_main").size(), 1u);
     EXPECT_GT(audio->MusicChannel()->Time(), 0.4f);

@@ -1,11 +1,9 @@
 // The shipped scenes "loading", "start" and "main": they load, every converted node carries its
 // source record, the nodes the game binds are there, and every authored button has a profile.
 #include "GameTestSupport.h"
-
 #include "TrelixButtonFeedback.h"
 #include "TrelixCocosSourceMetadata.h"
 #include "TrelixLoadingView.h"
-
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -17,7 +15,8 @@ namespace {
 
 void Visit(engine::Node& node, const std::function<void(engine::Node&)>& visit) {
     visit(node);
-    for (int i = 0; i < node.ChildCount(); ++i) Visit(*node.Child(i), visit);
+    for (int i = 0; i < node.ChildCount(); ++i)
+        Visit(*node.Child(i), visit);
 }
 
 TEST(AuthoredScenes, CarryTheirRecordsTheBoundNodesAndButtonProfiles) {
@@ -26,14 +25,15 @@ TEST(AuthoredScenes, CarryTheirRecordsTheBoundNodesAndButtonProfiles) {
         std::vector<const char*> bound; // paths the game binds, from the scene's roots
     };
     const Case cases[] = {
-        { "loading", { "Canvas", "Canvas/loadingBar/bar" } },
-        { "start", { "Canvas", "Canvas/bottomUI/start", "Canvas/topUI", "Canvas/bottomUI" } },
-        { "main", { "Canvas", "Canvas/main/levelParent", "Canvas/top", "Canvas/bottom" } },
+        {"loading", {"Canvas", "Canvas/loadingBar/bar"}},
+        {"start", {"Canvas", "Canvas/bottomUI/start", "Canvas/topUI", "Canvas/bottomUI"}},
+        {"main", {"Canvas", "Canvas/main/levelParent", "Canvas/top", "Canvas/bottom"}},
     };
-    auto h = TrelixTest::StartEngine({ .resourceRoot = TRELIX_RESOURCE_DIR });
+    auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
     for (const auto& c : cases) {
         auto& scene = h->LoadScene(c.scene);
-        for (const char* path : c.bound) EXPECT_TRUE(h->Find(path)) << c.scene << ": " << path;
+        for (const char* path : c.bound)
+            EXPECT_TRUE(h->Find(path)) << c.scene << ": " << path;
         ASSERT_EQ(scene.RootNodes().size(), 1u) << c.scene;
         EXPECT_TRUE(scene.RootNodes()[0]->GetComponent<engine::Canvas>()) << c.scene;
         int buttons = 0;
@@ -44,7 +44,8 @@ TEST(AuthoredScenes, CarryTheirRecordsTheBoundNodesAndButtonProfiles) {
             if (node.GetComponent<engine::Button>()) {
                 ++buttons;
                 EXPECT_TRUE(record && record->HadComponent("cc.Button")) << node.Path();
-                EXPECT_TRUE(TrelixPort::TrelixButtonFeedback::FindProfile(node)) << "no feedback profile: " << node.Path();
+                EXPECT_TRUE(TrelixPort::TrelixButtonFeedback::FindProfile(node))
+                    << "no feedback profile: " << node.Path();
             }
         });
         if (std::string(c.scene) == "start") {
@@ -54,7 +55,7 @@ TEST(AuthoredScenes, CarryTheirRecordsTheBoundNodesAndButtonProfiles) {
 }
 
 TEST(AuthoredScenes, TheLoadingBarIsAHorizontalFillThatStartsEmpty) {
-    auto h = TrelixTest::StartEngine({ .resourceRoot = TRELIX_RESOURCE_DIR });
+    auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
     h->LoadScene("loading");
     auto* view = engine::SceneManager::FindObjectOfType<TrelixPort::TrelixLoadingView>();
     ASSERT_TRUE(view);

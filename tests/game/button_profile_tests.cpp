@@ -1,14 +1,12 @@
 // Profile matching of the button feedback: id over full path over relative path.
 #include "TrelixButtonFeedback.h"
 #include "TrelixCocosSourceMetadata.h"
-
 #include "engine/core/Node.h"
 #include "engine/testing/Harness.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using TrelixPort::TrelixButtonFeedback;
 using TrelixPort::TrelixCocosSourceMetadata;
@@ -72,8 +70,9 @@ TEST_F(ButtonProfileTest, ProfilesNeedTheRecordAndItsSource) {
     auto* canvas = Make("Canvas", nullptr, "start");
     auto* bottom = Make("bottomUI", canvas, "start");
     EXPECT_EQ(TrelixButtonFeedback::FindProfile(*Make("start", bottom, nullptr)), nullptr);
-    EXPECT_EQ(TrelixButtonFeedback::FindProfile(*Make("start", Make("bottomUI", Make("Canvas", nullptr, "main"), "main"), "main")),
-        nullptr);
+    EXPECT_EQ(TrelixButtonFeedback::FindProfile(
+                  *Make("start", Make("bottomUI", Make("Canvas", nullptr, "main"), "main"), "main")),
+              nullptr);
     // A profile path without "/" is also reachable through the empty relative path.
     EXPECT_FLOAT_EQ(ScaleOf(Make("close", nullptr, "popup")), 1.25f);
     EXPECT_FLOAT_EQ(ScaleOf(Make("anything", nullptr, "popup")), 1.25f);

@@ -1,9 +1,7 @@
 // The pet catalog: read once, shared, and empty (with a logged error) when it cannot be read.
 #include "GameTestSupport.h"
-
 #include "TrelixCollectionData.h"
 #include "TrelixSave.h"
-
 #include "engine/core/Log.h"
 
 using TrelixPort::TrelixCollectionData;
@@ -13,7 +11,8 @@ namespace {
 class CollectionDataTest : public TrelixTest::DataTest {};
 
 TEST_F(CollectionDataTest, ReadsTheCatalogOnceAndSharesIt) {
-    WriteResource("Trelix/Data/collection.json",
+    WriteResource(
+        "Trelix/Data/collection.json",
         R"({"items": [{"id": 1, "name": "小猪", "description": "爱睡觉", "sprite": "Trelix/UI/pets/1"},
                       {"id": 2, "name": "小牛", "extra": true}], "version": 3})");
     const auto& first = TrelixCollectionData::Items();
@@ -36,7 +35,7 @@ TEST_F(CollectionDataTest, UnreadableCatalogIsEmptyAndLoggedOnce) {
         const char* name;
         const char* text; // null: no file
     };
-    const Case cases[] = { { "missing", nullptr }, { "not JSON", "{ items: [" }, { "no items", R"({"pets": []})" } };
+    const Case cases[] = {{"missing", nullptr}, {"not JSON", "{ items: ["}, {"no items", R"({"pets": []})"}};
     for (const auto& c : cases) {
         engine::StaticReset::ResetAll();
         std::filesystem::remove_all(_dir / "resources" / "Trelix");
@@ -46,7 +45,8 @@ TEST_F(CollectionDataTest, UnreadableCatalogIsEmptyAndLoggedOnce) {
         EXPECT_TRUE(TrelixCollectionData::Items().empty()) << c.name;
         EXPECT_TRUE(TrelixCollectionData::Items().empty()) << c.name;
         // A catalog without items is well-formed data and reads as empty without complaint.
-        EXPECT_EQ(log.Count("Trelix/Data/collection"), c.text && std::string(c.text).find("pets") != std::string::npos ? 0 : 1)
+        EXPECT_EQ(log.Count("Trelix/Data/collection"),
+                  c.text && std::string(c.text).find("pets") != std::string::npos ? 0 : 1)
             << c.name;
         // The store still answers: no pets can be owned beyond an empty catalog.
         EXPECT_EQ(TrelixPort::TrelixSave::UnlockNextPet(), 0) << c.name;

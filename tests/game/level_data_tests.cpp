@@ -1,9 +1,7 @@
 // The level data: loading with its two fixed failures, and the walk of the saved level number
 // through the playing order with its fallbacks.
 #include "GameTestSupport.h"
-
 #include "TrelixLevelData.h"
-
 #include "engine/core/Errors.h"
 
 using TrelixPort::LevelDatabase;
@@ -15,8 +13,7 @@ namespace {
 class LevelDataTest : public TrelixTest::DataTest {};
 
 // Runs `load` and returns the message it failed with, or "" when it did not fail.
-template <typename F>
-std::string FailureOf(F&& load) {
+template <typename F> std::string FailureOf(F&& load) {
     try {
         load();
     } catch (const engine::InvalidOperation& e) {
@@ -33,11 +30,11 @@ TEST_F(LevelDataTest, BrokenDataFailsWithTheFixedMessages) {
         bool keepsRecord; // a record without levels is kept, so it is not read again
     };
     const Case cases[] = {
-        { "missing", nullptr, "Converted level data was not found.", false },
-        { "not JSON", "levels: none", "Converted level data is invalid.", false },
-        { "not an object", "[1, 2, 3]", "Converted level data is invalid.", false },
-        { "no levels field", R"({"order": ["1"]})", "Converted level data is invalid.", true },
-        { "empty levels", R"({"levels": []})", "Converted level data is invalid.", true },
+        {"missing", nullptr, "Converted level data was not found.", false},
+        {"not JSON", "levels: none", "Converted level data is invalid.", false},
+        {"not an object", "[1, 2, 3]", "Converted level data is invalid.", false},
+        {"no levels field", R"({"order": ["1"]})", "Converted level data is invalid.", true},
+        {"empty levels", R"({"levels": []})", "Converted level data is invalid.", true},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(_dir / "resources" / "Trelix");
@@ -86,31 +83,38 @@ TEST_F(LevelDataTest, SavedLevelWalksThePlayingOrder) {
     const char* threeLevels = R"({"order": ["a", "b", "c"],
         "levels": [{"id": "c", "gameX": 3}, {"id": "a", "gameX": 1}, {"id": "b", "gameX": 2}]})";
     const OrderCase cases[] = {
-        { "level 1 plays the first id", threeLevels, 1, 1 },
-        { "level 2", threeLevels, 2, 2 },
-        { "level 3", threeLevels, 3, 3 },
-        { "level n + 1 starts the order again", threeLevels, 4, 1 },
-        { "level 5", threeLevels, 5, 2 },
-        { "level 3001", threeLevels, 3001, 1 },
-        { "empty order plays the first level", R"({"order": [], "levels": [{"id": "x", "gameX": 9}, {"id": "y"}]})", 2, 9 },
-        { "absent order plays the first level", R"({"levels": [{"id": "x", "gameX": 9}, {"id": "y"}]})", 7, 9 },
-        { "unknown id plays the first level", R"({"order": ["a", "zz"], "levels": [{"id": "a", "gameX": 5}, {"id": "b", "gameX": 6}]})", 2, 5 },
-        { "ids are case-sensitive", R"({"order": ["A"], "levels": [{"id": "b", "gameX": 5}, {"id": "a", "gameX": 6}]})", 1, 5 },
-        { "a later duplicate id wins", R"({"order": ["d"], "levels": [{"id": "x", "gameX": 1}, {"id": "d", "gameX": 2}, {"id": "d", "gameX": 3}]})", 1, 3 },
+        {"level 1 plays the first id", threeLevels, 1, 1},
+        {"level 2", threeLevels, 2, 2},
+        {"level 3", threeLevels, 3, 3},
+        {"level n + 1 starts the order again", threeLevels, 4, 1},
+        {"level 5", threeLevels, 5, 2},
+        {"level 3001", threeLevels, 3001, 1},
+        {"empty order plays the first level",
+         R"({"order": [], "levels": [{"id": "x", "gameX": 9}, {"id": "y"}]})", 2, 9},
+        {"absent order plays the first level", R"({"levels": [{"id": "x", "gameX": 9}, {"id": "y"}]})", 7, 9},
+        {"unknown id plays the first level",
+         R"({"order": ["a", "zz"], "levels": [{"id": "a", "gameX": 5}, {"id": "b", "gameX": 6}]})", 2, 5},
+        {"ids are case-sensitive",
+         R"({"order": ["A"], "levels": [{"id": "b", "gameX": 5}, {"id": "a", "gameX": 6}]})", 1, 5},
+        {"a later duplicate id wins",
+         R"({"order": ["d"], "levels": [{"id": "x", "gameX": 1}, {"id": "d", "gameX": 2}, {"id": "d", "gameX": 3}]})",
+         1, 3},
     };
     for (const auto& c : cases) {
         std::optional<LevelDatabase> database;
         LevelIndex levels;
         TrelixLevelData::ParseDatabase(c.json, database, levels);
         ASSERT_TRUE(database) << c.name;
-        EXPECT_FLOAT_EQ(TrelixLevelData::CurrentLevel(*database, levels, c.savedLevel).gameX, c.expectedGameX) << c.name;
+        EXPECT_FLOAT_EQ(TrelixLevelData::CurrentLevel(*database, levels, c.savedLevel).gameX, c.expectedGameX)
+            << c.name;
     }
 }
 
 TEST_F(LevelDataTest, DuplicateIdsStayInTheLevelList) {
     std::optional<LevelDatabase> database;
     LevelIndex levels;
-    TrelixLevelData::ParseDatabase(R"({"levels": [{"id": "d", "gameX": 2}, {"id": "d", "gameX": 3}]})", database, levels);
+    TrelixLevelData::ParseDatabase(R"({"levels": [{"id": "d", "gameX": 2}, {"id": "d", "gameX": 3}]})",
+                                   database, levels);
     EXPECT_EQ(database->levels.size(), 2u);
     EXPECT_EQ(levels.size(), 1u);
     // Without an order the first entry of the list plays, not the indexed one.

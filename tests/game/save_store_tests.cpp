@@ -1,9 +1,7 @@
 // The save store: defaults of a fresh install, ranges on read and on write, durability of every
 // write, pets and the date rules of the daily counters.
 #include "GameTestSupport.h"
-
 #include "TrelixSave.h"
-
 #include "engine/platform/Device.h"
 #include "engine/platform/Prefs.h"
 
@@ -22,7 +20,9 @@ protected:
     }
 };
 
-std::string K(const char* name) { return std::string("TrelixStage.") + name; }
+std::string K(const char* name) {
+    return std::string("TrelixStage.") + name;
+}
 
 TEST_F(SaveStoreTest, FreshInstallReadsTheDefaults) {
     EXPECT_EQ(TrelixSave::Level(), 1);
@@ -37,7 +37,8 @@ TEST_F(SaveStoreTest, FreshInstallReadsTheDefaults) {
     EXPECT_TRUE(TrelixSave::Vibration());
     EXPECT_EQ(TrelixSave::CollectedPets(), 1);
     EXPECT_EQ(TrelixSave::DailyWins(), 0);
-    for (const char* prop : { "rotate", "ufo", "shuffle", "remove" }) EXPECT_EQ(TrelixSave::GetProp(prop, 3), 3) << prop;
+    for (const char* prop : {"rotate", "ufo", "shuffle", "remove"})
+        EXPECT_EQ(TrelixSave::GetProp(prop, 3), 3) << prop;
     // Reading a prop never stores its initial value.
     EXPECT_FALSE(Prefs::HasKey(K("Prop.rotate")));
 }
@@ -50,23 +51,24 @@ TEST_F(SaveStoreTest, ReadsClampStoredValuesIntoTheirRanges) {
         int expected;
     };
     const Case cases[] = {
-        { "Level", 0, TrelixSave::Level, 1 },
-        { "Level", -7, TrelixSave::Level, 1 },
-        { "Level", 42, TrelixSave::Level, 42 },
-        { "Skin", 0, TrelixSave::Skin, 1 },
-        { "Skin", 40, TrelixSave::Skin, 25 },
-        { "UnlockedSkins", 30, TrelixSave::UnlockedSkins, 25 },
-        { "AnimalSkin", 9, TrelixSave::AnimalSkin, 4 },
-        { "AnimalSkin", -1, TrelixSave::AnimalSkin, 0 },
-        { "Background", 6, TrelixSave::Background, 5 },
-        { "Background", -1, TrelixSave::Background, 0 },
-        { "Music", 2, [] { return int(TrelixSave::Music()); }, 1 },
-        { "Effects", 0, [] { return int(TrelixSave::Effects()); }, 0 },
-        { "Vibration", -1, [] { return int(TrelixSave::Vibration()); }, 1 },
-        { "RedPig", 5, [] { return int(TrelixSave::RedPig()); }, 1 },
-        { "CollectedPets", 0, TrelixSave::CollectedPets, 1 },
-        { "CollectedPets", 40, TrelixSave::CollectedPets, 25 }, // capped at the catalog's size
-        { "Prop.rotate", -3, [] { return TrelixSave::GetProp("rotate", 3); }, -3 }, // props are not clamped on read
+        {"Level", 0, TrelixSave::Level, 1},
+        {"Level", -7, TrelixSave::Level, 1},
+        {"Level", 42, TrelixSave::Level, 42},
+        {"Skin", 0, TrelixSave::Skin, 1},
+        {"Skin", 40, TrelixSave::Skin, 25},
+        {"UnlockedSkins", 30, TrelixSave::UnlockedSkins, 25},
+        {"AnimalSkin", 9, TrelixSave::AnimalSkin, 4},
+        {"AnimalSkin", -1, TrelixSave::AnimalSkin, 0},
+        {"Background", 6, TrelixSave::Background, 5},
+        {"Background", -1, TrelixSave::Background, 0},
+        {"Music", 2, [] { return int(TrelixSave::Music()); }, 1},
+        {"Effects", 0, [] { return int(TrelixSave::Effects()); }, 0},
+        {"Vibration", -1, [] { return int(TrelixSave::Vibration()); }, 1},
+        {"RedPig", 5, [] { return int(TrelixSave::RedPig()); }, 1},
+        {"CollectedPets", 0, TrelixSave::CollectedPets, 1},
+        {"CollectedPets", 40, TrelixSave::CollectedPets, 25}, // capped at the catalog's size
+        {"Prop.rotate", -3, [] { return TrelixSave::GetProp("rotate", 3); },
+         -3}, // props are not clamped on read
     };
     for (const auto& c : cases) {
         Prefs::DeleteAll();
@@ -82,21 +84,21 @@ TEST_F(SaveStoreTest, WritesClampAndReachTheDiskAtOnce) {
         int stored;
     };
     const Case cases[] = {
-        { [] { TrelixSave::SetLevel(-5); }, "Level", 1 },
-        { [] { TrelixSave::SetLevel(12); }, "Level", 12 },
-        { [] { TrelixSave::SetSkin(40); }, "Skin", 25 },
-        { [] { TrelixSave::SetSkin(0); }, "Skin", 1 },
-        { [] { TrelixSave::SetUnlockedSkins(26); }, "UnlockedSkins", 25 },
-        { [] { TrelixSave::SetAnimalSkin(9); }, "AnimalSkin", 4 },
-        { [] { TrelixSave::SetBackground(-1); }, "Background", 0 },
-        { [] { TrelixSave::SetBackground(3); }, "Background", 3 },
-        { [] { TrelixSave::SetMusic(false); }, "Music", 0 },
-        { [] { TrelixSave::SetEffects(false); }, "Effects", 0 },
-        { [] { TrelixSave::SetVibration(false); }, "Vibration", 0 },
-        { [] { TrelixSave::SetAnimalSkinOverride(true); }, "AnimalSkinOverride", 1 },
-        { [] { TrelixSave::SetRedPig(true); }, "RedPig", 1 },
-        { [] { TrelixSave::SetProp("rotate", -2); }, "Prop.rotate", 0 },
-        { [] { TrelixSave::SetProp("ufo", 7); }, "Prop.ufo", 7 },
+        {[] { TrelixSave::SetLevel(-5); }, "Level", 1},
+        {[] { TrelixSave::SetLevel(12); }, "Level", 12},
+        {[] { TrelixSave::SetSkin(40); }, "Skin", 25},
+        {[] { TrelixSave::SetSkin(0); }, "Skin", 1},
+        {[] { TrelixSave::SetUnlockedSkins(26); }, "UnlockedSkins", 25},
+        {[] { TrelixSave::SetAnimalSkin(9); }, "AnimalSkin", 4},
+        {[] { TrelixSave::SetBackground(-1); }, "Background", 0},
+        {[] { TrelixSave::SetBackground(3); }, "Background", 3},
+        {[] { TrelixSave::SetMusic(false); }, "Music", 0},
+        {[] { TrelixSave::SetEffects(false); }, "Effects", 0},
+        {[] { TrelixSave::SetVibration(false); }, "Vibration", 0},
+        {[] { TrelixSave::SetAnimalSkinOverride(true); }, "AnimalSkinOverride", 1},
+        {[] { TrelixSave::SetRedPig(true); }, "RedPig", 1},
+        {[] { TrelixSave::SetProp("rotate", -2); }, "Prop.rotate", 0},
+        {[] { TrelixSave::SetProp("ufo", 7); }, "Prop.ufo", 7},
     };
     for (const auto& c : cases) {
         Prefs::DeleteAll();
@@ -126,10 +128,10 @@ TEST_F(SaveStoreTest, UnlockNextPetStopsAtTheCatalogSize) {
         int storedSkins;
     };
     const Case cases[] = {
-        { 25, 25, 1, 0, 25, 25 },
-        { 25, 24, 1, 25, 25, 25 },
-        { 25, 3, 10, 4, 4, 10 },
-        { 30, 27, 25, 28, 28, 28 }, // this path may raise the skins above 25
+        {25, 25, 1, 0, 25, 25},
+        {25, 24, 1, 25, 25, 25},
+        {25, 3, 10, 4, 4, 10},
+        {30, 27, 25, 28, 28, 28}, // this path may raise the skins above 25
     };
     for (const auto& c : cases) {
         Prefs::DeleteAll();

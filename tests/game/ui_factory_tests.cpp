@@ -1,9 +1,7 @@
 // The UI factory: sprites and their cache, the white sprite, the font, the builders' defaults and
 // the sorting layers of authored scenes.
 #include "GameTestSupport.h"
-
 #include "TrelixUI.h"
-
 #include "engine/core/Node.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Texture.h"
@@ -37,7 +35,7 @@ protected:
     }
 
     std::unique_ptr<engine::testing::Harness> _h;
-    engine::Node* _canvas {};
+    engine::Node* _canvas{};
 };
 
 TEST_F(UiFactoryTest, SpritesAreCachedOnSuccessAndRetriedOnMiss) {
@@ -49,34 +47,35 @@ TEST_F(UiFactoryTest, SpritesAreCachedOnSuccessAndRetriedOnMiss) {
     EXPECT_EQ(TrelixUI::LoadSprite("Trelix/UI/late"), sprite);
     EXPECT_EQ(sprite->Name(), "late_RuntimeSprite");
     EXPECT_FLOAT_EQ(sprite->PixelsPerUnit(), 100);
-    EXPECT_EQ(sprite->Pivot(), (engine::Vec2 { 0.5f, 0.5f }));
-    EXPECT_EQ(sprite->PixelRect(), (engine::Rect { 0, 0, 40, 20 }));
+    EXPECT_EQ(sprite->Pivot(), (engine::Vec2{0.5f, 0.5f}));
+    EXPECT_EQ(sprite->PixelRect(), (engine::Rect{0, 0, 40, 20}));
 
     // An image of a missing picture has no sprite; one without a path is the white rectangle.
-    EXPECT_EQ(TrelixUI::Image("Missing", _canvas, "Trelix/UI/none", { 10, 10 }, { 0, 0 })->GetSprite(), nullptr);
+    EXPECT_EQ(TrelixUI::Image("Missing", _canvas, "Trelix/UI/none", {10, 10}, {0, 0})->GetSprite(), nullptr);
     auto& white = TrelixUI::WhiteSprite();
-    EXPECT_EQ(TrelixUI::Image("Plain", _canvas, "", { 10, 10 }, { 0, 0 })->GetSprite(), white);
+    EXPECT_EQ(TrelixUI::Image("Plain", _canvas, "", {10, 10}, {0, 0})->GetSprite(), white);
     EXPECT_EQ(white->GetTexture()->Width(), 1);
     EXPECT_EQ(white->GetTexture()->GetPixel(0, 0), engine::Color::White());
     EXPECT_FLOAT_EQ(white->PixelsPerUnit(), 1);
 }
 
 TEST_F(UiFactoryTest, BuildersGiveTheirDefaults) {
-    auto* image = TrelixUI::Image("Pic", _canvas, "", { 120, 80 }, { 10, -20 }, std::nullopt, true);
+    auto* image = TrelixUI::Image("Pic", _canvas, "", {120, 80}, {10, -20}, std::nullopt, true);
     EXPECT_EQ(image->GetColor(), engine::Color::White());
     EXPECT_TRUE(image->PreserveAspect());
     EXPECT_TRUE(image->RaycastTarget());
-    EXPECT_EQ(image->GetNode().SizeDelta(), (engine::Vec2 { 120, 80 }));
-    EXPECT_EQ(image->GetNode().AnchoredPosition(), (engine::Vec2 { 10, -20 }));
+    EXPECT_EQ(image->GetNode().SizeDelta(), (engine::Vec2{120, 80}));
+    EXPECT_EQ(image->GetNode().AnchoredPosition(), (engine::Vec2{10, -20}));
     EXPECT_EQ(image->GetNode().Parent(), _canvas);
 
     auto* dim = TrelixUI::StretchImage("Dim", _canvas, "", engine::Color(0, 0, 0, 0.5f));
-    EXPECT_EQ(dim->GetNode().AnchorMin(), (engine::Vec2 { 0, 0 }));
-    EXPECT_EQ(dim->GetNode().AnchorMax(), (engine::Vec2 { 1, 1 }));
+    EXPECT_EQ(dim->GetNode().AnchorMin(), (engine::Vec2{0, 0}));
+    EXPECT_EQ(dim->GetNode().AnchorMax(), (engine::Vec2{1, 1}));
     EXPECT_EQ(dim->GetNode().GetRect().Size(), _canvas->GetRect().Size());
     EXPECT_FALSE(dim->PreserveAspect());
 
-    auto* text = TrelixUI::Text("Caption", _canvas, "第 1 关", 40, engine::Color(0.55f, 0.18f, 0.05f), { 340, 70 }, { 0, 0 });
+    auto* text = TrelixUI::Text("Caption", _canvas, "第 1 关", 40, engine::Color(0.55f, 0.18f, 0.05f),
+                                {340, 70}, {0, 0});
     EXPECT_EQ(text->GetFont(), TrelixUI::Font());
     EXPECT_FALSE(text->RaycastTarget());
     EXPECT_TRUE(text->WordWrapping());
@@ -84,36 +83,40 @@ TEST_F(UiFactoryTest, BuildersGiveTheirDefaults) {
     EXPECT_EQ(text->Overflow(), engine::TextOverflow::Truncate);
     EXPECT_EQ(text->Alignment(), TextAlignment::MiddleCenter);
 
-    auto* button = TrelixUI::Button("Claim", _canvas, "收下", { 260, 72 }, { 0, -155 }, engine::Color(1, 0.5f, 0.08f), [] {}, 30);
+    auto* button = TrelixUI::Button(
+        "Claim", _canvas, "收下", {260, 72}, {0, -155}, engine::Color(1, 0.5f, 0.08f), [] {}, 30);
     auto* label = button->GetNode().Find("Label");
     ASSERT_TRUE(label);
     auto* caption = label->GetComponent<engine::Text>();
     EXPECT_EQ(caption->GetText(), "收下");
     EXPECT_FLOAT_EQ(caption->FontSize(), 30);
     EXPECT_TRUE(caption->Bold());
-    EXPECT_EQ(label->SizeDelta(), (engine::Vec2 { 260, 72 }));
+    EXPECT_EQ(label->SizeDelta(), (engine::Vec2{260, 72}));
     auto* shadow = label->GetComponent<engine::Shadow>();
     ASSERT_TRUE(shadow);
     EXPECT_EQ(shadow->EffectColor(), engine::Color(0, 0, 0, 0.35f));
-    EXPECT_EQ(shadow->EffectDistance(), (engine::Vec2 { 2, -2 }));
+    EXPECT_EQ(shadow->EffectDistance(), (engine::Vec2{2, -2}));
     EXPECT_EQ(button->GetTransition(), engine::Transition::None);
 
-    auto* panel = TrelixUI::Panel("Box", _canvas, { 600, 470 }, engine::Color(1, 0.95f, 0.85f));
-    EXPECT_EQ(panel->GetComponent<engine::Outline>()->EffectDistance(), (engine::Vec2 { 4, -4 }));
+    auto* panel = TrelixUI::Panel("Box", _canvas, {600, 470}, engine::Color(1, 0.95f, 0.85f));
+    EXPECT_EQ(panel->GetComponent<engine::Outline>()->EffectDistance(), (engine::Vec2{4, -4}));
 }
 
 TEST(UiAlignment, NineWayAnchorsMapAndEverythingElseCentres) {
-    const TextAlignment expected[] = { TextAlignment::UpperLeft, TextAlignment::UpperCenter, TextAlignment::UpperRight,
-        TextAlignment::MiddleLeft, TextAlignment::MiddleCenter, TextAlignment::MiddleRight, TextAlignment::LowerLeft,
-        TextAlignment::LowerCenter, TextAlignment::LowerRight };
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(TrelixUI::ToTmpAlignment(i), expected[i]) << i;
-    for (int outside : { -1, 9, 42 }) EXPECT_EQ(TrelixUI::ToTmpAlignment(outside), TextAlignment::MiddleCenter) << outside;
+    const TextAlignment expected[] = {
+        TextAlignment::UpperLeft,  TextAlignment::UpperCenter,  TextAlignment::UpperRight,
+        TextAlignment::MiddleLeft, TextAlignment::MiddleCenter, TextAlignment::MiddleRight,
+        TextAlignment::LowerLeft,  TextAlignment::LowerCenter,  TextAlignment::LowerRight};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(TrelixUI::ToTmpAlignment(i), expected[i]) << i;
+    for (int outside : {-1, 9, 42})
+        EXPECT_EQ(TrelixUI::ToTmpAlignment(outside), TextAlignment::MiddleCenter) << outside;
 }
 
 TEST_F(UiFactoryTest, LayersOverrideSortingAndOnlyAddInput) {
     EXPECT_EQ(TrelixUI::SetLayer(nullptr, 300), nullptr);
 
-    auto* sparks = TrelixUI::Rect("Sparks", _canvas, { 10, 10 }, { 0, 0 });
+    auto* sparks = TrelixUI::Rect("Sparks", _canvas, {10, 10}, {0, 0});
     auto* canvas = TrelixUI::SetLayer(sparks, TrelixUI::EffectSortingOrder, false);
     ASSERT_TRUE(canvas);
     EXPECT_TRUE(canvas->OverrideSorting());
@@ -121,17 +124,19 @@ TEST_F(UiFactoryTest, LayersOverrideSortingAndOnlyAddInput) {
     EXPECT_EQ(canvas->SortingLayerId(), 0);
     EXPECT_FALSE(sparks->GetComponent<engine::GraphicRaycaster>());
 
-    auto* popup = TrelixUI::Rect("Popup", _canvas, { 10, 10 }, { 0, 0 });
+    auto* popup = TrelixUI::Rect("Popup", _canvas, {10, 10}, {0, 0});
     TrelixUI::SetLayer(popup, TrelixUI::PopupSortingOrder, true);
     EXPECT_TRUE(popup->GetComponent<engine::GraphicRaycaster>());
     // Asking for no input later keeps the tester in place.
-    EXPECT_EQ(TrelixUI::SetLayer(popup, TrelixUI::ToastSortingOrder, false), popup->GetComponent<engine::Canvas>());
+    EXPECT_EQ(TrelixUI::SetLayer(popup, TrelixUI::ToastSortingOrder, false),
+              popup->GetComponent<engine::Canvas>());
     EXPECT_TRUE(popup->GetComponent<engine::GraphicRaycaster>());
     EXPECT_EQ(popup->GetComponent<engine::Canvas>()->SortingOrder(), 400);
 }
 
 TEST_F(UiFactoryTest, SceneLayersLiftTheListedNodesAndSkipTheRest) {
-    _h->LoadSceneJson("main", R"({"nodes": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    _h->LoadSceneJson("main",
+                      R"({"nodes": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "top"}, {"name": "win"}, {"name": "other"},
         {"name": "main", "children": [{"name": "levelParent", "children": [{"name": "进度条"}]}]}]}]})");
     auto* root = _h->Find("Canvas");
@@ -155,7 +160,8 @@ TEST_F(UiFactoryTest, SceneLayersLiftTheListedNodesAndSkipTheRest) {
 }
 
 TEST_F(UiFactoryTest, DestroyChildrenAndTheEventSystem) {
-    for (const char* name : { "a", "b", "c" }) TrelixUI::Rect(name, _canvas, { 1, 1 }, { 0, 0 });
+    for (const char* name : {"a", "b", "c"})
+        TrelixUI::Rect(name, _canvas, {1, 1}, {0, 0});
     TrelixUI::DestroyChildren(_canvas);
     _h->Frames(1);
     EXPECT_EQ(_canvas->ChildCount(), 0);
@@ -169,7 +175,7 @@ TEST_F(UiFactoryTest, DestroyChildrenAndTheEventSystem) {
 
 TEST(UiFont, TheGameFontOrTheDefaultWithALoggedError) {
     {
-        auto h = TrelixTest::StartEngine({ .resourceRoot = TRELIX_RESOURCE_DIR });
+        auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
         auto& font = TrelixUI::Font();
         ASSERT_TRUE(font);
         EXPECT_EQ(font->Name(), "Trelix Chinese Dynamic");
