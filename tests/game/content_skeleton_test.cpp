@@ -7,7 +7,13 @@
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonGraphic.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiSystem.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -104,6 +110,100 @@ TEST_F(ContentSkeletons, DifficultyBannerSpansTheScreenAndEndsHidden) {
     EXPECT_LE(middle->width * b.uiScale, 947.0f) << "the transition's node is 947 units wide";
     // When the one-shot completes nothing of it stays on screen for the frame before it is removed.
     EXPECT_FALSE(Bounds(data, b.idle, anim->duration, false));
+}
+
+} // namespace
+
+namespace {
+
+using namespace TrelixContent;
+
+// Every shipped skeleton drawn by the engine's own renderer: the five animals idle (top row) and
+// running (middle row) at the board's size times 1.5, and the difficulty banner half-way through.
+// The frame is written to the build folder (content_skeletons.png) for a person to look at, and
+// checked by colour: ink where each animal's body is, grass between them, the ribbon's red in the
+// banner's middle.
+TEST(ContentSkeletonScreenshot, AnimalsAndBannerDrawThroughTheEngine) {
+    engine::UiSystem::Install();
+    engine::testing::Harness h({.resourceRoot = TRELIX_RESOURCE_DIR});
+    auto library = nlohmann::json::parse(ReadFile(ResourceRoot() / "Trelix/Spine/SpineLibrary.json"));
+    auto dataFor = [&](const std::string& key) {
+        for (const auto& b : library["bindings"])
+            if (b["key"] == key)
+                return engine::Resources::Load<engine::SkeletonData>(b["skeletonData"].get<std::string>());
+        return std::shared_ptr<engine::SkeletonData>();
+    };
+
+    engine::Node* canvas = engine::Node::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>()->UpdateRoot();
+    engine::Node* grass = engine::Node::Create("Grass", canvas);
+    grass->SetSizeDelta({2000, 2000});
+    auto* fill = grass->AddComponent<engine::Image>();
+    const engine::Color grassColor = engine::Color::FromHex(0xa8dc78);
+    fill->SetColor(grassColor);
+    fill->SetRaycastTarget(false);
+
+    struct Pose {
+        engine::SkeletonGraphic* graphic;
+        engine::Vec2 at;
+    };
+    std::vector<Pose> poses;
+    auto place = [&](const std::string& key, const char* animation, bool loop, float time, engine::Vec2 at,
+                     float scale) {
+        auto data = dataFor(key);
+        EXPECT_TRUE(data) << key;
+        if (!data) return;
+        engine::Node* node = engine::Node::Create(key + "_" + animation, canvas);
+        node->SetSizeDelta({76, 112});
+        node->SetAnchoredPosition(at);
+        node->SetLocalScale(scale);
+        auto* g = node->AddComponent<engine::SkeletonGraphic>();
+        g->SetSkeletonData(data);
+        g->SetStartingAnimation(animation, loop ? engine::SkeletonLoop::Yes : engine::SkeletonLoop::No);
+        g->SetRaycastTarget(false);
+        g->Initialize();
+        g->CurrentEntry()->SetTrackTime(time);
+        g->SetTimeScale(0); // hold the chosen pose while the frames run
+        g->RebuildMesh();
+        poses.push_back({g, at});
+    };
+    const char* const keys[] = {"zhu", "zhu_red", "niu", "yang", "gou"};
+    for (int i = 0; i < 5; ++i) {
+        float x = -300.0f + 150.0f * i;
+        place(keys[i], "daiji", true, 1.0f, {x, 420}, 0.77f * 1.5f);
+        place(keys[i], "pao2", true, 0.2f, {x, 120}, 0.77f * 1.5f);
+    }
+    place("difficulty", "daiji", false, 0.6f, {0, -300}, 0.77f);
+    ASSERT_EQ(poses.size(), 11u);
+    h.Frames(2);
+
+    int width = 0, height = 0;
+    std::string error;
+    auto pixels = engine::UiSystem::Get()->CaptureFrame(width, height, &error);
+    ASSERT_FALSE(pixels.empty()) << error;
+    std::string file = std::string(TRELIX_BINARY_DIR) + "/content_skeletons.png";
+    ASSERT_TRUE(engine::UiSystem::Get()->SaveScreenshot(file, &error)) << error;
+
+    // Canvas units are pixels here, with the origin at the screen centre.
+    auto at = [&](engine::Vec2 p) {
+        int x = static_cast<int>(std::lround(width / 2.0f + p.x));
+        int y = static_cast<int>(std::lround(height / 2.0f + p.y));
+        const std::uint8_t* c = &pixels[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+        return engine::Color{c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1};
+    };
+    auto isGrass = [&](engine::Color c) {
+        return std::abs(c.r - grassColor.r) < 0.05f && std::abs(c.g - grassColor.g) < 0.05f &&
+               std::abs(c.b - grassColor.b) < 0.05f;
+    };
+    for (size_t i = 0; i + 1 < poses.size(); ++i) {
+        SCOPED_TRACE(poses[i].graphic->GetNode().Name());
+        // The body sits a little behind the centre (toward +y); between the columns is grass.
+        EXPECT_FALSE(isGrass(at(poses[i].at + engine::Vec2{0, 15}))) << "nothing drawn where the body is";
+        EXPECT_TRUE(isGrass(at(poses[i].at + engine::Vec2{75, 0}))) << "something drawn between two animals";
+    }
+    engine::Color ribbon = at({-300, -300}); // the ribbon's face, left of the title
+    EXPECT_GT(ribbon.r, 0.7f);
+    EXPECT_LT(ribbon.g, 0.6f) << "the banner's ribbon is red-orange";
 }
 
 } // namespace
