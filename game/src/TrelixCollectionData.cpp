@@ -28,6 +28,9 @@ std::vector<TrelixCollectionItem> ReadCatalog() {
                            " is not readable (" + error + "); the collection is empty.");
         return {};
     }
+    if (catalog->items.empty())
+        engine::Log::Error(std::string("The pet catalog ") + TrelixCollectionData::CatalogPath +
+                           " holds no \"items\"; the collection is empty.");
     return std::move(catalog->items);
 }
 

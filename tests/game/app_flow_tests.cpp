@@ -180,6 +180,28 @@ TEST_F(SceneFlowTest, ThereIsOnlyEverOneApp) {
     EXPECT_EQ(_h->Log().Count("TRELIX_SCENE_FLOW start"), 1);
 }
 
+TEST_F(SceneFlowTest, ADestroyedAppNoLongerEntersScenes) {
+    Enter("start");
+    engine::Destroy(TrelixApp::Instance()->GetNode());
+    _h->Frames(1);
+    _h->Log().Clear();
+    _h->LoadSceneJson("main", CanvasScene);
+    _h->Frames(1);
+    EXPECT_FALSE(_h->Log().Contains("TRELIX_SCENE_FLOW"));
+    EXPECT_FALSE(_h->Find("Canvas/GameController"));
+}
+
+TEST(LoadingScene, WithoutItsViewTheRoutineKeepsItsSchedule) {
+    ResourceCopy root;
+    root.Write("Trelix/Data/levels.json", TrelixTest::OneLevel);
+    root.Write("Scenes/loading.json", CanvasScene);
+    auto h = StartGame({.resourceRoot = root.Root(), .firstScene = "loading"});
+    h->Seconds(3.45);
+    EXPECT_FALSE(h->Log().Contains("TRELIX_SCENE_FLOW start"));
+    h->Seconds(0.15);
+    EXPECT_TRUE(h->Log().Contains("TRELIX_SCENE_FLOW start"));
+}
+
 TEST(SceneFlowLaunch, AnAppPlacedInTheSceneMakesLaunchCreateNothing) {
     ResourceCopy root;
     root.Write("Trelix/Data/levels.json", TrelixTest::OneLevel);

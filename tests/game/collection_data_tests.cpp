@@ -44,10 +44,7 @@ TEST_F(CollectionDataTest, UnreadableCatalogIsEmptyAndLoggedOnce) {
         engine::LogCapture log;
         EXPECT_TRUE(TrelixCollectionData::Items().empty()) << c.name;
         EXPECT_TRUE(TrelixCollectionData::Items().empty()) << c.name;
-        // A catalog without items is well-formed data and reads as empty without complaint.
-        EXPECT_EQ(log.Count("Trelix/Data/collection"),
-                  c.text && std::string(c.text).find("pets") != std::string::npos ? 0 : 1)
-            << c.name;
+        EXPECT_EQ(log.Count("Trelix/Data/collection"), 1) << c.name;
         // The store still answers: no pets can be owned beyond an empty catalog.
         EXPECT_EQ(TrelixPort::TrelixSave::UnlockNextPet(), 0) << c.name;
     }
