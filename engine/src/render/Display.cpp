@@ -20,7 +20,8 @@ bool Display::Open(DisplayMode mode, int width, int height, const std::string& t
     }
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("SDL video");
-        _ownsVideo = true;
+        // Held once for the process: SDL would otherwise unload the GL driver with the last window.
+        if (SDL_GL_LoadLibrary(nullptr) != 0) return fail("GL library");
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -50,8 +51,9 @@ void Display::Close() {
     if (_window) SDL_DestroyWindow(_window);
     _context = nullptr;
     _window = nullptr;
-    if (_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    _ownsVideo = false;
+    // NOTE: the video subsystem stays up until the process ends. Quitting it unloads the GL
+    // driver, and reopening a display (tests, screenshots) would load it again each time.
+
 }
 
 void Display::MakeCurrent() {

@@ -31,7 +31,6 @@ private:
     SDL_Window* _window { nullptr };
     void* _context { nullptr };
     DisplayMode _mode { DisplayMode::Offscreen };
-    bool _ownsVideo { false };
 };
 
 } // namespace engine
