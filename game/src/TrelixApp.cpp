@@ -171,6 +171,8 @@ void TrelixApp::RenderGame() {
     TrelixUI::SetSceneLayers(_screen.Get());
 }
 
+// The start screen's layers, its music and the start button; the menu's other buttons, popups and
+// settings are bound here as they come.
 void TrelixApp::BindCocosStartScene() {
     TrelixUI::SetSceneLayers(_screen.Get());
     if (auto* audio = Audio()) audio->PlayMusic("bgm_main");

@@ -56,6 +56,9 @@ int TrelixSave::CollectedPets() {
 }
 
 int TrelixSave::UnlockNextPet() {
+    // Without a catalog (missing or unreadable this run) there is nothing to unlock, and writing
+    // the capped count would throw away the pets already collected.
+    if (CatalogSize() == 0) return 0;
     int collected = CollectedPets();
     int next = std::min(collected + 1, CatalogSize());
     Prefs::SetInt(Key("CollectedPets"), next);

@@ -45,8 +45,11 @@ TEST_F(CollectionDataTest, UnreadableCatalogIsEmptyAndLoggedOnce) {
         EXPECT_TRUE(TrelixCollectionData::Items().empty()) << c.name;
         EXPECT_TRUE(TrelixCollectionData::Items().empty()) << c.name;
         EXPECT_EQ(log.Count("Trelix/Data/collection"), 1) << c.name;
-        // The store still answers: no pets can be owned beyond an empty catalog.
+        // A win unlocks nothing, and the pets collected in earlier runs are kept for when the
+        // catalog is back.
+        engine::Prefs::SetInt("TrelixStage.CollectedPets", 10);
         EXPECT_EQ(TrelixPort::TrelixSave::UnlockNextPet(), 0) << c.name;
+        EXPECT_EQ(engine::Prefs::GetInt("TrelixStage.CollectedPets"), 10) << c.name;
     }
 }
 
