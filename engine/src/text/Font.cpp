@@ -179,8 +179,9 @@ std::shared_ptr<FontAsset> FontAsset::Default() {
         const Candidate candidates[] = {
             { "/system/fonts/NotoSansCJK-Regular.ttc", 2 },
             { "/system/fonts/DroidSansFallback.ttf", 0 },
-            { "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", 0 },
+            // Noto before Droid: Droid Sans Fallback has no Latin letters or digits.
             { "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 2 },
+            { "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", 0 },
             { "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0 },
         };
         for (const auto& c : candidates) {
