@@ -8,9 +8,13 @@
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 
 using namespace engine;
@@ -313,4 +317,40 @@ TEST(Device, DesktopVibrationIsLoggedAndCounted)
     Vibration::Vibrate();
     EXPECT_EQ(Vibration::Count(), 2);
     EXPECT_EQ(h.Log().Count("Vibration:"), 2);
+}
+
+TEST(RenderGlAdVideo, TheStandInDrawsTheVideoAndItsCloseButtonAnswersNotCompleted)
+{
+    UiSystem::Install();
+    AdHarness p;
+    ASSERT_TRUE(JavaBridge::CallStatic("com.example.ads.Listener", "showRewardVideoFromStage"));
+    p.h.Seconds(0.6);
+    Node* overlay = p.h.Find("AdSdkVideoOverlay");
+    ASSERT_TRUE(overlay);
+    Node* countdown = overlay->Find("Countdown");
+    ASSERT_TRUE(countdown);
+    EXPECT_EQ(countdown->GetComponent<Text>()->GetText(), "2 秒");
+
+    std::string error;
+    const std::string shot = std::string(TRELIX_BINARY_DIR) + "/ad_video_overlay.png";
+    ASSERT_TRUE(UiSystem::Get()->SaveScreenshot(shot, &error)) << error;
+    int width = 0, height = 0;
+    auto pixels = UiSystem::Get()->CaptureFrame(width, height, &error);
+    ASSERT_FALSE(pixels.empty()) << error;
+    auto at = [&](float fx, float fy) {
+        const std::uint8_t* px = &pixels[(size_t(fy * height) * width + size_t(fx * width)) * 4];
+        return std::array<int, 3> { px[0], px[1], px[2] };
+    };
+    auto corner = at(0.02f, 0.02f);
+    auto video = at(0.5f, 0.52f);
+    EXPECT_LT(corner[0] + corner[1] + corner[2], 30);  // the backdrop
+    EXPECT_GT(video[0] + video[1] + video[2], 150);    // the "video"
+
+    // A tap on the close button ends the video without the reward.
+    Vec2 close = overlay->FindPath("Close")->WorldPosition();
+    Input::TapNow(close);
+    p.h.Frames(2);
+    ASSERT_EQ(p.receiver->received.size(), 1u);
+    EXPECT_EQ(p.receiver->received[0].argument, "0");
+    EXPECT_FALSE(p.h.Find("AdSdkVideoOverlay"));
 }

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
+#include "engine/ui/UiSystem.h"
+#include "platform/AdVideoOverlay.h"
 
 #include <utility>
 
@@ -77,8 +79,11 @@ JavaResult AdSdkStandIn::CallStatic(const std::string& className, const std::str
         }
         Log::Info("Ad SDK stand-in: playing a rewarded video (--ads " + std::string(AdsModeName(_mode)) + ")");
         _secondsLeft = VideoSeconds;
+        // With drawing installed the video is drawn by the engine's UI unless told otherwise.
         if (Config().overlayFactory)
             _overlay = Config().overlayFactory();
+        else if (UiSystem::Get())
+            _overlay = detail::MakeUiAdVideoOverlay();
         if (_overlay) {
             std::weak_ptr<AdSdkStandIn*> self = _self;
             _overlay->Show([self] {

@@ -33,8 +33,8 @@ struct AdSdkNames {
     std::string resultMethod;   // and its handler
 };
 
-// What the player sees while a video plays. The UI layer provides one; without it the stand-in
-// runs the same timing with nothing on screen (tests, or a build without drawing).
+// What the player sees while a video plays: the engine's UI draws one (see SetOverlayFactory);
+// without drawing the stand-in keeps the same timing with nothing on screen.
 class AdVideoOverlay {
 public:
     virtual ~AdVideoOverlay() = default;
@@ -54,7 +54,8 @@ public:
     // The game's names; calls to other classes or methods fail as unknown to the SDK.
     static void Configure(AdSdkNames names);
     static const AdSdkNames& Names();
-    // Makes the overlay for each video (the UI layer installs one at start-up).
+    // Makes the overlay for each video. Without one, the engine's UI draws it when the UI
+    // subsystem is installed, and nothing is drawn otherwise.
     using OverlayFactory = std::function<std::unique_ptr<AdVideoOverlay>()>;
     static void SetOverlayFactory(OverlayFactory factory);
 
