@@ -1,6 +1,7 @@
 #include "engine/text/Font.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/StaticReset.h"
 #include "engine/render/Texture.h"
 #include "engine/text/DistanceField.h"
 
@@ -169,7 +170,18 @@ std::shared_ptr<FontAsset> FontAsset::Create(std::shared_ptr<Font> font, FontAss
     return asset;
 }
 
+namespace {
+std::shared_ptr<FontAsset>& DefaultOverride() {
+    static std::shared_ptr<FontAsset> chosen;
+    return chosen;
+}
+StaticReset s_resetDefault([] { DefaultOverride().reset(); });
+} // namespace
+
+void FontAsset::SetDefault(std::shared_ptr<FontAsset> asset) { DefaultOverride() = std::move(asset); }
+
 std::shared_ptr<FontAsset> FontAsset::Default() {
+    if (DefaultOverride()) return DefaultOverride();
     static std::shared_ptr<FontAsset> fallback = [] {
         struct Candidate {
             const char* file;

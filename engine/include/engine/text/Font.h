@@ -67,6 +67,9 @@ public:
     // The text renderer's fallback: a font asset over a system sans-serif when one is installed,
     // otherwise an asset without glyphs (texts then draw nothing; logged once).
     static std::shared_ptr<FontAsset> Default();
+    // Makes `asset` what Default() returns (the game's font, so texts without a font of their own
+    // and the engine's overlays show Chinese); null restores the system fallback.
+    static void SetDefault(std::shared_ptr<FontAsset> asset);
     ~FontAsset();
 
     const std::string& Name() const { return _settings.name; }

@@ -1,0 +1,125 @@
+// UI components built from scene data: every field the converted scenes carry reaches the
+// component, references resolve, and a text laid out from it behaves like one made in code.
+
+#include "engine/render/Texture.h"
+#include "engine/testing/Harness.h"
+#include "engine/text/Font.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutSwitches.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+const char* UiScene = R"({ "nodes": [
+  { "name": "Canvas",
+    "components": [
+      { "type": "Canvas", "fields": { "renderMode": "ScreenSpaceOverlay", "sortingOrder": 5 } },
+      { "type": "CanvasScaler", "fields": { "scaleMode": "ScaleWithScreenSize", "referenceResolution": [375, 667],
+                                            "screenMatchMode": "MatchWidthOrHeight", "matchWidthOrHeight": 0 } },
+      { "type": "GraphicRaycaster" } ],
+    "children": [
+      { "name": "Badge", "sizeDelta": [120, 60],
+        "components": [
+          { "type": "Image", "fields": { "sprite": "pic", "color": "#FFFFFF80", "preserveAspect": true,
+                                         "type": "Filled", "fillMethod": "Horizontal", "fillAmount": 0.5 } },
+          { "type": "CanvasGroup", "fields": { "alpha": 0.25, "blocksRaycasts": false } },
+          { "type": "Button", "fields": { "transition": "None", "targetGraphic": "Canvas/Badge/Label" } } ],
+        "children": [
+          { "name": "Label", "sizeDelta": [100, 40],
+            "components": [ { "type": "Text", "fields": {
+              "text": "第 12 关", "font": "NotoSansSC-Test", "fontSize": 30, "alignment": "MiddleCenter",
+              "overflow": "Ellipsis", "wordWrapping": false, "bold": true, "margins": [2, 1, 2, 1],
+              "autoSize": true, "minSize": 10, "maxSize": 30, "raycastTarget": false } } ] } ] },
+      { "name": "List", "components": [ { "type": "ScrollRect", "fields": {
+          "content": "Canvas/List/Content", "horizontal": false, "movementType": "Clamped", "scrollSensitivity": 35 } } ],
+        "children": [ { "name": "Content" } ] },
+      { "name": "Row", "components": [ { "type": "VerticalLayoutGroup", "enabled": false, "fields": { "spacing": 4 } },
+                                       { "type": "ContentSizeFitter", "fields": { "verticalFit": "PreferredSize" } } ] }
+    ] } ] })";
+
+} // namespace
+
+TEST(UiSceneData, ComponentsReadTheirFields) {
+    RegisterUiComponents();
+    RegisterImageLoaders();
+    RegisterFontLoader();
+    engine::testing::HarnessOptions options;
+    options.resourceRoot = std::string(TRELIX_TEST_DATA_DIR) + "/ui";
+    engine::testing::Harness h(options);
+    h.LoadSceneJson("ui", UiScene);
+
+    Node* canvasNode = h.Find("Canvas");
+    ASSERT_TRUE(canvasNode);
+    auto* canvas = canvasNode->GetComponent<Canvas>();
+    EXPECT_EQ(canvas->SortingOrder(), 5);
+    Canvas::ForceUpdateCanvases();
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2); // 750 wide screen, 375 reference
+
+    auto* image = h.Find("Canvas/Badge")->GetComponent<Image>();
+    ASSERT_TRUE(image->GetSprite());
+    EXPECT_EQ(image->GetSprite()->PixelRect().width, 4);
+    EXPECT_EQ(image->Type(), ImageType::Filled);
+    EXPECT_EQ(image->FillAmount(), 0.5f);
+    EXPECT_NEAR(image->GetColor().a, 128 / 255.0f, 1e-3f);
+    EXPECT_TRUE(image->PreserveAspect());
+    EXPECT_FALSE(h.Find("Canvas/Badge")->GetComponent<CanvasGroup>()->BlocksRaycasts());
+
+    auto* label = h.Find("Canvas/Badge/Label")->GetComponent<Text>();
+    auto* button = h.Find("Canvas/Badge")->GetComponent<Button>();
+    EXPECT_EQ(button->TargetGraphic(), label);
+    EXPECT_EQ(button->GetTransition(), Transition::None);
+    EXPECT_EQ(label->GetText(), "第 12 关");
+    EXPECT_TRUE(label->Bold());
+    EXPECT_FALSE(label->RaycastTarget());
+    EXPECT_EQ(label->Alignment(), TextAlignment::MiddleCenter);
+    EXPECT_EQ(label->Margins(), (TextMargins { 2, 1, 2, 1 }));
+    ASSERT_TRUE(label->GetFont());
+    EXPECT_TRUE(label->GetFont()->GetFont()->HasCharacter(U'关'));
+    // Auto-size: the text fills its 96 x 38 box at the largest size that fits, below 30.
+    const float size = label->RenderedFontSize();
+    EXPECT_GT(size, 10);
+    EXPECT_LT(size, 30);
+    EXPECT_FALSE(label->Layout().truncated);
+    EXPECT_EQ(label->Layout().lineCount, 1);
+
+    auto* list = h.Find("Canvas/List")->GetComponent<ScrollRect>();
+    EXPECT_EQ(list->Content(), h.Find("Canvas/List/Content"));
+    EXPECT_FALSE(list->Horizontal());
+    EXPECT_EQ(list->Movement(), MovementType::Clamped);
+    EXPECT_EQ(list->ScrollSensitivity(), 35);
+    EXPECT_FALSE(h.Find("Canvas/Row")->GetComponent<VerticalLayoutGroup>()->Enabled());
+}
+
+TEST(UiSceneData, TextMakesRoomForFourDigitsAndRelaysOutWhenNarrowed) {
+    engine::testing::Harness h;
+    Node* node = Node::Create("num");
+    node->SetSizeDelta({ 30, 20 });
+    auto* text = node->AddComponent<Text>();
+    auto font = Font::LoadFile(std::string(TRELIX_TEST_DATA_DIR) + "/ui/NotoSansSC-Test.otf");
+    text->SetFont(FontAsset::Create(font));
+    text->SetFontSize(40);
+    text->SetWordWrapping(false);
+    // As the HUD does for its combo counter: widen to what "9999" needs, plus one.
+    const Vec2 need = text->GetPreferredValues("9999");
+    node->SetSizeDelta({ std::max(30.0f, need.x + 1), std::max(20.0f, need.y + 1) });
+    text->SetText("9999");
+    EXPECT_FALSE(text->Layout().overflowed);
+    EXPECT_EQ(text->Layout().lineCount, 1);
+
+    text->SetWordWrapping(true);
+    text->SetText("简单阶段第关");
+    node->SetSizeDelta({ 130, 400 });
+    EXPECT_EQ(text->Layout().lineCount, 2); // three ems a line at 40
+    node->SetSizeDelta({ 90, 400 });
+    EXPECT_EQ(text->Layout().lineCount, 3);
+    EXPECT_NEAR(text->PreferredWidth(), 240, 1);
+}
