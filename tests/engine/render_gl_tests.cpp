@@ -178,3 +178,18 @@ TEST_F(RenderGl, ScreenshotPngReadsBackTheFrame) {
     EXPECT_EQ(back->GetPixel(10, 10), Color(1, 128 / 255.0f, 0, 1)); // top-left region: orange
     std::filesystem::remove(file);
 }
+
+TEST_F(RenderGl, TransparentTexelsLeaveNoDarkFringe) {
+    // A transparent black texel beside an opaque white one, magnified with bilinear filtering over
+    // red: halfway between them the picture is half-covering white, not grey.
+    Texture edge("edge", 2, 1);
+    edge.SetPixel(0, 0, Color(0, 0, 0, 0));
+    edge.SetPixel(1, 0, Color(1, 1, 1, 1));
+    Quad(nullptr, { 0, 0, 160, 120 }, Color32 { 255, 0, 0, 255 });
+    Quad(&edge, { 0, 0, 160, 120 }, Color32 { 255, 255, 255, 255 });
+    auto px = Draw();
+    Color32 middle = At(px, 80, 60);
+    EXPECT_EQ(middle.r, 255);
+    EXPECT_NEAR(middle.g, 128, 6); // straight alpha would give about 64: a dark seam
+    EXPECT_NEAR(middle.b, 128, 6);
+}

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace engine {
 
 Display::~Display() { Close(); }
@@ -33,6 +35,15 @@ bool Display::Open(DisplayMode mode, int width, int height, const std::string& t
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (mode == DisplayMode::Window) {
+        // A portrait window taller than the screen is shrunk to fit, keeping its shape.
+        SDL_Rect usable {};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 100 && height > usable.h - 40) {
+            const float fit = float(usable.h - 40) / float(height);
+            width = std::max(1, int(width * fit));
+            height = std::max(1, int(height * fit));
+        }
+    }
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (mode == DisplayMode::Window) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     else flags |= SDL_WINDOW_HIDDEN;

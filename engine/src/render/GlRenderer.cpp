@@ -46,10 +46,12 @@ in vec2 vSdf;
 uniform sampler2D uTexture;
 uniform float uClip; // mask writes drop transparent texels; -1 otherwise
 out vec4 outColor;
+// Textures are uploaded with premultiplied alpha (no dark fringes where filtering meets
+// transparent texels); the output is premultiplied too.
 void main() {
     vec4 texel = texture(uTexture, vUv);
     if (texel.a <= uClip) discard;
-    outColor = texel * vColor;
+    outColor = texel * vec4(vColor.rgb * vColor.a, vColor.a);
 }
 )";
 
@@ -74,7 +76,7 @@ void main() {
     float outlineAlpha = vOutline.a * max(band - fill, 0.0);
     float alpha = fillAlpha + outlineAlpha;
     if (alpha <= max(uClip, 0.0)) discard;
-    outColor = vec4((vColor.rgb * fillAlpha + vOutline.rgb * outlineAlpha) / alpha, alpha);
+    outColor = vec4(vColor.rgb * fillAlpha + vOutline.rgb * outlineAlpha, alpha); // premultiplied
 }
 )";
 
@@ -191,24 +193,45 @@ void GlRenderer::Upload(Texture& texture) {
     const bool r8 = texture.Format() == TextureFormat::R8;
     const GLenum format = r8 ? GL_RED : GL_RGBA;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (!gpu.allocated) {
+    // The region to send: everything the first time, else what changed.
+    const bool whole = !gpu.allocated;
+    const int x0 = whole ? 0 : gpu.dirtyX0, y0 = whole ? 0 : gpu.dirtyY0;
+    const int x1 = whole ? texture.Width() : gpu.dirtyX1, y1 = whole ? texture.Height() : gpu.dirtyY1;
+    if (whole || x0 < x1) {
+        const int w = x1 - x0, h = y1 - y0, bpp = texture.BytesPerPixel();
+        const std::uint8_t* pixels = texture.Pixels();
+        int rowLength = texture.Width(), skipX = x0, skipY = y0;
+        if (!r8) {
+            // Premultiply the region into a scratch copy; the texture keeps straight alpha.
+            _scratch.resize(static_cast<std::size_t>(w) * h * 4);
+            for (int y = 0; y < h; ++y) {
+                const std::uint8_t* src = pixels + (static_cast<std::size_t>(y0 + y) * texture.Width() + x0) * bpp;
+                std::uint8_t* dst = _scratch.data() + static_cast<std::size_t>(y) * w * 4;
+                for (int x = 0; x < w; ++x, src += 4, dst += 4) {
+                    const unsigned a = src[3];
+                    dst[0] = static_cast<std::uint8_t>((src[0] * a + 127) / 255);
+                    dst[1] = static_cast<std::uint8_t>((src[1] * a + 127) / 255);
+                    dst[2] = static_cast<std::uint8_t>((src[2] * a + 127) / 255);
+                    dst[3] = static_cast<std::uint8_t>(a);
+                }
+            }
+            pixels = _scratch.data();
+            rowLength = w;
+            skipX = skipY = 0;
+        }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipX);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, skipY);
+        if (whole)
+            glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, w, h, format, GL_UNSIGNED_BYTE, pixels);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
         glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, texture.Width(), texture.Height(), 0, format,
-                     GL_UNSIGNED_BYTE, texture.Pixels());
         gpu.allocated = true;
         gpu.dirtyX0 = gpu.dirtyX1 = 0;
-    } else if (gpu.dirtyX0 < gpu.dirtyX1) {
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, texture.Width());
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, gpu.dirtyX0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, gpu.dirtyY0);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, gpu.dirtyX0, gpu.dirtyY0, gpu.dirtyX1 - gpu.dirtyX0, gpu.dirtyY1 - gpu.dirtyY0,
-                        format, GL_UNSIGNED_BYTE, texture.Pixels());
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        gpu.dirtyX0 = gpu.dirtyX1 = 0;
+        if (!r8 && _scratch.capacity() > (std::size_t(1) << 22)) std::vector<std::uint8_t>().swap(_scratch);
     }
     if (gpu.filterChanged) {
         GLint filter = texture.Filter() == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
@@ -252,7 +275,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
     for (const DrawCommand& c : list.Commands()) TextureName(c.texture);
 
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied alpha throughout
     glBindVertexArray(_vao);
     const std::size_t vbytes = list.Vertices().size() * sizeof(UIVertex);
     const std::size_t ibytes = list.Indices().size() * sizeof(std::uint32_t);

@@ -48,6 +48,7 @@ private:
     unsigned _vao { 0 }, _vbo { 0 }, _ibo { 0 };
     std::size_t _vboCapacity { 0 }, _iboCapacity { 0 };
     int _lastDrawCalls { 0 };
+    std::vector<std::uint8_t> _scratch; // premultiplied pixels on their way to the GPU
 };
 
 // Encodes RGBA rows (top row first) as a PNG file; false with the reason in *error.
