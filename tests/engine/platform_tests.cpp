@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <array>
 #include <thread>
 
@@ -353,4 +355,19 @@ TEST(RenderGlAdVideo, TheStandInDrawsTheVideoAndItsCloseButtonAnswersNotComplete
     ASSERT_EQ(p.receiver->received.size(), 1u);
     EXPECT_EQ(p.receiver->received[0].argument, "0");
     EXPECT_FALSE(p.h.Find("AdSdkVideoOverlay"));
+}
+
+TEST(Device, TheScreenSleepSettingReachesTheDisplay)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        PlatformHarness p;
+        Application::SetScreenNeverSleeps(true);
+        p.h.Frames(1);
+        EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+        Application::SetScreenNeverSleeps(false);
+        p.h.Frames(1);
+        EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

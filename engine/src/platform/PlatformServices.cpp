@@ -7,6 +7,8 @@
 #include "engine/platform/JavaBridge.h"
 #include "platform/Jni.h"
 
+#include <SDL.h>
+
 namespace engine {
 
 PlatformServices::PlatformServices()
@@ -43,7 +45,29 @@ void PlatformServices::OnStartup()
 #endif
 }
 
-void PlatformServices::OnEarlyFrame() { JavaBridge::DeliverMessages(Time::UnscaledDeltaTime()); }
+namespace {
+
+// Applies Application::ScreenNeverSleeps to the display once SDL's video is up (SDL keeps the
+// screen awake by default; on Android this is the window's keep-screen-on flag).
+void ApplyScreenSleep()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    const bool keepAwake = Application::ScreenNeverSleeps();
+    const bool maySleep = SDL_IsScreenSaverEnabled() == SDL_TRUE;
+    if (keepAwake && maySleep)
+        SDL_DisableScreenSaver();
+    else if (!keepAwake && !maySleep)
+        SDL_EnableScreenSaver();
+}
+
+} // namespace
+
+void PlatformServices::OnEarlyFrame()
+{
+    ApplyScreenSleep();
+    JavaBridge::DeliverMessages(Time::UnscaledDeltaTime());
+}
 
 void PlatformServices::OnShutdown() { JavaBridge::SetBackend(nullptr); }
 

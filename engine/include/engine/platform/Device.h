@@ -1,6 +1,6 @@
 #pragma once
 // Small device services: vibration and the local calendar date. (Screen sleep and the target
-// frame rate are Application settings.)
+// frame rate are Application settings; PlatformServices and the UI's frame pacing apply them.)
 
 #include <string>
 #include <string_view>

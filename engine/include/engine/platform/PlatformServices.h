@@ -1,6 +1,7 @@
 #pragma once
-// The platform layer's subsystem: picks the Java bridge's backend at start-up and delivers the
-// messages from Java at the start of every frame. Add it before Application::Run (or before a test
+// The platform layer's subsystem: picks the Java bridge's backend at start-up, delivers the
+// messages from Java at the start of every frame and applies Application's screen-sleep setting
+// to the display. Add it before Application::Run (or before a test
 // harness is made); its constructor registers the launch options --jvm-classpath and --ads.
 //
 //   Android                    JNI through SDL's JNI environment
