@@ -20,6 +20,8 @@ bool Display::Open(DisplayMode mode, int width, int height, const std::string& t
         // The offscreen driver must win over a DISPLAY in the environment.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     }
+    // Android's back button arrives as a key (the "back" event) instead of closing the activity.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("SDL video");
         // Held once for the process: SDL would otherwise unload the GL driver with the last window.
