@@ -33,8 +33,8 @@ void TrelixSpineLibrary::RegisterLoader() {
     static std::once_flag once;
     std::call_once(once, [] {
         engine::SkeletonData::RegisterLoader();
-        engine::Resources::RegisterLoader<TrelixSpineLibrary>({ ".json" },
-            [](const std::string& file) -> std::shared_ptr<engine::Asset> {
+        engine::Resources::RegisterLoader<TrelixSpineLibrary>(
+            {".json"}, [](const std::string& file) -> std::shared_ptr<engine::Asset> {
                 std::ifstream in(file, std::ios::binary);
                 if (!in) return nullptr;
                 std::ostringstream text;

@@ -23,9 +23,9 @@ namespace TrelixPort {
 struct TrelixSpineBinding {
     std::string key;
     std::shared_ptr<const engine::SkeletonData> skeletonData;
-    std::string idleAnimation { "daiji" };
-    std::string runAnimation { "pao2" };
-    float uiScale { 0.77f };
+    std::string idleAnimation{"daiji"};
+    std::string runAnimation{"pao2"};
+    float uiScale{0.77f};
 };
 
 class TrelixSpineLibrary : public engine::Asset {
@@ -58,7 +58,7 @@ struct SpineBindingRecord {
     std::string skeletonData; // resource path of a skeleton file
     std::string idleAnimation;
     std::string runAnimation;
-    float uiScale {};
+    float uiScale{};
 };
 ENGINE_RECORD(SpineBindingRecord, key, skeletonData, idleAnimation, runAnimation, uiScale)
 

@@ -15,7 +15,7 @@ public:
 
     std::string skeletonSource;
     std::string animationName;
-    bool loop { true };
+    bool loop{true};
 };
 
 } // namespace TrelixPort

@@ -1,9 +1,7 @@
 // The skeleton library: its lookup rules, the defaults of a binding, and the shipped library.
 
-#include "TrelixSpineLibrary.h"
-
 #include "GameTestSupport.h"
-
+#include "TrelixSpineLibrary.h"
 #include "engine/skeleton/SkeletonData.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +24,11 @@ TEST_F(SpineLibraryTest, FindFollowsTheKeyAliasesAndFileOrder) {
         int binding; // index into Bindings(), or -1 for none
     };
     const Case cases[] = {
-        { "tu", 1 },      // "tu" is looked up as "zhu_red"
-        { "zhu_red", 1 }, // the first match in file order, ignoring case
-        { "TU", 1 },
-        { "cangshu", 3 }, // "cangshu" is looked up as "yang"
-        { "yang", 3 },
-        { "zhu", 4 },
-        { "niu", -1 },
-        { "", -1 },       // an empty key finds nothing, not the keyless entry
+        {"tu", 1},                      // "tu" is looked up as "zhu_red"
+        {"zhu_red", 1},                 // the first match in file order, ignoring case
+        {"TU", 1},      {"cangshu", 3}, // "cangshu" is looked up as "yang"
+        {"yang", 3},    {"zhu", 4},
+        {"niu", -1},    {"", -1}, // an empty key finds nothing, not the keyless entry
     };
     for (const Case& c : cases) {
         const TrelixSpineBinding* found = library->Find(c.key);
@@ -61,7 +56,7 @@ TEST_F(SpineLibraryTest, TheShippedLibraryBindsEveryAnimalAndTheTransition) {
     engine::Resources::SetRoot(TRELIX_RESOURCE_DIR);
     auto library = TrelixSpineLibrary::Load();
     ASSERT_TRUE(library);
-    for (const char* key : { "zhu", "tu", "niu", "cangshu", "gou", "difficulty" }) {
+    for (const char* key : {"zhu", "tu", "niu", "cangshu", "gou", "difficulty"}) {
         const TrelixSpineBinding* binding = library->Find(key);
         ASSERT_TRUE(binding) << key;
         ASSERT_TRUE(binding->skeletonData) << key;
