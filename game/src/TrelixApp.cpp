@@ -3,8 +3,10 @@
 
 #include "TrelixAudio.h"
 #include "TrelixButtonFeedback.h"
+#include "TrelixGameController.h"
 #include "TrelixLoadingView.h"
 #include "TrelixSave.h"
+#include "TrelixSmokeDriver.h"
 #include "TrelixSpineLibrary.h"
 #include "TrelixUI.h"
 #include "engine/assets/Resources.h"
@@ -163,12 +165,7 @@ void TrelixApp::RenderGame() {
     StopAllRoutines();
     auto* controllerNode = engine::Node::Create("GameController", _screen.Get());
     const LevelDefinition& level = GetCurrentLevel();
-    // NOTE: this is where the level controller comes in: a TrelixGameController on controllerNode,
-    // set up with InitializeCocosScene(*this, level, *_screen). Until it exists the main scene only
-    // gets its layers.
-    (void)controllerNode;
-    (void)level;
-    TrelixUI::SetSceneLayers(_screen.Get());
+    controllerNode->AddComponent<TrelixGameController>()->InitializeCocosScene(this, level, _screen.Get());
 }
 
 // The start screen's layers, its music and the start button; the menu's other buttons, popups and
@@ -177,6 +174,7 @@ void TrelixApp::BindCocosStartScene() {
     TrelixUI::SetSceneLayers(_screen.Get());
     if (auto* audio = Audio()) audio->PlayMusic("bgm_main");
     BindButton(_screen.Get(), "bottomUI/start", [this] { ShowGame(); });
+    TrelixSmokeDriver::StartIfRequested(this);
 }
 
 void TrelixApp::BindButton(engine::Node* root, std::string_view path, std::function<void()> action) {
