@@ -1,0 +1,143 @@
+#pragma once
+// Test support for the board: the real game started on the main scene in a harness, with the real
+// resources, a recording audio backend, and taps that go through the real pointer path (a screen
+// point, the raycast, the animals' raycast filters, the press handler).
+//
+// A test plays its own level with Play(level): the controller the app built for the saved level
+// is replaced by one for `level`, on the same scene and HUD.
+
+#include "TrelixAnimal.h"
+#include "TrelixApp.h"
+#include "TrelixGame.h"
+#include "TrelixGameController.h"
+#include "TrelixLevelRecords.h"
+#include "TrelixSave.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TrelixTest {
+
+using TrelixPort::AnimalDefinition;
+using TrelixPort::LevelDefinition;
+using TrelixPort::PhaseDefinition;
+using TrelixPort::TrelixAnimal;
+using TrelixPort::TrelixGameController;
+
+// Level building -----------------------------------------------------------------------------------
+
+inline AnimalDefinition Animal(float x, float y, float angle, std::string type = "zhu") {
+    return AnimalDefinition{x, y, angle, std::move(type)};
+}
+
+inline PhaseDefinition Phase(std::vector<AnimalDefinition> animals, std::string name = "Easy") {
+    PhaseDefinition p;
+    p.name = std::move(name);
+    p.scaleX = p.scaleY = 1;
+    p.animals = std::move(animals);
+    return p;
+}
+
+inline LevelDefinition Level(std::vector<PhaseDefinition> phases, std::string id = "test") {
+    LevelDefinition l;
+    l.id = std::move(id);
+    l.phases = std::move(phases);
+    return l;
+}
+
+// The fixture ---------------------------------------------------------------------------------------
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override { Start({}); }
+    void TearDown() override { _harness.reset(); }
+
+    // (Re)starts the game on the main scene with these extra command-line arguments.
+    void Start(std::vector<std::string> args, std::string firstScene = "main") {
+        _harness.reset();
+        engine::UiSystem::Install();
+        TrelixPort::InstallGame();
+        _harness = std::make_unique<engine::testing::Harness>(
+            engine::testing::HarnessOptions{.resourceRoot = TRELIX_RESOURCE_DIR,
+                                            .args = std::move(args),
+                                            .firstScene = std::move(firstScene)});
+        _audio = &engine::Audio::Install<engine::RecordingAudioBackend>();
+        Frames(1);
+    }
+
+    engine::testing::Harness& H() { return *_harness; }
+    void Frames(int n) { _harness->Frames(n); }
+    void Seconds(double s) { _harness->Seconds(s); }
+
+    TrelixPort::TrelixApp* App() const { return TrelixPort::TrelixApp::Instance(); }
+    TrelixGameController* Game() const {
+        return engine::SceneManager::FindObjectOfType<TrelixGameController>(false);
+    }
+    engine::Node* Screen() const { return App() ? App()->ScreenRoot() : nullptr; }
+    engine::Node* Find(std::string_view path) const { return TrelixGameController::FindPath(Screen(), path); }
+
+    // Replaces the app's controller by one playing `level`, and runs past the entrance.
+    TrelixGameController* Play(const LevelDefinition& level, bool skipEntrance = true) {
+        if (TrelixGameController* old = Game()) engine::Destroy(&old->GetNode());
+        if (engine::Node* board = Find("main/levelParent/RuntimeLevel")) {
+            board->SetName("RuntimeLevel (old)");
+            engine::Destroy(board);
+        }
+        // What an earlier level left on the screen (a result panel over everything).
+        for (int i = Screen()->ChildCount() - 1; i >= 0; --i)
+            if (Screen()->Child(i)->Name() == "ResultOverlay") engine::Destroy(Screen()->Child(i));
+        Frames(1);
+        engine::Node* node = engine::Node::Create("GameController", Screen());
+        auto* game = node->AddComponent<TrelixGameController>();
+        game->InitializeCocosScene(App(), level, Screen());
+        if (skipEntrance) Seconds(0.4);
+        return game;
+    }
+
+    TrelixAnimal* AnimalAt(int index) const { return Game() ? Game()->AnimalAt(index) : nullptr; }
+
+    // The screen point of a local point of a node (default: its centre).
+    static engine::Vec2 ScreenOf(const engine::Node& node, engine::Vec2 local = {}) {
+        return node.LocalToScreen(local);
+    }
+    // The centre of what is visible of an animal.
+    static engine::Vec2 ScreenOf(const TrelixAnimal& animal) {
+        return animal.Rect()->LocalToScreen(animal.VisualBounds().Center());
+    }
+
+    // A press and release at a screen point, dispatched through the event system in the next frame.
+    void TapAt(engine::Vec2 screen) {
+        engine::Input::Tap(screen);
+        Frames(1);
+    }
+    void Tap(const TrelixAnimal& animal) { TapAt(ScreenOf(animal)); }
+    void TapNode(std::string_view path) {
+        engine::Node* node = Find(path);
+        ASSERT_NE(node, nullptr) << path;
+        auto corners = node->WorldCorners();
+        TapAt((corners[0] + corners[2]) / 2);
+    }
+
+    // Sounds played since the start (or the last ClearSounds), by clip name.
+    int Played(std::string_view clip) const {
+        return static_cast<int>(_audio->PlaysOf("Trelix/Audio/" + std::string(clip)).size());
+    }
+    std::vector<engine::RecordingAudioBackend::Play> PlaysOf(std::string_view clip) const {
+        return _audio->PlaysOf("Trelix/Audio/" + std::string(clip));
+    }
+    void ClearSounds() { _audio->Clear(); }
+
+    std::unique_ptr<engine::testing::Harness> _harness;
+    engine::RecordingAudioBackend* _audio{nullptr};
+};
+
+} // namespace TrelixTest

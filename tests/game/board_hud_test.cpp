@@ -1,0 +1,192 @@
+// The main scene's HUD as the controller binds it: the badge, the combo label, the prop counts, the
+// pause popup (and a phase that empties while it is open), the toast.
+
+#include "BoardTestSupport.h"
+#include "engine/core/Errors.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace TrelixTest {
+namespace {
+
+class BoardHud : public BoardTest {};
+
+std::string TextAt(engine::Node* node) {
+    auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
+    return text ? text->GetText() : "<no text>";
+}
+
+TEST_F(BoardHud, TheBadgeShowsTheSavedLevelAndTheLabelsThePropCounts) {
+    TrelixPort::TrelixSave::SetLevel(12);
+    TrelixPort::TrelixSave::SetProp("ufo", 7);
+    App()->ShowGame();
+    Frames(2);
+    TrelixGameController* game = Game();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(TextAt(Find("top/levelBg/levellabel")), "第 12 关");
+    EXPECT_EQ(TextAt(Find("bottom/fanzhuan_btn/count/New Label")), "×3");
+    EXPECT_EQ(TextAt(Find("bottom/feidie_btn/count/New Label")), "×7");
+    EXPECT_EQ(TextAt(Find("bottom/xipai_btn/count/New Label")), "×3");
+    EXPECT_EQ(TextAt(Find("bottom/xiaochu_btn/count/New Label")), "×3");
+    EXPECT_EQ(game->PropLabel("ufo"),
+              Find("bottom/feidie_btn/count/New Label")->GetComponent<engine::Text>());
+
+    // Spending a prop rewrites its label.
+    EXPECT_TRUE(game->ConsumeProp("ufo"));
+    EXPECT_EQ(TextAt(Find("bottom/feidie_btn/count/New Label")), "×6");
+
+    // The combo label keeps room for four digits and starts empty and hidden with its node.
+    auto* combo = Find("top/combonode/num")->GetComponent<engine::Text>();
+    EXPECT_EQ(combo->GetText(), "");
+    EXPECT_GE(combo->GetNode().GetRect().width, combo->GetPreferredValues("9999").x + 1);
+    EXPECT_FALSE(Find("top/combonode")->ActiveSelf());
+    EXPECT_FALSE(Find("top/combonode/mask")->ActiveSelf());
+
+    // The nodes that have no function here are hidden.
+    for (const char* path : {"bottom/btn_cy", "bottom/btn_zm", "bottom/share_xipai_btn"}) {
+        ASSERT_NE(Find(path), nullptr) << path;
+        EXPECT_FALSE(Find(path)->ActiveSelf()) << path;
+    }
+}
+
+TEST_F(BoardHud, AMainSceneWithoutItsLevelAreaCannotBeShown) {
+    Find("main/levelParent")->SetName("elsewhere");
+    engine::Node* node = engine::Node::Create("GameController", Screen());
+    auto* game = node->AddComponent<TrelixGameController>();
+    try {
+        game->InitializeCocosScene(App(), Level({Phase({Animal(0, 0, 0)})}), Screen());
+        FAIL() << "expected the missing level area to stop the level";
+    } catch (const engine::InvalidOperation& e) {
+        EXPECT_STREQ(e.what(), "Cocos main scene is missing main/levelParent.");
+    }
+    EXPECT_TRUE(game->Animals().empty());
+}
+
+// ---- Pause popup -----------------------------------------------------------------------------------
+
+TEST_F(BoardHud, ThePausePopupHoldsTheBoardAndMovesToItsCanvasOnce) {
+    TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180), Animal(200, 0, 180)})}));
+    engine::Node* popup = Find("stopnode");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->ActiveSelf());
+
+    TapNode("top/btn_stop");
+    EXPECT_TRUE(popup->ActiveInHierarchy());
+    EXPECT_TRUE(game->Transitioning());
+    ASSERT_NE(game->PauseCanvas(), nullptr);
+    engine::Node* pauseCanvas = &game->PauseCanvas()->GetNode();
+    EXPECT_EQ(pauseCanvas->Name(), "TrelixPauseCanvas");
+    EXPECT_EQ(popup->Parent(), pauseCanvas);
+    EXPECT_EQ(game->PauseCanvas()->SortingOrder(), 300);
+
+    // Taps on the board do nothing while it is open.
+    TrelixAnimal* animal = game->AnimalAt(0);
+    EXPECT_EQ(game->FindAnimalTapTarget(ScreenOf(*animal)), nullptr);
+    game->OnAnimalTapped(animal);
+    EXPECT_FALSE(animal->IsMoving());
+
+    // "继续" closes it; opening it again keeps it where it is, and each button acts once a press.
+    auto* resume = popup->FindPath("kuang/btn_jixu")->GetComponent<engine::Button>();
+    ASSERT_NE(resume, nullptr);
+    TapAt(ScreenOf(resume->GetNode()));
+    EXPECT_FALSE(popup->ActiveSelf());
+    EXPECT_FALSE(game->Transitioning());
+    game->ShowCocosPause();
+    game->ShowCocosPause();
+    EXPECT_EQ(popup->Parent(), pauseCanvas);
+    EXPECT_EQ(resume->OnClick().ListenerCount(), 1);
+    resume->Press();
+    EXPECT_FALSE(game->Transitioning());
+    Tap(*animal);
+    EXPECT_TRUE(animal->IsMoving());
+
+    // The backdrop closes it too; "返回首页" leads to the start screen.
+    game->ShowCocosPause();
+    TapAt(ScreenOf(*popup->FindPath("gameover_bg"), {-300, 500}));
+    EXPECT_FALSE(popup->ActiveSelf());
+    game->ShowCocosPause();
+    TapAt(ScreenOf(*popup->FindPath("kuang/btn_back")));
+    Frames(2);
+    EXPECT_TRUE(H().Log().Contains("TRELIX_SCENE_FLOW start"));
+}
+
+TEST_F(BoardHud, APhaseThatEmptiesWhileThePopupIsOpenCompletesWhenItCloses) {
+    TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)}), Phase({Animal(0, 0, 180)})}));
+    Tap(*game->AnimalAt(0));
+    TapNode("top/btn_stop"); // the animal is on its way out as the popup opens
+    Seconds(2);
+    EXPECT_EQ(game->Remaining(), 0);
+    EXPECT_EQ(game->PhaseIndex(), 0); // held while the popup is open
+    EXPECT_EQ(Played("right"), 0);
+
+    TapAt(ScreenOf(*game->PausePopup()->FindPath("kuang/btn_jixu")));
+    EXPECT_TRUE(game->Transitioning());
+    EXPECT_EQ(Played("right"), 1);
+    Seconds(0.4);
+    EXPECT_EQ(game->PhaseIndex(), 1);
+    EXPECT_EQ(game->Remaining(), 1);
+
+    // Closing the popup while a completion already runs starts no second one.
+    Seconds(0.4);
+    Tap(*game->AnimalAt(0));
+    Seconds(0.75);
+    ASSERT_TRUE(game->Transitioning());
+    game->ShowCocosPause();
+    game->CloseCocosPause(game->PausePopup());
+    Seconds(0.4);
+    EXPECT_TRUE(game->Ended());
+    EXPECT_EQ(Played("right"), 2);
+    EXPECT_EQ(Played("win"), 1);
+}
+
+TEST_F(BoardHud, ARestartReloadsTheSameLevel) {
+    engine::Ref<TrelixGameController> game = Game();
+    ASSERT_TRUE(game);
+    std::string id = game->Level().id;
+    TapNode("top/btn_again");
+    Frames(2);
+    EXPECT_FALSE(game); // the scene was loaded again, with a new controller
+    ASSERT_NE(Game(), nullptr);
+    EXPECT_EQ(Game()->Level().id, id);
+}
+
+// ---- Toast -----------------------------------------------------------------------------------------
+
+TEST_F(BoardHud, ANewToastReplacesTheOldOneAndStaysItsFullTime) {
+    TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)})}));
+    game->Toast("第一条");
+    Seconds(1.0);
+    game->Toast("第二条");
+    Frames(1);
+    std::vector<engine::Node*> toasts;
+    for (int i = 0; i < Screen()->ChildCount(); ++i)
+        if (Screen()->Child(i)->Name() == "Toast") toasts.push_back(Screen()->Child(i));
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(TextAt(toasts[0]->Find("Message")), "第二条");
+    EXPECT_FALSE(toasts[0]->GetComponent<engine::Image>()->RaycastTarget());
+
+    Seconds(1.5); // 2.5 s after the first, 1.5 s after the second: still there
+    EXPECT_TRUE(game->ToastObject());
+    Seconds(0.15);
+    EXPECT_FALSE(game->ToastObject());
+    EXPECT_EQ(Find("Toast"), nullptr);
+
+    // Taps pass through a toast.
+    game->Toast("提示");
+    Frames(1);
+    Tap(*game->AnimalAt(0));
+    EXPECT_TRUE(game->AnimalAt(0)->IsMoving());
+}
+
+TEST_F(BoardHud, HudButtonsClearTheGuideAndCancelAPendingSelectionFirst) {
+    TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)})}));
+    EXPECT_EQ(game->CurrentGuide(), TrelixGameController::GuideKind::Target); // the entrance's hint
+    game->SetToolMode(TrelixPort::ToolMode::Remove);
+    TapNode("top/btn_stop");
+    EXPECT_EQ(game->CurrentGuide(), TrelixGameController::GuideKind::None);
+    EXPECT_EQ(game->CurrentToolMode(), TrelixPort::ToolMode::None);
+}
+
+} // namespace
+} // namespace TrelixTest

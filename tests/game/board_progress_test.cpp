@@ -1,0 +1,218 @@
+// Escapes turning into the flow of a level: the combo and its sounds, a phase completing into the
+// next one and the last one into the win, the result panel, and the stuck board.
+
+#include "BoardTestSupport.h"
+#include "engine/ui/Text.h"
+
+namespace TrelixTest {
+namespace {
+
+using engine::Vec2;
+
+class BoardProgress : public BoardTest {};
+
+// A column of animals facing up, tapped from the top down: each one's way is free once the one
+// above it is on its way out.
+std::vector<AnimalDefinition> Column(int count, float x = 0, float top = 400) {
+    std::vector<AnimalDefinition> animals;
+    for (int i = 0; i < count; ++i)
+        animals.push_back(Animal(x, top - 180 * i, 180));
+    return animals;
+}
+
+std::vector<AnimalDefinition> Grid(int columns, int rows) {
+    std::vector<AnimalDefinition> animals;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            animals.push_back(Animal(100 * c - 50 * (columns - 1), 450 - 180 * r, 180));
+    return animals;
+}
+
+std::string ComboText(TrelixGameController& game) {
+    engine::Node* num = TrelixGameController::FindPath(game.CocosCanvas(), "top/combonode/num");
+    auto* text = num ? num->GetComponent<engine::Text>() : nullptr;
+    return text ? text->GetText() : "<no combo text>";
+}
+
+bool ComboShown(TrelixGameController& game) {
+    engine::Node* node = TrelixGameController::FindPath(game.CocosCanvas(), "top/combonode");
+    return node && node->ActiveSelf();
+}
+
+TEST_F(BoardProgress, CombosCountEscapesWithinSixSecondsAndShowFromThree) {
+    TrelixGameController* game = Play(Level({Phase(Column(5))}));
+    auto tapAndRun = [&](int index) {
+        Tap(*game->AnimalAt(index));
+        Seconds(0.75); // the escape ends and is counted
+    };
+    tapAndRun(0);
+    EXPECT_EQ(game->Combo(), 1);
+    Seconds(5 - 0.75);
+    tapAndRun(1);
+    EXPECT_EQ(game->Combo(), 2);
+    EXPECT_FALSE(ComboShown(*game));
+    Seconds(5 - 0.75);
+    tapAndRun(2);
+    EXPECT_EQ(game->Combo(), 3);
+    EXPECT_TRUE(ComboShown(*game));
+    EXPECT_EQ(ComboText(*game), "3");
+    Seconds(2.8);
+    EXPECT_TRUE(ComboShown(*game));
+    Seconds(0.3); // 3 s after the third escape
+    EXPECT_FALSE(ComboShown(*game));
+    EXPECT_EQ(ComboText(*game), "");
+    EXPECT_EQ(game->Combo(), 3); // hiding does not reset the count
+
+    Seconds(6.5 - 3.1 - 0.75);
+    tapAndRun(3); // 6.5 s after the third escape
+    EXPECT_EQ(game->Combo(), 1);
+}
+
+TEST_F(BoardProgress, ComboSoundsPlayAtTenTwentyAndThirtyOnly) {
+    TrelixGameController* game = Play(Level({Phase(Grid(7, 6))})); // 42 animals
+    for (int i = 0; i < 42; ++i) {
+        Tap(*game->AnimalAt(i));
+        Frames(5);
+    }
+    Seconds(1);
+    EXPECT_EQ(game->Combo(), 42);
+    EXPECT_EQ(Played("good"), 1);
+    EXPECT_EQ(Played("great"), 1);
+    EXPECT_EQ(Played("excellent"), 1);
+    EXPECT_FLOAT_EQ(PlaysOf("good").at(0).volumeScale, 0.8f);
+    EXPECT_EQ(Played("click"), 42);
+}
+
+TEST_F(BoardProgress, APhaseCompletesIntoTheNextAndTheLastIntoTheWin) {
+    TrelixPort::TrelixSave::SetLevel(1);
+    int collected = TrelixPort::TrelixSave::CollectedPets();
+    TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)}), Phase(Column(2), "Difficult")}));
+    EXPECT_EQ(game->PhaseIndex(), 0);
+    EXPECT_TRUE(Find("main/levelParent/进度条/square1/light")->ActiveSelf());
+    EXPECT_FALSE(Find("main/levelParent/进度条/square2/light")->ActiveSelf());
+
+    Tap(*game->AnimalAt(0));
+    Seconds(0.72);
+    EXPECT_EQ(game->Remaining(), 0);
+    EXPECT_TRUE(game->Transitioning());
+    EXPECT_EQ(Played("right"), 1);
+    Seconds(0.3);
+    EXPECT_EQ(game->PhaseIndex(), 0); // the completion pause of 0.35 s
+    Seconds(0.1);
+    EXPECT_EQ(game->PhaseIndex(), 1);
+    EXPECT_EQ(game->Remaining(), 2);
+    EXPECT_FALSE(Find("main/levelParent/进度条/square1/light")->ActiveSelf());
+    EXPECT_TRUE(Find("main/levelParent/进度条/square2/light")->ActiveSelf());
+    EXPECT_EQ(game->PhaseRoot()->Name(), "Phase_Difficult");
+    EXPECT_EQ(TrelixPort::TrelixSave::Level(), 1);
+
+    Seconds(0.4);
+    Tap(*game->AnimalAt(0));
+    Frames(2);
+    Tap(*game->AnimalAt(1));
+    Seconds(0.75);
+    EXPECT_FALSE(game->Ended());
+    Seconds(0.4);
+    ASSERT_TRUE(game->Ended());
+    EXPECT_EQ(Played("win"), 1);
+    EXPECT_EQ(TrelixPort::TrelixSave::Level(), 2);
+    EXPECT_EQ(TrelixPort::TrelixSave::CollectedPets(), collected + 1);
+    EXPECT_EQ(game->UnlockedPet(), collected + 1);
+
+    // The result panel says so, and its primary button starts the next level.
+    engine::Node* message = Find("ResultOverlay/ResultPanel/Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetComponent<engine::Text>()->GetText(), "通关成功！\n解锁了新藏品");
+    EXPECT_EQ(Find("ResultOverlay/ResultPanel/ResultTitle")->GetComponent<engine::Text>()->GetText(),
+              "恭喜获胜");
+    Seconds(0.5); // the panel's entrance
+    engine::Ref<TrelixGameController> won = game;
+    TapNode("ResultOverlay/ResultPanel/Primary");
+    Frames(2);
+    EXPECT_FALSE(won);
+    TrelixGameController* next = Game();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Level().id, App()->GetCurrentLevel().id);
+    EXPECT_FALSE(next->Ended());
+}
+
+TEST_F(BoardProgress, AWinWithEveryPetCollectedSaysSoPlainlyAndTheMenuButtonLeadsHome) {
+    TrelixPort::TrelixSave::SetLevel(4);
+    for (int i = 0; i < 100; ++i)
+        TrelixPort::TrelixSave::UnlockNextPet();
+    TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)})}));
+    Tap(*game->AnimalAt(0));
+    Seconds(0.72 + 0.45);
+    ASSERT_TRUE(game->Ended());
+    EXPECT_EQ(game->UnlockedPet(), 0);
+    EXPECT_EQ(TrelixPort::TrelixSave::Level(), 5);
+    EXPECT_EQ(Find("ResultOverlay/ResultPanel/Message")->GetComponent<engine::Text>()->GetText(),
+              "通关成功！");
+    Seconds(0.5);
+    TapNode("ResultOverlay/ResultPanel/Menu");
+    Frames(2);
+    EXPECT_TRUE(H().Log().Contains("TRELIX_SCENE_FLOW start"));
+}
+
+TEST_F(BoardProgress, ALevelWithoutAnimalsIsWonAtOnceAndAnEmptyNextPhaseEndsTheLevel) {
+    TrelixPort::TrelixSave::SetLevel(3);
+    TrelixGameController* game = Play(Level({Phase({}), Phase({})}), false);
+    EXPECT_TRUE(game->Ended());
+    EXPECT_EQ(TrelixPort::TrelixSave::Level(), 4);
+
+    // Only the next phase is looked at: an empty phase 1 ends the level although phase 2 has animals.
+    game = Play(Level({Phase({Animal(0, 0, 180)}), Phase({}), Phase(Column(2))}));
+    Tap(*game->AnimalAt(0));
+    Seconds(0.72 + 0.45);
+    EXPECT_TRUE(game->Ended());
+    EXPECT_EQ(game->PhaseIndex(), 0);
+}
+
+TEST_F(BoardProgress, ALaterEscapeAfterTheLastStartsNoSecondCompletion) {
+    TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)}), Phase(Column(1))}));
+    Tap(*game->AnimalAt(0));
+    Seconds(0.72);
+    ASSERT_EQ(game->Remaining(), 0);
+    game->OnEscaped(nullptr);
+    EXPECT_EQ(game->Remaining(), 0);
+    Seconds(0.4);
+    EXPECT_EQ(game->PhaseIndex(), 1);
+    EXPECT_EQ(Played("right"), 1);
+    Seconds(2);
+    EXPECT_EQ(game->PhaseIndex(), 1);
+    EXPECT_FALSE(game->Ended());
+}
+
+// ---- The stuck board --------------------------------------------------------------------------------
+
+TEST_F(BoardProgress, AStuckBoardPromptsTheShuffleToolAndNothingElse) {
+    using Guide = TrelixGameController::GuideKind;
+    // Two animals facing each other: each blocks the other.
+    TrelixGameController* game = Play(Level({Phase({Animal(0, -100, 180), Animal(0, 100, 0)})}));
+    Tap(*game->AnimalAt(0)); // runs 27 units and stops; the tap also clears the entrance's guide
+    EXPECT_EQ(game->CurrentGuide(), Guide::None);
+    Seconds(0.1 + 0.08 + 0.2); // run, squash, most of the 0.25 s check delay
+    EXPECT_NE(game->CurrentGuide(), Guide::Shuffle);
+    Seconds(0.1);
+    EXPECT_EQ(game->CurrentGuide(), Guide::Shuffle);
+    EXPECT_FALSE(game->Ended());
+    EXPECT_EQ(game->Remaining(), 2);
+
+    // A board where one animal can still leave is not stuck.
+    game = Play(Level({Phase({Animal(0, -100, 180), Animal(0, 100, 0), Animal(200, 0, 90)})}));
+    Tap(*game->AnimalAt(0));
+    Seconds(0.6);
+    EXPECT_NE(game->CurrentGuide(), Guide::Shuffle);
+}
+
+TEST_F(BoardProgress, ProgressCountsDownPerPhase) {
+    TrelixGameController* game = Play(Level({Phase(Column(3))}));
+    EXPECT_EQ(game->PhaseTotal(), 3);
+    Tap(*game->AnimalAt(0));
+    Seconds(0.75);
+    EXPECT_EQ(game->Remaining(), 2);
+    EXPECT_EQ(game->ActiveAnimals().size(), 2u);
+}
+
+} // namespace
+} // namespace TrelixTest
