@@ -218,6 +218,8 @@ private:
     // win). Closing the pause popup completes a phase that emptied while the popup was open,
     // unless this is already set.
     bool _completing{false};
+    // The board as the rules see it, rebuilt for each obstacle search (kept to avoid allocating).
+    mutable std::vector<BoardAnimal> _boardScratch;
 };
 
 } // namespace TrelixPort

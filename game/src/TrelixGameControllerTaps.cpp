@@ -93,7 +93,7 @@ TrelixAnimal* TrelixGameController::FindNearestObstacle(const TrelixAnimal* sour
     hitDistance = 0;
     if (!source) return nullptr;
     // The rules take the board as a flat list in placing order (the order decides ties).
-    thread_local std::vector<BoardAnimal> board;
+    std::vector<BoardAnimal>& board = _boardScratch;
     board.clear();
     int sourceIndex = -1;
     for (int i = 0; i < static_cast<int>(_animals.size()); ++i) {
