@@ -1,12 +1,14 @@
 // The real executable, headless: start-up through the loading screen into the start screen, the
 // loading bar as drawn, and broken level data shown on the loading screen.
 #include "engine/render/Texture.h"
+#include "engine/testing/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -19,13 +21,14 @@ class GameRun : public ::testing::Test {
 protected:
     void SetUp() override {
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _dir = fs::temp_directory_path() / "trelix-e2e" /
-               (std::string(info->test_suite_name()) + "." + info->name());
-        fs::remove_all(_dir);
+        // A folder of this run's own: the same test in another checkout or a concurrent run
+        // must not delete its log or prefs midway.
+        _folder.emplace(std::string("trelix-e2e-") + info->test_suite_name() + "." + info->name() + "-");
+        _dir = _folder->Path();
         fs::create_directories(_dir / "prefs");
     }
     void TearDown() override {
-        if (!HasFailure()) fs::remove_all(_dir);
+        if (HasFailure()) _folder->Keep(); // the run's log and pictures, to read afterwards
     }
 
     // Runs trelix headless with these options; returns its exit code. Its log goes to log.txt.
@@ -52,6 +55,7 @@ protected:
 
     std::string Path(const std::string& name) const { return (_dir / name).string(); }
 
+    std::optional<engine::testing::TempFolder> _folder;
     fs::path _dir;
 };
 

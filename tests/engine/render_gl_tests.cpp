@@ -5,6 +5,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/testing/TempFolder.h"
 #include "engine/text/Font.h"
 
 #include <gtest/gtest.h>
@@ -167,7 +168,8 @@ TEST_F(RenderGl, StencilMaskClipsWhatItCovers) {
 TEST_F(RenderGl, ScreenshotPngReadsBackTheFrame) {
     Quad(nullptr, { 0, 0, 80, 120 }, Color32 { 255, 128, 0, 255 });
     auto px = Draw();
-    auto file = std::filesystem::temp_directory_path() / "trelix-render-test.png";
+    engine::testing::TempFolder dir("trelix-render-test-");
+    auto file = dir.Path() / "frame.png";
     std::string error;
     ASSERT_TRUE(WritePng(file.string(), px, W, H, &error)) << error;
     auto back = Texture::LoadFile(file.string(), &error);
@@ -176,7 +178,6 @@ TEST_F(RenderGl, ScreenshotPngReadsBackTheFrame) {
     ASSERT_EQ(back->Height(), H);
     EXPECT_EQ(0, std::memcmp(back->Pixels(), px.data(), px.size()));
     EXPECT_EQ(back->GetPixel(10, 10), Color(1, 128 / 255.0f, 0, 1)); // top-left region: orange
-    std::filesystem::remove(file);
 }
 
 TEST_F(RenderGl, TransparentTexelsLeaveNoDarkFringe) {

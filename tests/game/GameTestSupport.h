@@ -7,6 +7,7 @@
 #include "engine/core/StaticReset.h"
 #include "engine/platform/Prefs.h"
 #include "engine/testing/Harness.h"
+#include "engine/testing/TempFolder.h"
 #include "engine/ui/UiSystem.h"
 
 #include <cstdint>
@@ -14,18 +15,23 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace TrelixTest {
 
+// "<base><Suite>.<Name>-": a temporary folder's prefix that says which test made it.
+inline std::string TestFolderPrefix(std::string_view base) {
+    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(base) + info->test_suite_name() + "." + info->name() + "-";
+}
+
 class DataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _dir = std::filesystem::temp_directory_path() / "trelix-game-tests" /
-               (std::string(info->test_suite_name()) + "." + info->name());
-        std::filesystem::remove_all(_dir);
+        _folder.emplace(TestFolderPrefix("trelix-game-test-"));
+        _dir = _folder->Path();
         std::filesystem::create_directories(_dir / "resources");
         engine::StaticReset::ResetAll();
         engine::Resources::SetRoot((_dir / "resources").string());
@@ -36,7 +42,7 @@ protected:
 
     void TearDown() override {
         engine::StaticReset::ResetAll();
-        std::filesystem::remove_all(_dir);
+        _folder.reset();
     }
 
     // Writes a resource file ("Trelix/Data/levels.json") under the test's root.
@@ -59,6 +65,8 @@ protected:
     // Reopens the store from disk, so a value read afterwards is what a restart would see.
     void OpenPrefs() { engine::Prefs::Open((_dir / "prefs").string()); }
 
+    // The test's own folder (resources/ and prefs/ inside), unique on the machine.
+    std::optional<engine::testing::TempFolder> _folder;
     std::filesystem::path _dir;
 };
 
@@ -87,17 +95,12 @@ inline std::unique_ptr<engine::testing::Harness> StartEngine(engine::testing::Ha
 // A resource root of its own: a copy of the shipped scenes (and whatever a test adds).
 class ResourceCopy {
 public:
-    explicit ResourceCopy(std::initializer_list<const char*> folders = {"Scenes"}) {
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _root = std::filesystem::temp_directory_path() / "trelix-game-roots" /
-                (std::string(info->test_suite_name()) + "." + info->name());
-        std::filesystem::remove_all(_root);
-        std::filesystem::create_directories(_root);
+    explicit ResourceCopy(std::initializer_list<const char*> folders = {"Scenes"})
+        : _folder(TestFolderPrefix("trelix-game-root-")), _root(_folder.Path()) {
         for (const char* folder : folders)
             std::filesystem::copy(std::filesystem::path(TRELIX_RESOURCE_DIR) / folder, _root / folder,
                                   std::filesystem::copy_options::recursive);
     }
-    ~ResourceCopy() { std::filesystem::remove_all(_root); }
 
     void Write(std::string_view relativePath, std::string_view text) const {
         auto path = _root / relativePath;
@@ -107,6 +110,7 @@ public:
     std::string Root() const { return _root.string(); }
 
 private:
+    engine::testing::TempFolder _folder;
     std::filesystem::path _root;
 };
 
