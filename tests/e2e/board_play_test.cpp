@@ -2,6 +2,8 @@
 // the first shipped level, which is solved with the level tool's tap order, to the win and the
 // saved level 2. And the self-play switch, which must report within its 3.4 s.
 
+#include "engine/testing/TempFolder.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -98,13 +101,14 @@ class BoardPlay : public ::testing::Test {
 protected:
     void SetUp() override {
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _dir = fs::temp_directory_path() / "trelix-e2e" /
-               (std::string(info->test_suite_name()) + "." + info->name());
-        fs::remove_all(_dir);
+        // A folder of this run's own: the same test in another checkout or a concurrent run
+        // must not delete its log or prefs midway.
+        _folder.emplace(std::string("trelix-e2e-") + info->test_suite_name() + "." + info->name() + "-");
+        _dir = _folder->Path();
         fs::create_directories(_dir / "prefs");
     }
     void TearDown() override {
-        if (!HasFailure()) fs::remove_all(_dir);
+        if (HasFailure()) _folder->Keep(); // the run's log and pictures, to read afterwards
     }
 
     std::vector<std::string> Trelix(std::vector<std::string> options) const {
@@ -147,6 +151,7 @@ protected:
         return _log.find(text) != std::string::npos;
     }
 
+    std::optional<engine::testing::TempFolder> _folder;
     fs::path _dir;
     std::string _log;
 };
