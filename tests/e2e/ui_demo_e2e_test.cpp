@@ -3,6 +3,7 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
+#include "engine/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,23 +25,18 @@ namespace {
 
 const std::string Demo = std::string(TRELIX_BINARY_DIR) + "/tools/engine-demo/engine-demo";
 
+// A folder of the test's own, unique on the machine; the demo's preferences live in it too, never
+// in the user's real preference folder.
 struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("trelix-ui-e2e-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(std::rand()));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string operator/(const char* name) const { return (path / name).string(); }
+    engine::testing::TempFolder folder{"trelix-ui-e2e-"};
+    std::string operator/(const char* name) const { return (folder.Path() / name).string(); }
 };
 
+// Runs the demo headless; its output goes to `logFile` and its preferences next to it.
 int RunDemo(const std::string& args, const std::string& logFile) {
-    std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + Demo + " --headless " + args + " > " +
-                          logFile + " 2>&1";
+    std::string prefs = (fs::path(logFile).parent_path() / "prefs").string();
+    std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + Demo + " --headless --prefs " +
+                          prefs + " " + args + " > " + logFile + " 2>&1";
     return std::system(command.c_str());
 }
 
@@ -186,7 +182,8 @@ TEST(UiDemo, AutomationDriverAnswersLineCommands) {
           << "time\n"
           << "quit\n";
     }
-    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + Demo + " --headless --automation < " +
+    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + Demo + " --headless --prefs " +
+                      (dir / "prefs") + " --automation < " +
                       commands + " > " + out + " 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::vector<std::string> lines;
