@@ -50,6 +50,48 @@ TEST_F(BoardHud, TheBadgeShowsTheSavedLevelAndTheLabelsThePropCounts) {
     }
 }
 
+TEST_F(BoardHud, TheMainSceneCarriesEveryNodeTheHudBinds) {
+    const char* paths[] = {
+        "main/levelParent",
+        "main/levelParent/进度条/square1/light",
+        "main/levelParent/进度条/square2/light",
+        "top/combonode",
+        "top/combonode/num",
+        "top/combonode/mask",
+        "top/levelBg",
+        "top/levelBg/levellabel",
+        "top/btn_stop",
+        "top/btn_again",
+        "bottom/fanzhuan_btn",
+        "bottom/feidie_btn",
+        "bottom/xipai_btn",
+        "bottom/xiaochu_btn",
+        "bottom/fanzhuan_btn/count/New Label",
+        "bottom/feidie_btn/count/New Label",
+        "bottom/xipai_btn/count/New Label",
+        "bottom/xiaochu_btn/count/New Label",
+        "bottom/btn_cy",
+        "bottom/btn_zm",
+        "bottom/share_xipai_btn",
+    };
+    for (const char* path : paths)
+        EXPECT_NE(Find(path), nullptr) << path;
+    // The pause popup leaves the scene canvas on its first opening: look for it wherever it is.
+    engine::Node* popup = Game()->PausePopup() ? Game()->PausePopup() : Find("stopnode");
+    ASSERT_NE(popup, nullptr);
+    for (const char* path : {"gameover_bg", "kuang/btn_jixu", "kuang/btn_back", "kuang/btn_skin"}) {
+        engine::Node* node = popup->FindPath(path);
+        ASSERT_NE(node, nullptr) << path;
+        EXPECT_NE(node->GetComponent<engine::Button>(), nullptr) << path;
+    }
+    for (const char* path : {"top/btn_stop", "top/btn_again", "bottom/fanzhuan_btn", "bottom/feidie_btn",
+                             "bottom/xipai_btn", "bottom/xiaochu_btn"}) {
+        engine::Node* node = Find(path);
+        ASSERT_NE(node, nullptr) << path;
+        EXPECT_NE(node->GetComponent<engine::Button>(), nullptr) << path;
+    }
+}
+
 TEST_F(BoardHud, AMainSceneWithoutItsLevelAreaCannotBeShown) {
     Find("main/levelParent")->SetName("elsewhere");
     engine::Node* node = engine::Node::Create("GameController", Screen());
