@@ -6,6 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/core/Log.h"
+#include "engine/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -100,10 +101,10 @@ std::vector<Run> AudibleRuns(const std::vector<std::int16_t>& stereo) {
 class AudioMixerMute : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(AudioMixerMute, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReached) {
-    auto dir = std::filesystem::path(TRELIX_BINARY_DIR) / "audio_mixer_test";
-    std::filesystem::create_directories(dir);
-    auto out = dir / (std::string(GetParam()) + ".raw");
-    std::filesystem::remove(out);
+    // A file of this run's own: two runs of the test (two build trees, or ctest started twice on
+    // one) writing the same file would hear each other's sound.
+    engine::testing::TempFolder dir("trelix-audio-mixer-");
+    auto out = dir.Path() / (std::string(GetParam()) + ".raw");
     {
         ScopedEnv env;
         env.Set("SDL_AUDIODRIVER", "disk");
