@@ -173,6 +173,9 @@ void Application::Shutdown() {
         detail::Guarded([&] { subsystems[i]->OnShutdown(); });
     detail::UnloadAllScenes();
     detail::FlushDestroyQueue();
+    // Routines ended in the last frame are reclaimed only by the next frame's pass, which never
+    // comes: free them here so a clean exit leaves nothing behind.
+    detail::Scheduler::Reset();
     _started = false;
 }
 
