@@ -2,17 +2,15 @@
 // the first shipped level, which is solved with the level tool's tap order, to the win and the
 // saved level 2. And the self-play switch, which must report within its 3.4 s.
 
-#include "engine/testing/TempFolder.h"
+#include "TrelixRunTest.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -90,27 +88,8 @@ private:
     std::FILE* _from{nullptr};
 };
 
-std::string Read(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class BoardPlay : public ::testing::Test {
+class BoardPlay : public TrelixRunTest {
 protected:
-    void SetUp() override {
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        // A folder of this run's own: the same test in another checkout or a concurrent run
-        // must not delete its log or prefs midway.
-        _folder.emplace(std::string("trelix-e2e-") + info->test_suite_name() + "." + info->name() + "-");
-        _dir = _folder->Path();
-        fs::create_directories(_dir / "prefs");
-    }
-    void TearDown() override {
-        if (HasFailure()) _folder->Keep(); // the run's log and pictures, to read afterwards
-    }
-
     std::vector<std::string> Trelix(std::vector<std::string> options) const {
         std::vector<std::string> argv{std::string(TRELIX_BINARY_DIR) + "/game/trelix",
                                       "--headless",
@@ -129,7 +108,7 @@ protected:
                               (_dir / "solve.txt").string();
         EXPECT_EQ(std::system(command.c_str()), 0);
         std::vector<std::vector<int>> phases;
-        std::istringstream lines(Read(_dir / "solve.txt"));
+        std::istringstream lines(Read("solve.txt"));
         for (std::string line; std::getline(lines, line);) {
             auto colon = line.find("):");
             if (colon == std::string::npos) continue;
@@ -151,8 +130,6 @@ protected:
         return _log.find(text) != std::string::npos;
     }
 
-    std::optional<engine::testing::TempFolder> _folder;
-    fs::path _dir;
     std::string _log;
 };
 
@@ -212,8 +189,8 @@ TEST_F(BoardPlay, TheFirstShippedLevelIsSolvedByTapsAndWon) {
     EXPECT_EQ(game.Wait(), 0);
 
     // The store as a restart would read it.
-    auto prefs = nlohmann::json::parse(Read(_dir / "prefs" / "prefs.json"), nullptr, false);
-    ASSERT_TRUE(prefs.is_object()) << Read(_dir / "prefs" / "prefs.json");
+    auto prefs = nlohmann::json::parse(Read("prefs/prefs.json"), nullptr, false);
+    ASSERT_TRUE(prefs.is_object()) << Read("prefs/prefs.json");
     EXPECT_EQ(prefs.value("TrelixStage.Level", 0), 2);
 }
 
@@ -221,7 +198,7 @@ TEST_F(BoardPlay, TheSelfPlaySwitchReportsThreePointFourSecondsAfterTheStartScre
     Child game(Trelix({"--seconds", "12", "-trelix-autogame"}));
     ASSERT_TRUE(game.Started());
     EXPECT_EQ(game.Wait(), 0);
-    std::string log = Read(_dir / "log.txt");
+    std::string log = Read("log.txt");
     auto start = log.find("TRELIX_SCENE_FLOW start");
     auto ok = log.find("TRELIX_RUNTIME_SMOKE_OK");
     ASSERT_NE(start, std::string::npos) << log;

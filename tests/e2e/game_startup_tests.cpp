@@ -1,14 +1,13 @@
 // The real executable, headless: start-up through the loading screen into the start screen, the
 // loading bar as drawn, and broken level data shown on the loading screen.
+#include "TrelixRunTest.h"
 #include "engine/render/Texture.h"
-#include "engine/testing/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -17,20 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class GameRun : public ::testing::Test {
+class GameRun : public TrelixRunTest {
 protected:
-    void SetUp() override {
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        // A folder of this run's own: the same test in another checkout or a concurrent run
-        // must not delete its log or prefs midway.
-        _folder.emplace(std::string("trelix-e2e-") + info->test_suite_name() + "." + info->name() + "-");
-        _dir = _folder->Path();
-        fs::create_directories(_dir / "prefs");
-    }
-    void TearDown() override {
-        if (HasFailure()) _folder->Keep(); // the run's log and pictures, to read afterwards
-    }
-
     // Runs trelix headless with these options; returns its exit code. Its log goes to log.txt.
     int Run(const std::string& options) {
         std::string command = std::string(TRELIX_BINARY_DIR) + "/game/trelix --headless --prefs " +
@@ -40,13 +27,6 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    std::string Read(const std::string& name) const {
-        std::ifstream in(_dir / name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
     // A copy of the shipped resources to break.
     fs::path CopyResources() {
         fs::copy(TRELIX_RESOURCE_DIR, _dir / "resources", fs::copy_options::recursive);
@@ -54,9 +34,6 @@ protected:
     }
 
     std::string Path(const std::string& name) const { return (_dir / name).string(); }
-
-    std::optional<engine::testing::TempFolder> _folder;
-    fs::path _dir;
 };
 
 // Share of the loading bar's length drawn in the fill's warm yellow, along the bar's middle row.
