@@ -124,10 +124,10 @@ def kick(vel=1.0):
 def noise_hit(seconds, tau, lo, hi, vel=1.0):
     n = int(seconds * SR)
     w = rng.standard_normal(n)
-    spec = np.fft.rfft(w)
+    spectrum = np.fft.rfft(w)
     freqs = np.fft.rfftfreq(n, 1 / SR)
-    spec[(freqs < lo) | (freqs > hi)] = 0
-    x = np.fft.irfft(spec, n)
+    spectrum[(freqs < lo) | (freqs > hi)] = 0
+    x = np.fft.irfft(spectrum, n)
     x /= np.max(np.abs(x)) + 1e-9
     return fade_edges(x * exp_decay(n, tau) * vel, 0.0005, 0.005)
 
@@ -161,10 +161,10 @@ def brass(f0, seconds, vel=1.0, vib=0.004):
 
 
 def lowpass(x, cutoff):
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     freqs = np.fft.rfftfreq(len(x), 1 / SR)
-    spec *= 1 / (1 + (freqs / cutoff) ** 4)
-    return np.fft.irfft(spec, len(x))
+    spectrum *= 1 / (1 + (freqs / cutoff) ** 4)
+    return np.fft.irfft(spectrum, len(x))
 
 
 # ==== music =======================================================================================
