@@ -12,7 +12,7 @@
 namespace engine {
 
 namespace {
-struct OptionSpec {
+struct RegisteredOption {
     std::string name; // with its leading "--"
     std::string help;
     bool takesValue{true};
@@ -21,7 +21,7 @@ struct OptionSpec {
 
 struct CommandLineState {
     std::vector<std::string> args;
-    std::vector<OptionSpec> specs;
+    std::vector<RegisteredOption> registered;
     std::map<std::string, std::vector<std::string>, std::less<>> values;
     std::map<std::string, bool, std::less<>> flags;
 };
@@ -39,13 +39,14 @@ std::string Normalize(std::string_view name) {
     return n;
 }
 
-void Register(OptionSpec spec) {
-    auto& specs = S().specs;
-    auto it = std::find_if(specs.begin(), specs.end(), [&](auto& s) { return s.name == spec.name; });
-    if (it != specs.end())
-        *it = std::move(spec);
+void Register(RegisteredOption entry) {
+    auto& registered = S().registered;
+    auto it =
+        std::find_if(registered.begin(), registered.end(), [&](auto& s) { return s.name == entry.name; });
+    if (it != registered.end())
+        *it = std::move(entry);
     else
-        specs.push_back(std::move(spec));
+        registered.push_back(std::move(entry));
 }
 } // namespace
 
@@ -61,15 +62,15 @@ std::string CommandLine::Parse(int argc, const char* const* argv) {
     app.allow_windows_style_options(false);
     std::map<std::string, std::vector<std::string>> values;
     std::map<std::string, bool> flags;
-    for (auto& spec : s.specs) {
-        if (!spec.takesValue) {
-            app.add_flag(spec.name, flags[spec.name], spec.help);
+    for (auto& entry : s.registered) {
+        if (!entry.takesValue) {
+            app.add_flag(entry.name, flags[entry.name], entry.help);
             continue;
         }
         auto* option =
-            app.add_option(spec.name, values[spec.name], spec.help)->allow_extra_args(false)->expected(1);
-        option->multi_option_policy(spec.repeatable ? CLI::MultiOptionPolicy::TakeAll
-                                                    : CLI::MultiOptionPolicy::Throw);
+            app.add_option(entry.name, values[entry.name], entry.help)->allow_extra_args(false)->expected(1);
+        option->multi_option_policy(entry.repeatable ? CLI::MultiOptionPolicy::TakeAll
+                                                     : CLI::MultiOptionPolicy::Throw);
     }
     // CLI11 parses a copy: its argument list has the program name first and is consumed.
     std::vector<std::string> rest(s.args.begin() + (s.args.empty() ? 0 : 1), s.args.end());
@@ -121,13 +122,14 @@ std::vector<std::string> CommandLine::Values(std::string_view name) {
 std::string CommandLine::Help() {
     std::vector<std::string> heads;
     size_t width = 0;
-    for (auto& spec : S().specs) {
-        heads.push_back(spec.name + (spec.takesValue ? " VALUE" : ""));
+    for (auto& entry : S().registered) {
+        heads.push_back(entry.name + (entry.takesValue ? " VALUE" : ""));
         width = std::max(width, heads.back().size());
     }
     std::string out;
     for (size_t i = 0; i < heads.size(); ++i)
-        out += "  " + heads[i] + std::string(width - heads[i].size() + 2, ' ') + S().specs[i].help + "\n";
+        out +=
+            "  " + heads[i] + std::string(width - heads[i].size() + 2, ' ') + S().registered[i].help + "\n";
     return out;
 }
 
