@@ -5,10 +5,10 @@
 //
 //   build/dev/bench/board_bench
 
-#include "TrelixAnimal.h"
-#include "TrelixApp.h"
-#include "TrelixGame.h"
-#include "TrelixGameController.h"
+#include "board/TrelixAnimal.h"
+#include "app/TrelixApp.h"
+#include "app/TrelixGame.h"
+#include "board/TrelixGameController.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UiSystem.h"

@@ -2,8 +2,8 @@
 // the game plugs in through its start-up hooks: the game font before the first scene ("loading"),
 // TrelixApp::Launch right after it. Every argument that is not an engine option (the self-play
 // switch "-trelix-autogame") reaches the game untouched through engine::CommandLine::Args().
-#include "TrelixApp.h"
-#include "TrelixGame.h"
+#include "app/TrelixApp.h"
+#include "app/TrelixGame.h"
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/core/Application.h"
 #include "engine/platform/PlatformServices.h"

@@ -6,12 +6,12 @@
 // A test plays its own level with Play(level): the controller the app built for the saved level
 // is replaced by one for `level`, on the same scene and HUD.
 
-#include "TrelixAnimal.h"
-#include "TrelixApp.h"
-#include "TrelixGame.h"
-#include "TrelixGameController.h"
-#include "TrelixLevelRecords.h"
-#include "TrelixSave.h"
+#include "board/TrelixAnimal.h"
+#include "app/TrelixApp.h"
+#include "app/TrelixGame.h"
+#include "board/TrelixGameController.h"
+#include "data/TrelixLevelRecords.h"
+#include "data/TrelixSave.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"

@@ -2,7 +2,7 @@
 // Test support for the game tests: a private resource root and preference folder per data test,
 // an engine started like the game, copies of the shipped resources to change, small fixtures.
 
-#include "TrelixGame.h"
+#include "app/TrelixGame.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/StaticReset.h"
 #include "engine/platform/Prefs.h"

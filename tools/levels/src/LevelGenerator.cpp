@@ -2,7 +2,7 @@
 
 #include "LevelStats.h"
 #include "Solver.h"
-#include "TrelixBoardRules.h"
+#include "rules/TrelixBoardRules.h"
 
 #include <algorithm>
 #include <cmath>

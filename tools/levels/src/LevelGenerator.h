@@ -7,7 +7,7 @@
 
 #include "LevelRandom.h"
 #include "Silhouette.h"
-#include "TrelixLevelRecords.h"
+#include "data/TrelixLevelRecords.h"
 
 #include <cstdint>
 #include <engine/math/Math.h>

@@ -8,7 +8,7 @@
 // escapes taken without branching when they cannot matter to anyone (see Solver.cpp); a cap on
 // the states expanded turns an undecided search into Unknown rather than a long wait.
 
-#include "TrelixBoardRules.h"
+#include "rules/TrelixBoardRules.h"
 
 #include <cstddef>
 #include <cstdint>

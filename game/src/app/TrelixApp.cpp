@@ -1,0 +1,287 @@
+// TrelixApp: creation, the overlay canvas, scene entry, the level data and the loading routine.
+#include "app/TrelixApp.h"
+
+#include "app/TrelixAudio.h"
+#include "ui/TrelixButtonFeedback.h"
+#include "board/TrelixGameController.h"
+#include "app/TrelixLoadingView.h"
+#include "data/TrelixSave.h"
+#include "selfplay/TrelixSmokeDriver.h"
+#include "board/TrelixSpineLibrary.h"
+#include "ui/TrelixUI.h"
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Application.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "engine/core/StaticReset.h"
+#include "engine/core/Time.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace TrelixPort {
+
+namespace {
+
+engine::Ref<TrelixApp> s_instance;
+engine::StaticReset s_reset([] { s_instance.Reset(); });
+
+std::string LowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+// --- Creation --------------------------------------------------------------------------------------
+
+void TrelixApp::Launch() {
+    if (s_instance || engine::SceneManager::FindObjectOfType<TrelixApp>()) return;
+    auto* node = engine::Node::Create(NodeName);
+    s_instance = node->AddComponent<TrelixApp>();
+    node->DontDestroyOnLoad();
+}
+
+TrelixApp* TrelixApp::Instance() {
+    return s_instance.Get();
+}
+
+void TrelixApp::PlayButtonSound() {
+    if (auto* app = Instance())
+        if (auto* audio = app->Audio()) audio->PlayButton();
+}
+
+TrelixAudio* TrelixApp::Audio() const {
+    return _audio.Get();
+}
+engine::Canvas* TrelixApp::CurrentCanvas() const {
+    return _canvas.Get();
+}
+
+void TrelixApp::Awake() {
+    if (s_instance && s_instance.Get() != this) {
+        engine::Destroy(GetNode());
+        return;
+    }
+    s_instance = this;
+    engine::Application::SetTargetFrameRate(60);
+    engine::Application::SetScreenNeverSleeps(true);
+    BuildCanvas();
+    _audio = GetNode().AddComponent<TrelixAudio>();
+    _audio->Initialize();
+    GetNode().DontDestroyOnLoad();
+    _sceneLoadedListener = engine::SceneManager::AddSceneLoaded(
+        [this](engine::Scene& scene, engine::LoadSceneMode) { EnterScene(scene); });
+    EnterScene(engine::SceneManager::ActiveScene());
+}
+
+void TrelixApp::OnDestroy() {
+    if (s_instance.Get() == this && _sceneLoadedListener >= 0) {
+        engine::SceneManager::RemoveSceneLoaded(_sceneLoadedListener);
+        _sceneLoadedListener = -1;
+    }
+}
+
+void TrelixApp::BuildCanvas() {
+    TrelixUI::EnsureEventSystem();
+    auto* node = engine::Node::Create("TrelixCanvas", &GetNode());
+    auto* canvas = node->AddComponent<engine::Canvas>();
+    canvas->SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
+    canvas->SetSortingOrder(100);
+    auto* scaler = node->AddComponent<engine::CanvasScaler>();
+    scaler->SetScaleMode(engine::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution({750, 1334});
+    scaler->SetScreenMatchMode(engine::ScreenMatchMode::MatchWidthOrHeight);
+    scaler->SetMatchWidthOrHeight(0);
+    node->AddComponent<engine::GraphicRaycaster>();
+    _canvas = canvas;
+    _overlayRoot = node;
+}
+
+// --- Scene flow ------------------------------------------------------------------------------------
+
+void TrelixApp::ShowMenu() {
+    engine::SceneManager::LoadScene(StartScene);
+}
+void TrelixApp::ShowGame() {
+    engine::SceneManager::LoadScene(MainScene);
+}
+
+void TrelixApp::CloseModal() {
+    if (auto* modal = _modal.Get()) engine::Destroy(modal);
+    _modal.Reset();
+}
+
+void TrelixApp::EnterScene(engine::Scene& scene) {
+    engine::Log::Info(SceneFlowLog + scene.Name());
+    StopAllRoutines();
+    CloseModal();
+    if (auto* overlay = _overlayRoot.Get()) TrelixUI::DestroyChildren(overlay);
+    BindAuthoredSceneCanvas(scene);
+    TrelixButtonFeedback::PrepareHierarchy(_screen.Get());
+
+    std::string name = LowerCase(scene.Name());
+    if (name == LoadingScene) {
+        StartRoutine(HideNativeLoadingAfterLogo());
+        StartRoutine(LoadingRoutine());
+        return;
+    }
+    if (name == StartScene) StartRoutine(HideNativeLoadingAfterLogo());
+    EnsureCoreData();
+    if (name == MainScene)
+        RenderGame();
+    else
+        BindCocosStartScene();
+}
+
+void TrelixApp::BindAuthoredSceneCanvas(engine::Scene& scene) {
+    _screen.Reset();
+    for (engine::Node* root : scene.RootNodes()) {
+        auto* canvas = root->GetComponentInChildren<engine::Canvas>(true);
+        if (!canvas) continue;
+        _canvas = canvas;
+        _screen = &canvas->GetNode();
+        if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>()) {
+            scaler->SetScreenMatchMode(engine::ScreenMatchMode::MatchWidthOrHeight);
+            scaler->SetMatchWidthOrHeight(0);
+        }
+        break;
+    }
+    if (!_screen)
+        throw engine::InvalidOperation("Scene " + scene.Name() +
+                                       " does not contain its converted Cocos Canvas.");
+    TrelixUI::EnsureEventSystem();
+}
+
+void TrelixApp::RenderGame() {
+    CloseModal();
+    StopAllRoutines();
+    auto* controllerNode = engine::Node::Create("GameController", _screen.Get());
+    const LevelDefinition& level = GetCurrentLevel();
+    controllerNode->AddComponent<TrelixGameController>()->InitializeCocosScene(this, level, _screen.Get());
+}
+
+// The start screen's layers, its music and the start button; the menu's other buttons, popups and
+// settings are bound here as they come.
+void TrelixApp::BindCocosStartScene() {
+    TrelixUI::SetSceneLayers(_screen.Get());
+    if (auto* audio = Audio()) audio->PlayMusic("bgm_main");
+    BindButton(_screen.Get(), "bottomUI/start", [this] { ShowGame(); });
+    TrelixSmokeDriver::StartIfRequested(this);
+}
+
+void TrelixApp::BindButton(engine::Node* root, std::string_view path, std::function<void()> action) {
+    auto* node = root ? root->FindPath(path) : nullptr;
+    auto* button = node ? node->GetComponent<engine::Button>() : nullptr;
+    if (button) TrelixButtonFeedback::Bind(button, std::move(action));
+}
+
+// --- Level data ------------------------------------------------------------------------------------
+
+void TrelixApp::EnsureCoreData() {
+    if (!_database) LoadDatabase();
+}
+
+void TrelixApp::LoadDatabase() {
+    TrelixLevelData::LoadDatabase(_database, _levels);
+}
+
+const LevelDefinition& TrelixApp::GetCurrentLevel() const {
+    if (!_database) throw engine::InvalidOperation(TrelixLevelData::NotFoundMessage);
+    return TrelixLevelData::CurrentLevel(*_database, _levels, TrelixSave::Level());
+}
+
+// --- Loading ---------------------------------------------------------------------------------------
+
+const std::vector<std::string>& TrelixApp::PreloadPaths() {
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> p = {"Trelix/Data/levels",      "Trelix/Spine/SpineLibrary",
+                                      "Trelix/Backgrounds/menu", "Trelix/Backgrounds/game",
+                                      "Trelix/UI/logo",          "Trelix/Audio/bgm_main",
+                                      "Trelix/Audio/button",     "Trelix/Audio/click",
+                                      "Trelix/Audio/tan",        "Trelix/Audio/right",
+                                      "Trelix/Audio/win",        "Trelix/Audio/fail",
+                                      "Trelix/Audio/feidie"};
+        for (int n = 1; n <= 25; ++n)
+            p.push_back("Trelix/Skins/" + std::to_string(n));
+        return p;
+    }();
+    return paths;
+}
+
+std::shared_ptr<engine::ResourceRequest> TrelixApp::Preload(const std::string& path) {
+    // Each asset is requested as the type its later synchronous load asks for, so it lands in the
+    // same cache entry.
+    if (path.starts_with("Trelix/Audio/")) return engine::Resources::LoadAsync<engine::AudioClip>(path);
+    if (path == TrelixSpineLibrary::ResourcePath) {
+        TrelixSpineLibrary::RegisterLoader();
+        return engine::Resources::LoadAsync<TrelixSpineLibrary>(path);
+    }
+    if (path.starts_with("Trelix/Data/")) return engine::Resources::LoadAsync<engine::TextAsset>(path);
+    return engine::Resources::LoadAsync<engine::Texture>(path);
+}
+
+engine::Routine TrelixApp::AnimateLoadingProgress(engine::Ref<TrelixLoadingView> view, float from, float to,
+                                                  float duration) {
+    float elapsed = 0;
+    while (elapsed < duration) {
+        elapsed += engine::Time::UnscaledDeltaTime();
+        if (view) view->SetProgress(from + (to - from) * engine::Clamp01(elapsed / duration));
+        co_await engine::NextFrame();
+    }
+}
+
+engine::Routine TrelixApp::LoadingRoutine() {
+    engine::Ref<TrelixLoadingView> view = engine::SceneManager::FindObjectOfType<TrelixLoadingView>();
+    std::vector<std::shared_ptr<engine::ResourceRequest>> requests;
+    for (const auto& path : PreloadPaths())
+        requests.push_back(Preload(path));
+    if (view) view->SetProgress(0);
+    co_await engine::WaitRealtime(1.25f);
+    co_await engine::WaitRealtime(0.15f);
+    co_await AnimateLoadingProgress(view, 0, 0.5f, 0.6f);
+    co_await engine::WaitRealtime(0.3f);
+    co_await AnimateLoadingProgress(view, 0.5f, 0.85f, 1.1f);
+    for (;;) {
+        auto done =
+            std::count_if(requests.begin(), requests.end(), [](const auto& r) { return !r || r->IsDone(); });
+        float ratio =
+            requests.empty() ? 1.0f : static_cast<float>(done) / static_cast<float>(requests.size());
+        if (view) view->SetProgress(0.85f + 0.15f * engine::Clamp01(ratio));
+        if (done == static_cast<long>(requests.size())) break;
+        co_await engine::NextFrame();
+    }
+    try {
+        EnsureCoreData();
+    } catch (const engine::InvalidOperation& e) {
+        // The flow stops here as it must; the player sees why instead of a frozen bar.
+        ShowLoadingError(e.what());
+        throw;
+    }
+    if (view) view->SetProgress(1);
+    co_await engine::WaitRealtime(0.1f);
+    engine::SceneManager::LoadScene(StartScene);
+}
+
+engine::Routine TrelixApp::HideNativeLoadingAfterLogo() {
+    co_await engine::WaitRealtime(1.5f);
+    if (!_nativeLoadingHidden) _nativeLoadingHidden = true;
+}
+
+void TrelixApp::ShowLoadingError(const std::string& message) {
+    engine::Node* parent = _screen ? _screen.Get() : _overlayRoot.Get();
+    if (!parent) return;
+    auto* panel = TrelixUI::Image("LoadingError", parent, "", {640, 150}, {0, -545},
+                                  engine::Color(0.3f, 0.12f, 0.03f, 0.85f), false);
+    TrelixUI::Text("Message", &panel->GetNode(), "无法载入关卡数据\n" + message, 26, engine::Color::White(),
+                   {600, 130}, {0, 0});
+}
+
+} // namespace TrelixPort

@@ -1,0 +1,123 @@
+#pragma once
+// TrelixApp: the one long-lived component of the game. Created once right after the first scene
+// has loaded, it survives every scene change and "enters" each scene when it has loaded: the
+// loading scene fills its bar while resources preload, the start scene gets its menu, the main
+// scene a gameplay controller. It owns the overlay canvas, the audio player, the level data and
+// the open modal.
+//
+// Sections: creation · scene flow · level data · loading · state
+
+#include "data/TrelixLevelData.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/SceneManager.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Canvas;
+class ResourceRequest;
+} // namespace engine
+
+namespace TrelixPort {
+
+class TrelixAudio;
+class TrelixLoadingView;
+
+class TrelixApp : public engine::Component {
+public:
+    static constexpr const char* LoadingScene = "loading";
+    static constexpr const char* StartScene = "start";
+    static constexpr const char* MainScene = "main";
+    static constexpr const char* NodeName = "TrelixStageApp";
+    static constexpr const char* SceneFlowLog = "TRELIX_SCENE_FLOW ";
+
+    // --- Creation --------------------------------------------------------------------------------
+    // Creates the app on a node that survives scene loads, unless one exists already. The engine
+    // calls it once, after the first scene has loaded.
+    static void Launch();
+    static TrelixApp* Instance();
+    // The button sound, when an app with audio exists; silent before start-up and after shutdown.
+    static void PlayButtonSound();
+
+    TrelixAudio* Audio() const;
+    // Root of the current scene's authored canvas: the parent of everything built in that scene.
+    engine::Node* ScreenRoot() const { return _screen.Get(); }
+    engine::Node* OverlayRoot() const { return _overlayRoot.Get(); }
+    engine::Canvas* CurrentCanvas() const;
+
+    // --- Scene flow ------------------------------------------------------------------------------
+    // Both load by name; the app enters the new scene once the engine has loaded it.
+    void ShowMenu();
+    void ShowGame();
+    // Destroys the open modal, if any.
+    void CloseModal();
+    engine::Node* Modal() const { return _modal.Get(); }
+    void SetModal(engine::Node* modal) { _modal = modal; }
+    engine::Node* Notice() const { return _notice.Get(); }
+    void SetNotice(engine::Node* notice) { _notice = notice; }
+
+    // Binds the button at path under root (through the press feedback, replacing earlier click
+    // actions); a missing node, or a node without a button, is skipped.
+    static void BindButton(engine::Node* root, std::string_view path, std::function<void()> action);
+
+    // Logs the entry, stops the app's routines, closes the modal, clears the overlay, binds the
+    // scene's canvas and its buttons' feedback, then runs what the scene's (lower-cased) name asks.
+    void EnterScene(engine::Scene& scene);
+
+    // --- Level data ------------------------------------------------------------------------------
+    // Loads the level data when it is not loaded yet (fails with the level data's fixed messages).
+    void EnsureCoreData();
+    void LoadDatabase();
+    const LevelDefinition& GetCurrentLevel() const;
+    const std::optional<LevelDatabase>& Database() const { return _database; }
+
+    // --- Loading ---------------------------------------------------------------------------------
+    // Moves the view's bar from `from` to `to` over `duration` real seconds, one step per frame;
+    // the last step shows exactly `to`. A duration of 0 or less ends at once.
+    static engine::Routine AnimateLoadingProgress(engine::Ref<TrelixLoadingView> view, float from, float to,
+                                                  float duration);
+    bool NativeLoadingHidden() const { return _nativeLoadingHidden; }
+    bool RewardAdPlaying() const { return _rewardAdPlaying; }
+    void SetRewardAdPlaying(bool playing) { _rewardAdPlaying = playing; }
+
+    // The preload list of the loading scene, in request order.
+    static const std::vector<std::string>& PreloadPaths();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void BuildCanvas();
+    void BindAuthoredSceneCanvas(engine::Scene& scene);
+    void RenderGame();
+    // The start scene's menu; also bound for every scene that is neither "loading" nor "main".
+    void BindCocosStartScene();
+    engine::Routine LoadingRoutine();
+    static std::shared_ptr<engine::ResourceRequest> Preload(const std::string& path);
+    engine::Routine HideNativeLoadingAfterLogo();
+    // Puts a failure that stopped the loading on the loading screen, so the bar does not just freeze.
+    void ShowLoadingError(const std::string& message);
+
+    // --- State -----------------------------------------------------------------------------------
+    engine::Ref<engine::Canvas> _canvas;
+    engine::Ref<engine::Node> _screen;
+    engine::Ref<engine::Node> _overlayRoot;
+    std::optional<LevelDatabase> _database;
+    LevelIndex _levels;
+    engine::Ref<TrelixAudio> _audio;
+    engine::Ref<engine::Node> _modal;
+    engine::Ref<engine::Node> _notice;
+    bool _nativeLoadingHidden{false};
+    bool _rewardAdPlaying{false};
+    int _sceneLoadedListener{-1};
+};
+
+} // namespace TrelixPort

@@ -1,0 +1,38 @@
+#include "app/TrelixGame.h"
+
+#include "ui/TrelixAnimations.h"
+#include "app/TrelixApp.h"
+#include "app/TrelixAudio.h"
+#include "ui/TrelixButtonFeedback.h"
+#include "ui/TrelixCocosSourceMetadata.h"
+#include "app/TrelixLoadingView.h"
+#include "ui/TrelixParticlePlaceholder.h"
+#include "ui/TrelixSpinePlaceholder.h"
+#include "ui/TrelixTmpFontBinder.h"
+#include "ui/TrelixUI.h"
+#include "engine/core/Application.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace TrelixPort {
+
+void RegisterGame() {
+    ENGINE_REGISTER_COMPONENT(TrelixApp);
+    ENGINE_REGISTER_COMPONENT(TrelixAudio);
+    ENGINE_REGISTER_COMPONENT(TrelixButtonFeedback);
+    ENGINE_REGISTER_COMPONENT(TrelixCocosSourceMetadata);
+    ENGINE_REGISTER_COMPONENT(TrelixEntranceAnimation);
+    ENGINE_REGISTER_COMPONENT(TrelixLoadingView);
+    ENGINE_REGISTER_COMPONENT(TrelixParticlePlaceholder);
+    ENGINE_REGISTER_COMPONENT(TrelixPulseAnimation);
+    ENGINE_REGISTER_COMPONENT(TrelixSpinePlaceholder);
+    ENGINE_REGISTER_COMPONENT(TrelixTmpFontBinder);
+}
+
+void InstallGame() {
+    RegisterGame();
+    engine::Application::AddStartupHook(engine::StartupStage::BeforeFirstScene,
+                                        [] { TrelixUI::InitializeChineseFont(); });
+    engine::Application::AddStartupHook(engine::StartupStage::AfterFirstScene, [] { TrelixApp::Launch(); });
+}
+
+} // namespace TrelixPort

@@ -1,0 +1,143 @@
+#pragma once
+// TrelixAnimal: one animal on the board. It holds its facing and its state, draws itself (a
+// skeleton animation when the library binds one to its type, otherwise the skin sprite), keeps an
+// invisible touch area around what is visible, and runs its own timed motions: turning, running
+// to a point, a squash when it stops and a fade while it escapes. Where it runs and what follows
+// is decided by the controller; the animal only carries the motion out and reports its end.
+//
+// Local space: the node is 76 × 112, turned by Angle; the animal faces and runs along the node's
+// local -y axis. Its obstacle box is ColliderWidth across that axis and ColliderHeight along it.
+
+#include "rules/TrelixBoardRules.h"
+#include "data/TrelixLevelRecords.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+#include "engine/routine/Routine.h"
+#include "engine/ui/Graphic.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Button;
+class Canvas;
+class Image;
+class SkeletonGraphic;
+class Sprite;
+} // namespace engine
+
+namespace TrelixPort {
+
+class TrelixGameController;
+struct TrelixSpineBinding;
+
+class TrelixAnimal : public engine::Component, public engine::IRaycastFilter {
+public:
+    static constexpr float ColliderWidth = TrelixBoardRules::ColliderWidth;
+    static constexpr float ColliderHeight = TrelixBoardRules::ColliderHeight;
+    static constexpr engine::Vec2 NodeSize{76, 112};
+    static constexpr float TurnDuration = 0.28f;
+    static constexpr float MinMoveDuration = 0.08f;
+    static constexpr float SquashScale = 0.86f;
+    static constexpr float SquashSeconds = 0.08f;
+    static constexpr float TouchMarginPixels = 12;
+
+    // Called once by the controller right after it created the node with this component.
+    void Initialize(TrelixGameController* game, engine::Node* parent, const AnimalDefinition& definition,
+                    std::shared_ptr<engine::Sprite> sprite, int index, float visualScale, float positionScale,
+                    float touchAreaScale, std::string visualTypeOverride);
+
+    // Turns to `angle` (rounded to a whole degree, brought into [0, 360)), at once or over
+    // 0.28 s the short way round. Ignored while escaping.
+    void SetAngle(float angle, bool animate);
+    // Runs to `target` (anchored position in the phase root) in `duration` scaled seconds (at
+    // least 0.08). An escape fades out on the way and leaves the board at its end; a stop squashes.
+    // `finished` runs when the move is over. Ignored unless active and not moving.
+    void MoveTo(engine::Vec2 target, float duration, bool escape, std::function<void()> finished);
+    // Takes the animal off the board at once (ends any motion).
+    void RemoveImmediately();
+    // The press on the touch area: forwarded to the controller when the animal can take it.
+    void OnTapped();
+
+    // The raycast filter: lets a press through only when the controller picks this animal.
+    bool IsRaycastLocationValid(engine::Vec2 screenPoint) const override;
+    // For the controller's tap-target choice: false unless the animal can take a tap and its touch
+    // area holds the point; then the squared screen distances from the point to the nearest point
+    // of the visible rectangle (0 inside it) and to its centre.
+    bool TryGetTapDistance(engine::Vec2 screenPoint, float& edgeDistanceSquared,
+                           float& centerDistanceSquared) const;
+    // World corners of the visible rectangle: (xMin, yMin), (xMin, yMax), (xMax, yMax), (xMax, yMin).
+    void GetVisualWorldCorners(std::array<engine::Vec2, 4>& corners) const;
+    // Idle skeletons of a crowded phase rebuild their mesh only every third frame.
+    void SetLowAnimationMode(bool enabled);
+
+    static engine::Vec2 Direction(float angle) { return TrelixBoardRules::Direction(angle); }
+    // The skeleton key of a placement's type (trimmed, lower-cased): "tu" -> "zhu_red",
+    // "yang" -> "cangshu", "zhu" / "niu" / "gou" as they are, anything else "zhu".
+    static std::string ResolveCocosAnimalSkin(std::string_view animalType);
+
+    // --- State -----------------------------------------------------------------------------------
+    float Angle() const { return _angle; }
+    bool IsActive() const { return _isActive; }
+    bool IsMoving() const { return _isMoving; }
+    bool IsEscaping() const { return _isEscaping; }
+    const std::string& AnimalType() const { return _animalType; }
+    engine::Node* Rect() const { return NodePtr(); }
+    engine::Vec2 Position() const;
+    // The colour of the skeleton when there is one, else of the sprite.
+    engine::Color VisualColor() const;
+    void SetVisualColor(engine::Color color);
+    // What the board rules see of this animal.
+    BoardAnimal AsBoardAnimal() const;
+
+    engine::Rect VisualBounds() const { return _visualBounds; }
+    engine::Image* HitArea() const { return _hitArea.Get(); }
+    engine::Image* Visual() const { return _image.Get(); }
+    engine::SkeletonGraphic* Spine() const { return _spine.Get(); }
+    const TrelixSpineBinding* SpineBinding() const { return _spineBinding; }
+    engine::Button* PressButton() const { return _button.Get(); }
+    bool LowAnimationMode() const { return _lowAnimationMode; }
+
+protected:
+    void LateUpdate() override;
+
+private:
+    void UpdateHitArea();
+    void TryCreateSpineVisual(const std::string& animalType, float visualScale,
+                              const std::string& visualTypeOverride);
+    void UpdateSpineHitArea();
+    void SetSpineAnimation(const std::string& name, bool loop);
+    void UseFullSkeletonUpdates();
+    void RestoreSkeletonUpdateMode();
+    engine::Routine TurnRoutine(float from, float to);
+    engine::Routine MoveRoutine(engine::Vec2 target, float duration, bool escape,
+                                std::function<void()> finished);
+
+    // --- State -----------------------------------------------------------------------------------
+    engine::Ref<TrelixGameController> _game;
+    engine::Ref<engine::Image> _image;
+    engine::Ref<engine::Image> _hitArea;
+    engine::Rect _visualBounds{-38, -56, 76, 112};
+    float _touchAreaScale{1};
+    engine::Ref<engine::Canvas> _inputCanvas;
+    engine::Ref<engine::SkeletonGraphic> _spine;
+    const TrelixSpineBinding* _spineBinding{nullptr}; // kept alive by _spineLibrary
+    std::shared_ptr<const void> _spineLibrary;
+    std::string _visualTypeOverride;
+    engine::Ref<engine::Button> _button;
+    engine::RoutineHandle _animation;
+    bool _lowAnimationMode{false};
+    bool _hitAreaDirty{false};
+    int _lowModeFrame{0};
+    float _angle{0};
+    bool _isActive{false};
+    bool _isMoving{false};
+    bool _isEscaping{false};
+    std::string _animalType{"zhu"};
+};
+
+} // namespace TrelixPort

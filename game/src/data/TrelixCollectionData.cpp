@@ -1,0 +1,44 @@
+#include "data/TrelixCollectionData.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/StaticReset.h"
+
+#include <memory>
+#include <optional>
+
+namespace TrelixPort {
+
+namespace {
+
+std::optional<std::vector<TrelixCollectionItem>> s_items;
+engine::StaticReset s_reset([] { s_items.reset(); });
+
+std::vector<TrelixCollectionItem> ReadCatalog() {
+    auto text = engine::Resources::Load<engine::TextAsset>(TrelixCollectionData::CatalogPath);
+    if (!text) {
+        engine::Log::Error(std::string("The pet catalog ") + TrelixCollectionData::CatalogPath +
+                           " was not found; the collection is empty.");
+        return {};
+    }
+    std::string error;
+    auto catalog = engine::ReadRecord<TrelixCollection>(text->Text(), &error);
+    if (!catalog) {
+        engine::Log::Error(std::string("The pet catalog ") + TrelixCollectionData::CatalogPath +
+                           " is not readable (" + error + "); the collection is empty.");
+        return {};
+    }
+    if (catalog->items.empty())
+        engine::Log::Error(std::string("The pet catalog ") + TrelixCollectionData::CatalogPath +
+                           " holds no \"items\"; the collection is empty.");
+    return std::move(catalog->items);
+}
+
+} // namespace
+
+const std::vector<TrelixCollectionItem>& TrelixCollectionData::Items() {
+    if (!s_items) s_items = ReadCatalog();
+    return *s_items;
+}
+
+} // namespace TrelixPort

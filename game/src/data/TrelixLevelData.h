@@ -1,0 +1,41 @@
+#pragma once
+// TrelixLevelData: loading the converted level data and choosing the level to play. The app owns
+// the results (its _database and _levels); these functions hold the rules.
+
+#include "data/TrelixLevelRecords.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace TrelixPort {
+
+// Levels by id: the index in LevelDatabase::levels of the last level carrying that id.
+using LevelIndex = std::unordered_map<std::string, std::size_t>;
+
+class TrelixLevelData {
+public:
+    static constexpr const char* LevelsPath = "Trelix/Data/levels";
+    static constexpr const char* NotFoundMessage = "Converted level data was not found.";
+    static constexpr const char* InvalidMessage = "Converted level data is invalid.";
+
+    // Loads "Trelix/Data/levels" into `database` and indexes its levels into `levels`.
+    // Throws engine::InvalidOperation with NotFoundMessage when the resource is missing (database
+    // stays empty) and with InvalidMessage when it is not a JSON object (database stays empty,
+    // so a later call tries again) or has no levels (database keeps the record: not retried).
+    static void LoadDatabase(std::optional<LevelDatabase>& database, LevelIndex& levels);
+
+    // The same from a text already in hand (tests, tools).
+    static void ParseDatabase(std::string_view text, std::optional<LevelDatabase>& database,
+                              LevelIndex& levels);
+
+    // The level for the saved level number (1 or more): the id at (savedLevel - 1) mod |order|,
+    // falling back to the first level when order is empty or names no known level.
+    // Throws InvalidMessage when the database holds no level at all.
+    static const LevelDefinition& CurrentLevel(const LevelDatabase& database, const LevelIndex& levels,
+                                               int savedLevel);
+};
+
+} // namespace TrelixPort

@@ -1,0 +1,169 @@
+#include "data/TrelixSave.h"
+
+#include "data/TrelixCollectionData.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Prefs.h"
+
+#include <algorithm>
+
+namespace TrelixPort {
+
+using engine::Prefs;
+
+namespace {
+
+std::string Key(std::string_view name) {
+    std::string key(TrelixSave::Prefix);
+    key += name;
+    return key;
+}
+
+int ReadInt(std::string_view name, int fallback) {
+    return Prefs::GetInt(Key(name), fallback);
+}
+
+void WriteInt(std::string_view name, int value) {
+    Prefs::SetInt(Key(name), value);
+    Prefs::Save();
+}
+
+bool ReadFlag(std::string_view name, bool fallback) {
+    return ReadInt(name, fallback ? 1 : 0) != 0;
+}
+void WriteFlag(std::string_view name, bool value) {
+    WriteInt(name, value ? 1 : 0);
+}
+
+int CatalogSize() {
+    return static_cast<int>(TrelixCollectionData::Items().size());
+}
+
+} // namespace
+
+// --- Progress --------------------------------------------------------------------------------------
+
+int TrelixSave::Level() {
+    return std::max(1, ReadInt("Level", 1));
+}
+void TrelixSave::SetLevel(int value) {
+    WriteInt("Level", std::max(1, value));
+}
+
+int TrelixSave::CollectedPets() {
+    int value = ReadInt("CollectedPets", std::max(UnlockedSkins(), Level()));
+    if (value < 1) return 1;
+    return std::min(value, CatalogSize());
+}
+
+int TrelixSave::UnlockNextPet() {
+    // Without a catalog (missing or unreadable this run) there is nothing to unlock, and writing
+    // the capped count would throw away the pets already collected.
+    if (CatalogSize() == 0) return 0;
+    int collected = CollectedPets();
+    int next = std::min(collected + 1, CatalogSize());
+    Prefs::SetInt(Key("CollectedPets"), next);
+    // Raised together with the pets and, on this path only, not capped at the skin count.
+    Prefs::SetInt(Key("UnlockedSkins"), std::max(next, UnlockedSkins()));
+    Prefs::Save();
+    return collected < next ? next : 0;
+}
+
+int TrelixSave::DailyWins() {
+    if (Prefs::GetString(Key("WinsDate")) != Today()) return 0;
+    return std::max(0, ReadInt("DailyWins", 0));
+}
+
+int TrelixSave::RecordWin() {
+    int wins = DailyWins() + 1;
+    Prefs::SetString(Key("WinsDate"), Today());
+    Prefs::SetInt(Key("DailyWins"), wins);
+    Prefs::Save();
+    return wins;
+}
+
+// --- Skins and background ------------------------------------------------------------------------
+
+int TrelixSave::Skin() {
+    return std::clamp(ReadInt("Skin", 1), 1, MaxSkin);
+}
+void TrelixSave::SetSkin(int value) {
+    WriteInt("Skin", std::clamp(value, 1, MaxSkin));
+}
+int TrelixSave::UnlockedSkins() {
+    return std::clamp(ReadInt("UnlockedSkins", 1), 1, MaxSkin);
+}
+void TrelixSave::SetUnlockedSkins(int value) {
+    WriteInt("UnlockedSkins", std::clamp(value, 1, MaxSkin));
+}
+int TrelixSave::AnimalSkin() {
+    return std::clamp(ReadInt("AnimalSkin", 0), 0, MaxAnimalSkin);
+}
+void TrelixSave::SetAnimalSkin(int value) {
+    WriteInt("AnimalSkin", std::clamp(value, 0, MaxAnimalSkin));
+}
+bool TrelixSave::AnimalSkinOverride() {
+    return ReadFlag("AnimalSkinOverride", false);
+}
+void TrelixSave::SetAnimalSkinOverride(bool value) {
+    WriteFlag("AnimalSkinOverride", value);
+}
+bool TrelixSave::RedPig() {
+    return ReadFlag("RedPig", false);
+}
+void TrelixSave::SetRedPig(bool value) {
+    WriteFlag("RedPig", value);
+}
+int TrelixSave::Background() {
+    return std::clamp(ReadInt("Background", 0), 0, MaxBackground);
+}
+void TrelixSave::SetBackground(int value) {
+    WriteInt("Background", std::clamp(value, 0, MaxBackground));
+}
+
+// --- Settings --------------------------------------------------------------------------------------
+
+bool TrelixSave::Music() {
+    return ReadFlag("Music", true);
+}
+void TrelixSave::SetMusic(bool value) {
+    WriteFlag("Music", value);
+}
+bool TrelixSave::Effects() {
+    return ReadFlag("Effects", true);
+}
+void TrelixSave::SetEffects(bool value) {
+    WriteFlag("Effects", value);
+}
+bool TrelixSave::Vibration() {
+    return ReadFlag("Vibration", true);
+}
+void TrelixSave::SetVibration(bool value) {
+    WriteFlag("Vibration", value);
+}
+
+// --- Props -----------------------------------------------------------------------------------------
+
+int TrelixSave::GetProp(std::string_view name, int initialValue) {
+    return Prefs::GetInt(Key("Prop.") + std::string(name), initialValue);
+}
+
+void TrelixSave::SetProp(std::string_view name, int value) {
+    Prefs::SetInt(Key("Prop.") + std::string(name), std::max(0, value));
+    Prefs::Save();
+}
+
+bool TrelixSave::ClaimDailyReward() {
+    std::string today = Today();
+    if (Prefs::GetString(Key("Daily")) == today) return false;
+    Prefs::SetString(Key("Daily"), today);
+    SetProp("shuffle", GetProp("shuffle", 3) + 1);
+    SetProp("ufo", GetProp("ufo", 3) + 1);
+    Prefs::Save();
+    return true;
+}
+
+std::string TrelixSave::Today() {
+    return engine::Calendar::Today();
+}
+
+} // namespace TrelixPort

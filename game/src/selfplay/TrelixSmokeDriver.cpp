@@ -1,0 +1,39 @@
+#include "selfplay/TrelixSmokeDriver.h"
+
+#include "app/TrelixApp.h"
+#include "board/TrelixGameController.h"
+#include "engine/core/CommandLine.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+
+namespace TrelixPort {
+
+void TrelixSmokeDriver::StartIfRequested(TrelixApp* app) {
+    if (!app || !engine::CommandLine::HasArg(Switch)) return;
+    engine::Node& node = app->GetNode();
+    if (node.GetComponent<TrelixSmokeDriver>()) return;
+    node.AddComponent<TrelixSmokeDriver>()->Begin(app);
+}
+
+void TrelixSmokeDriver::Begin(TrelixApp* app) {
+    _app = app;
+    StartRoutine(Run());
+}
+
+engine::Routine TrelixSmokeDriver::Run() {
+    co_await engine::WaitRealtime(0.4f);
+    _app->CloseModal();
+    _app->ShowGame();
+    co_await engine::WaitRealtime(1.0f);
+
+    engine::Ref<TrelixGameController> game = engine::SceneManager::FindObjectOfType<TrelixGameController>();
+    if (!game) throw engine::InvalidOperation("Smoke test could not create gameplay.");
+    game->SmokeStep();
+    co_await engine::WaitRealtime(1.0f);
+    if (game) game->SmokeStep();
+    co_await engine::WaitRealtime(1.0f);
+    engine::Log::Info(SuccessLine);
+}
+
+} // namespace TrelixPort

@@ -1,0 +1,30 @@
+// TrelixUI::FormatNumber: counts as the screens show them.
+#include "ui/TrelixUI.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace TrelixPort {
+
+std::string TrelixUI::FormatNumber(int number) {
+    if (number < 10000) {
+        // Whole number with "," between groups of three digits.
+        std::string digits = std::to_string(std::llabs(static_cast<long long>(number)));
+        std::string out;
+        int lead = static_cast<int>(digits.size()) % 3;
+        for (int i = 0; i < static_cast<int>(digits.size()); ++i) {
+            if (i > 0 && (i - lead) % 3 == 0) out += ',';
+            out += digits[static_cast<std::size_t>(i)];
+        }
+        return number < 0 ? "-" + out : out;
+    }
+    // Tens of thousands with one decimal, rounded half up: 12345 -> 1.2万, 99999 -> 10.0万.
+    std::int64_t tenths = (static_cast<std::int64_t>(number) + 500) / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%lld", static_cast<long long>(tenths / 10),
+                  static_cast<long long>(tenths % 10));
+    return std::string(text) + "万";
+}
+
+} // namespace TrelixPort

@@ -1,0 +1,247 @@
+// TrelixUI: layers, the font, sprites, builders and helpers. FormatNumber is in TrelixFormat.cpp.
+#include "ui/TrelixUI.h"
+
+#include "ui/TrelixAnimations.h"
+#include "ui/TrelixButtonFeedback.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/StaticReset.h"
+#include "engine/render/Texture.h"
+#include "engine/text/Font.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Effects.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace TrelixPort {
+
+namespace {
+
+struct UiState {
+    std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> sprites;
+    std::shared_ptr<engine::FontAsset> font;
+    std::shared_ptr<engine::Sprite> white;
+};
+
+UiState& S() {
+    static UiState state;
+    return state;
+}
+
+engine::StaticReset s_reset([] { S() = UiState{}; });
+
+// The authored nodes that live on their own layers, by path from the scene's canvas.
+constexpr const char* HudNodes[] = {"top", "bottom", "main/levelParent/进度条", "topUI", "bottomUI"};
+constexpr const char* PopupNodes[] = {"gameOverNode", "win",        "settingNode", "bgstore",
+                                      "daoju_pop",    "nonead_pop", "handbook",    "skinnode",
+                                      "loginreward",  "Ranklist",   "diqu_pop",    "limit_pop",
+                                      "desktoptip",   "diqutishi",  "zhanduitishi"};
+
+std::string LastSegment(std::string_view path) {
+    auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+} // namespace
+
+// --- Layers ----------------------------------------------------------------------------------------
+
+engine::Canvas* TrelixUI::SetLayer(engine::Node* root, int sortingOrder, bool receivesInput) {
+    if (!root) return nullptr;
+    auto* canvas = root->GetOrAddComponent<engine::Canvas>();
+    canvas->SetOverrideSorting(true);
+    canvas->SetSortingLayerId(0);
+    canvas->SetSortingOrder(sortingOrder);
+    if (receivesInput && !root->GetComponent<engine::GraphicRaycaster>())
+        root->AddComponent<engine::GraphicRaycaster>();
+    return canvas;
+}
+
+void TrelixUI::SetSceneLayers(engine::Node* root) {
+    if (!root) return;
+    for (const char* path : HudNodes)
+        if (auto* node = root->FindPath(path)) SetLayer(node, HudSortingOrder, true);
+    for (const char* path : PopupNodes)
+        if (auto* node = root->FindPath(path)) SetLayer(node, PopupSortingOrder, true);
+}
+
+// --- Font and sprites ------------------------------------------------------------------------------
+
+void TrelixUI::InitializeChineseFont() {
+    (void)Font();
+}
+
+const std::shared_ptr<engine::FontAsset>& TrelixUI::Font() {
+    auto& font = S().font;
+    if (font) return font;
+    if (auto file = engine::Resources::Load<engine::Font>(FontPath)) {
+        engine::FontAssetSettings settings;
+        settings.name = FontName;
+        settings.samplingSize = 64;
+        settings.padding = 6;
+        settings.atlasWidth = 1024;
+        settings.atlasHeight = 1024;
+        settings.multipleAtlases = true;
+        font = engine::FontAsset::Create(file, settings);
+    }
+    if (!font) {
+        engine::Log::Error("Trelix Chinese font is missing from Resources/Trelix/Fonts.");
+        font = engine::FontAsset::Default();
+    }
+    return font;
+}
+
+const std::shared_ptr<engine::Sprite>& TrelixUI::WhiteSprite() {
+    auto& white = S().white;
+    if (!white) {
+        auto texture = std::make_shared<engine::Texture>("TrelixWhite", 1, 1, engine::TextureFormat::Rgba8);
+        texture->SetPixel(0, 0, engine::Color::White());
+        texture->Apply();
+        white = std::make_shared<engine::Sprite>(texture, engine::Rect{0, 0, 1, 1}, engine::Vec2{0.5f, 0.5f},
+                                                 1.0f, "TrelixWhite");
+    }
+    return white;
+}
+
+std::unordered_map<std::string, std::shared_ptr<engine::Sprite>>& TrelixUI::Sprites() {
+    return S().sprites;
+}
+
+std::shared_ptr<engine::Sprite> TrelixUI::LoadSprite(std::string_view resourcePath) {
+    auto& sprites = S().sprites;
+    std::string key(resourcePath);
+    if (auto it = sprites.find(key); it != sprites.end()) return it->second;
+    auto texture = engine::Resources::Load<engine::Texture>(resourcePath);
+    if (!texture) return nullptr;
+    auto sprite = engine::Sprite::Create(texture, 100, LastSegment(resourcePath) + "_RuntimeSprite");
+    sprites.emplace(std::move(key), sprite);
+    return sprite;
+}
+
+// --- Builders --------------------------------------------------------------------------------------
+
+engine::Node* TrelixUI::Rect(std::string name, engine::Node* parent, engine::Vec2 size,
+                             engine::Vec2 anchoredPosition) {
+    auto* node = engine::Node::Create(std::move(name), parent);
+    node->SetSizeDelta(size);
+    node->SetAnchoredPosition(anchoredPosition);
+    return node;
+}
+
+engine::Image* TrelixUI::Image(std::string name, engine::Node* parent, std::string_view resourcePath,
+                               engine::Vec2 size, engine::Vec2 position, std::optional<engine::Color> color,
+                               bool preserveAspect) {
+    auto* image = Rect(std::move(name), parent, size, position)->AddComponent<engine::Image>();
+    image->SetSprite(resourcePath.empty() ? WhiteSprite() : LoadSprite(resourcePath));
+    image->SetColor(color.value_or(engine::Color::White()));
+    image->SetPreserveAspect(preserveAspect);
+    image->SetRaycastTarget(true);
+    return image;
+}
+
+engine::Image* TrelixUI::StretchImage(std::string name, engine::Node* parent, std::string_view resourcePath,
+                                      std::optional<engine::Color> color) {
+    auto* image = Image(std::move(name), parent, resourcePath, {0, 0}, {0, 0}, color, false);
+    auto& node = image->GetNode();
+    node.SetAnchors({0, 0}, {1, 1});
+    node.SetSizeDelta({0, 0});
+    node.SetAnchoredPosition({0, 0});
+    return image;
+}
+
+engine::TextAlignment TrelixUI::ToTmpAlignment(int alignment) {
+    static constexpr engine::TextAlignment Table[] = {
+        engine::TextAlignment::UpperLeft,    engine::TextAlignment::UpperCenter,
+        engine::TextAlignment::UpperRight,   engine::TextAlignment::MiddleLeft,
+        engine::TextAlignment::MiddleCenter, engine::TextAlignment::MiddleRight,
+        engine::TextAlignment::LowerLeft,    engine::TextAlignment::LowerCenter,
+        engine::TextAlignment::LowerRight};
+    return alignment >= 0 && alignment <= 8 ? Table[alignment] : engine::TextAlignment::MiddleCenter;
+}
+
+engine::Text* TrelixUI::Text(std::string name, engine::Node* parent, std::string value, int fontSize,
+                             engine::Color color, engine::Vec2 size, engine::Vec2 position, int alignment) {
+    auto* text = Rect(std::move(name), parent, size, position)->AddComponent<engine::Text>();
+    text->SetFont(Font());
+    text->SetFontSize(static_cast<float>(fontSize));
+    text->SetColor(color);
+    text->SetText(std::move(value));
+    text->SetAlignment(ToTmpAlignment(alignment));
+    text->SetAutoSize(false);
+    text->SetWordWrapping(true);
+    text->SetOverflow(engine::TextOverflow::Truncate);
+    text->SetRaycastTarget(false);
+    return text;
+}
+
+engine::Button* TrelixUI::Button(std::string name, engine::Node* parent, std::string caption,
+                                 engine::Vec2 size, engine::Vec2 position, engine::Color color,
+                                 std::function<void()> onClick, int fontSize) {
+    auto* image = Image(std::move(name), parent, "", size, position, color, false);
+    auto* button = image->GetNode().AddComponent<engine::Button>();
+    TrelixButtonFeedback::Bind(button, std::move(onClick));
+    auto* label =
+        Text("Label", &image->GetNode(), std::move(caption), fontSize, engine::Color::White(), size, {0, 0});
+    label->SetBold(true);
+    auto* shadow = label->GetNode().AddComponent<engine::Shadow>();
+    shadow->SetEffectColor({0, 0, 0, 0.35f});
+    shadow->SetEffectDistance({2, -2});
+    return button;
+}
+
+engine::Button* TrelixUI::SpriteButton(std::string name, engine::Node* parent, std::string_view resourcePath,
+                                       engine::Vec2 size, engine::Vec2 position,
+                                       std::function<void()> onClick, bool preserveAspect) {
+    auto* image =
+        Image(std::move(name), parent, resourcePath, size, position, engine::Color::White(), preserveAspect);
+    auto* button = image->GetNode().AddComponent<engine::Button>();
+    button->SetTransition(engine::Transition::None);
+    TrelixButtonFeedback::Bind(button, std::move(onClick));
+    return button;
+}
+
+engine::Button* TrelixUI::IconButton(std::string name, engine::Node* parent, std::string_view resourcePath,
+                                     engine::Vec2 size, engine::Vec2 position,
+                                     std::function<void()> onClick) {
+    return SpriteButton(std::move(name), parent, resourcePath, size, position, std::move(onClick), true);
+}
+
+engine::Node* TrelixUI::Panel(std::string name, engine::Node* parent, engine::Vec2 size,
+                              engine::Color color) {
+    auto* image = Image(std::move(name), parent, "", size, {0, 0}, color, false);
+    auto* outline = image->GetNode().AddComponent<engine::Outline>();
+    outline->SetEffectColor({0.45f, 0.18f, 0.08f, 0.55f});
+    outline->SetEffectDistance({4, -4});
+    return &image->GetNode();
+}
+
+// --- Behaviours ------------------------------------------------------------------------------------
+
+TrelixPulseAnimation* TrelixUI::AnimatePulse(engine::Node* target, float amount, float speed) {
+    if (!target) return nullptr;
+    auto* pulse = target->AddComponent<TrelixPulseAnimation>();
+    pulse->Amount = amount;
+    pulse->Speed = speed;
+    return pulse;
+}
+
+TrelixEntranceAnimation* TrelixUI::AnimateEntrance(engine::Node* target) {
+    return target ? target->AddComponent<TrelixEntranceAnimation>() : nullptr;
+}
+
+// --- Helpers ---------------------------------------------------------------------------------------
+
+void TrelixUI::EnsureEventSystem() {
+    engine::EventSystem::Ensure();
+}
+
+void TrelixUI::DestroyChildren(engine::Node* parent) {
+    if (!parent) return;
+    for (int i = parent->ChildCount() - 1; i >= 0; --i)
+        engine::Destroy(parent->Child(i));
+}
+
+} // namespace TrelixPort

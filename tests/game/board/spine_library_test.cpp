@@ -1,0 +1,70 @@
+// The skeleton library: its lookup rules, the defaults of a binding, and the shipped library.
+
+#include "GameTestSupport.h"
+#include "board/TrelixSpineLibrary.h"
+#include "engine/skeleton/SkeletonData.h"
+
+#include <gtest/gtest.h>
+
+namespace TrelixPort {
+namespace {
+
+class SpineLibraryTest : public TrelixTest::DataTest {};
+
+TEST_F(SpineLibraryTest, FindFollowsTheKeyAliasesAndFileOrder) {
+    auto library = TrelixSpineLibrary::Parse(R"({ "bindings": [
+        { "key": "" },
+        { "key": "ZHU_red", "idleAnimation": "first" },
+        { "key": "zhu_red", "idleAnimation": "second" },
+        { "key": "Yang" },
+        { "key": "zhu" } ] })");
+    ASSERT_TRUE(library);
+    struct Case {
+        const char* key;
+        int binding; // index into Bindings(), or -1 for none
+    };
+    const Case cases[] = {
+        {"tu", 1},                      // "tu" is looked up as "zhu_red"
+        {"zhu_red", 1},                 // the first match in file order, ignoring case
+        {"TU", 1},      {"cangshu", 3}, // "cangshu" is looked up as "yang"
+        {"yang", 3},    {"zhu", 4},
+        {"niu", -1},    {"", -1}, // an empty key finds nothing, not the keyless entry
+    };
+    for (const Case& c : cases) {
+        const TrelixSpineBinding* found = library->Find(c.key);
+        const TrelixSpineBinding* expected = c.binding < 0 ? nullptr : &library->Bindings()[c.binding];
+        EXPECT_EQ(found, expected) << c.key;
+    }
+}
+
+TEST_F(SpineLibraryTest, AbsentFieldsTakeTheDefaultsAndMissingSkeletonsReadAsNone) {
+    auto library = TrelixSpineLibrary::Parse(R"({ "skeletonGraphicMaterial": "skeleton",
+        "bindings": [ { "key": "zhu", "skeletonData": "Trelix/Spine/missing/missing" } ] })");
+    ASSERT_TRUE(library);
+    EXPECT_EQ(library->SkeletonGraphicMaterial(), "skeleton");
+    const TrelixSpineBinding& b = library->Bindings().at(0);
+    EXPECT_EQ(b.idleAnimation, "daiji");
+    EXPECT_EQ(b.runAnimation, "pao2");
+    EXPECT_FLOAT_EQ(b.uiScale, 0.77f);
+    EXPECT_EQ(b.skeletonData, nullptr); // found, but it draws nothing: the animal keeps its sprite
+
+    EXPECT_EQ(TrelixSpineLibrary::Parse("not json"), nullptr);
+    EXPECT_TRUE(TrelixSpineLibrary::Parse(R"({})")->Bindings().empty());
+}
+
+TEST_F(SpineLibraryTest, TheShippedLibraryBindsEveryAnimalAndTheTransition) {
+    engine::Resources::SetRoot(TRELIX_RESOURCE_DIR);
+    auto library = TrelixSpineLibrary::Load();
+    ASSERT_TRUE(library);
+    for (const char* key : {"zhu", "tu", "niu", "cangshu", "gou", "difficulty"}) {
+        const TrelixSpineBinding* binding = library->Find(key);
+        ASSERT_TRUE(binding) << key;
+        ASSERT_TRUE(binding->skeletonData) << key;
+        EXPECT_TRUE(binding->skeletonData->FindAnimation(binding->idleAnimation)) << key;
+    }
+    // The same asset from the cache.
+    EXPECT_EQ(TrelixSpineLibrary::Load(), library);
+}
+
+} // namespace
+} // namespace TrelixPort

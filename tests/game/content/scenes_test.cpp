@@ -1,0 +1,79 @@
+// The shipped scenes "loading", "start" and "main": they load, every converted node carries its
+// source record, the nodes the game binds are there, and every authored button has a profile.
+#include "GameTestSupport.h"
+#include "ui/TrelixButtonFeedback.h"
+#include "ui/TrelixCocosSourceMetadata.h"
+#include "app/TrelixLoadingView.h"
+#include "engine/core/Node.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+
+using TrelixPort::TrelixCocosSourceMetadata;
+
+namespace {
+
+void Visit(engine::Node& node, const std::function<void(engine::Node&)>& visit) {
+    visit(node);
+    for (int i = 0; i < node.ChildCount(); ++i)
+        Visit(*node.Child(i), visit);
+}
+
+TEST(AuthoredScenes, CarryTheirRecordsTheBoundNodesAndButtonProfiles) {
+    struct Case {
+        const char* scene;
+        std::vector<const char*> bound; // paths the game binds, from the scene's roots
+    };
+    const Case cases[] = {
+        {"loading", {"Canvas", "Canvas/loadingBar/bar"}},
+        {"start", {"Canvas", "Canvas/bottomUI/start", "Canvas/topUI", "Canvas/bottomUI"}},
+        {"main", {"Canvas", "Canvas/main/levelParent", "Canvas/top", "Canvas/bottom"}},
+    };
+    auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
+    for (const auto& c : cases) {
+        auto& scene = h->LoadScene(c.scene);
+        for (const char* path : c.bound)
+            EXPECT_TRUE(h->Find(path)) << c.scene << ": " << path;
+        ASSERT_EQ(scene.RootNodes().size(), 1u) << c.scene;
+        EXPECT_TRUE(scene.RootNodes()[0]->GetComponent<engine::Canvas>()) << c.scene;
+        int buttons = 0;
+        Visit(*scene.RootNodes()[0], [&](engine::Node& node) {
+            auto* record = node.GetComponent<TrelixCocosSourceMetadata>();
+            EXPECT_TRUE(record && record->sourcePrefab == c.scene && !record->sourceNodeId.empty())
+                << c.scene << ": " << node.Path();
+            if (node.GetComponent<engine::Button>()) {
+                ++buttons;
+                EXPECT_TRUE(record && record->HadComponent("cc.Button")) << node.Path();
+                EXPECT_TRUE(TrelixPort::TrelixButtonFeedback::FindProfile(node))
+                    << "no feedback profile: " << node.Path();
+            }
+        });
+        if (std::string(c.scene) == "start") {
+            EXPECT_GE(buttons, 1);
+        }
+    }
+}
+
+TEST(AuthoredScenes, TheLoadingBarIsAHorizontalFillThatStartsEmpty) {
+    auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
+    h->LoadScene("loading");
+    auto* view = engine::SceneManager::FindObjectOfType<TrelixPort::TrelixLoadingView>();
+    ASSERT_TRUE(view);
+    auto* fill = view->progressFill.Get();
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->Type(), engine::ImageType::Filled);
+    EXPECT_EQ(fill->GetFillMethod(), engine::FillMethod::Horizontal);
+    EXPECT_EQ(fill->FillOrigin(), 0);
+    EXPECT_FLOAT_EQ(view->Progress(), 0);
+    ASSERT_TRUE(fill->GetSprite());
+
+    // The runner rides on the fill's leading edge.
+    ASSERT_TRUE(view->runner);
+    view->SetProgress(1.5f);
+    EXPECT_FLOAT_EQ(view->Progress(), 1);
+    EXPECT_NEAR(view->runner->AnchoredPosition().x, fill->GetNode().GetRect().width / 2, 1e-3f);
+    view->SetProgress(0);
+    EXPECT_NEAR(view->runner->AnchoredPosition().x, -fill->GetNode().GetRect().width / 2, 1e-3f);
+}
+
+} // namespace

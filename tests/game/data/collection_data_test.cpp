@@ -1,0 +1,56 @@
+// The pet catalog: read once, shared, and empty (with a logged error) when it cannot be read.
+#include "GameTestSupport.h"
+#include "data/TrelixCollectionData.h"
+#include "data/TrelixSave.h"
+#include "engine/core/Log.h"
+
+using TrelixPort::TrelixCollectionData;
+
+namespace {
+
+class CollectionDataTest : public TrelixTest::DataTest {};
+
+TEST_F(CollectionDataTest, ReadsTheCatalogOnceAndSharesIt) {
+    WriteResource(
+        "Trelix/Data/collection.json",
+        R"({"items": [{"id": 1, "name": "小猪", "description": "爱睡觉", "sprite": "Trelix/UI/pets/1"},
+                      {"id": 2, "name": "小牛", "extra": true}], "version": 3})");
+    const auto& first = TrelixCollectionData::Items();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].id, 1);
+    EXPECT_EQ(first[0].name, "小猪");
+    EXPECT_EQ(first[0].description, "爱睡觉");
+    EXPECT_EQ(first[0].sprite, "Trelix/UI/pets/1");
+    EXPECT_EQ(first[1].sprite, "");
+
+    // A changed file is not read again during the run.
+    WriteCatalog(5);
+    const auto& second = TrelixCollectionData::Items();
+    EXPECT_EQ(&first, &second);
+    EXPECT_EQ(second.size(), 2u);
+}
+
+TEST_F(CollectionDataTest, UnreadableCatalogIsEmptyAndLoggedOnce) {
+    struct Case {
+        const char* name;
+        const char* text; // null: no file
+    };
+    const Case cases[] = {{"missing", nullptr}, {"not JSON", "{ items: ["}, {"no items", R"({"pets": []})"}};
+    for (const auto& c : cases) {
+        engine::StaticReset::ResetAll();
+        std::filesystem::remove_all(_dir / "resources" / "Trelix");
+        if (c.text) WriteResource("Trelix/Data/collection.json", c.text);
+        engine::Resources::ClearCache();
+        engine::LogCapture log;
+        EXPECT_TRUE(TrelixCollectionData::Items().empty()) << c.name;
+        EXPECT_TRUE(TrelixCollectionData::Items().empty()) << c.name;
+        EXPECT_EQ(log.Count("Trelix/Data/collection"), 1) << c.name;
+        // A win unlocks nothing, and the pets collected in earlier runs are kept for when the
+        // catalog is back.
+        engine::Prefs::SetInt("TrelixStage.CollectedPets", 10);
+        EXPECT_EQ(TrelixPort::TrelixSave::UnlockNextPet(), 0) << c.name;
+        EXPECT_EQ(engine::Prefs::GetInt("TrelixStage.CollectedPets"), 10) << c.name;
+    }
+}
+
+} // namespace

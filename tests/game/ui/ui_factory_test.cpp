@@ -1,0 +1,195 @@
+// The UI factory: sprites and their cache, the white sprite, the font, the builders' defaults and
+// the sorting layers of authored scenes.
+#include "GameTestSupport.h"
+#include "ui/TrelixUI.h"
+#include "engine/core/Node.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/text/Font.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Effects.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+using engine::TextAlignment;
+using TrelixPort::TrelixUI;
+
+namespace {
+
+class UiFactoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _h = TrelixTest::StartEngine();
+        _h->LoadSceneJson("ui", TrelixTest::UiScene);
+        _canvas = _h->Find("Canvas");
+    }
+
+    // A small PNG at a resource path of the test's root.
+    void WritePicture(const std::string& path, int width, int height) {
+        auto file = std::filesystem::path(_h->ResourceRoot()) / (path + ".png");
+        std::filesystem::create_directories(file.parent_path());
+        std::vector<std::uint8_t> rgba(static_cast<size_t>(width * height * 4), 200);
+        ASSERT_TRUE(engine::WritePng(file.string(), rgba, width, height, nullptr));
+    }
+
+    std::unique_ptr<engine::testing::Harness> _h;
+    engine::Node* _canvas{};
+};
+
+TEST_F(UiFactoryTest, SpritesAreCachedOnSuccessAndRetriedOnMiss) {
+    EXPECT_EQ(TrelixUI::LoadSprite("Trelix/UI/late"), nullptr);
+    EXPECT_TRUE(TrelixUI::Sprites().empty());
+    WritePicture("Trelix/UI/late", 40, 20);
+    auto sprite = TrelixUI::LoadSprite("Trelix/UI/late");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(TrelixUI::LoadSprite("Trelix/UI/late"), sprite);
+    EXPECT_EQ(sprite->Name(), "late_RuntimeSprite");
+    EXPECT_FLOAT_EQ(sprite->PixelsPerUnit(), 100);
+    EXPECT_EQ(sprite->Pivot(), (engine::Vec2{0.5f, 0.5f}));
+    EXPECT_EQ(sprite->PixelRect(), (engine::Rect{0, 0, 40, 20}));
+
+    // An image of a missing picture has no sprite; one without a path is the white rectangle.
+    EXPECT_EQ(TrelixUI::Image("Missing", _canvas, "Trelix/UI/none", {10, 10}, {0, 0})->GetSprite(), nullptr);
+    auto& white = TrelixUI::WhiteSprite();
+    EXPECT_EQ(TrelixUI::Image("Plain", _canvas, "", {10, 10}, {0, 0})->GetSprite(), white);
+    EXPECT_EQ(white->GetTexture()->Width(), 1);
+    EXPECT_EQ(white->GetTexture()->GetPixel(0, 0), engine::Color::White());
+    EXPECT_FLOAT_EQ(white->PixelsPerUnit(), 1);
+}
+
+TEST_F(UiFactoryTest, BuildersGiveTheirDefaults) {
+    auto* image = TrelixUI::Image("Pic", _canvas, "", {120, 80}, {10, -20}, std::nullopt, true);
+    EXPECT_EQ(image->GetColor(), engine::Color::White());
+    EXPECT_TRUE(image->PreserveAspect());
+    EXPECT_TRUE(image->RaycastTarget());
+    EXPECT_EQ(image->GetNode().SizeDelta(), (engine::Vec2{120, 80}));
+    EXPECT_EQ(image->GetNode().AnchoredPosition(), (engine::Vec2{10, -20}));
+    EXPECT_EQ(image->GetNode().Parent(), _canvas);
+
+    auto* dim = TrelixUI::StretchImage("Dim", _canvas, "", engine::Color(0, 0, 0, 0.5f));
+    EXPECT_EQ(dim->GetNode().AnchorMin(), (engine::Vec2{0, 0}));
+    EXPECT_EQ(dim->GetNode().AnchorMax(), (engine::Vec2{1, 1}));
+    EXPECT_EQ(dim->GetNode().GetRect().Size(), _canvas->GetRect().Size());
+    EXPECT_FALSE(dim->PreserveAspect());
+
+    auto* text = TrelixUI::Text("Caption", _canvas, "第 1 关", 40, engine::Color(0.55f, 0.18f, 0.05f),
+                                {340, 70}, {0, 0});
+    EXPECT_EQ(text->GetFont(), TrelixUI::Font());
+    EXPECT_FALSE(text->RaycastTarget());
+    EXPECT_TRUE(text->WordWrapping());
+    EXPECT_FALSE(text->AutoSize());
+    EXPECT_EQ(text->Overflow(), engine::TextOverflow::Truncate);
+    EXPECT_EQ(text->Alignment(), TextAlignment::MiddleCenter);
+
+    auto* button = TrelixUI::Button(
+        "Claim", _canvas, "收下", {260, 72}, {0, -155}, engine::Color(1, 0.5f, 0.08f), [] {}, 30);
+    auto* label = button->GetNode().Find("Label");
+    ASSERT_TRUE(label);
+    auto* caption = label->GetComponent<engine::Text>();
+    EXPECT_EQ(caption->GetText(), "收下");
+    EXPECT_FLOAT_EQ(caption->FontSize(), 30);
+    EXPECT_TRUE(caption->Bold());
+    EXPECT_EQ(label->SizeDelta(), (engine::Vec2{260, 72}));
+    auto* shadow = label->GetComponent<engine::Shadow>();
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->EffectColor(), engine::Color(0, 0, 0, 0.35f));
+    EXPECT_EQ(shadow->EffectDistance(), (engine::Vec2{2, -2}));
+    EXPECT_EQ(button->GetTransition(), engine::Transition::None);
+
+    auto* panel = TrelixUI::Panel("Box", _canvas, {600, 470}, engine::Color(1, 0.95f, 0.85f));
+    EXPECT_EQ(panel->GetComponent<engine::Outline>()->EffectDistance(), (engine::Vec2{4, -4}));
+}
+
+TEST(UiAlignment, NineWayAnchorsMapAndEverythingElseCentres) {
+    const TextAlignment expected[] = {
+        TextAlignment::UpperLeft,  TextAlignment::UpperCenter,  TextAlignment::UpperRight,
+        TextAlignment::MiddleLeft, TextAlignment::MiddleCenter, TextAlignment::MiddleRight,
+        TextAlignment::LowerLeft,  TextAlignment::LowerCenter,  TextAlignment::LowerRight};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(TrelixUI::ToTmpAlignment(i), expected[i]) << i;
+    for (int outside : {-1, 9, 42})
+        EXPECT_EQ(TrelixUI::ToTmpAlignment(outside), TextAlignment::MiddleCenter) << outside;
+}
+
+TEST_F(UiFactoryTest, LayersOverrideSortingAndOnlyAddInput) {
+    EXPECT_EQ(TrelixUI::SetLayer(nullptr, 300), nullptr);
+
+    auto* sparks = TrelixUI::Rect("Sparks", _canvas, {10, 10}, {0, 0});
+    auto* canvas = TrelixUI::SetLayer(sparks, TrelixUI::EffectSortingOrder, false);
+    ASSERT_TRUE(canvas);
+    EXPECT_TRUE(canvas->OverrideSorting());
+    EXPECT_EQ(canvas->SortingOrder(), 120);
+    EXPECT_EQ(canvas->SortingLayerId(), 0);
+    EXPECT_FALSE(sparks->GetComponent<engine::GraphicRaycaster>());
+
+    auto* popup = TrelixUI::Rect("Popup", _canvas, {10, 10}, {0, 0});
+    TrelixUI::SetLayer(popup, TrelixUI::PopupSortingOrder, true);
+    EXPECT_TRUE(popup->GetComponent<engine::GraphicRaycaster>());
+    // Asking for no input later keeps the tester in place.
+    EXPECT_EQ(TrelixUI::SetLayer(popup, TrelixUI::ToastSortingOrder, false),
+              popup->GetComponent<engine::Canvas>());
+    EXPECT_TRUE(popup->GetComponent<engine::GraphicRaycaster>());
+    EXPECT_EQ(popup->GetComponent<engine::Canvas>()->SortingOrder(), 400);
+}
+
+TEST_F(UiFactoryTest, SceneLayersLiftTheListedNodesAndSkipTheRest) {
+    _h->LoadSceneJson("main",
+                      R"({"nodes": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "top"}, {"name": "win"}, {"name": "other"},
+        {"name": "main", "children": [{"name": "levelParent", "children": [{"name": "进度条"}]}]}]}]})");
+    auto* root = _h->Find("Canvas");
+    TrelixUI::SetSceneLayers(root);
+    auto order = [&](const char* path) {
+        auto* canvas = root->FindPath(path)->GetComponent<engine::Canvas>();
+        return canvas ? canvas->SortingOrder() : -1;
+    };
+    EXPECT_EQ(order("top"), 200);
+    EXPECT_EQ(order("main/levelParent/进度条"), 200);
+    EXPECT_EQ(order("win"), 300);
+    EXPECT_EQ(order("other"), -1);
+    EXPECT_EQ(order("main"), -1);
+
+    // A scene with none of the listed nodes is left as it is, without a word.
+    _h->LoadSceneJson("plain", TrelixTest::UiScene);
+    _h->Log().Clear();
+    TrelixUI::SetSceneLayers(_h->Find("Canvas"));
+    EXPECT_EQ(engine::Canvas::All().size(), 1u);
+    EXPECT_TRUE(_h->Log().Lines().empty());
+}
+
+TEST_F(UiFactoryTest, DestroyChildrenAndTheEventSystem) {
+    for (const char* name : {"a", "b", "c"})
+        TrelixUI::Rect(name, _canvas, {1, 1}, {0, 0});
+    TrelixUI::DestroyChildren(_canvas);
+    _h->Frames(1);
+    EXPECT_EQ(_canvas->ChildCount(), 0);
+
+    TrelixUI::EnsureEventSystem();
+    TrelixUI::EnsureEventSystem();
+    EXPECT_EQ(engine::SceneManager::FindObjectsOfType<engine::EventSystem>().size(), 1u);
+    _h->LoadSceneJson("next", TrelixTest::UiScene);
+    EXPECT_TRUE(engine::EventSystem::Current()); // kept across scene loads
+}
+
+TEST(UiFont, TheGameFontOrTheDefaultWithALoggedError) {
+    {
+        auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
+        auto& font = TrelixUI::Font();
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->Name(), "Trelix Chinese Dynamic");
+        EXPECT_EQ(font->Settings().samplingSize, 64);
+        EXPECT_EQ(font->Settings().padding, 6);
+        EXPECT_EQ(font->Settings().atlasWidth, 1024);
+        EXPECT_TRUE(font->Settings().multipleAtlases);
+        EXPECT_TRUE(font->GetGlyph(U'关'));
+        EXPECT_EQ(&TrelixUI::Font(), &font);
+    }
+    auto h = TrelixTest::StartEngine(); // an empty resource root
+    TrelixUI::InitializeChineseFont();
+    EXPECT_EQ(TrelixUI::Font(), engine::FontAsset::Default());
+    EXPECT_EQ(h->Log().Count("Trelix Chinese font is missing from Resources/Trelix/Fonts."), 1);
+}
+
+} // namespace
