@@ -60,7 +60,14 @@ TEST_F(JniTest, JniRewardResultFromAJavaThreadReachesTheNamedNodeOnTheMainThread
     auto start = std::chrono::steady_clock::now();
     JavaResult r = JavaBridge::CallStatic("trelix.test.BridgeProbe", "showRewardVideoFromStage");
     ASSERT_TRUE(r) << r.error;
-    ASSERT_TRUE(h.RunUntil([&] { return !inbox->received.empty(); }, 100000));
+    // The Java thread answers in real time, so the wait is a real-time deadline: on a loaded
+    // machine a fixed count of headless frames can run out before the thread is even scheduled.
+    const auto deadline = start + std::chrono::seconds(10);
+    while (inbox->received.empty() && std::chrono::steady_clock::now() < deadline) {
+        h.Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(inbox->received.empty()) << "no answer from the Java thread within 10 s";
     auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("JVM round trip (call, Java thread answers after 5 ms, delivery): %.1f ms\n", elapsed);
 
