@@ -194,3 +194,35 @@ TEST_F(RenderGl, TransparentTexelsLeaveNoDarkFringe) {
     EXPECT_NEAR(middle.g, 128, 6); // straight alpha would give about 64: a dark seam
     EXPECT_NEAR(middle.b, 128, 6);
 }
+
+// A picture of one-pixel stripes drawn at a fraction of its size: bilinear sampling picks up
+// whichever stripes the pixel centres land on (bands of black and white that crawl as the picture
+// moves), the halved copies of trilinear filtering give an even grey. Pictures from files get it.
+TEST_F(RenderGl, TrilinearPicturesStayEvenWhenDrawnFarBelowTheirSize) {
+    auto stripes = [](TextureFilter filter) {
+        auto t = std::make_unique<Texture>("stripes", 128, 128);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) t->SetPixel(x, y, x % 2 ? Color::White() : Color(0, 0, 0, 1));
+        t->SetFilter(filter);
+        return t;
+    };
+    auto spread = [&](Texture& t) {
+        Quad(&t, { 10, 10, 37, 37 }, Color32 { 255, 255, 255, 255 });
+        auto px = Draw();
+        int lo = 255, hi = 0;
+        for (int y = 12; y < 45; ++y)
+            for (int x = 12; x < 45; ++x) {
+                lo = std::min<int>(lo, At(px, x, y).r);
+                hi = std::max<int>(hi, At(px, x, y).r);
+            }
+        return hi - lo;
+    };
+    auto bilinear = stripes(TextureFilter::Bilinear), trilinear = stripes(TextureFilter::Trilinear);
+    EXPECT_GT(spread(*bilinear), 120);
+    EXPECT_LT(spread(*trilinear), 24);
+
+    auto loaded = Texture::LoadFile(std::string(TRELIX_TEST_DATA_DIR) + "/ui/pic.png");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Filter(), TextureFilter::Trilinear);
+    EXPECT_EQ(Texture("made in code", 4, 4).Filter(), TextureFilter::Bilinear);
+}

@@ -1,5 +1,6 @@
 // What the canvases hand the renderer: batching of a board-like scene, kept aspect, fill amounts,
-// canvas-group alpha, mask stencil levels and culling, and the shadow/outline effects.
+// canvas-group alpha, mask stencil levels and culling (nested canvases that sort on their own
+// included), and the shadow/outline effects.
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
@@ -7,8 +8,10 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/Effects.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "ui_test_support.h"
 
 #include <cmath>
@@ -174,4 +177,61 @@ TEST_F(DrawTest, ShadowDrawsUnderneathAndTextOutlineUsesTheDistanceField) {
     EXPECT_EQ(tm.Sections()[0].material, Material::DistanceField);
     text->SetBold(true);
     EXPECT_GT(text->GetMesh().Vertices()[0].dilate, 0);
+}
+
+// A canvas that sorts on its own inside a scroll list's mask (a preview lifted above the list)
+// is drawn in its own layer, yet the mask still clips it: the layer shapes the mask's stencil again
+// around its content, and what lies wholly outside the mask is culled.
+TEST_F(DrawTest, MasksClipNestedCanvasesThatSortOnTheirOwn) {
+    Node* root = &MakeCanvas("Canvas")->GetNode();
+    Image* viewport = MakeImage("viewport", root, 100, 100, 300, 300);
+    viewport->GetNode().AddComponent<Mask>()->SetShowMaskGraphic(false);
+    Node* preview = MakeRect("preview", &viewport->GetNode(), 50, 200, 100, 200); // half below the top edge
+    auto* lifted = preview->AddComponent<Canvas>();
+    lifted->SetOverrideSorting(true);
+    lifted->SetSortingOrder(5);
+    preview->AddComponent<GraphicRaycaster>();
+    MakeImage("picture", preview, 0, 0, 100, 200);
+    MakeImage("beyond", preview, 0, 300, 100, 50); // wholly above the viewport
+    MakeImage("cover", root, 0, 0, 750, 1334);     // drawn after the list in the root canvas
+    Build();
+    std::vector<std::tuple<StencilMode, int, bool>> items;
+    for (const auto& item : list.Items()) items.emplace_back(item.stencil, item.stencilLevel, item.colorWrite);
+    std::vector<std::tuple<StencilMode, int, bool>> expected {
+        { StencilMode::Push, 1, false }, { StencilMode::Pop, 1, false }, { StencilMode::Test, 0, true }, // root layer
+        { StencilMode::Push, 1, false }, { StencilMode::Test, 1, true }, { StencilMode::Pop, 1, false }, // sorting 5
+    };
+    EXPECT_EQ(items, expected);
+    EXPECT_EQ(list.Items()[4].bounds, (Rect { 150, 300, 100, 200 }));
+    // The mask's own graphic is not met a second time by a press.
+    EXPECT_EQ(EventSystem::RaycastAll({ 200, 350 }).front().node->Name(), "picture");
+    EXPECT_EQ(EventSystem::RaycastAll({ 200, 450 }).front().node->Name(), "cover"); // clipped away
+}
+
+// The same list on screen: the lifted picture shows above the cover inside the viewport and
+// nowhere outside it.
+TEST(MaskedLayerScreenshot, ThePictureShowsOnlyInsideTheViewport) {
+    UiSystem::Install();
+    engine::testing::Harness h;
+    Node* root = &MakeCanvas("Canvas")->GetNode();
+    Image* viewport = MakeImage("viewport", root, 100, 100, 300, 300, Color(0, 0, 1, 1));
+    viewport->GetNode().AddComponent<Mask>()->SetShowMaskGraphic(false);
+    Node* preview = MakeRect("preview", &viewport->GetNode(), 50, 200, 100, 200);
+    auto* lifted = preview->AddComponent<Canvas>();
+    lifted->SetOverrideSorting(true);
+    lifted->SetSortingOrder(5);
+    MakeImage("picture", preview, 0, 0, 100, 200, Color(1, 0, 0, 1));
+    MakeImage("cover", root, 0, 0, 750, 120, Color(0, 1, 0, 1));
+    h.Frames(1);
+    int width = 0, height = 0;
+    std::string error;
+    auto pixels = UiSystem::Get()->CaptureFrame(width, height, &error);
+    ASSERT_FALSE(pixels.empty()) << error;
+    auto at = [&](int x, int y) {
+        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(height - 1 - y) * width + x) * 4];
+        return Color32 { p[0], p[1], p[2], 255 };
+    };
+    EXPECT_EQ(at(200, 350), (Color32 { 255, 0, 0, 255 })); // inside the viewport
+    EXPECT_EQ(at(200, 450), (Color32 { 0, 0, 0, 255 }));   // above it: clipped
+    EXPECT_EQ(at(300, 350), (Color32 { 0, 0, 0, 255 }));   // the viewport's own graphic only clips
 }

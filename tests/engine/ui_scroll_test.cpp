@@ -107,3 +107,47 @@ TEST_F(ScrollTest, TheWheelScrollsBySensitivityAndAButtonInTheListLosesItsClick)
     Drag(onRow, onRow + Vec2 { 0, 40 });
     EXPECT_EQ(clicks, 1); // the drag took the press
 }
+
+// The drag threshold is 10 reference units whatever the screen's density: a finger's jitter of a
+// few units on a button in the list keeps its click and leaves the list still; a move past the
+// threshold scrolls instead (the list follows from where the threshold was crossed) and the button
+// lets go of the press.
+TEST(ScrollDensity, AButtonInAListKeepsItsClickUnderTheThresholdAndScrollsPastIt) {
+    struct Case {
+        float scale;               // screen pixels per reference unit
+        std::vector<float> moves;  // where the finger goes while pressed, in units above the press
+        float scrolled;            // how far the list moves up
+    };
+    const Case cases[] {
+        { 1, { 6, -3, 4 }, 0 },
+        { 2.88f, { 6, -3, 4 }, 0 },
+        { 1, { 14, 40 }, 26 },
+        { 2.88f, { 14, 40 }, 26 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "scale " << c.scale << ", first move " << c.moves[0]);
+        engine::testing::Harness h;
+        Canvas* canvas = MakeCanvas("Canvas");
+        canvas->SetScaleFactor(c.scale);
+        canvas->UpdateRoot();
+        Image* view = MakeImage("viewport", &canvas->GetNode(), 10, 10, 200, 300);
+        view->GetNode().AddComponent<Mask>();
+        Node* content = MakeRect("content", &view->GetNode(), 0, -300, 200, 600);
+        Image* row = MakeImage("row", content, 0, 400, 200, 100);
+        int clicks = 0;
+        row->GetNode().AddComponent<Button>()->OnClick().AddListener([&] { ++clicks; });
+        auto* scroll = view->GetNode().AddComponent<ScrollRect>();
+        scroll->SetContent(content);
+        scroll->SetHorizontal(false);
+        scroll->SetInertia(false);
+        scroll->SetMovementType(MovementType::Clamped);
+
+        const Vec2 press = row->GetNode().LocalToScreen(row->GetNode().GetRect().Center());
+        Input::Press(press);
+        for (float units : c.moves) Input::Move(press + Vec2 { 0, units * c.scale });
+        Input::Release(press + Vec2 { 0, c.moves.back() * c.scale });
+        Input::Dispatch();
+        EXPECT_EQ(clicks, c.scrolled == 0 ? 1 : 0);
+        EXPECT_NEAR(content->AnchoredPosition().y, -300 + c.scrolled, 0.01f);
+    }
+}

@@ -231,11 +231,15 @@ void GlRenderer::Upload(Texture& texture) {
         glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
         gpu.allocated = true;
         gpu.dirtyX0 = gpu.dirtyX1 = 0;
+        gpu.mipmapsStale = true;
         if (!r8 && _scratch.capacity() > (std::size_t(1) << 22)) std::vector<std::uint8_t>().swap(_scratch);
     }
+    const bool trilinear = texture.Filter() == TextureFilter::Trilinear;
+    if (trilinear && (gpu.mipmapsStale || gpu.filterChanged)) glGenerateMipmap(GL_TEXTURE_2D);
+    gpu.mipmapsStale = false;
     if (gpu.filterChanged) {
-        GLint filter = texture.Filter() == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        const GLint filter = texture.Filter() == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear ? GL_LINEAR_MIPMAP_LINEAR : filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);

@@ -43,6 +43,7 @@ std::shared_ptr<Texture> FromSurface(SDL_Surface* loaded, std::string name, std:
                     static_cast<std::size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
+    texture->SetFilter(TextureFilter::Trilinear);
     texture->Apply();
     return texture;
 }

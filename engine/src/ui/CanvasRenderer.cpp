@@ -30,6 +30,9 @@ struct Layer {
     Context context;
     std::size_t begin { 0 };
     std::size_t end { 0 };
+    // The masks around the layer's canvas, outermost first: a range of Collector::layerMasks.
+    std::size_t masksBegin { 0 };
+    std::size_t masksEnd { 0 };
 };
 
 struct Collector {
@@ -37,6 +40,8 @@ struct Collector {
     std::vector<CanvasEntry> scratch;
     std::vector<CanvasEntry> ordered;
     std::vector<std::size_t> layerOrder;
+    std::vector<Graphic*> layerMasks;
+    std::vector<Graphic*> maskStack; // the masks around the node being walked, outermost first
 };
 
 Collector& State() {
@@ -81,13 +86,19 @@ void Walk(Node& node, Context ctx, bool layerRoot, Collector& out) {
     }
     if (canvas && !layerRoot) {
         if (canvas->OverrideSorting()) {
-            // A layer of its own, drawn at its sorting order; masks above it do not reach into it.
+            // A layer of its own, drawn at its sorting order. The masks around it still clip it:
+            // the layer shapes their stencil again before its content and clears it after.
             Context layer;
             layer.canvas = canvas;
             layer.alpha = ctx.alpha;
             layer.blocks = ctx.blocks;
+            layer.stencil = ctx.stencil;
+            layer.clipped = ctx.clipped;
+            layer.clip = ctx.clip;
             layer.sortingOrder = canvas->SortingOrder();
-            out.layers.push_back({ canvas, layer });
+            const std::size_t masksBegin = out.layerMasks.size();
+            out.layerMasks.insert(out.layerMasks.end(), out.maskStack.begin(), out.maskStack.end());
+            out.layers.push_back({ canvas, layer, 0, 0, masksBegin, out.layerMasks.size() });
             return;
         }
         ctx.canvas = canvas;
@@ -113,9 +124,27 @@ void Walk(Node& node, Context ctx, bool layerRoot, Collector& out) {
         entry.stencilLevel = ctx.stencil;
         out.scratch.push_back(entry);
     }
+    if (masking) out.maskStack.push_back(graphic);
     for (int i = 0; i < node.ChildCount(); ++i) Walk(*node.Child(i), ctx, false, out);
     if (masking) {
+        out.maskStack.pop_back();
         entry.kind = CanvasEntry::Kind::MaskPop;
+        out.scratch.push_back(entry);
+    }
+}
+
+// The stencil writes of the masks around a nested layer, without drawing their graphics again and
+// without a canvas, so raycasts do not meet them twice.
+void ShapeLayerMasks(const Layer& layer, CanvasEntry::Kind kind, Collector& out) {
+    const std::size_t count = layer.masksEnd - layer.masksBegin;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t level = kind == CanvasEntry::Kind::MaskPush ? k + 1 : count - k;
+        CanvasEntry entry;
+        entry.kind = kind;
+        entry.showGraphic = false;
+        entry.graphic = out.layerMasks[layer.masksBegin + level - 1];
+        entry.sortingOrder = layer.context.sortingOrder;
+        entry.stencilLevel = static_cast<std::uint16_t>(level);
         out.scratch.push_back(entry);
     }
 }
@@ -127,6 +156,7 @@ const std::vector<CanvasEntry>& CanvasRenderer::Collect() {
     s.layers.clear();
     s.scratch.clear();
     s.ordered.clear();
+    s.layerMasks.clear();
     Canvas::ForceUpdateCanvases();
     for (Canvas* canvas : Canvas::All()) {
         if (!canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
@@ -147,9 +177,12 @@ const std::vector<CanvasEntry>& CanvasRenderer::Collect() {
     }
     // Walking a layer can add layers (nested canvases that override sorting).
     for (std::size_t i = 0; i < s.layers.size(); ++i) {
+        const Layer layer = s.layers[i]; // walking may grow the list
         s.layers[i].begin = s.scratch.size();
-        Context ctx = s.layers[i].context;
-        Walk(s.layers[i].canvas->GetNode(), ctx, true, s);
+        s.maskStack.assign(s.layerMasks.begin() + layer.masksBegin, s.layerMasks.begin() + layer.masksEnd);
+        ShapeLayerMasks(layer, CanvasEntry::Kind::MaskPush, s);
+        Walk(layer.canvas->GetNode(), layer.context, true, s);
+        ShapeLayerMasks(layer, CanvasEntry::Kind::MaskPop, s);
         s.layers[i].end = s.scratch.size();
     }
     s.layerOrder.resize(s.layers.size());

@@ -228,7 +228,7 @@ void EventSystem::Drag(PointerEventData& data) {
     if (!drag) return;
     if (!data.dragging) {
         const Vec2 moved = data.position - data.pressPosition;
-        if (data.useDragThreshold && moved.Length() < float(_dragThreshold)) return;
+        if (data.useDragThreshold && moved.Length() < DragThresholdPixels(*drag)) return;
         Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
         data.dragging = true;
         // Another object took the drag: the pressed one is let go and will not be clicked.
@@ -240,6 +240,11 @@ void EventSystem::Drag(PointerEventData& data) {
         }
     }
     if (Node* d = data.pointerDrag.Get()) Execute<IDragHandler>(d, [&](IDragHandler& h) { h.OnDrag(data); });
+}
+
+float EventSystem::DragThresholdPixels(const Node& dragHandler) const {
+    const Canvas* canvas = Canvas::Of(dragHandler);
+    return float(_dragThreshold) * (canvas ? canvas->ScaleFactor() : 1.0f);
 }
 
 void EventSystem::Release(PointerEventData& data, Node* hit) {

@@ -18,7 +18,11 @@
 namespace engine {
 
 enum class TextureFormat { Rgba8, R8 };
-enum class TextureFilter { Bilinear, Point };
+// Trilinear keeps a chain of halved copies (mipmaps) on the GPU and blends between the two nearest,
+// so a picture drawn well below its size stays smooth instead of shimmering as it moves. Pictures
+// loaded from files use it; textures made in code (glyph atlases, white) stay bilinear, since they
+// change often and are drawn near their size.
+enum class TextureFilter { Bilinear, Point, Trilinear };
 
 class Texture : public Asset {
 public:
@@ -57,6 +61,7 @@ public:
         unsigned context { 0 };     // which GL context made it (names of a closed context are void)
         bool allocated { false };   // storage of the full size exists on the GPU
         bool filterChanged { true };
+        bool mipmapsStale { false }; // Trilinear: the halved copies lag behind the pixels
         int dirtyX0 { 0 }, dirtyY0 { 0 }, dirtyX1 { 0 }, dirtyY1 { 0 }; // empty when x0 >= x1
     };
     GpuState& Gpu() const { return _gpu; }

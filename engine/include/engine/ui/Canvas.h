@@ -5,8 +5,8 @@
 // canvas's children are laid out in reference units.
 //
 // Canvases draw in order of their sorting order; within a canvas, in hierarchy order. A nested
-// canvas that overrides sorting starts a layer of its own at its sorting order; one that does not
-// draws as part of its parent canvas.
+// canvas that overrides sorting starts a layer of its own at its sorting order (the masks above it
+// still clip it); one that does not draws as part of its parent canvas.
 //
 // CanvasScaler sets the scale factor of a root canvas from the screen size. GraphicRaycaster (the
 // pointer hit tester) lets the graphics of its canvas receive pointer presses: a graphic whose

@@ -7,9 +7,10 @@
 //
 //   down   → the nearest IPointerDownHandler (or, without one, the nearest click handler) becomes
 //            the pressed object; the nearest IDragHandler becomes the drag candidate
-//   move   → enter/exit along the hovered chain; past the drag threshold (10 px) the candidate
-//            gets begin drag, then drag; a drag that starts elsewhere than the pressed object
-//            sends it pointer up and cancels its click
+//   move   → enter/exit along the hovered chain; past the drag threshold (10 reference units of
+//            the candidate's canvas) the candidate gets begin drag, then drag; a drag that starts
+//            elsewhere than the pressed object sends it pointer up and cancels its click, while a
+//            press that stays within the threshold keeps it (a button in a scroll list)
 //   up     → pointer up on the pressed object; click when the nearest click handler under the
 //            release is the pressed object; end drag; a touch then exits everything it entered
 //
@@ -134,8 +135,10 @@ public:
     // loads, unless an active one exists. Returns the current one.
     static EventSystem* Ensure();
 
+    // In reference units: a drag handler's canvas scales it to pixels, so the same finger jitter
+    // keeps a tap on a dense screen as on a coarse one.
     int DragThreshold() const { return _dragThreshold; }
-    void SetDragThreshold(int pixels) { _dragThreshold = pixels < 0 ? 0 : pixels; }
+    void SetDragThreshold(int units) { _dragThreshold = units < 0 ? 0 : units; }
 
     // Every ray-target graphic under the point that a press could reach, front-most first.
     static std::vector<RaycastResult> RaycastAll(Vec2 screenPoint);
@@ -159,6 +162,7 @@ private:
     void Press(PointerEventData& data, Node* hit);
     void Release(PointerEventData& data, Node* hit);
     void Drag(PointerEventData& data);
+    float DragThresholdPixels(const Node& dragHandler) const;
     void EnterExit(PointerEventData& data, Node* target);
     void CancelPointer(PointerEventData& data);
 
