@@ -343,6 +343,7 @@ for _name, _fn, _color in (("icon_share", K.icon_share, "#5CC45A"), ("icon_servi
     picture(f"Trelix/UI/Start/{_name}", (200, 200), units=(100, 100), note="round icon button 100 x 100")(_mk)
 
 
+
 # ==== main scene (HUD) ============================================================================
 @picture("Trelix/UI/Main/top_bar", (750, 170), note="HUD top bar 750 x 170")
 def top_bar():
@@ -442,6 +443,72 @@ def runner():
     sp = A.BY_KEY["zhu"]
     return svg_doc(200, 200, group(A.portrait(sp, uid="run"), "translate(50,52) scale(0.7)"), view="0 0 100 100")
 
+
+# ==== start scene: its buttons and popups ======================================================
+# The start screen's own buttons: tall badges for the bottom row (the handbook's "图鉴" badge
+# above is their model), round buttons with a name plate for the top corners.
+for _name, _fn, _label, _color in (("btn_region", K.icon_pin, "地区", "#6FB7E8"),
+                                    ("btn_skin", lambda: K.icon_shirt(WHITE), "换肤", "#FF7FA8"),
+                                    ("btn_share", K.icon_share, "分享", "#5CC45A")):
+    def _mk(fn=_fn, label=_label, c=_color):
+        return svg_doc(210, 264, icon_badge(210, 264, fn, label, c))
+    picture(f"Trelix/UI/Start/{_name}", (210, 264), units=(105, 132), note="start screen badge 105 x 132")(_mk)
+
+
+def round_badge(fn, label, color):
+    """A round button over a name plate, in a 110 x 130 box."""
+    o = K.round_button(55, 48, 44, color, sw=3.5) + K.icon(fn, 55, 47, 60)
+    return o + K.plate(9, 94, 92, 32, "#8A4A22", sw=3) + K.caption(55, 117, label, 21, sw=0)
+
+
+for _name, _fn, _label, _color in (("top_service", K.icon_service, "客服", "#6FB7E8"),
+                                    ("top_limit", K.icon_gift, "限时", "#FF7FA8"),
+                                    ("top_setting", K.icon_gear, "设置", ORANGE)):
+    def _mk(fn=_fn, label=_label, c=_color):
+        return svg_doc(220, 260, round_badge(fn, label, c), view="0 0 110 130")
+    picture(f"Trelix/UI/Start/{_name}", (220, 260), units=(110, 130), note="start screen corner button 110 x 130")(_mk)
+
+
+@picture("Trelix/UI/Start/level_plate", (640, 160), units=(320, 80), note="the level plate over the start button 320 x 80")
+def level_plate():
+    o = K.pill(4, 6, 312, 70, "#FFF3D6", r=30, lip=8, sw=4)
+    for x in (40, 280):
+        o += path(K.rounded_star_path(x, 38, 17, 7.5), YELLOW, sw=3)
+    return svg_doc(640, 160, o, view="0 0 320 80")
+
+
+@picture("Trelix/UI/Start/region_map", (720, 480), units=(360, 240), note="region popup picture 360 x 240")
+def region_map():
+    land = ("M40,120 Q30,70 80,54 Q120,26 170,44 Q214,20 262,40 Q318,46 326,96 Q344,140 306,170 "
+            "Q290,212 232,206 Q190,226 150,206 Q96,214 70,186 Q30,168 40,120 Z")
+    o = path(land, "#A8DC78", sw=5)
+    o += path("M60,124 Q58,84 96,72 Q130,50 168,62 Q210,42 254,58 Q300,66 306,104", "none", stroke="#C9EBA6", sw=10,
+              opacity=0.8)
+    o += path("M120,60 Q150,120 128,200 M200,48 Q220,120 200,212 M60,140 Q180,120 320,130", "none",
+              stroke="#7CC257", sw=3, stroke_dasharray="8 8")
+    pins = ((96, 112, RED, 30), (186, 90, ORANGE, 36), (262, 128, "#5A9BD0", 30), (170, 166, GREEN, 26))
+    for x, y, c, s in pins:
+        o += ellipse(x, y + s * 0.55, s * 0.4, s * 0.14, INK, sw=0, opacity=0.2)
+        o += group(path("M50,86 Q24,56 24,40 A26,26 0 0 1 76,40 Q76,56 50,86 Z", c, sw=5) +
+                   circle(50, 40, 10, WHITE, sw=4), f"translate({f(x - s / 2)},{f(y - s * 0.9)}) scale({f(s / 100 * 1.2)})")
+    o += path(K.rounded_star_path(186, 52, 14, 6), YELLOW, sw=3)
+    return svg_doc(720, 480, o, view="0 0 360 240")
+
+
+@picture("Trelix/UI/Start/limit_gift", (480, 440), units=(240, 220), note="limited-time popup picture 240 x 220")
+def limit_gift():
+    import math
+    o = [f'<defs>{radial_gradient("lg", [(0, ("#FFF6C8", 1)), (1, ("#FFE27A", 0))])}</defs>']
+    o.append(circle(120, 112, 104, "url(#lg)", sw=0))
+    o.append(group(K.icon_gift(), "translate(30,26) scale(1.5)"))
+    # a little clock leaning on the box: the offer is for a while only
+    o.append(circle(186, 156, 34, WHITE, sw=5) + circle(186, 156, 26, "#FFF3D6", stroke="#E7C58E", sw=2))
+    for i in range(12):
+        a = i * math.pi / 6
+        o.append(circle(186 + 21 * math.cos(a), 156 + 21 * math.sin(a), 1.8, INK_SOFT, sw=0))
+    o.append(path("M186,156 L186,138 M186,156 L198,162", "none", stroke=INK, sw=4.5))
+    o.append(K.sparkle(40, 40, 12, YELLOW) + K.sparkle(210, 60, 9, WHITE) + K.sparkle(28, 150, 8, WHITE))
+    return svg_doc(480, 440, "".join(o), view="0 0 240 220")
 
 # ==== skins and pets ==============================================================================
 SKIN_VIEW = (106.0, 156.2)  # units around the animal, in the 76 x 112 aspect of the animal node

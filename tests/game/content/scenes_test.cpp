@@ -26,7 +26,13 @@ TEST(AuthoredScenes, CarryTheirRecordsTheBoundNodesAndButtonProfiles) {
     };
     const Case cases[] = {
         {"loading", {"Canvas", "Canvas/loadingBar/bar"}},
-        {"start", {"Canvas", "Canvas/bottomUI/start", "Canvas/topUI", "Canvas/bottomUI"}},
+        {"start",
+         {"Canvas", "Canvas/topUI", "Canvas/bottomUI", "Canvas/bottomUI/start", "Canvas/bottomUI/level/label",
+          "Canvas/topUI/setting", "Canvas/bottomUI/btn_book", "Canvas/skin", "Canvas/bottomUI/btn_dingwei",
+          "Canvas/topUI/btn_limit", "Canvas/limit_pop/limit_pop/rewardBtn", "Canvas/loginreward/video_btn",
+          "Canvas/topUI/kefu", "Canvas/bottomUI/btn_share", "Canvas/Ranklist/backColor/back_btn",
+          "Canvas/diqu_pop/kuang/close", "Canvas/limit_pop/limit_pop/closeBtn", "Canvas/diqu_pop/mask",
+          "Canvas/limit_pop/mask"}},
         {"main", {"Canvas", "Canvas/main/levelParent", "Canvas/top", "Canvas/bottom"}},
     };
     auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
@@ -49,8 +55,40 @@ TEST(AuthoredScenes, CarryTheirRecordsTheBoundNodesAndButtonProfiles) {
             }
         });
         if (std::string(c.scene) == "start") {
-            EXPECT_GE(buttons, 1);
+            EXPECT_GE(buttons, 13);
         }
+    }
+}
+
+// The start screen's popups wait hidden until a button opens them; "loginreward" has no close
+// button, so shown as authored it would cover the menu for good.
+TEST(AuthoredScenes, TheStartScenesPopupsAreAuthoredHidden) {
+    auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
+    h->LoadScene("start");
+    for (const char* path : {"Canvas/diqu_pop", "Canvas/limit_pop", "Canvas/loginreward", "Canvas/Ranklist"}) {
+        auto* node = h->Find(path);
+        ASSERT_TRUE(node) << path;
+        EXPECT_FALSE(node->ActiveSelf()) << path;
+    }
+}
+
+// The logo stays where the loading screen showed it when the start screen replaces it.
+TEST(AuthoredScenes, TheLogoKeepsItsPlaceFromLoadingToStart) {
+    auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
+    auto logoOf = [&](const char* scene) {
+        h->LoadScene(scene);
+        auto* logo = h->Find("Canvas/logo");
+        EXPECT_TRUE(logo) << scene;
+        return logo ? std::vector<engine::Vec2>{logo->AnchorMin(), logo->AnchorMax(), logo->Pivot(),
+                                                logo->SizeDelta(), logo->AnchoredPosition()}
+                    : std::vector<engine::Vec2>{};
+    };
+    auto loading = logoOf("loading");
+    auto start = logoOf("start");
+    ASSERT_EQ(loading.size(), start.size());
+    for (size_t i = 0; i < loading.size(); ++i) {
+        EXPECT_FLOAT_EQ(loading[i].x, start[i].x) << i;
+        EXPECT_FLOAT_EQ(loading[i].y, start[i].y) << i;
     }
 }
 
