@@ -5,6 +5,7 @@
 #include "app/TrelixAudio.h"
 #include "ui/TrelixButtonFeedback.h"
 #include "ui/TrelixCocosSourceMetadata.h"
+#include "guidance/TrelixCocosAnimationPlayer.h"
 #include "app/TrelixLoadingView.h"
 #include "ui/TrelixParticlePlaceholder.h"
 #include "ui/TrelixSpinePlaceholder.h"
@@ -19,6 +20,7 @@ void RegisterGame() {
     ENGINE_REGISTER_COMPONENT(TrelixApp);
     ENGINE_REGISTER_COMPONENT(TrelixAudio);
     ENGINE_REGISTER_COMPONENT(TrelixButtonFeedback);
+    ENGINE_REGISTER_COMPONENT(TrelixCocosAnimationPlayer);
     ENGINE_REGISTER_COMPONENT(TrelixCocosSourceMetadata);
     ENGINE_REGISTER_COMPONENT(TrelixEntranceAnimation);
     ENGINE_REGISTER_COMPONENT(TrelixLoadingView);
