@@ -44,50 +44,18 @@ TEST(JsonRecord, FieldsReadWithTheirDefaults)
                 EXPECT_TRUE(p.grid.empty());
                 EXPECT_EQ(p.leader.type, "");
             } },
-        { "wrong types read as defaults", R"({"name": 5, "count": "7", "hard": 1, "animals": {"x": 1},
-                                              "grid": "no", "leader": [1, 2]})",
-            [](const Phase& p) {
-                EXPECT_EQ(p.name, "");
-                EXPECT_EQ(p.count, 0);
-                EXPECT_FALSE(p.hard);
-                EXPECT_TRUE(p.animals.empty());
-                EXPECT_TRUE(p.grid.empty());
-                EXPECT_EQ(p.leader.x, 0.0f);
-            } },
-        { "null reads as default", R"({"name": null, "count": null, "animals": null})",
-            [](const Phase& p) {
-                EXPECT_EQ(p.name, "");
-                EXPECT_EQ(p.count, 0);
-                EXPECT_TRUE(p.animals.empty());
-            } },
         { "unknown fields are ignored, names are case-sensitive", R"({"Name": "x", "extra": {"deep": [1]}, "name": "Difficult"})",
             [](const Phase& p) { EXPECT_EQ(p.name, "Difficult"); } },
-        { "numbers go through 32-bit floats", R"({"animals": [{"x": 0.1, "angle": 270}, {"x": -1e-3, "angle": 1e39}],
-                                                   "count": 16777217.0})",
+        { "numbers go through 32-bit floats, whole numbers fill integers", R"({"animals": [{"x": 0.1, "angle": 270},
+                                                   {"x": -1e-3, "angle": 3e38}], "count": 16777216.0, "grid": [[1, 2.5], []]})",
             [](const Phase& p) {
                 ASSERT_EQ(p.animals.size(), 2u);
                 EXPECT_EQ(p.animals[0].x, 0.1f);
                 EXPECT_EQ(p.animals[0].angle, 270.0f);
                 EXPECT_EQ(p.animals[1].x, -1e-3f);
-                EXPECT_TRUE(std::isinf(p.animals[1].angle));
-                EXPECT_EQ(p.count, 16777216); // 2^24 + 1 is not a float
-            } },
-        { "integers truncate and out-of-range integers read as default", R"({"count": 3.9, "leader": {"x": 2}})",
-            [](const Phase& p) {
-                EXPECT_EQ(p.count, 3);
-                EXPECT_EQ(p.leader.x, 2.0f);
-            } },
-        { "an integer too large for its field reads as default", R"({"count": 1e20})",
-            [](const Phase& p) { EXPECT_EQ(p.count, 0); } },
-        { "nested lists and wrong items", R"({"grid": [[1, 2.5], [], "x", [true, 3]],
-                                              "animals": [{"type": "niu"}, 7, {"type": 3, "x": 4}]})",
-            [](const Phase& p) {
-                EXPECT_EQ(p.grid, (std::vector<std::vector<float>> { { 1, 2.5f }, {}, {}, { 0, 3 } }));
-                ASSERT_EQ(p.animals.size(), 3u);
-                EXPECT_EQ(p.animals[0].type, "niu");
-                EXPECT_EQ(p.animals[1].type, "");
-                EXPECT_EQ(p.animals[2].type, "");
-                EXPECT_EQ(p.animals[2].x, 4.0f);
+                EXPECT_EQ(p.animals[1].angle, 3e38f);
+                EXPECT_EQ(p.count, 16777216);
+                EXPECT_EQ(p.grid, (std::vector<std::vector<float>> { { 1, 2.5f }, {} }));
             } },
         { "UTF-8 text", R"({"name": "困难 \u732a"})",
             [](const Phase& p) { EXPECT_EQ(p.name, "困难 猪"); } },
@@ -103,10 +71,37 @@ TEST(JsonRecord, FieldsReadWithTheirDefaults)
 
 TEST(JsonRecord, TextThatIsNoJsonObjectIsAnError)
 {
-    for (const char* text : { "", "not json", "{\"name\": ", "[1, 2]", "\"text\"", "{\"a\": 1} trailing" }) {
+    // 1e400 overflows a double: the parser reports it as out of range rather than as a parse error.
+    for (const char* text : { "", "not json", "{\"name\": ", "[1, 2]", "\"text\"", "{\"a\": 1} trailing",
+             "{\"count\": 1e400}", "{\"animals\": [{\"x\": -1e400}]}" }) {
         SCOPED_TRACE(text);
         std::string error;
         EXPECT_FALSE(engine::ReadRecord<Phase>(text, &error));
         EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(JsonRecord, AFieldOfTheWrongFormIsRefusedByItsPointer)
+{
+    const std::vector<std::pair<const char*, const char*>> cases {
+        { R"({"name": 5})", "/name" },
+        { R"({"name": null})", "/name" },
+        { R"({"count": "7"})", "/count" },
+        { R"({"count": 3.9})", "/count" },
+        { R"({"count": 1e20})", "/count" },
+        { R"({"count": -2147483649})", "/count" },
+        { R"({"hard": 1})", "/hard" },
+        { R"({"animals": {"x": 1}})", "/animals" },
+        { R"({"animals": [{"type": "niu"}, 7]})", "/animals/1" },
+        { R"({"animals": [{"x": "90"}]})", "/animals/0/x" },
+        { R"({"animals": [{"angle": 1e39}]})", "/animals/0/angle" }, // infinite as a 32-bit float
+        { R"({"grid": [[1], [true]]})", "/grid/1/0" },
+        { R"({"leader": [1, 2]})", "/leader" },
+    };
+    for (const auto& [json, pointer] : cases) {
+        SCOPED_TRACE(json);
+        std::string error;
+        EXPECT_FALSE(engine::ReadRecord<Phase>(json, &error));
+        EXPECT_EQ(error.rfind(std::string(pointer) + ": expected", 0), 0u) << error;
     }
 }

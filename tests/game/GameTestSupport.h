@@ -139,6 +139,7 @@ inline constexpr const char* UiScene = R"({"nodes": [{"name": "Canvas", "compone
 
 // The smallest level data the app accepts.
 inline constexpr const char* OneLevel =
-    R"({"order": ["1"], "levels": [{"id": "1", "phases": [{"name": "Easy"}]}]})";
+    R"({"order": ["1"], "levels": [{"id": "1", "phases": [{"name": "Easy", "scaleX": 1, "scaleY": 1,
+                                                           "animals": [{"x": 0, "y": 0, "angle": 0}]}]}]})";
 
 } // namespace TrelixTest

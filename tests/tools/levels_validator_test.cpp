@@ -2,6 +2,7 @@
 #include "LevelFile.h"
 #include "LevelValidator.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -76,6 +77,11 @@ TEST(LevelValidator, EachFaultIsNamedWithItsPlace) {
          },
          "2", 1, -1, "ends before the phases after it"},
         {"scale", [](LevelDatabase& db) { db.levels[1].phases[1].scaleY = 0; }, "2", 1, -1, "must not be 0"},
+        {"scale", [](LevelDatabase& db) { db.levels[1].phases[0].scaleX = 1e-40f; }, "2", 0, -1, "between 0.01 and 100"},
+        {"scale", [](LevelDatabase& db) { db.levels[0].phases[0].scaleY = 1e30f; }, "1", 0, -1, "between 0.01 and 100"},
+        {"number", [](LevelDatabase& db) { db.levels[1].phases[0].animals[1].x = 1e30f; }, "2", 0, 1, "x is not"},
+        {"number", [](LevelDatabase& db) { db.levels[0].gameAngle = NAN; }, "1", -1, -1, "gameAngle is not"},
+        {"no-animals", [](LevelDatabase& db) { db.levels[1].phases.clear(); }, "2", -1, -1, "no phase with animals"},
         {"type", [](LevelDatabase& db) { db.levels[1].phases[0].animals[1].type = "cat"; }, "2", 0, 1,
          "unknown animal type \"cat\""},
         {"overlap", [](LevelDatabase& db) { db.levels[0].phases[0].animals[1].y = 150; }, "1", 0, 0,
@@ -109,6 +115,16 @@ TEST(LevelValidator, EachFaultIsNamedWithItsPlace) {
 TEST(LevelValidator, TextIsReadAsTheGameReadsIt) {
     EXPECT_EQ(ValidateText("{ \"levels\": [ ").issues.at(0).kind, "json");
     EXPECT_EQ(ValidateText("[1, 2]").issues.at(0).kind, "json");
+    // The game's reader refuses these at load, so the tool does too (it once passed them as 0).
+    for (const char* text : {R"({"levels": [{"id": "a", "gameX": 1e400}]})",
+                             R"({"levels": [{"id": "a", "phases": [{"animals": [{"angle": "90"}]}]}]})",
+                             R"({"order": [1], "levels": [{"id": "a"}]})",
+                             R"({"levels": [{"id": "a", "phases": [{"animals": [{"y": 1e39}]}]}]})"}) {
+        std::vector<Issue> errors = Errors(ValidateText(text));
+        ASSERT_FALSE(errors.empty()) << text;
+        EXPECT_EQ(errors[0].kind, "json") << text;
+    }
+    EXPECT_EQ(Errors(ValidateText(R"({"levels": [{}]})")).at(0).kind, "no-animals");
     // Unknown fields are ignored and absent ones read as 0: a phase without scales is flattened.
     ValidationReport report = ValidateText(R"({ "levels": [ { "id": "a", "extra": true, "phases": [
         { "animals": [ { "x": 0, "y": 0, "angle": 0 } ] } ] } ], "order": ["a"] })");

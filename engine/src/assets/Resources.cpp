@@ -206,7 +206,14 @@ std::shared_ptr<Asset> Resources::LoadTyped(std::type_index type, std::string_vi
         std::string file = Resolve(path, entry.extensions);
         if (file.empty())
             continue;
-        std::shared_ptr<Asset> asset = entry.loader(file);
+        std::shared_ptr<Asset> asset;
+        try {
+            asset = entry.loader(file);
+        } catch (const std::exception& e) {
+            // A loader that throws must not take its caller down or leave a request pending for
+            // ever; the file reads as one that could not be decoded.
+            Log::Error("Resources: loading \"" + file + "\" failed: " + e.what());
+        }
         if (!asset) {
             Log::Once(LogLevel::Warning, "resources.undecodable:" + file, "Resources: could not load \"" + file + "\"");
             return nullptr;

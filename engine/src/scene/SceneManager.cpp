@@ -251,7 +251,7 @@ std::unique_ptr<Scene> BuildScene(std::string_view name, const std::string& file
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) { // parse_error, and out_of_range for a number beyond a double
         if (error) *error = file + ": " + e.what();
         return nullptr;
     }

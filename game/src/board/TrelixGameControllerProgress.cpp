@@ -105,13 +105,11 @@ void TrelixGameController::Win() {
     _transitioning = true;
     _ended = true;
     PlaySound("win", 1.0f);
-    int level = TrelixSave::Level();
-    _unlockedPet = TrelixSave::UnlockNextPet();
-    TrelixSave::RecordWin();
-    TrelixSave::SetLevel(level + 1);
+    TrelixSave::Win saved = TrelixSave::RecordLevelWin();
+    _unlockedPet = saved.unlockedPet;
     engine::Log::Info("TrelixGameController: level " + _level.id + " won in " +
                       std::to_string(static_cast<int>(_elapsedSeconds)) + " s; saved level " +
-                      std::to_string(level + 1));
+                      std::to_string(saved.level));
     TrelixApp* app = _app;
     ShowResult(_unlockedPet > 0 ? "通关成功！\n解锁了新藏品" : "通关成功！", [app] {
         if (app) app->ShowGame();

@@ -61,8 +61,13 @@ std::shared_ptr<TrelixSpineLibrary> TrelixSpineLibrary::Parse(std::string_view j
         if (!r.idleAnimation.empty()) binding.idleAnimation = r.idleAnimation;
         if (!r.runAnimation.empty()) binding.runAnimation = r.runAnimation;
         if (r.uiScale != 0) binding.uiScale = r.uiScale;
-        if (!r.skeletonData.empty())
+        if (!r.skeletonData.empty()) {
             binding.skeletonData = engine::Resources::Load<engine::SkeletonData>(r.skeletonData);
+            if (!binding.skeletonData)
+                engine::Log::Once(engine::LogLevel::Warning, "spine.missing:" + r.skeletonData,
+                                  "The skeleton \"" + r.skeletonData + "\" of \"" + r.key +
+                                      "\" was not found; the animal shows its still picture.");
+        }
         library->_bindings.push_back(std::move(binding));
     }
     return library;

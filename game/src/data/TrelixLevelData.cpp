@@ -17,13 +17,27 @@ void TrelixLevelData::ParseDatabase(std::string_view text, std::optional<LevelDa
     std::string error;
     database = engine::ReadRecord<LevelDatabase>(text, &error);
     if (!database) {
-        // The fixed message says what failed; the parser's words say where.
+        // The fixed message says what failed; the reader's words say where.
         engine::Log::Warning(std::string(LevelsPath) + ": " + error);
         throw engine::InvalidOperation(InvalidMessage);
     }
-    if (database->levels.empty()) throw engine::InvalidOperation(InvalidMessage);
+    auto problems = TrelixLevelChecks::Problems(*database);
+    if (!problems.empty()) {
+        for (const auto& p : problems)
+            engine::Log::Warning(std::string(LevelsPath) + ": " + Where(p) + p.message);
+        database.reset(); // nothing half-valid is ever played
+        throw engine::InvalidOperation(InvalidMessage);
+    }
     for (std::size_t i = 0; i < database->levels.size(); ++i)
         levels[database->levels[i].id] = i;
+}
+
+std::string TrelixLevelData::Where(const LevelDataProblem& problem) {
+    std::string where;
+    if (problem.level >= 0) where += "level #" + std::to_string(problem.level + 1);
+    if (problem.phase >= 0) where += ", phase " + std::to_string(problem.phase);
+    if (problem.animal >= 0) where += ", animal " + std::to_string(problem.animal);
+    return where.empty() ? where : where + ": ";
 }
 
 const LevelDefinition& TrelixLevelData::CurrentLevel(const LevelDatabase& database, const LevelIndex& levels,

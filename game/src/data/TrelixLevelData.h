@@ -3,6 +3,7 @@
 // the results (its _database and _levels); these functions hold the rules.
 
 #include "data/TrelixLevelRecords.h"
+#include "rules/TrelixLevelChecks.h"
 
 #include <cstddef>
 #include <optional>
@@ -22,9 +23,9 @@ public:
     static constexpr const char* InvalidMessage = "Converted level data is invalid.";
 
     // Loads "Trelix/Data/levels" into `database` and indexes its levels into `levels`.
-    // Throws engine::InvalidOperation with NotFoundMessage when the resource is missing (database
-    // stays empty) and with InvalidMessage when it is not a JSON object (database stays empty,
-    // so a later call tries again) or has no levels (database keeps the record: not retried).
+    // Throws engine::InvalidOperation with NotFoundMessage when the resource is missing and with
+    // InvalidMessage when it does not read as level records or TrelixLevelChecks finds a problem
+    // (each logged); on a failure the database stays empty.
     static void LoadDatabase(std::optional<LevelDatabase>& database, LevelIndex& levels);
 
     // The same from a text already in hand (tests, tools).
@@ -36,6 +37,10 @@ public:
     // Throws InvalidMessage when the database holds no level at all.
     static const LevelDefinition& CurrentLevel(const LevelDatabase& database, const LevelIndex& levels,
                                                int savedLevel);
+
+private:
+    // "level #3, phase 0, animal 2: ", as far as the problem has a place.
+    static std::string Where(const LevelDataProblem& problem);
 };
 
 } // namespace TrelixPort

@@ -5,6 +5,7 @@
 #include "engine/platform/Prefs.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace TrelixPort {
 
@@ -34,6 +35,11 @@ void WriteFlag(std::string_view name, bool value) {
     WriteInt(name, value ? 1 : 0);
 }
 
+// One more, stopping at the largest int: a counter never wraps round to a smaller number.
+int Increment(int value) {
+    return value < std::numeric_limits<int>::max() ? value + 1 : value;
+}
+
 int CatalogSize() {
     return static_cast<int>(TrelixCollectionData::Items().size());
 }
@@ -55,30 +61,30 @@ int TrelixSave::CollectedPets() {
     return std::min(value, CatalogSize());
 }
 
-int TrelixSave::UnlockNextPet() {
-    // Without a catalog (missing or unreadable this run) there is nothing to unlock, and writing
-    // the capped count would throw away the pets already collected.
-    if (CatalogSize() == 0) return 0;
-    int collected = CollectedPets();
-    int next = std::min(collected + 1, CatalogSize());
-    Prefs::SetInt(Key("CollectedPets"), next);
-    // Raised together with the pets and, on this path only, not capped at the skin count.
-    Prefs::SetInt(Key("UnlockedSkins"), std::max(next, UnlockedSkins()));
-    Prefs::Save();
-    return collected < next ? next : 0;
-}
-
 int TrelixSave::DailyWins() {
     if (Prefs::GetString(Key("WinsDate")) != Today()) return 0;
     return std::max(0, ReadInt("DailyWins", 0));
 }
 
-int TrelixSave::RecordWin() {
-    int wins = DailyWins() + 1;
+TrelixSave::Win TrelixSave::RecordLevelWin() {
+    Win win;
+    // Without a catalog (missing or unreadable this run) there is nothing to unlock, and writing
+    // the capped count would throw away the pets already collected.
+    if (CatalogSize() > 0) {
+        int collected = CollectedPets();
+        int next = std::min(collected + 1, CatalogSize());
+        Prefs::SetInt(Key("CollectedPets"), next);
+        // Raised together with the pets and, on this path only, not capped at the skin count.
+        Prefs::SetInt(Key("UnlockedSkins"), std::max(next, UnlockedSkins()));
+        win.unlockedPet = collected < next ? next : 0;
+    }
+    win.dailyWins = Increment(DailyWins());
     Prefs::SetString(Key("WinsDate"), Today());
-    Prefs::SetInt(Key("DailyWins"), wins);
+    Prefs::SetInt(Key("DailyWins"), win.dailyWins);
+    win.level = Increment(Level());
+    Prefs::SetInt(Key("Level"), win.level);
     Prefs::Save();
-    return wins;
+    return win;
 }
 
 // --- Skins and background ------------------------------------------------------------------------

@@ -20,11 +20,18 @@ public:
     static void SetLevel(int value);
     // Pets 1..CollectedPets of the catalog are owned; never above the catalog's size.
     static int CollectedPets();
-    // Raises the collected pets by one (up to the catalog's size). Returns the pet just unlocked,
-    // or 0 when every pet was already collected.
-    static int UnlockNextPet();
     static int DailyWins(); // wins of today's local date
-    static int RecordWin(); // today's wins including this one
+
+    // What a won level changed.
+    struct Win {
+        int unlockedPet{0}; // the pet just unlocked, or 0 when every pet was already collected
+        int dailyWins{0};   // today's wins including this one
+        int level{1};       // the level saved as next
+    };
+    // Saves a won level as one change: the next pet (collected pets up by one, to the catalog's
+    // size), today's win count and the next level reach the store in one write, so an end of the
+    // process at any moment leaves the whole win or none of it. Counters stop at their largest value.
+    static Win RecordLevelWin();
 
     // --- Skins and background --------------------------------------------------------------------
     static int Skin(); // 1..25

@@ -6,6 +6,7 @@
 #include "app/TrelixApp.h"
 #include "ui/TrelixCocosSourceMetadata.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -30,9 +31,18 @@ const ProfileTable& Profiles() {
     if (s_profiles) return *s_profiles;
     s_profiles.emplace();
     auto text = engine::Resources::Load<engine::TextAsset>(TrelixButtonFeedback::ProfilesPath);
-    if (!text) return *s_profiles;
-    auto file = engine::ReadRecord<ButtonFeedbackProfiles>(text->Text());
-    if (!file) return *s_profiles;
+    if (!text) {
+        engine::Log::Warning(std::string("The button feedback profiles ") + TrelixButtonFeedback::ProfilesPath +
+                             " were not found; buttons keep their size when pressed.");
+        return *s_profiles;
+    }
+    std::string error;
+    auto file = engine::ReadRecord<ButtonFeedbackProfiles>(text->Text(), &error);
+    if (!file) {
+        engine::Log::Warning(std::string("The button feedback profiles ") + TrelixButtonFeedback::ProfilesPath +
+                             " are not readable (" + error + "); buttons keep their size when pressed.");
+        return *s_profiles;
+    }
     for (const auto& p : file->buttons) {
         (*s_profiles)[p.source + "|path:" + p.path] = p;
         (*s_profiles)[p.source + "|relative:" + TrelixButtonFeedback::RelativePath(p.path)] = p;

@@ -2,6 +2,7 @@
 // next one and the last one into the win, the result panel, and the stuck board.
 
 #include "BoardTestSupport.h"
+#include "engine/platform/Prefs.h"
 #include "engine/ui/Text.h"
 
 namespace TrelixTest {
@@ -138,8 +139,7 @@ TEST_F(BoardProgress, APhaseCompletesIntoTheNextAndTheLastIntoTheWin) {
 
 TEST_F(BoardProgress, AWinWithEveryPetCollectedSaysSoPlainlyAndTheMenuButtonLeadsHome) {
     TrelixPort::TrelixSave::SetLevel(4);
-    for (int i = 0; i < 100; ++i)
-        TrelixPort::TrelixSave::UnlockNextPet();
+    engine::Prefs::SetInt("TrelixStage.CollectedPets", 1000); // read as every pet of the catalog
     TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)})}));
     Tap(*game->AnimalAt(0));
     Seconds(0.72 + 0.45);

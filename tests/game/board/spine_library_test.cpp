@@ -38,8 +38,11 @@ TEST_F(SpineLibraryTest, FindFollowsTheKeyAliasesAndFileOrder) {
 }
 
 TEST_F(SpineLibraryTest, AbsentFieldsTakeTheDefaultsAndMissingSkeletonsReadAsNone) {
+    engine::LogCapture log;
     auto library = TrelixSpineLibrary::Parse(R"({ "skeletonGraphicMaterial": "skeleton",
         "bindings": [ { "key": "zhu", "skeletonData": "Trelix/Spine/missing/missing" } ] })");
+    TrelixSpineLibrary::Parse(R"({ "bindings": [ { "key": "niu", "skeletonData": "Trelix/Spine/missing/missing" } ] })");
+    EXPECT_EQ(log.Count("\"Trelix/Spine/missing/missing\""), 1); // the still picture is no silent fallback
     ASSERT_TRUE(library);
     EXPECT_EQ(library->SkeletonGraphicMaterial(), "skeleton");
     const TrelixSpineBinding& b = library->Bindings().at(0);
@@ -49,6 +52,7 @@ TEST_F(SpineLibraryTest, AbsentFieldsTakeTheDefaultsAndMissingSkeletonsReadAsNon
     EXPECT_EQ(b.skeletonData, nullptr); // found, but it draws nothing: the animal keeps its sprite
 
     EXPECT_EQ(TrelixSpineLibrary::Parse("not json"), nullptr);
+    EXPECT_EQ(TrelixSpineLibrary::Parse(R"({"bindings": [{"key": "zhu", "uiScale": 1e400}]})"), nullptr);
     EXPECT_TRUE(TrelixSpineLibrary::Parse(R"({})")->Bindings().empty());
 }
 

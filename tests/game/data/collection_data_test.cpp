@@ -35,7 +35,9 @@ TEST_F(CollectionDataTest, UnreadableCatalogIsEmptyAndLoggedOnce) {
         const char* name;
         const char* text; // null: no file
     };
-    const Case cases[] = {{"missing", nullptr}, {"not JSON", "{ items: ["}, {"no items", R"({"pets": []})"}};
+    const Case cases[] = {{"missing", nullptr}, {"not JSON", "{ items: ["}, {"no items", R"({"pets": []})"},
+                         {"a number beyond a double", R"({"items": [{"id": "a", "name": 1e400}]})"},
+                         {"an id as text", R"({"items": [{"id": "5"}]})"}};
     for (const auto& c : cases) {
         engine::StaticReset::ResetAll();
         std::filesystem::remove_all(_dir / "resources" / "Trelix");
@@ -48,7 +50,7 @@ TEST_F(CollectionDataTest, UnreadableCatalogIsEmptyAndLoggedOnce) {
         // A win unlocks nothing, and the pets collected in earlier runs are kept for when the
         // catalog is back.
         engine::Prefs::SetInt("TrelixStage.CollectedPets", 10);
-        EXPECT_EQ(TrelixPort::TrelixSave::UnlockNextPet(), 0) << c.name;
+        EXPECT_EQ(TrelixPort::TrelixSave::RecordLevelWin().unlockedPet, 0) << c.name;
         EXPECT_EQ(engine::Prefs::GetInt("TrelixStage.CollectedPets"), 10) << c.name;
     }
 }

@@ -27,14 +27,17 @@ TEST_F(LevelDataTest, BrokenDataFailsWithTheFixedMessages) {
         const char* name;
         const char* text; // null: no resource at all
         const char* message;
-        bool keepsRecord; // a record without levels is kept, so it is not read again
     };
     const Case cases[] = {
-        {"missing", nullptr, "Converted level data was not found.", false},
-        {"not JSON", "levels: none", "Converted level data is invalid.", false},
-        {"not an object", "[1, 2, 3]", "Converted level data is invalid.", false},
-        {"no levels field", R"({"order": ["1"]})", "Converted level data is invalid.", true},
-        {"empty levels", R"({"levels": []})", "Converted level data is invalid.", true},
+        {"missing", nullptr, "Converted level data was not found."},
+        {"not JSON", "levels: none", "Converted level data is invalid."},
+        {"not an object", "[1, 2, 3]", "Converted level data is invalid."},
+        {"no levels field", R"({"order": ["1"]})", "Converted level data is invalid."},
+        {"empty levels", R"({"levels": []})", "Converted level data is invalid."},
+        {"a number beyond a double", R"({"levels": [{"id": "1", "gameY": -1e400}]})",
+         "Converted level data is invalid."},
+        {"an order entry as a number", R"({"order": [1], "levels": [{"id": "1"}]})",
+         "Converted level data is invalid."},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(_dir / "resources" / "Trelix");
@@ -43,7 +46,7 @@ TEST_F(LevelDataTest, BrokenDataFailsWithTheFixedMessages) {
         std::optional<LevelDatabase> database;
         LevelIndex levels;
         EXPECT_EQ(FailureOf([&] { TrelixLevelData::LoadDatabase(database, levels); }), c.message) << c.name;
-        EXPECT_EQ(database.has_value(), c.keepsRecord) << c.name;
+        EXPECT_FALSE(database) << c.name; // nothing half-read is ever played
         EXPECT_TRUE(levels.empty()) << c.name;
     }
 }
@@ -52,7 +55,7 @@ TEST_F(LevelDataTest, LoadsAndIndexesTheLevels) {
     WriteResource("Trelix/Data/levels.json", R"({
         "source": "tool", "order": ["7"],
         "levels": [{ "id": "7", "gameX": 12.5, "gameAngle": 90,
-                     "phases": [{ "name": "Easy", "scaleX": 1.2, "animals": [{ "x": -40, "y": 88, "angle": 270, "type": "niu" }] },
+                     "phases": [{ "name": "Easy", "scaleX": 1.2, "scaleY": 1, "animals": [{ "x": -40, "y": 88, "angle": 270, "type": "niu" }] },
                                 { "name": "Difficult" }] }]
     })");
     std::optional<LevelDatabase> database;
@@ -70,6 +73,14 @@ TEST_F(LevelDataTest, LoadsAndIndexesTheLevels) {
     EXPECT_FLOAT_EQ(level.phases[0].animals[0].angle, 270.0f);
     // A phase without "animals" reads as one with none.
     EXPECT_TRUE(level.phases[1].animals.empty());
+}
+
+// The walk tests tell levels apart by gameX; each level gets the one animal that makes it playable.
+std::string Playable(const char* text) {
+    auto j = nlohmann::json::parse(text);
+    for (auto& level : j["levels"])
+        level["phases"] = nlohmann::json::parse(R"([{"scaleX": 1, "scaleY": 1, "animals": [{}]}])");
+    return j.dump();
 }
 
 struct OrderCase {
@@ -103,7 +114,7 @@ TEST_F(LevelDataTest, SavedLevelWalksThePlayingOrder) {
     for (const auto& c : cases) {
         std::optional<LevelDatabase> database;
         LevelIndex levels;
-        TrelixLevelData::ParseDatabase(c.json, database, levels);
+        TrelixLevelData::ParseDatabase(Playable(c.json), database, levels);
         ASSERT_TRUE(database) << c.name;
         EXPECT_FLOAT_EQ(TrelixLevelData::CurrentLevel(*database, levels, c.savedLevel).gameX, c.expectedGameX)
             << c.name;
@@ -113,7 +124,7 @@ TEST_F(LevelDataTest, SavedLevelWalksThePlayingOrder) {
 TEST_F(LevelDataTest, DuplicateIdsStayInTheLevelList) {
     std::optional<LevelDatabase> database;
     LevelIndex levels;
-    TrelixLevelData::ParseDatabase(R"({"levels": [{"id": "d", "gameX": 2}, {"id": "d", "gameX": 3}]})",
+    TrelixLevelData::ParseDatabase(Playable(R"({"levels": [{"id": "d", "gameX": 2}, {"id": "d", "gameX": 3}]})"),
                                    database, levels);
     EXPECT_EQ(database->levels.size(), 2u);
     EXPECT_EQ(levels.size(), 1u);

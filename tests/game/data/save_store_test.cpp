@@ -6,6 +6,7 @@
 #include "engine/platform/Prefs.h"
 
 #include <functional>
+#include <limits>
 
 using engine::Prefs;
 using TrelixPort::TrelixSave;
@@ -118,7 +119,7 @@ TEST_F(SaveStoreTest, CollectedPetsDefaultsToTheLargerOfSkinsAndLevel) {
     EXPECT_EQ(TrelixSave::CollectedPets(), 25);
 }
 
-TEST_F(SaveStoreTest, UnlockNextPetStopsAtTheCatalogSize) {
+TEST_F(SaveStoreTest, AWinUnlocksTheNextPetUpToTheCatalogSize) {
     struct Case {
         int catalog;
         int collected;
@@ -139,7 +140,7 @@ TEST_F(SaveStoreTest, UnlockNextPetStopsAtTheCatalogSize) {
         engine::StaticReset::ResetAll();
         Prefs::SetInt(K("CollectedPets"), c.collected);
         Prefs::SetInt(K("UnlockedSkins"), c.unlockedSkins);
-        EXPECT_EQ(TrelixSave::UnlockNextPet(), c.returned) << c.collected << " of " << c.catalog;
+        EXPECT_EQ(TrelixSave::RecordLevelWin().unlockedPet, c.returned) << c.collected << " of " << c.catalog;
         OpenPrefs();
         EXPECT_EQ(Prefs::GetInt(K("CollectedPets")), c.storedPets);
         EXPECT_EQ(Prefs::GetInt(K("UnlockedSkins")), c.storedSkins);
@@ -151,8 +152,8 @@ TEST_F(SaveStoreTest, DailyWinsCountOnlyToday) {
     Prefs::SetString(K("WinsDate"), "20240228");
     Prefs::SetInt(K("DailyWins"), 7);
     EXPECT_EQ(TrelixSave::DailyWins(), 0);
-    EXPECT_EQ(TrelixSave::RecordWin(), 1); // a new day starts again from 1
-    EXPECT_EQ(TrelixSave::RecordWin(), 2);
+    EXPECT_EQ(TrelixSave::RecordLevelWin().dailyWins, 1); // a new day starts again from 1
+    EXPECT_EQ(TrelixSave::RecordLevelWin().dailyWins, 2);
     EXPECT_EQ(TrelixSave::DailyWins(), 2);
     OpenPrefs();
     EXPECT_EQ(Prefs::GetString(K("WinsDate")), "20240229");
@@ -163,7 +164,29 @@ TEST_F(SaveStoreTest, DailyWinsCountOnlyToday) {
 
     engine::Calendar::SetToday("20240301"); // past midnight the count starts again
     EXPECT_EQ(TrelixSave::DailyWins(), 0);
-    EXPECT_EQ(TrelixSave::RecordWin(), 1);
+    EXPECT_EQ(TrelixSave::RecordLevelWin().dailyWins, 1);
+}
+
+TEST_F(SaveStoreTest, AWinSavesTheNextLevelAndNoCounterWrapsRound) {
+    engine::Calendar::SetToday("20240229");
+    const int Max = std::numeric_limits<int>::max();
+    struct Case {
+        int level, dailyWins;         // stored before the win
+        int savedLevel, savedWins;    // stored after it
+    };
+    const Case cases[] = {{1, 0, 2, 1}, {41, 6, 42, 7}, {Max - 1, 0, Max, 1}, {Max, Max, Max, Max}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        Prefs::SetInt(K("Level"), c.level);
+        Prefs::SetString(K("WinsDate"), "20240229");
+        Prefs::SetInt(K("DailyWins"), c.dailyWins);
+        TrelixSave::Win win = TrelixSave::RecordLevelWin();
+        EXPECT_EQ(win.level, c.savedLevel);
+        EXPECT_EQ(win.dailyWins, c.savedWins);
+        OpenPrefs(); // what reached the disk
+        EXPECT_EQ(TrelixSave::Level(), c.savedLevel);
+        EXPECT_EQ(TrelixSave::DailyWins(), c.savedWins);
+    }
 }
 
 TEST_F(SaveStoreTest, DailyRewardIsGrantedOncePerDate) {

@@ -1,7 +1,10 @@
 // Profile matching of the button feedback: id over full path over relative path.
 #include "ui/TrelixButtonFeedback.h"
 #include "ui/TrelixCocosSourceMetadata.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/StaticReset.h"
 #include "engine/testing/Harness.h"
 
 #include <filesystem>
@@ -77,6 +80,21 @@ TEST_F(ButtonProfileTest, ProfilesNeedTheRecordAndItsSource) {
     EXPECT_FLOAT_EQ(ScaleOf(Make("close", nullptr, "popup")), 1.25f);
     EXPECT_FLOAT_EQ(ScaleOf(Make("anything", nullptr, "popup")), 1.25f);
     EXPECT_EQ(TrelixButtonFeedback::FindProfile(*Make("a", Make("b", nullptr, "popup"), "popup")), nullptr);
+}
+
+TEST_F(ButtonProfileTest, AMissingOrUnreadableFileIsLoggedOnceAndLeavesNoProfiles) {
+    const auto file = std::filesystem::path(_h.ResourceRoot()) / "Trelix/Data/button-feedback.json";
+    for (const char* text : {static_cast<const char*>(nullptr), "{ buttons: [", R"({"buttons": [{"scale": "1.2"}]})"}) {
+        SCOPED_TRACE(text ? text : "missing");
+        engine::StaticReset::ResetAll();
+        engine::Resources::ClearCache();
+        std::filesystem::remove(file);
+        if (text) std::ofstream(file) << text;
+        engine::LogCapture log;
+        EXPECT_EQ(TrelixButtonFeedback::FindProfile(*Make("close", nullptr, "popup")), nullptr);
+        EXPECT_EQ(TrelixButtonFeedback::FindProfile(*Make("start", nullptr, "start")), nullptr);
+        EXPECT_EQ(log.Count("Trelix/Data/button-feedback"), 1);
+    }
 }
 
 TEST(ButtonProfilePaths, RelativePathDropsTheFirstName) {

@@ -14,7 +14,7 @@ LevelFileResult ReadLevelText(std::string_view text) {
     LevelFileResult result;
     std::string error;
     result.database = engine::ReadRecord<LevelDatabase>(text, &error);
-    if (!result.database) result.error = "the file is not a JSON object: " + error;
+    if (!result.database) result.error = "the file does not read as level data: " + error;
     return result;
 }
 

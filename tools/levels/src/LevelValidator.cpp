@@ -1,6 +1,7 @@
 #include "LevelValidator.h"
 
 #include "LevelFile.h"
+#include "rules/TrelixLevelChecks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,11 +82,12 @@ public:
 
     void Run() {
         _report.levels = static_cast<int>(_db.levels.size());
-        if (_db.levels.empty()) {
-            FileError("no-levels",
-                      "the file has no levels (the game stops with \"Converted level data is invalid.\")");
-            return;
+        // The game refuses the whole file for any of these, so they come first.
+        for (const LevelDataProblem& p : TrelixLevelChecks::Problems(_db)) {
+            Error(p.kind, p.level, p.phase, p.animal, p.message);
+            _unplayable.insert({p.level, p.phase});
         }
+        if (_db.levels.empty()) return;
         CheckIdsAndOrder();
         for (size_t i = 0; i < _db.levels.size(); ++i)
             CheckLevel(static_cast<int>(i));
@@ -149,18 +151,8 @@ private:
         }
     }
 
-    void CheckNumbers(int level, int phase, int animal,
-                      std::initializer_list<std::pair<const char*, float>> fields) {
-        for (auto [name, value] : fields) {
-            if (!std::isfinite(value))
-                Error("number", level, phase, animal, std::string(name) + " is not a finite number");
-        }
-    }
-
     void CheckLevel(int li) {
         const LevelDefinition& level = _db.levels[li];
-        CheckNumbers(li, -1, -1,
-                     {{"gameX", level.gameX}, {"gameY", level.gameY}, {"gameAngle", level.gameAngle}});
         int withAnimals = 0;
         for (size_t p = 0; p < level.phases.size(); ++p) {
             int pi = static_cast<int>(p);
@@ -181,8 +173,6 @@ private:
             ++withAnimals;
             CheckPhase(li, pi);
         }
-        if (withAnimals == 0)
-            Error("no-animals", li, -1, -1, "the level has no phase with animals (the game wins it at once)");
     }
 
     void CheckPhase(int li, int pi) {
@@ -190,30 +180,15 @@ private:
         const PhaseDefinition& phase = level.phases[pi];
         _report.phases++;
         _report.animals += static_cast<int>(phase.animals.size());
-        CheckNumbers(li, pi, -1,
-                     {{"x", phase.x},
-                      {"y", phase.y},
-                      {"angle", phase.angle},
-                      {"scaleX", phase.scaleX},
-                      {"scaleY", phase.scaleY},
-                      {"groupX", phase.groupX},
-                      {"groupY", phase.groupY}});
-        if (phase.scaleX == 0 || phase.scaleY == 0)
-            Error("scale", li, pi, -1,
-                  "scaleX and scaleY must not be 0 (an absent scale reads as 0 and flattens the phase)");
-        bool numbersOk = true;
         for (size_t a = 0; a < phase.animals.size(); ++a) {
             const AnimalDefinition& animal = phase.animals[a];
-            int ai = static_cast<int>(a);
-            size_t before = _report.issues.size();
-            CheckNumbers(li, pi, ai, {{"x", animal.x}, {"y", animal.y}, {"angle", animal.angle}});
-            numbersOk = numbersOk && _report.issues.size() == before;
             std::string key = TypeKey(animal.type);
             if (!key.empty() && !KnownTypes.contains(key))
-                Error("type", li, pi, ai,
+                Error("type", li, pi, static_cast<int>(a),
                       "unknown animal type \"" + animal.type + "\" (the game would show \"zhu\")");
         }
-        if (!numbersOk) return;
+        // Geometry on numbers the game refuses would only repeat the refusal in other words.
+        if (_unplayable.contains({li, -1}) || _unplayable.contains({li, pi})) return;
 
         TrelixBoard board = TrelixBoard::ForPhase(level, pi, _options.levelAreaToScreen);
         for (int a = 0; a < board.Count(); ++a) {
@@ -242,6 +217,7 @@ private:
     const LevelDatabase& _db;
     const ValidateOptions& _options;
     ValidationReport& _report;
+    std::set<std::pair<int, int>> _unplayable; // (level, phase) with a problem; phase -1: the level's own
 };
 
 } // namespace

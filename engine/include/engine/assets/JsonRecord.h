@@ -1,13 +1,14 @@
 #pragma once
-// Plain records filled from JSON by member name, with the defaults the game's data relies on:
-// an absent field, or one of the wrong type, reads as 0, an empty text or an empty list; unknown
-// fields are ignored; numbers are read as 32-bit floats. Text that is not JSON is an error the
-// caller sees.
+// Plain records filled from JSON by member name. An absent field reads as 0, an empty text or an
+// empty list; unknown fields are ignored. Everything present must have the field's form: a value
+// of the wrong type (a text where a number belongs, null, a number for a text), a number that is
+// not finite as a 32-bit float, or a number an integer field cannot hold exactly is an error that
+// names the field by its JSON pointer, as is text that is not a JSON object.
 //
 //   struct AnimalDefinition { float x {}; float y {}; float angle {}; std::string type; };
 //   ENGINE_RECORD(AnimalDefinition, x, y, angle, type)
 //   ...
-//   auto db = engine::ReadRecord<LevelDatabase>(text);   // std::optional; nullopt on bad JSON
+//   auto db = engine::ReadRecord<LevelDatabase>(text, &error);  // std::optional; nullopt on an error
 //
 // The record must be declared with ENGINE_RECORD in the same namespace as the struct.
 
@@ -30,78 +31,105 @@ struct IsVector : std::false_type {};
 template <typename T, typename A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 
+struct Place;
 template <typename T>
-concept Record = requires(T& t, const nlohmann::json& j) { EngineRecordRead(j, t); };
+concept Record = requires(T& t, const nlohmann::json& j, const Place& at) { EngineRecordRead(j, t, at); };
+
+// Where a value sits, as a chain up to the root; spelt out only when something is wrong there.
+struct Place {
+    const Place* parent {nullptr};
+    const char* field {nullptr}; // a member name, or null for a list index
+    std::size_t index {0};
+
+    std::string Pointer() const {
+        std::string up = parent ? parent->Pointer() : std::string();
+        if (!parent) return up;
+        return up + "/" + (field ? std::string(field) : std::to_string(index));
+    }
+};
+
+// A value that does not have its field's form; ReadRecord turns it into the error text.
+struct FormError {
+    std::string message;
+};
+
+[[noreturn]] inline void Refuse(const Place& at, const char* expected) {
+    std::string where = at.Pointer();
+    throw FormError {(where.empty() ? std::string("the root") : where) + ": expected " + expected};
+}
 
 template <typename T>
-void ReadValue(const nlohmann::json& j, T& out) {
+void ReadValue(const nlohmann::json& j, T& out, const Place& at) {
     if constexpr (std::is_same_v<T, bool>) {
-        out = j.is_boolean() ? j.get<bool>() : false;
-    } else if constexpr (std::is_arithmetic_v<T>) {
+        if (!j.is_boolean()) Refuse(at, "true or false");
+        out = j.get<bool>();
+    } else if constexpr (std::is_integral_v<T>) {
+        if (!j.is_number()) Refuse(at, "a whole number");
+        double d = j.get<double>();
+        // Bounds as doubles: every 32-bit integer is exact there, so the cast below is defined.
+        if (!(d == std::trunc(d) && d >= static_cast<double>(std::numeric_limits<T>::min())
+              && d <= static_cast<double>(std::numeric_limits<T>::max())))
+            Refuse(at, "a whole number the field can hold");
+        out = static_cast<T>(d);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!j.is_number()) Refuse(at, "a number");
         // Every number goes through a 32-bit float, as the data format promises.
-        float f = j.is_number() ? j.get<float>() : 0.0f;
-        // A value the integer cannot hold reads as the default; converting it would be undefined.
-        if constexpr (std::is_integral_v<T>)
-            out = std::isfinite(f) && f > static_cast<float>(std::numeric_limits<T>::min()) - 1.0f
-                    && f < static_cast<float>(std::numeric_limits<T>::max())
-                ? static_cast<T>(f)
-                : T {};
-        else
-            out = static_cast<T>(f);
+        float f = static_cast<float>(j.get<double>());
+        if (!std::isfinite(f)) Refuse(at, "a number within the range of a 32-bit float");
+        out = static_cast<T>(f);
     } else if constexpr (std::is_same_v<T, std::string>) {
-        out = j.is_string() ? j.get<std::string>() : std::string {};
+        if (!j.is_string()) Refuse(at, "a text");
+        out = j.get<std::string>();
     } else if constexpr (IsVector<T>::value) {
+        if (!j.is_array()) Refuse(at, "a list");
         out.clear();
-        if (!j.is_array()) return;
         out.reserve(j.size());
-        for (const auto& item : j) {
+        for (std::size_t i = 0; i < j.size(); ++i) {
             typename T::value_type v {};
-            ReadValue(item, v);
+            ReadValue(j[i], v, Place {&at, nullptr, i});
             out.push_back(std::move(v));
         }
     } else {
         static_assert(Record<T>, "ReadRecord: declare the type with ENGINE_RECORD");
+        if (!j.is_object()) Refuse(at, "an object");
         out = T {};
-        if (j.is_object()) EngineRecordRead(j, out);
+        EngineRecordRead(j, out, at);
     }
 }
 
 template <typename T>
-void ReadField(const nlohmann::json& obj, const char* name, T& out) {
+void ReadField(const nlohmann::json& obj, const char* name, T& out, const Place& parent) {
     auto it = obj.find(name);
     if (it == obj.end()) {
         out = T {};
         return;
     }
-    ReadValue(*it, out);
+    ReadValue(*it, out, Place {&parent, name, 0});
 }
 
 } // namespace json_record
 
-// Parses the text and fills a T. nullopt when the text is not JSON or its root is not an object
-// (the error text, when asked for, says where parsing failed).
+// Parses the text and fills a T. nullopt when the text is not JSON, its root is not an object or
+// a field does not have its form; the error text, when asked for, says where.
 template <typename T>
 std::optional<T> ReadRecord(std::string_view text, std::string* error = nullptr) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        if (error) {
-            try {
-                nlohmann::json parsed = nlohmann::json::parse(text);
-                *error = parsed.is_discarded() ? "not JSON" : "the root is not a JSON object";
-            } catch (const nlohmann::json::parse_error& e) {
-                *error = e.what();
-            }
-        }
-        return std::nullopt;
+    try {
+        nlohmann::json j = nlohmann::json::parse(text);
+        T out {};
+        json_record::ReadValue(j, out, json_record::Place {});
+        return out;
+    } catch (const nlohmann::json::exception& e) {
+        // parse_error, and out_of_range for a number beyond a double (1e400).
+        if (error) *error = e.what();
+    } catch (const json_record::FormError& e) {
+        if (error) *error = e.message;
     }
-    T out {};
-    json_record::ReadValue(j, out);
-    return out;
+    return std::nullopt;
 }
 
 } // namespace engine
 
-#define ENGINE_RECORD_FIELD(field) ::engine::json_record::ReadField(j, #field, r.field);
+#define ENGINE_RECORD_FIELD(field) ::engine::json_record::ReadField(j, #field, r.field, at);
 #define ENGINE_RECORD_EXPAND(...) __VA_ARGS__
 #define ENGINE_RECORD_FOR_EACH_1(m, x) m(x)
 #define ENGINE_RECORD_FOR_EACH_2(m, x, ...) m(x) ENGINE_RECORD_EXPAND(ENGINE_RECORD_FOR_EACH_1(m, __VA_ARGS__))
@@ -130,6 +158,7 @@ std::optional<T> ReadRecord(std::string_view text, std::string* error = nullptr)
 
 // Declares how a plain struct is filled from a JSON object, one member name per field.
 #define ENGINE_RECORD(Type, ...)                                                        \
-    inline void EngineRecordRead([[maybe_unused]] const nlohmann::json& j, Type& r) {   \
+    inline void EngineRecordRead([[maybe_unused]] const nlohmann::json& j, Type& r,     \
+                                 [[maybe_unused]] const ::engine::json_record::Place& at) { \
         ENGINE_RECORD_FOR_EACH(ENGINE_RECORD_FIELD, __VA_ARGS__)                        \
     }
