@@ -3,7 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
-#include "engine/platform/AdSdkStandIn.h"
+#include "engine/standin/AdSdkStandIn.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/PlatformServices.h"

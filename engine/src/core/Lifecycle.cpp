@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
-#include "routine/Scheduler.h"
+#include "core/Scheduler.h"
 
 #include <algorithm>
 #include <cassert>

@@ -3,7 +3,7 @@
 #include "engine/core/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/platform/AdSdkStandIn.h"
+#include "engine/standin/AdSdkStandIn.h"
 #include "engine/platform/JavaBridge.h"
 #include "platform/Jni.h"
 

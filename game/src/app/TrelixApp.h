@@ -10,7 +10,7 @@
 #include "data/TrelixLevelData.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/scene/SceneManager.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 // would and writes "TRELIX_RUNTIME_SMOKE_OK" to the log. It changes nothing in the rules.
 
 #include "engine/core/Component.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace TrelixPort {
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <cstddef>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "platform/AdVideoOverlay.h"
+#include "standin/AdVideoOverlay.h"
 
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"

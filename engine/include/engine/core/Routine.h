@@ -108,4 +108,4 @@ struct WaitUntil {
 
 } // namespace engine
 
-#include "engine/routine/RoutineDetail.h"
+#include "engine/core/RoutineDetail.h"

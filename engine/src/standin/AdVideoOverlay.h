@@ -1,7 +1,7 @@
 #pragma once
 // The stand-in's "video" drawn with the engine's UI (private to the platform layer).
 
-#include "engine/platform/AdSdkStandIn.h"
+#include "engine/standin/AdSdkStandIn.h"
 
 #include <memory>
 

@@ -14,7 +14,7 @@
 #include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Prefs.h"
-#include "routine/Scheduler.h"
+#include "core/Scheduler.h"
 #include "scene/SceneLoading.h"
 
 #include <charconv>

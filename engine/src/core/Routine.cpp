@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
-#include "routine/Scheduler.h"
+#include "core/Scheduler.h"
 
 #include <unordered_map>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "engine/platform/AdSdkStandIn.h"
+#include "engine/standin/AdSdkStandIn.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
 #include "engine/ui/UiSystem.h"
-#include "platform/AdVideoOverlay.h"
+#include "standin/AdVideoOverlay.h"
 
 #include <utility>
 

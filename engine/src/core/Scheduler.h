@@ -2,7 +2,7 @@
 // The routine scheduler: every started routine in start order, resumed once per frame when its
 // wait is over. Not a public header.
 
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <cstddef>
 #include <cstdint>
