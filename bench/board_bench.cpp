@@ -53,7 +53,7 @@ struct Board {
         if (auto* old = engine::SceneManager::FindObjectOfType<TrelixGameController>(false))
             engine::Destroy(&old->GetNode());
         if (engine::Node* board =
-                TrelixGameController::FindPath(app->ScreenRoot(), "main/levelParent/RuntimeLevel"))
+                app->ScreenRoot()->FindPath("main/levelParent/RuntimeLevel"))
             engine::Destroy(board);
         harness->Frames(1);
         auto* node = engine::Node::Create("GameController", app->ScreenRoot());
@@ -65,9 +65,9 @@ struct Board {
     // Keeps `Moving` animals running: long runs back and forth inside the board.
     void KeepRunning() {
         int running = 0;
-        for (const auto& animal : game->Animals())
+        for (const auto& animal : game->Board().Animals())
             running += animal && animal->IsMoving();
-        for (const auto& animal : game->Animals()) {
+        for (const auto& animal : game->Board().Animals()) {
             if (running >= Moving) break;
             if (!animal || animal->IsMoving() || !animal->IsActive()) continue;
             engine::Vec2 p = animal->Position();
@@ -86,9 +86,9 @@ void CrowdedBoardFrame(benchmark::State& state) {
         board.harness->Frames(1);
     }
     int moving = 0;
-    for (const auto& animal : board.game->Animals())
+    for (const auto& animal : board.game->Board().Animals())
         moving += animal && animal->IsMoving();
-    state.counters["animals"] = static_cast<double>(board.game->Animals().size());
+    state.counters["animals"] = static_cast<double>(board.game->Board().Animals().size());
     state.counters["moving"] = moving;
 }
 
@@ -99,8 +99,8 @@ void CrowdedBoardTapDecision(benchmark::State& state) {
     engine::Vec2 screen = animal->Rect()->LocalToScreen(animal->VisualBounds().Center());
     for (auto _ : state) {
         float hit = 0;
-        benchmark::DoNotOptimize(board.game->FindAnimalTapTarget(screen));
-        benchmark::DoNotOptimize(board.game->FindNearestObstacle(animal, hit));
+        benchmark::DoNotOptimize(board.game->Board().FindTapTarget(screen));
+        benchmark::DoNotOptimize(board.game->Board().FindNearestObstacle(animal, hit));
     }
 }
 

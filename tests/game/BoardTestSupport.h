@@ -10,6 +10,8 @@
 #include "app/TrelixApp.h"
 #include "app/TrelixGame.h"
 #include "board/TrelixGameController.h"
+#include "board/TrelixGameHud.h"
+#include "board/TrelixGameTools.h"
 #include "data/TrelixLevelRecords.h"
 #include "data/TrelixSave.h"
 #include "engine/audio/AudioBackend.h"
@@ -83,7 +85,7 @@ protected:
         return engine::SceneManager::FindObjectOfType<TrelixGameController>(false);
     }
     engine::Node* Screen() const { return App() ? App()->ScreenRoot() : nullptr; }
-    engine::Node* Find(std::string_view path) const { return TrelixGameController::FindPath(Screen(), path); }
+    engine::Node* Find(std::string_view path) const { return Screen() ? Screen()->FindPath(path) : nullptr; }
 
     // Replaces the app's controller by one playing `level`, and runs past the entrance.
     TrelixGameController* Play(const LevelDefinition& level, bool skipEntrance = true) {

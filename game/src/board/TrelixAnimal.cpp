@@ -236,7 +236,7 @@ bool TrelixAnimal::TryGetTapDistance(Vec2 screenPoint, float& edgeDistanceSquare
 }
 
 bool TrelixAnimal::IsRaycastLocationValid(Vec2 screenPoint) const {
-    return _game && _game->FindAnimalTapTarget(screenPoint) == this;
+    return _game && _game->IsTapTarget(this, screenPoint);
 }
 
 void TrelixAnimal::GetVisualWorldCorners(std::array<Vec2, 4>& corners) const {

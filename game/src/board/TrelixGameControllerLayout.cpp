@@ -1,22 +1,19 @@
-// TrelixGameController — start, phase layout and fit, entrance, per-frame housekeeping, restart.
+// TrelixGameController — start, phase loading, entrance, per-frame housekeeping, the pause popup,
+// restart and destruction.
 
 #include "board/TrelixAnimal.h"
 #include "app/TrelixApp.h"
 #include "board/TrelixGameController.h"
-#include "data/TrelixSave.h"
-#include "ui/TrelixUI.h"
-#include "engine/core/Errors.h"
+#include "board/TrelixGameHud.h"
+#include "board/TrelixGameTools.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Text.h"
 
 #include <algorithm>
 
 namespace TrelixPort {
 
 using engine::Node;
-using engine::Vec2;
 using engine::Vec3;
 
 namespace {
@@ -26,7 +23,6 @@ constexpr float EntranceStartScale = 0.7f;
 constexpr float BoundsCheckInterval = 0.2f;
 constexpr float IdleShuffleHintSeconds = 4;
 constexpr float IdleTargetHintSeconds = 20;
-constexpr int LowAnimationAnimalCount = 20;
 
 float Smoothstep(float t) {
     return t * t * (3 - 2 * t);
@@ -38,32 +34,25 @@ float TrelixGameController::Now() {
     return static_cast<float>(engine::Time::UnscaledTime());
 }
 
-TrelixAnimal* TrelixGameController::AnimalAt(int index) const {
-    if (index < 0 || index >= static_cast<int>(_animals.size())) return nullptr;
-    return _animals[index].Get();
-}
-
 // ---- Start -------------------------------------------------------------------------------------
 
 void TrelixGameController::InitializeCocosScene(TrelixApp* app, const LevelDefinition& level,
                                                 Node* cocosCanvas) {
     _app = app;
     _level = level;
-    _cocosSceneMode = true;
     _cocosCanvas = cocosCanvas;
     _lastInteractionTime = Now();
 
-    BindCocosInterface(cocosCanvas);
+    _hud = GetNode().AddComponent<TrelixGameHud>();
+    _tools = GetNode().AddComponent<TrelixGameTools>();
+    _hud->Bind(this, cocosCanvas);
+    _tools->Bind(this);
 
-    Node* levelArea = FindPath(cocosCanvas, "main/levelParent");
-    Node* board = TrelixUI::Rect("RuntimeLevel", levelArea, Vec2{0, 0}, Vec2{level.gameX, level.gameY});
-    board->SetLocalRotation(level.gameAngle);
-    _boardRoot = board;
-
+    _board.CreateRoot(cocosCanvas->FindPath("main/levelParent"), level);
     LoadPhase(0);
 }
 
-// ---- Phase layout ------------------------------------------------------------------------------
+// ---- Phase loading -----------------------------------------------------------------------------
 
 void TrelixGameController::LoadPhase(int phaseIndex) {
     if (_ended) return;
@@ -73,93 +62,29 @@ void TrelixGameController::LoadPhase(int phaseIndex) {
         Win();
         return;
     }
-    _phase = _level.phases[phaseIndex];
-    if (_phase.animals.empty()) {
+    if (_level.phases[phaseIndex].animals.empty()) {
         LoadPhase(phaseIndex + 1);
         return;
     }
 
-    if (_phaseRoot) engine::Destroy(_phaseRoot.Get());
-    _animals.clear();
+    _board.BuildPhase(this, _level, phaseIndex);
     _toolMode = ToolMode::None;
     _transitioning = false;
     _completing = false;
 
-    Vec2 placed{_phase.x + _phase.groupX, _phase.y + _phase.groupY};
-    Node* phaseNode = TrelixUI::Rect("Phase_" + _phase.name, _boardRoot.Get(), Vec2{0, 0}, placed);
-    TrelixUI::SetLayer(phaseNode, TrelixUI::AnimalSortingOrder, true);
-    phaseNode->SetLocalRotation(_phase.angle);
-    _phaseRoot = phaseNode;
-
-    float fit = CalculateFit(_phase);
-    phaseNode->SetAnchoredPosition(placed + _phasePositionCorrection);
-    phaseNode->SetLocalScale(Vec3{fit * _phase.scaleX, fit * _phase.scaleY, 1});
-
-    auto sprite = TrelixUI::LoadSprite("Trelix/Skins/" + std::to_string(TrelixSave::Skin()));
-
-    bool difficult = IsDifficultPhase(&_phase);
-    float spineScale = _phase.spineScale > 0 ? std::max(0.1f, _phase.spineScale) : 1.0f;
-    float visualScale =
-        std::max(0.1f, difficult ? DifficultAnimalVisualScale : EasyAnimalVisualScale) * spineScale;
-    float touchAreaScale =
-        std::max(1.0f, difficult ? DifficultAnimalTouchAreaScale : EasyAnimalTouchAreaScale);
-
-    _animals.reserve(_phase.animals.size());
-    for (int i = 0; i < static_cast<int>(_phase.animals.size()); ++i) {
-        const AnimalDefinition& definition = _phase.animals[i];
-        Node* holder = Node::Create("AnimalHolder" + std::to_string(i), phaseNode);
-        auto* animal = holder->AddComponent<TrelixAnimal>();
-        std::string skin = ResolveCocosRuntimeSkin(_level.id, definition.type, i);
-        animal->Initialize(this, phaseNode, definition, sprite, i, visualScale, _animalSpacingScale,
-                           touchAreaScale, std::move(skin));
-        _animals.emplace_back(animal);
-    }
-    bool crowded = static_cast<int>(_animals.size()) >= LowAnimationAnimalCount;
-    for (auto& animal : _animals)
-        animal->SetLowAnimationMode(crowded);
-
-    _phaseTotal = _remaining = static_cast<int>(_animals.size());
+    _phaseTotal = _remaining = static_cast<int>(_board.Animals().size());
     _combo = 0;
-    StopRoutine(_comboClearRoutine);
-    _comboClearRoutine = {};
-    if (_comboText) _comboText->SetText("");
-    if (_comboNode) _comboNode->SetActive(false);
-    if (_comboMask) _comboMask->SetActive(false);
+    _hud->ShowPhase(phaseIndex);
 
-    if (_phaseText) _phaseText->SetText(phaseIndex == 0 ? "简单阶段" : "困难阶段");
-    if (_easyProgressLight) _easyProgressLight->SetActive(phaseIndex == 0);
-    if (_difficultProgressLight) _difficultProgressLight->SetActive(phaseIndex > 0);
-
-    UpdateProgress();
     StartRoutine(EntranceRoutine());
     _lastInteractionTime = Now();
-}
-
-bool TrelixGameController::IsDifficultPhase(const PhaseDefinition* phase) const {
-    return TrelixBoardRules::IsDifficultPhase(_phaseIndex, phase);
-}
-
-float TrelixGameController::CalculateFit(const PhaseDefinition& phase) {
-    PhaseFit fit = TrelixBoardRules::CalculateFit(_level, phase, IsDifficultPhase(&phase));
-    _animalSpacingScale = fit.animalSpacingScale;
-    _phasePositionCorrection = fit.positionCorrection;
-    return fit.scale;
-}
-
-std::string TrelixGameController::ResolveCocosRuntimeSkin(std::string_view levelId,
-                                                          std::string_view animalType, int animalIndex) {
-    if (levelId != "2") return {};
-    if (animalType.size() != 3) return {};
-    auto lower = [](char ch) { return static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch); };
-    if (lower(animalType[0]) != 'z' || lower(animalType[1]) != 'h' || lower(animalType[2]) != 'u') return {};
-    return animalIndex % 2 != 0 ? "niu" : "zhu_red";
 }
 
 // ---- Entrance ----------------------------------------------------------------------------------
 
 engine::Routine TrelixGameController::EntranceRoutine() {
     _transitioning = true;
-    engine::Ref<Node> phase = _phaseRoot;
+    engine::Ref<Node> phase = _board.PhaseRoot();
     Vec3 target = phase->LocalScale();
     auto scaled = [&](float f) { return Vec3{target.x * f, target.y * f, target.z * f}; };
     phase->SetLocalScale(scaled(EntranceStartScale));
@@ -188,8 +113,9 @@ void TrelixGameController::Update() {
         _lastInteractionTime = now;
         return;
     }
-    if (!_rewardAdPlaying) _elapsedSeconds += engine::Time::UnscaledDeltaTime();
-    if (_transitioning || _rewardAdPlaying || _toolMode != ToolMode::None) {
+    bool videoPlaying = _tools && _tools->RewardAdPlaying();
+    if (!videoPlaying) _elapsedSeconds += engine::Time::UnscaledDeltaTime();
+    if (_transitioning || videoPlaying || _toolMode != ToolMode::None) {
         _lastInteractionTime = now;
         return;
     }
@@ -200,12 +126,40 @@ void TrelixGameController::Update() {
     float idle = now - _lastInteractionTime;
     if (idle > IdleShuffleHintSeconds && !_idleBubbleShown) {
         _idleBubbleShown = true;
-        ShowIdleShuffleGuide();
+        if (!Guidance().IsShowing()) Guidance().ShowShuffle(GuidanceScreen(), ShuffleButton());
     }
     if (idle > IdleTargetHintSeconds) {
         _lastInteractionTime = now;
         ShowHint();
     }
+}
+
+// ---- Pause -------------------------------------------------------------------------------------
+
+void TrelixGameController::ShowCocosPause() {
+    ResetGuidance(true);
+    Node* popup = _hud->OpenPausePopup();
+    if (!popup) {
+        if (_app) _app->ShowMenu();
+        return;
+    }
+    _transitioning = true;
+    engine::Ref<Node> popupRef = popup;
+    _hud->BindButton(popup, "gameover_bg", [this, popupRef] { CloseCocosPause(popupRef.Get()); });
+    _hud->BindButton(popup, "kuang/btn_jixu", [this, popupRef] { CloseCocosPause(popupRef.Get()); });
+    _hud->BindButton(popup, "kuang/btn_back", [this] {
+        if (_app) _app->ShowMenu();
+    });
+    // "kuang/btn_skin" skips the level for a rewarded video; it is bound by the tools.
+}
+
+void TrelixGameController::CloseCocosPause(Node* popup) {
+    if (popup) popup->SetActive(false);
+    _transitioning = false;
+    _lastInteractionTime = Now();
+    // The last animal may have left while the popup held the board: the completion routine
+    // refused to run then, so it runs now (unless it already owns the board).
+    if (_remaining == 0 && !_ended && !_completing && _phaseTotal > 0) StartRoutine(CompletePhaseRoutine());
 }
 
 // ---- Restart and destruction -------------------------------------------------------------------
@@ -215,7 +169,7 @@ void TrelixGameController::Restart() {
 }
 
 void TrelixGameController::OnDestroy() {
-    ClearGuidanceView();
+    if (_guidance) _guidance->Clear();
 }
 
 } // namespace TrelixPort

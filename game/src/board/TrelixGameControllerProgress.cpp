@@ -1,14 +1,14 @@
-// TrelixGameController — animals counted out, the progress display, the combo, phase completion,
-// the win and the deadlock check.
+// TrelixGameController — animals counted out, the combo, phase completion, the win, the deadlock
+// check, and the guides the controller asks for.
 
 #include "board/TrelixAnimal.h"
 #include "app/TrelixApp.h"
+#include "app/TrelixAudio.h"
 #include "board/TrelixGameController.h"
+#include "board/TrelixGameHud.h"
+#include "board/TrelixGameTools.h"
 #include "data/TrelixSave.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 
 #include <algorithm>
 
@@ -17,11 +17,9 @@ namespace TrelixPort {
 namespace {
 
 constexpr float ComboWindowSeconds = 6;
-constexpr float ComboDisplaySeconds = 3;
 constexpr int ComboShownFrom = 3;
 constexpr float CompletionPauseSeconds = 0.35f;
-constexpr float ProgressBarWidth = 360;
-constexpr float ProgressBarHeight = 16;
+constexpr const char* ShuffleButtonPath = "bottom/xipai_btn";
 
 // The sound of a combo milestone, or null.
 const char* ComboSound(int combo) {
@@ -48,37 +46,11 @@ void TrelixGameController::OnEscaped(TrelixAnimal*) {
     _combo = now - _lastEscapeTime <= ComboWindowSeconds ? _combo + 1 : 1;
     _lastEscapeTime = now;
     if (_combo >= ComboShownFrom) {
-        if (_comboNode) _comboNode->SetActive(true);
-        if (_comboMask) _comboMask->SetActive(true);
-        if (_comboText) {
-            _comboText->SetText(std::to_string(_combo));
-            _comboText->GetNode().SetActive(true);
-        }
-        StopRoutine(_comboClearRoutine);
-        _comboClearRoutine = StartRoutine(ClearCombo());
+        _hud->ShowCombo(_combo);
         if (const char* sound = ComboSound(_combo)) PlaySound(sound, 0.8f);
     }
 
-    UpdateProgress();
     if (_remaining == 0) StartRoutine(CompletePhaseRoutine());
-}
-
-void TrelixGameController::UpdateProgress() {
-    float ratio =
-        _phaseTotal == 0 ? 1.0f : 1.0f - static_cast<float>(_remaining) / static_cast<float>(_phaseTotal);
-    if (_progressFill)
-        _progressFill->GetNode().SetSizeDelta({ProgressBarWidth * engine::Clamp01(ratio), ProgressBarHeight});
-    if (_progressText)
-        _progressText->SetText(std::to_string(_phaseTotal - _remaining) + " / " +
-                               std::to_string(_phaseTotal));
-}
-
-engine::Routine TrelixGameController::ClearCombo() {
-    co_await engine::WaitRealtime(ComboDisplaySeconds);
-    if (_comboText) _comboText->SetText("");
-    if (_comboNode) _comboNode->SetActive(false);
-    if (_comboMask) _comboMask->SetActive(false);
-    _comboClearRoutine = {};
 }
 
 // ---- Phase completion and win ------------------------------------------------------------------
@@ -118,25 +90,66 @@ void TrelixGameController::Win() {
 
 // ---- Deadlock ----------------------------------------------------------------------------------
 
+void TrelixGameController::StartDeadlockCheck(float delay) {
+    StartRoutine(CheckDeadlockAfter(delay));
+}
+
 engine::Routine TrelixGameController::CheckDeadlockAfter(float delay) {
     co_await engine::WaitSeconds(delay);
     if (_ended || _transitioning || _remaining == 0) co_return;
-    for (const auto& ref : _animals) {
-        TrelixAnimal* animal = ref.Get();
-        if (!animal) continue;
-        if (animal->IsMoving()) co_return; // the board is still changing
-        if (!animal->IsActive()) continue;
-        float hitDistance = 0;
-        if (!FindNearestObstacle(animal, hitDistance)) co_return;
-    }
-    PromptShuffleProp();
+    if (_board.IsDeadlocked()) PromptShuffleProp();
 }
 
-std::vector<TrelixAnimal*> TrelixGameController::ActiveAnimals() const {
-    std::vector<TrelixAnimal*> out;
-    for (const auto& ref : _animals)
-        if (ref && ref->IsActive() && !ref->IsMoving()) out.push_back(ref.Get());
-    return out;
+// ---- Guidance ----------------------------------------------------------------------------------
+
+TrelixGuidanceView& TrelixGameController::Guidance() {
+    if (!_guidance) _guidance = GetNode().AddComponent<TrelixGuidanceView>();
+    return *_guidance;
+}
+
+TrelixGameController::GuideKind TrelixGameController::CurrentGuide() const {
+    return _guidance ? _guidance->Current() : GuideKind::None;
+}
+
+TrelixAnimal* TrelixGameController::GuideTarget() const {
+    return _guidance ? _guidance->Target() : nullptr;
+}
+
+engine::Node* TrelixGameController::GuidanceScreen() const {
+    if (_cocosCanvas) return _cocosCanvas.Get();
+    return _app ? _app->ScreenRoot() : nullptr;
+}
+
+engine::Node* TrelixGameController::ShuffleButton() const {
+    engine::Node* screen = GuidanceScreen();
+    return screen ? screen->FindPath(ShuffleButtonPath) : nullptr;
+}
+
+void TrelixGameController::ResetGuidance(bool cancelSelection) {
+    if (_guidance) _guidance->Clear();
+    if (cancelSelection) _toolMode = ToolMode::None;
+    _lastInteractionTime = Now();
+    _idleBubbleShown = false;
+}
+
+void TrelixGameController::ShowHint() {
+    if (_ended || _transitioning || _tools->RewardAdPlaying() || _toolMode != ToolMode::None) return;
+    if (TrelixAnimal* free = _board.FirstFreeAnimal())
+        Guidance().ShowTarget(GuidanceScreen(), free);
+    else
+        Guidance().ShowShuffle(GuidanceScreen(), ShuffleButton());
+}
+
+void TrelixGameController::PromptShuffleProp() {
+    if (_ended || _transitioning || _tools->RewardAdPlaying()) return;
+    ResetGuidance(true);
+    Guidance().ShowShuffle(GuidanceScreen(), ShuffleButton());
+}
+
+// ---- Sounds ------------------------------------------------------------------------------------
+
+void TrelixGameController::PlaySound(std::string_view name, float volume) const {
+    if (TrelixAudio* audio = _app ? _app->Audio() : nullptr) audio->Play(name, volume);
 }
 
 } // namespace TrelixPort

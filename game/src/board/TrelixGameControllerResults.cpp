@@ -3,6 +3,7 @@
 #include "board/TrelixAnimal.h"
 #include "app/TrelixApp.h"
 #include "board/TrelixGameController.h"
+#include "board/TrelixGameHud.h"
 #include "ui/TrelixUI.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -16,10 +17,7 @@ using engine::Node;
 
 void TrelixGameController::ShowResult(const std::string& message, std::function<void()> primary) {
     ResetGuidance(true);
-    StopRoutine(_toastRoutine);
-    _toastRoutine = {};
-    if (_toastObject) engine::Destroy(_toastObject.Get());
-    _toastObject.Reset();
+    _hud->ClearToast();
     BuildResultPanel(message, std::move(primary));
 }
 
@@ -56,14 +54,7 @@ void TrelixGameController::BuildResultPanel(const std::string& message, std::fun
 
 void TrelixGameController::SmokeStep() {
     if (_ended || _transitioning) return;
-    for (const auto& ref : _animals) {
-        TrelixAnimal* animal = ref.Get();
-        if (!animal || !animal->IsActive() || animal->IsMoving()) continue;
-        float hitDistance = 0;
-        if (FindNearestObstacle(animal, hitDistance)) continue;
-        OnAnimalTapped(animal);
-        return;
-    }
+    if (TrelixAnimal* animal = _board.FirstFreeAnimal()) OnAnimalTapped(animal);
 }
 
 } // namespace TrelixPort

@@ -2,7 +2,6 @@
 
 #include "ui/TrelixButtonFeedback.h"
 #include "data/TrelixCollectionData.h"
-#include "board/TrelixGameController.h"
 #include "ui/TrelixUI.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -18,7 +17,7 @@ using engine::Vec2;
 namespace {
 
 Node* Find(Node* root, std::string_view path) {
-    return TrelixGameController::FindPath(root, path);
+    return root ? root->FindPath(path) : nullptr;
 }
 
 } // namespace

@@ -29,11 +29,11 @@ TEST_F(BoardHud, TheBadgeShowsTheSavedLevelAndTheLabelsThePropCounts) {
     EXPECT_EQ(TextAt(Find("bottom/feidie_btn/count/New Label")), "×7");
     EXPECT_EQ(TextAt(Find("bottom/xipai_btn/count/New Label")), "×3");
     EXPECT_EQ(TextAt(Find("bottom/xiaochu_btn/count/New Label")), "×3");
-    EXPECT_EQ(game->PropLabel("ufo"),
+    EXPECT_EQ(game->Hud().PropLabel(TrelixPort::Prop::Ufo),
               Find("bottom/feidie_btn/count/New Label")->GetComponent<engine::Text>());
 
     // Spending a prop rewrites its label.
-    EXPECT_TRUE(game->ConsumeProp("ufo"));
+    EXPECT_TRUE(game->Tools().ConsumeProp(TrelixPort::Prop::Ufo));
     EXPECT_EQ(TextAt(Find("bottom/feidie_btn/count/New Label")), "×6");
 
     // The combo label keeps room for four digits and starts empty and hidden with its node.
@@ -77,7 +77,7 @@ TEST_F(BoardHud, TheMainSceneCarriesEveryNodeTheHudBinds) {
     for (const char* path : paths)
         EXPECT_NE(Find(path), nullptr) << path;
     // The pause popup leaves the scene canvas on its first opening: look for it wherever it is.
-    engine::Node* popup = Game()->PausePopup() ? Game()->PausePopup() : Find("stopnode");
+    engine::Node* popup = Game()->Hud().PausePopup() ? Game()->Hud().PausePopup() : Find("stopnode");
     ASSERT_NE(popup, nullptr);
     for (const char* path : {"gameover_bg", "kuang/btn_jixu", "kuang/btn_back", "kuang/btn_skin"}) {
         engine::Node* node = popup->FindPath(path);
@@ -102,7 +102,7 @@ TEST_F(BoardHud, AMainSceneWithoutItsLevelAreaCannotBeShown) {
     } catch (const engine::InvalidOperation& e) {
         EXPECT_STREQ(e.what(), "Cocos main scene is missing main/levelParent.");
     }
-    EXPECT_TRUE(game->Animals().empty());
+    EXPECT_TRUE(game->Board().Animals().empty());
 }
 
 // ---- Pause popup -----------------------------------------------------------------------------------
@@ -116,15 +116,15 @@ TEST_F(BoardHud, ThePausePopupHoldsTheBoardAndMovesToItsCanvasOnce) {
     TapNode("top/btn_stop");
     EXPECT_TRUE(popup->ActiveInHierarchy());
     EXPECT_TRUE(game->Transitioning());
-    ASSERT_NE(game->PauseCanvas(), nullptr);
-    engine::Node* pauseCanvas = &game->PauseCanvas()->GetNode();
+    ASSERT_NE(game->Hud().PauseCanvas(), nullptr);
+    engine::Node* pauseCanvas = &game->Hud().PauseCanvas()->GetNode();
     EXPECT_EQ(pauseCanvas->Name(), "TrelixPauseCanvas");
     EXPECT_EQ(popup->Parent(), pauseCanvas);
-    EXPECT_EQ(game->PauseCanvas()->SortingOrder(), 300);
+    EXPECT_EQ(game->Hud().PauseCanvas()->SortingOrder(), 300);
 
     // Taps on the board do nothing while it is open.
     TrelixAnimal* animal = game->AnimalAt(0);
-    EXPECT_EQ(game->FindAnimalTapTarget(ScreenOf(*animal)), nullptr);
+    EXPECT_EQ(game->IsTapTarget(animal, ScreenOf(*animal)), false);
     game->OnAnimalTapped(animal);
     EXPECT_FALSE(animal->IsMoving());
 
@@ -162,7 +162,7 @@ TEST_F(BoardHud, APhaseThatEmptiesWhileThePopupIsOpenCompletesWhenItCloses) {
     EXPECT_EQ(game->PhaseIndex(), 0); // held while the popup is open
     EXPECT_EQ(Played("right"), 0);
 
-    TapAt(ScreenOf(*game->PausePopup()->FindPath("kuang/btn_jixu")));
+    TapAt(ScreenOf(*game->Hud().PausePopup()->FindPath("kuang/btn_jixu")));
     EXPECT_TRUE(game->Transitioning());
     EXPECT_EQ(Played("right"), 1);
     Seconds(0.4);
@@ -175,7 +175,7 @@ TEST_F(BoardHud, APhaseThatEmptiesWhileThePopupIsOpenCompletesWhenItCloses) {
     Seconds(0.75);
     ASSERT_TRUE(game->Transitioning());
     game->ShowCocosPause();
-    game->CloseCocosPause(game->PausePopup());
+    game->CloseCocosPause(game->Hud().PausePopup());
     Seconds(0.4);
     EXPECT_TRUE(game->Ended());
     EXPECT_EQ(Played("right"), 2);
@@ -197,9 +197,9 @@ TEST_F(BoardHud, ARestartReloadsTheSameLevel) {
 
 TEST_F(BoardHud, ANewToastReplacesTheOldOneAndStaysItsFullTime) {
     TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)})}));
-    game->Toast("第一条");
+    game->Hud().Toast("第一条");
     Seconds(1.0);
-    game->Toast("第二条");
+    game->Hud().Toast("第二条");
     Frames(1);
     std::vector<engine::Node*> toasts;
     for (int i = 0; i < Screen()->ChildCount(); ++i)
@@ -209,13 +209,13 @@ TEST_F(BoardHud, ANewToastReplacesTheOldOneAndStaysItsFullTime) {
     EXPECT_FALSE(toasts[0]->GetComponent<engine::Image>()->RaycastTarget());
 
     Seconds(1.5); // 2.5 s after the first, 1.5 s after the second: still there
-    EXPECT_TRUE(game->ToastObject());
+    EXPECT_TRUE(game->Hud().ToastObject());
     Seconds(0.15);
-    EXPECT_FALSE(game->ToastObject());
+    EXPECT_FALSE(game->Hud().ToastObject());
     EXPECT_EQ(Find("Toast"), nullptr);
 
     // Taps pass through a toast.
-    game->Toast("提示");
+    game->Hud().Toast("提示");
     Frames(1);
     Tap(*game->AnimalAt(0));
     EXPECT_TRUE(game->AnimalAt(0)->IsMoving());

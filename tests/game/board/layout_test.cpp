@@ -71,11 +71,11 @@ TEST_F(BoardLayout, FitTable) {
     for (const FitCase& c : cases) {
         SCOPED_TRACE(c.what);
         TrelixGameController* game = Play(c.level);
-        engine::Node* phase = game->PhaseRoot();
+        engine::Node* phase = game->Board().PhaseRoot();
         ASSERT_NE(phase, nullptr);
         EXPECT_NEAR(phase->LocalScale().x, c.scale, 1e-4f);
         EXPECT_NEAR(phase->LocalScale().y, c.scale, 1e-4f);
-        EXPECT_NEAR(game->AnimalSpacingScale(), c.spacing, 1e-6f);
+        EXPECT_NEAR(game->Board().AnimalSpacingScale(), c.spacing, 1e-6f);
         EXPECT_NEAR(phase->AnchoredPosition().x, c.correction.x, 1e-3f);
         EXPECT_NEAR(phase->AnchoredPosition().y, c.correction.y, 1e-3f);
         const AnimalDefinition& first = c.level.phases[0].animals[0];
@@ -94,11 +94,11 @@ TEST_F(BoardLayout, ThePhaseNodeSitsInTheBoardAtItsPlaceAndTurn) {
     p.scaleX = 0.5f;
     LevelDefinition level = At(Level({p}), 10, 30, 180);
     TrelixGameController* game = Play(level);
-    EXPECT_EQ(game->BoardRoot()->Name(), "RuntimeLevel");
-    EXPECT_EQ(game->BoardRoot()->Parent(), Find("main/levelParent"));
-    EXPECT_EQ(game->BoardRoot()->AnchoredPosition(), Vec2(10, 30));
-    EXPECT_FLOAT_EQ(game->BoardRoot()->LocalRotation(), 180);
-    engine::Node* phase = game->PhaseRoot();
+    EXPECT_EQ(game->Board().Root()->Name(), "RuntimeLevel");
+    EXPECT_EQ(game->Board().Root()->Parent(), Find("main/levelParent"));
+    EXPECT_EQ(game->Board().Root()->AnchoredPosition(), Vec2(10, 30));
+    EXPECT_FLOAT_EQ(game->Board().Root()->LocalRotation(), 180);
+    engine::Node* phase = game->Board().PhaseRoot();
     EXPECT_EQ(phase->Name(), "Phase_Easy");
     EXPECT_EQ(phase->AnchoredPosition(), Vec2(25, -40));
     EXPECT_FLOAT_EQ(phase->LocalRotation(), 90);
@@ -110,9 +110,9 @@ TEST_F(BoardLayout, ThePhaseNodeSitsInTheBoardAtItsPlaceAndTurn) {
 }
 
 TEST_F(BoardLayout, LevelTwoDressesItsPigsAlternately) {
-    EXPECT_EQ(TrelixGameController::ResolveCocosRuntimeSkin("2", "ZHU", 1), "niu");
-    EXPECT_EQ(TrelixGameController::ResolveCocosRuntimeSkin("12", "zhu", 1), "");
-    EXPECT_EQ(TrelixGameController::ResolveCocosRuntimeSkin("2", "niu", 0), "");
+    EXPECT_EQ(TrelixPort::TrelixGameBoard::ResolveCocosRuntimeSkin("2", "ZHU", 1), "niu");
+    EXPECT_EQ(TrelixPort::TrelixGameBoard::ResolveCocosRuntimeSkin("12", "zhu", 1), "");
+    EXPECT_EQ(TrelixPort::TrelixGameBoard::ResolveCocosRuntimeSkin("2", "niu", 0), "");
 
     auto pigs = Phase({Animal(-150, 0, 0), Animal(-50, 0, 0), Animal(50, 0, 0), Animal(150, 0, 0, "gou")});
     TrelixGameController* game = Play(Level({pigs}, "2"));
@@ -138,7 +138,7 @@ TEST_F(BoardLayout, PhasesOfTwentyAnimalsOrMoreUseTheLowAnimationMode) {
 
 TEST_F(BoardLayout, TheEntranceGrowsAndFadesThePhaseInThenPointsAtAFreeAnimal) {
     TrelixGameController* game = Play(Level({Phase({Animal(0, -200, 180), Animal(0, 200, 0)})}), false);
-    engine::Node* phase = game->PhaseRoot();
+    engine::Node* phase = game->Board().PhaseRoot();
     Vec3 target{1.08f, 1.08f, 1};
     auto* group = phase->GetComponent<engine::CanvasGroup>();
     ASSERT_NE(group, nullptr);
@@ -184,10 +184,10 @@ TEST_F(BoardLayout, PlayTimeCountsUnscaledAndStopsForVideosAndAtTheEnd) {
     float t0 = game->ElapsedSeconds();
     Seconds(1);
     EXPECT_NEAR(game->ElapsedSeconds() - t0, 1, 0.02);
-    game->SetRewardAdPlaying(true);
+    game->Tools().SetRewardAdPlaying(true);
     Seconds(1);
     EXPECT_NEAR(game->ElapsedSeconds() - t0, 1, 0.02);
-    game->SetRewardAdPlaying(false);
+    game->Tools().SetRewardAdPlaying(false);
     Tap(*game->AnimalAt(0));
     Seconds(2);
     ASSERT_TRUE(game->Ended());

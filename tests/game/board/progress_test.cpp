@@ -30,13 +30,13 @@ std::vector<AnimalDefinition> Grid(int columns, int rows) {
 }
 
 std::string ComboText(TrelixGameController& game) {
-    engine::Node* num = TrelixGameController::FindPath(game.CocosCanvas(), "top/combonode/num");
+    engine::Node* num = game.CocosCanvas()->FindPath("top/combonode/num");
     auto* text = num ? num->GetComponent<engine::Text>() : nullptr;
     return text ? text->GetText() : "<no combo text>";
 }
 
 bool ComboShown(TrelixGameController& game) {
-    engine::Node* node = TrelixGameController::FindPath(game.CocosCanvas(), "top/combonode");
+    engine::Node* node = game.CocosCanvas()->FindPath("top/combonode");
     return node && node->ActiveSelf();
 }
 
@@ -104,7 +104,7 @@ TEST_F(BoardProgress, APhaseCompletesIntoTheNextAndTheLastIntoTheWin) {
     EXPECT_EQ(game->Remaining(), 2);
     EXPECT_FALSE(Find("main/levelParent/进度条/square1/light")->ActiveSelf());
     EXPECT_TRUE(Find("main/levelParent/进度条/square2/light")->ActiveSelf());
-    EXPECT_EQ(game->PhaseRoot()->Name(), "Phase_Difficult");
+    EXPECT_EQ(game->Board().PhaseRoot()->Name(), "Phase_Difficult");
     EXPECT_EQ(TrelixPort::TrelixSave::Level(), 1);
 
     Seconds(0.4);
@@ -211,7 +211,7 @@ TEST_F(BoardProgress, ProgressCountsDownPerPhase) {
     Tap(*game->AnimalAt(0));
     Seconds(0.75);
     EXPECT_EQ(game->Remaining(), 2);
-    EXPECT_EQ(game->ActiveAnimals().size(), 2u);
+    EXPECT_EQ(game->Board().RestingAnimals().size(), 2u);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ TEST_F(BoardTaps, OverlappingTouchAreasGoToTheAnimalWhoseVisibleRectangleIsNeare
     // Inside A's picture but also inside B's touch area: A takes it, not the one on top.
     Vec2 insideA = a->Rect()->LocalToScreen({a->VisualBounds().x + a->VisualBounds().width - 2, 0});
     ASSERT_TRUE(b->HitArea()->GetNode().ContainsScreenPoint(insideA));
-    EXPECT_EQ(Game()->FindAnimalTapTarget(insideA), a);
+    EXPECT_EQ(Game()->Board().FindTapTarget(insideA), a);
     TapAt(insideA);
     EXPECT_TRUE(a->IsMoving());
     EXPECT_FALSE(b->IsMoving());
@@ -35,7 +35,7 @@ TEST_F(BoardTaps, OverlappingTouchAreasGoToTheAnimalWhoseVisibleRectangleIsNeare
     // Between the two pictures, nearer B's: B.
     Seconds(1);
     Vec2 nearB = b->Rect()->LocalToScreen({b->VisualBounds().x - 3, 0});
-    EXPECT_EQ(Game()->FindAnimalTapTarget(nearB), b);
+    EXPECT_EQ(Game()->Board().FindTapTarget(nearB), b);
     TapAt(nearB);
     EXPECT_TRUE(b->IsMoving());
 }
@@ -43,7 +43,7 @@ TEST_F(BoardTaps, OverlappingTouchAreasGoToTheAnimalWhoseVisibleRectangleIsNeare
 TEST_F(BoardTaps, ExactTiesGoToTheLaterAnimalAndTransitionsTakeNoTaps) {
     // Two animals on the same spot: the later one in the list wins an exact tie.
     Play(Level({Phase({Animal(0, 0, 0), Animal(0, 0, 0)})}));
-    EXPECT_EQ(Game()->FindAnimalTapTarget(ScreenOf(*AnimalAt(0))), AnimalAt(1));
+    EXPECT_EQ(Game()->Board().FindTapTarget(ScreenOf(*AnimalAt(0))), AnimalAt(1));
 
     Play(Level({Phase({Animal(0, 0, 0)})}), false); // still in its entrance
     EXPECT_TRUE(Game()->Transitioning());
@@ -94,7 +94,7 @@ TEST_F(BoardTaps, EscapeAndBumpTable) {
         TrelixGameController* game = Play(Level({phase}));
         TrelixAnimal* tapped = game->AnimalAt(0);
         float hit = 0;
-        TrelixAnimal* obstacle = game->FindNearestObstacle(tapped, hit);
+        TrelixAnimal* obstacle = game->Board().FindNearestObstacle(tapped, hit);
         EXPECT_EQ(obstacle, c.obstacle < 0 ? nullptr : game->AnimalAt(c.obstacle));
 
         Vec2 start = tapped->Position();
@@ -165,12 +165,12 @@ TEST_F(BoardTaps, ATurningAnimalIsStillAnObstacleAnEscapingOneIsNot) {
     TrelixAnimal* top = game->AnimalAt(2);
     Tap(*game->AnimalAt(1)); // the middle one escapes to the left, across the path
     float hit = 0;
-    EXPECT_EQ(game->FindNearestObstacle(bottom, hit), top);
+    EXPECT_EQ(game->Board().FindNearestObstacle(bottom, hit), top);
     EXPECT_NEAR(hit, 900 - 45, 0.01f);
     // A turning animal counts where it is, with the angle it turns to.
     top->SetAngle(0, true);
     EXPECT_TRUE(top->IsMoving());
-    EXPECT_EQ(game->FindNearestObstacle(bottom, hit), top);
+    EXPECT_EQ(game->Board().FindNearestObstacle(bottom, hit), top);
     EXPECT_NEAR(hit, 900 - 85, 0.01f);
 }
 
@@ -223,13 +223,13 @@ TEST_F(BoardTaps, AnAnimalRestingOutsideThePlayableAreaIsTakenOffWithinAFifthOfA
     engine::Node* screen = Screen();
     Vec2 world = screen->LocalToWorld({366, 0});
     animal->Rect()->SetAnchoredPosition(animal->Rect()->Parent()->WorldToLocal(world));
-    ASSERT_TRUE(game->IsOutsidePlayableArea(*animal));
+    ASSERT_TRUE(TrelixPort::TrelixGameBoard::IsOutsidePlayableArea(*animal, Screen()));
 
     // Not while the board is held (the pause popup here).
     game->ShowCocosPause();
     Seconds(0.5);
     EXPECT_TRUE(animal->IsActive());
-    game->CloseCocosPause(game->PausePopup());
+    game->CloseCocosPause(game->Hud().PausePopup());
 
     Seconds(0.21);
     EXPECT_FALSE(animal->IsActive());

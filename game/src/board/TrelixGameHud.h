@@ -1,0 +1,76 @@
+#pragma once
+// TrelixGameHud: the main scene's HUD as the level's controller sees it. It binds the authored
+// nodes (hides the ones without a function, the phase lamps, the combo display, the level badge,
+// the prop count labels), wires buttons so that each first resets guidance, keeps the pause
+// popup in a canvas of its own, and shows the toast. A component on the controller's node, so
+// its timers end with the level.
+
+#include "board/TrelixProp.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/routine/Routine.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Canvas;
+class Text;
+} // namespace engine
+
+namespace TrelixPort {
+
+class TrelixGameController;
+
+class TrelixGameHud : public engine::Component {
+public:
+    // Binds the HUD under the main scene's canvas; fails when the scene has no level area.
+    void Bind(TrelixGameController* game, engine::Node* canvas);
+    // Binds the button at `path` under `root` with a click that resets guidance (cancelling a tool
+    // selection) before `action`; a missing node or button is skipped.
+    void BindButton(engine::Node* root, std::string_view path, std::function<void()> action);
+
+    // The lamps of phase `phaseIndex`, combo display hidden.
+    void ShowPhase(int phaseIndex);
+    // Shows the combo count and hides it again 3 s after the last one.
+    void ShowCombo(int combo);
+
+    // The pause popup, moved on first use into a canvas of its own and shown; null when the scene has none.
+    engine::Node* OpenPausePopup();
+    engine::Node* PausePopup() const { return _pausePopup.Get(); }
+    engine::Canvas* PauseCanvas() const { return _pauseCanvas.Get(); }
+
+    // A short message above everything for 1.6 s; a new one replaces it.
+    void Toast(const std::string& message);
+    void ClearToast();
+    engine::Node* ToastObject() const { return _toastObject.Get(); }
+
+    // Writes the stored count of a prop into its label ("×" and the count).
+    void RefreshProp(Prop prop);
+    engine::Text* PropLabel(Prop prop) const { return _propLabels[static_cast<int>(prop)].Get(); }
+
+private:
+    void BindCombo(engine::Node* canvas);
+    void BindLevelBadge(engine::Node* canvas);
+    void HideCombo();
+    engine::Routine ClearCombo();
+    engine::Routine HideToast();
+
+    engine::Ref<TrelixGameController> _game;
+    engine::Ref<engine::Node> _canvas;
+    engine::Ref<engine::Node> _easyProgressLight;
+    engine::Ref<engine::Node> _difficultProgressLight;
+    engine::Ref<engine::Text> _comboText;
+    engine::Ref<engine::Node> _comboNode;
+    engine::Ref<engine::Node> _comboMask;
+    engine::RoutineHandle _comboClearRoutine;
+    std::array<engine::Ref<engine::Text>, AllProps.size()> _propLabels;
+    engine::Ref<engine::Canvas> _pauseCanvas;
+    engine::Ref<engine::Node> _pausePopup;
+    engine::Ref<engine::Node> _toastObject;
+    engine::RoutineHandle _toastRoutine;
+};
+
+} // namespace TrelixPort
