@@ -3,17 +3,20 @@
 //   trelix-levels validate FILE
 //   trelix-levels solve FILE --level ID [--phase N]
 //   trelix-levels generate --count N --seed S [--out FILE] [--candidates K] [--runs R]
-//   trelix-levels stats FILE [--runs R] [--seed S] [--cap C] [--summary]
+//   trelix-levels stats FILE [--runs R] [--seed S] [--cap C] [--summary] [--threads T]
+//   trelix-levels render FILE --level ID [--phase N] --out PNG [--order]
 
 #include "LevelFile.h"
 #include "LevelGenerator.h"
+#include "LevelRender.h"
 #include "LevelStats.h"
 #include "LevelValidator.h"
-#include "Solver.h"
+#include "PlayerModels.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 using namespace TrelixPort;
 using namespace TrelixPort::LevelTool;
@@ -53,39 +56,54 @@ int Validate(const std::string& path, const std::vector<float>& offset, size_t m
     return report.Ok() ? 0 : 1;
 }
 
-int Solve(const std::string& path, const std::string& id, int phaseIndex, const std::vector<float>& offset,
-          size_t maxStates) {
-    auto database = Load(path);
-    if (!database) return 2;
+// The level with this id (a later level with the same id replaces an earlier one, as in the game),
+// or none with the reason on standard error; phaseIndex, when given, must name one of its phases.
+const LevelDefinition* FindLevel(const LevelDatabase& database, const std::string& path, const std::string& id,
+                                 int phaseIndex) {
     const LevelDefinition* level = nullptr;
-    for (const LevelDefinition& l : database->levels) {
-        if (l.id == id) level = &l; // a later level with the same id replaces an earlier one, as in the game
+    for (const LevelDefinition& l : database.levels) {
+        if (l.id == id) level = &l;
     }
     if (!level) {
         std::cerr << "error: " << path << " has no level \"" << id << "\"\n";
-        return 2;
+        return nullptr;
     }
     int phases = static_cast<int>(level->phases.size());
     if (phaseIndex >= phases) {
         std::cerr << "error: level \"" << id << "\" has " << phases << " phase(s)\n";
-        return 2;
+        return nullptr;
     }
+    return level;
+}
+
+int Solve(const std::string& path, const std::string& id, int phaseIndex, const std::vector<float>& offset,
+          size_t maxStates) {
+    auto database = Load(path);
+    if (!database) return 2;
+    const LevelDefinition* level = FindLevel(*database, path, id, phaseIndex);
+    if (!level) return 2;
+    int phases = static_cast<int>(level->phases.size());
     bool allSolved = true;
     for (int p = 0; p < phases; ++p) {
         if (phaseIndex >= 0 && p != phaseIndex) continue;
         TrelixBoard board = TrelixBoard::ForPhase(*level, p, LevelArea(offset));
         int stranded = board.RecycleStrandedAnimals();
-        SolveResult result = TrelixPort::LevelTool::Solve(board, {maxStates});
+        ShortestOptions shortest;
+        shortest.maxStates = maxStates;
+        ShortestSolution result = FindShortestSolution(board, shortest);
         std::cout << "level \"" << id << "\" phase " << p << " (" << level->phases[p].name << ", "
                   << board.Count() << " animals";
         if (stranded > 0) std::cout << ", " << stranded << " outside the playable area";
+        if (result.status == SolveStatus::Solved)
+            std::cout << ", " << result.bumps << " deliberate bump" << (result.bumps == 1 ? "" : "s")
+                      << (result.exact ? "" : ", fewer not ruled out");
         std::cout << "): ";
         if (result.status == SolveStatus::Solved) {
             for (size_t i = 0; i < result.taps.size(); ++i)
                 std::cout << (i ? " " : "") << result.taps[i];
             std::cout << "\n";
         } else {
-            std::cout << ToString(result.status) << " (" << result.states << " states)\n";
+            std::cout << ToString(result.status) << "\n";
             allSolved = false;
         }
     }
@@ -108,12 +126,40 @@ int Generate(const GenerateOptions& options, const std::string& out) {
     return 0;
 }
 
-int Stats(const std::string& path, const StatsOptions& options, bool summaryOnly) {
+int Threads(int requested) {
+    return requested > 0 ? requested : std::max(1u, std::thread::hardware_concurrency());
+}
+
+int Stats(const std::string& path, const StatsOptions& options, bool summaryOnly, int threads) {
     auto database = Load(path);
     if (!database) return 2;
-    std::string text = FormatStats(*database, ComputeStats(*database, options));
+    std::string text = FormatStats(*database, ComputeStats(*database, options, Threads(threads)));
     if (summaryOnly) text = text.substr(text.find("\nper tenth") + 1);
     std::cout << text;
+    return 0;
+}
+
+int Render(const std::string& path, const std::string& id, int phaseIndex, const std::vector<float>& offset,
+           const std::string& out, bool order) {
+    auto database = Load(path);
+    if (!database) return 2;
+    const LevelDefinition* level = FindLevel(*database, path, id, std::max(0, phaseIndex));
+    if (!level) return 2;
+    int phase = std::max(0, phaseIndex);
+    RenderOptions options;
+    options.levelAreaToScreen = LevelArea(offset);
+    TrelixBoard board = TrelixBoard::ForPhase(*level, phase, options.levelAreaToScreen);
+    board.RecycleStrandedAnimals();
+    ShortestSolution shortest = FindShortestSolution(board);
+    options.caption = "LEVEL " + id + " PHASE " + std::to_string(phase) + ": " + std::to_string(board.Count()) +
+                      " ANIMALS, " + std::to_string(shortest.bumps) + (shortest.exact ? "" : "?") + " BUMP" +
+                      (shortest.bumps == 1 ? "" : "S");
+    if (order) options.order = shortest.taps;
+    std::string error;
+    if (!WritePng(RenderPhase(*level, phase, options), out, &error)) {
+        std::cerr << "error: " << error << "\n";
+        return 2;
+    }
     return 0;
 }
 
@@ -171,16 +217,30 @@ int main(int argc, char** argv) {
     stats->add_option("--cap", statsOptions.solutionCap, "count solutions up to this many")
         ->check(CLI::PositiveNumber);
     stats->add_flag("--summary", summaryOnly, "print only the summary per tenth");
+    int threads = 1;
+    stats->add_option("--threads", threads, "phases measured side by side (0: one per core)")
+        ->check(CLI::NonNegativeNumber);
     addLevelArea(stats);
+
+    std::string png;
+    bool showOrder = false;
+    CLI::App* render = app.add_subcommand("render", "draw a phase's layout as a PNG picture of the screen");
+    render->add_option("file", file, "the level file")->required();
+    render->add_option("--level", level, "the level's id")->required();
+    render->add_option("--phase", phase, "the phase (0 is the first)")->check(CLI::NonNegativeNumber);
+    render->add_option("--out", png, "the PNG file to write")->required();
+    render->add_flag("--order", showOrder, "number each tap of the shortest solution (bumps in red)");
+    addLevelArea(render);
 
     CLI11_PARSE(app, argc, argv);
 
     if (validate->parsed()) return Validate(file, offset, maxStates);
     if (solve->parsed()) return Solve(file, level, phase, offset, maxStates);
+    if (render->parsed()) return Render(file, level, phase, offset, png, showOrder);
     if (generate->parsed()) {
         generateOptions.levelAreaToScreen = LevelArea(offset);
         return Generate(generateOptions, out);
     }
     statsOptions.levelAreaToScreen = LevelArea(offset);
-    return Stats(file, statsOptions, summaryOnly);
+    return Stats(file, statsOptions, summaryOnly, threads);
 }

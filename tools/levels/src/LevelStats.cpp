@@ -1,11 +1,12 @@
 #include "LevelStats.h"
 
-#include "LevelRandom.h"
-
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
+#include <thread>
 
 namespace TrelixPort::LevelTool {
 
@@ -19,33 +20,25 @@ std::uint64_t TextHash(const std::string& text) {
     return h;
 }
 
+std::string Lower(std::string_view text) {
+    size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos) return "";
+    size_t end = text.find_last_not_of(" \t\r\n");
+    std::string key(text.substr(begin, end - begin + 1));
+    for (char& ch : key)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return key;
+}
+
 } // namespace
 
-double TrapRate(const TrelixBoard& start, int runs, std::uint64_t seed) {
-    if (runs <= 0 || start.Remaining() == 0) return 0;
-    LevelRandom random(seed);
-    int traps = 0;
-    std::vector<int> taps;
-    const int limit = 20 * start.Count() + 100;
-    for (int run = 0; run < runs; ++run) {
-        TrelixBoard board = start;
-        for (int step = 0; step < limit && board.Remaining() > 0; ++step) {
-            taps.clear();
-            bool anyFree = false;
-            for (int i = 0; i < board.Count(); ++i) {
-                if (!board.IsActive(i)) continue;
-                TapPlan plan = board.Plan(i);
-                anyFree = anyFree || plan.escape;
-                if (plan.escape || plan.travel >= MinUsefulTravel) taps.push_back(i);
-            }
-            if (!anyFree) {
-                ++traps;
-                break;
-            }
-            board.Tap(taps[random.Range(0, static_cast<int>(taps.size()) - 1)]);
-        }
-    }
-    return static_cast<double>(traps) / runs;
+std::string_view VisibleAnimal(std::string_view type) {
+    std::string key = Lower(type);
+    if (key == "tu") return "zhu_red";
+    if (key == "yang") return "yang";
+    if (key == "niu") return "niu";
+    if (key == "gou") return "gou";
+    return "zhu";
 }
 
 PhaseStats ComputePhaseStats(const LevelDefinition& level, int phaseIndex, const StatsOptions& options) {
@@ -53,6 +46,10 @@ PhaseStats ComputePhaseStats(const LevelDefinition& level, int phaseIndex, const
     s.level = level.id;
     s.phase = phaseIndex;
     s.name = level.phases[phaseIndex].name;
+    std::set<std::string_view> kinds;
+    for (const AnimalDefinition& a : level.phases[phaseIndex].animals)
+        kinds.insert(VisibleAnimal(a.type));
+    s.kinds = static_cast<int>(kinds.size());
     TrelixBoard board = TrelixBoard::ForPhase(level, phaseIndex, options.levelAreaToScreen);
     board.RecycleStrandedAnimals(); // as the game's first periodic check does
     s.animals = board.Count();
@@ -61,26 +58,91 @@ PhaseStats ComputePhaseStats(const LevelDefinition& level, int phaseIndex, const
     WaveResult waves = EscapeWaves(board);
     s.waves = waves.waves;
     s.escapeOnly = waves.cleared;
-    s.solutions = CountEscapeOrders(board, options.solutionCap, options.countStates);
     // One seed per phase, so a phase's figure does not depend on the phases around it.
     std::uint64_t seed = options.seed ^ (TextHash(level.id) * 31 + static_cast<std::uint64_t>(phaseIndex));
     s.trapRate = TrapRate(board, options.trapRuns, seed);
+    s.sensible = SensibleFailure(board, {.runs = options.trapRuns * 2, .seed = seed});
+    ShortestOptions shortest;
+    shortest.orderCap = options.solutionCap;
+    shortest.countStates = options.countStates;
+    s.shortest = FindShortestSolution(board, shortest);
     return s;
 }
 
-std::vector<PhaseStats> ComputeStats(const LevelDatabase& database, const StatsOptions& options) {
-    std::vector<PhaseStats> all;
+std::vector<PhaseStats> ComputeStats(const LevelDatabase& database, const StatsOptions& options, int threads) {
+    std::vector<std::pair<const LevelDefinition*, int>> phases;
     for (const LevelDefinition& level : database.levels) {
         for (int p = 0; p < static_cast<int>(level.phases.size()); ++p) {
-            if (!level.phases[p].animals.empty()) all.push_back(ComputePhaseStats(level, p, options));
+            if (!level.phases[p].animals.empty()) phases.push_back({&level, p});
         }
     }
+    std::vector<PhaseStats> all(phases.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < phases.size();)
+            all[i] = ComputePhaseStats(*phases[i].first, phases[i].second, options);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
     return all;
+}
+
+std::vector<TenthStats> SummarizeByTenth(const LevelDatabase& database, const std::vector<PhaseStats>& stats) {
+    // The playing order, or the file order when there is no order list.
+    std::vector<std::string> order = database.order;
+    if (order.empty()) {
+        for (const LevelDefinition& level : database.levels)
+            order.push_back(level.id);
+    }
+    std::map<std::string, size_t> position;
+    for (size_t i = 0; i < order.size(); ++i)
+        position.emplace(order[i], i);
+    std::vector<TenthStats> tenths(10);
+    std::vector<std::set<std::string>> levels(10), bumpLevels(10);
+    for (const PhaseStats& s : stats) {
+        auto it = position.find(s.level);
+        if (it == position.end()) continue;
+        size_t index = std::min<size_t>(9, it->second * 10 / std::max<size_t>(1, order.size()));
+        TenthStats& t = tenths[index];
+        if (t.first.empty()) t.first = s.level;
+        t.last = s.level;
+        levels[index].insert(s.level);
+        if (s.shortest.bumps > 0) bumpLevels[index].insert(s.level);
+        t.phases++;
+        t.animals += s.animals;
+        t.waves += s.waves;
+        t.trap += s.trapRate;
+        t.sensible += s.sensible.failure;
+        t.bumps += s.shortest.bumps;
+        if (s.phase > 0) {
+            t.hardPhases++;
+            t.hardAnimals += s.animals;
+            t.hardKinds += s.kinds;
+            t.hardTrap += s.trapRate;
+            t.hardSensible += s.sensible.failure;
+            t.hardBumps += s.shortest.bumps;
+        }
+    }
+    for (size_t i = 0; i < tenths.size(); ++i) {
+        TenthStats& t = tenths[i];
+        t.levels = static_cast<int>(levels[i].size());
+        t.bumpLevels = static_cast<int>(bumpLevels[i].size());
+        double n = std::max(1, t.phases), d = std::max(1, t.hardPhases);
+        for (double* sum : {&t.animals, &t.waves, &t.trap, &t.sensible, &t.bumps})
+            *sum /= n;
+        for (double* sum : {&t.hardAnimals, &t.hardKinds, &t.hardTrap, &t.hardSensible, &t.hardBumps})
+            *sum /= d;
+    }
+    return tenths;
 }
 
 namespace {
 
-std::string Solutions(const CountResult& c) {
+std::string Count(const CountResult& c) {
     std::string text = std::to_string(c.count);
     if (c.capped) return ">=" + text;
     if (!c.exact) return ">=" + text + "?";
@@ -92,60 +154,34 @@ std::string Solutions(const CountResult& c) {
 std::string FormatStats(const LevelDatabase& database, const std::vector<PhaseStats>& stats) {
     std::ostringstream out;
     char line[256];
-    std::snprintf(line, sizeof line, "%-8s %5s %-12s %7s %5s %5s %9s %6s\n", "level", "phase", "name",
-                  "animals", "free", "waves", "solutions", "trap");
+    std::snprintf(line, sizeof line, "%-8s %5s %-10s %7s %5s %5s %5s %8s %8s %5s %7s\n", "level", "phase", "name",
+                  "animals", "free", "kinds", "waves", "careless", "sensible", "bumps", "orders");
     out << line;
     for (const PhaseStats& s : stats) {
-        std::snprintf(line, sizeof line, "%-8s %5d %-12s %7d %5d %5s %9s %6.3f\n", s.level.c_str(), s.phase,
-                      s.name.substr(0, 12).c_str(), s.animals, s.freeAtStart,
-                      (s.escapeOnly ? std::to_string(s.waves) : std::to_string(s.waves) + "+").c_str(),
-                      Solutions(s.solutions).c_str(), s.trapRate);
+        std::string waves = std::to_string(s.waves) + (s.escapeOnly ? "" : "+");
+        std::string bumps = s.shortest.status != SolveStatus::Solved
+                                ? std::string(ToString(s.shortest.status))
+                                : std::to_string(s.shortest.bumps) + (s.shortest.exact ? "" : "?");
+        std::snprintf(line, sizeof line, "%-8s %5d %-10s %7d %5d %5d %5s %8.3f %7.3f%s %5s %7s\n", s.level.c_str(),
+                      s.phase, s.name.substr(0, 10).c_str(), s.animals, s.freeAtStart, s.kinds, waves.c_str(),
+                      s.trapRate, s.sensible.failure, s.sensible.exact ? " " : "~", bumps.c_str(),
+                      Count(s.shortest.orders).c_str());
         out << line;
     }
-
-    // Per tenth of the playing order (or of the file order when there is no order list).
-    std::vector<std::string> order = database.order;
-    if (order.empty()) {
-        for (const LevelDefinition& level : database.levels)
-            order.push_back(level.id);
-    }
-    std::map<std::string, size_t> position;
-    for (size_t i = 0; i < order.size(); ++i)
-        position.emplace(order[i], i);
-    struct Tenth {
-        int phases = 0, animals = 0, difficultPhases = 0, difficultAnimals = 0, waves = 0;
-        double trap = 0, difficultTrap = 0;
-        std::string first, last;
-    };
-    std::vector<Tenth> tenths(10);
-    for (const PhaseStats& s : stats) {
-        auto it = position.find(s.level);
-        if (it == position.end()) continue;
-        Tenth& t = tenths[std::min<size_t>(9, it->second * 10 / std::max<size_t>(1, order.size()))];
-        if (t.first.empty()) t.first = s.level;
-        t.last = s.level;
-        t.phases++;
-        t.animals += s.animals;
-        t.waves += s.waves;
-        t.trap += s.trapRate;
-        if (s.phase > 0) {
-            t.difficultPhases++;
-            t.difficultAnimals += s.animals;
-            t.difficultTrap += s.trapRate;
-        }
-    }
-    out << "\nper tenth of the playing order:\n";
-    std::snprintf(line, sizeof line, "%-6s %-11s %6s %8s %6s %6s %12s %10s\n", "tenth", "levels", "phases",
-                  "animals", "waves", "trap", "hard animals", "hard trap");
+    out << "\nper tenth of the playing order (all phases | difficult phases):\n";
+    std::snprintf(line, sizeof line, "%-5s %-9s %6s %7s %5s %8s %8s %5s | %7s %5s %8s %8s %5s %10s\n", "tenth",
+                  "levels", "phases", "animals", "waves", "careless", "sensible", "bumps", "animals", "kinds",
+                  "careless", "sensible", "bumps", "bump lvls");
     out << line;
+    std::vector<TenthStats> tenths = SummarizeByTenth(database, stats);
     for (size_t i = 0; i < tenths.size(); ++i) {
-        const Tenth& t = tenths[i];
+        const TenthStats& t = tenths[i];
         if (t.phases == 0) continue;
-        double n = t.phases, d = std::max(1, t.difficultPhases);
         std::string range = t.first + "-" + t.last;
-        std::snprintf(line, sizeof line, "%-6zu %-11s %6d %8.1f %6.1f %6.3f %12.1f %10.3f\n", i + 1,
-                      range.c_str(), t.phases, t.animals / n, t.waves / n, t.trap / n, t.difficultAnimals / d,
-                      t.difficultTrap / d);
+        std::snprintf(line, sizeof line,
+                      "%-5zu %-9s %6d %7.1f %5.1f %8.3f %8.3f %5.2f | %7.1f %5.1f %8.3f %8.3f %5.2f %10d\n", i + 1,
+                      range.c_str(), t.phases, t.animals, t.waves, t.trap, t.sensible, t.bumps, t.hardAnimals,
+                      t.hardKinds, t.hardTrap, t.hardSensible, t.hardBumps, t.bumpLevels);
         out << line;
     }
     return out.str();

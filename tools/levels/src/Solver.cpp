@@ -30,6 +30,16 @@ std::vector<int> UsefulTaps(const TrelixBoard& board) {
     return escapes;
 }
 
+std::vector<int> UsefulBumps(const TrelixBoard& board) {
+    std::vector<int> bumps;
+    for (int i = 0; i < board.Count(); ++i) {
+        if (!board.IsActive(i)) continue;
+        TapPlan plan = board.Plan(i);
+        if (!plan.escape && plan.travel >= MinUsefulTravel) bumps.push_back(i);
+    }
+    return bumps;
+}
+
 const char* ToString(SolveStatus status) {
     switch (status) {
     case SolveStatus::Solved:
@@ -96,6 +106,8 @@ bool CannotMatter(const TrelixBoard& board, int index) {
     return true;
 }
 
+} // namespace
+
 void TakeEscapesThatCannotMatter(TrelixBoard& board, std::vector<int>& taps) {
     for (bool again = true; again;) {
         again = false;
@@ -109,15 +121,13 @@ void TakeEscapesThatCannotMatter(TrelixBoard& board, std::vector<int>& taps) {
     }
 }
 
-} // namespace
-
 // ---- Waves ---------------------------------------------------------------------------------
 
-WaveResult EscapeWaves(const TrelixBoard& start) {
-    WaveResult result;
-    TrelixBoard board = start;
+int TakeAllEscapes(TrelixBoard& board, std::vector<int>* taps) {
+    int waves = 0;
+    std::vector<int> free;
     while (board.Remaining() > 0) {
-        std::vector<int> free;
+        free.clear();
         for (int i = 0; i < board.Count(); ++i) {
             if (board.IsFree(i)) free.push_back(i);
         }
@@ -125,11 +135,41 @@ WaveResult EscapeWaves(const TrelixBoard& start) {
         // Taking an animal off only clears the others' ways, so the whole round stays free.
         for (int i : free)
             board.Tap(i);
-        result.taps.insert(result.taps.end(), free.begin(), free.end());
-        ++result.waves;
+        if (taps) taps->insert(taps->end(), free.begin(), free.end());
+        ++waves;
     }
+    return waves;
+}
+
+WaveResult EscapeWaves(const TrelixBoard& start) {
+    WaveResult result;
+    TrelixBoard board = start;
+    result.waves = TakeAllEscapes(board, &result.taps);
     result.cleared = board.Remaining() == 0;
     return result;
+}
+
+int StuckRings(const TrelixBoard& start) {
+    TrelixBoard board = start;
+    TakeAllEscapes(board);
+    // Every animal left has exactly one first obstacle: follow them and count the rings closed.
+    enum : char { Unseen, OnPath, Done };
+    std::vector<char> mark(board.Count(), Unseen);
+    int rings = 0;
+    for (int i = 0; i < board.Count(); ++i) {
+        if (!board.IsActive(i) || mark[i] != Unseen) continue;
+        int at = i;
+        std::vector<int> path;
+        while (at >= 0 && mark[at] == Unseen) {
+            mark[at] = OnPath;
+            path.push_back(at);
+            at = board.Obstacle(at);
+        }
+        if (at >= 0 && mark[at] == OnPath) ++rings;
+        for (int p : path)
+            mark[p] = Done;
+    }
+    return rings;
 }
 
 // ---- Search --------------------------------------------------------------------------------
@@ -214,9 +254,12 @@ class Counter {
 public:
     Counter(std::uint64_t cap, std::size_t maxStates) : _cap(cap), _maxStates(maxStates) {}
 
-    std::uint64_t Count(const TrelixBoard& board) {
+    std::uint64_t Count(const TrelixBoard& board, int bumps) {
         if (board.Remaining() == 0) return 1;
-        std::uint64_t key = board.StateHash();
+        // Escapes only ever help escapes, so below a board that escapes can clear every board
+        // that escapes reach can be cleared too: only boards that need bumps are checked.
+        if (bumps > 0 && StuckRings(board) > bumps) return 0;
+        std::uint64_t key = board.StateHash() ^ (static_cast<std::uint64_t>(bumps) * 0x9E3779B97F4A7C15ull);
         if (auto it = _memo.find(key); it != _memo.end()) return it->second;
         if (++_states > _maxStates) {
             _exhausted = true;
@@ -224,10 +267,13 @@ public:
         }
         std::uint64_t total = 0;
         for (int tap = 0; tap < board.Count(); ++tap) {
-            if (!board.IsFree(tap)) continue;
+            if (!board.IsActive(tap)) continue;
+            TapPlan plan = board.Plan(tap);
+            bool bump = !plan.escape;
+            if (bump && (bumps == 0 || plan.travel < MinUsefulTravel)) continue;
             TrelixBoard next = board;
             next.Tap(tap);
-            total += Count(next);
+            total += Count(next, bump ? bumps - 1 : bumps);
             if (total >= _cap) {
                 total = _cap;
                 break;
@@ -250,10 +296,10 @@ private:
 
 } // namespace
 
-CountResult CountEscapeOrders(const TrelixBoard& board, std::uint64_t cap, std::size_t maxStates) {
+CountResult CountOrders(const TrelixBoard& board, int bumps, std::uint64_t cap, std::size_t maxStates) {
     Counter counter(cap, maxStates);
     CountResult result;
-    result.count = counter.Count(board);
+    result.count = counter.Count(board, bumps);
     result.capped = result.count >= cap;
     result.exact = !counter.Exhausted() || result.capped;
     return result;

@@ -39,6 +39,23 @@ struct SolveResult {
 
 SolveResult Solve(const TrelixBoard& board, const SolveOptions& options = {});
 
+// Escapes of free animals that can never stop anyone (see Solver.cpp), made at once and appended
+// to taps, until none is left.
+void TakeEscapesThatCannotMatter(TrelixBoard& board, std::vector<int>& taps);
+
+// Escapes every animal that escapes alone can reach, round after round; returns the rounds.
+int TakeAllEscapes(TrelixBoard& board, std::vector<int>* taps = nullptr);
+
+// Bumps that move an animal by at least MinUsefulTravel, in animal order.
+std::vector<int> UsefulBumps(const TrelixBoard& board);
+
+// Rings of the board once escapes are exhausted: every animal left is blocked by its first
+// obstacle, and each ring of "blocked by" needs a bump of one of its own animals before any of
+// them can leave (nothing outside a ring takes an animal out of a ring member's path, and an
+// animal never runs past its obstacle). Each bump moves one animal, so the count is a lower
+// bound on the deliberate bumps of any clearing order.
+int StuckRings(const TrelixBoard& board);
+
 // Rounds of tapping every free animal at once, never a bump.
 struct WaveResult {
     int waves{0};
@@ -47,13 +64,17 @@ struct WaveResult {
 };
 WaveResult EscapeWaves(const TrelixBoard& board);
 
-// Escape orders: tap sequences that clear the board with every tap an escape, counted up to cap.
-// (Counting bumps too would only add the harmless ones, in every place they fit.)
+// Clearing orders with at most `bumps` bumps (useful ones) and every other tap an escape, counted
+// up to cap. With bumps = 0: the escape orders. (Counting with more bumps than an order needs
+// would only add the harmless ones, in every place they fit.)
 struct CountResult {
     std::uint64_t count{0};
     bool capped{false}; // count reached the cap: there are at least that many
     bool exact{true};   // false when maxStates ran out: count is a lower bound
 };
-CountResult CountEscapeOrders(const TrelixBoard& board, std::uint64_t cap, std::size_t maxStates);
+CountResult CountOrders(const TrelixBoard& board, int bumps, std::uint64_t cap, std::size_t maxStates);
+inline CountResult CountEscapeOrders(const TrelixBoard& board, std::uint64_t cap, std::size_t maxStates) {
+    return CountOrders(board, 0, cap, maxStates);
+}
 
 } // namespace TrelixPort::LevelTool

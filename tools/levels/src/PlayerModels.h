@@ -1,0 +1,55 @@
+#pragma once
+// Three ways of playing a phase, and what each says about its difficulty.
+//
+//   careless   taps any tap that does something (escape or bump) uniformly: TrapRate, the share of
+//              runs that end on a stuck board (the game's deadlock, where it points at the shuffle
+//              tool).
+//   sensible   taps a free animal when there is one and bumps (uniformly among the bumps that
+//              move) only when none is free: SensibleFailure, the share of runs that end with
+//              animals left and no tap that does anything.
+//   shortest   the fewest deliberate bumps any clearing order needs, one such order, and how many
+//              clearing orders use that few bumps (every other tap an escape), up to a cap.
+//
+// NOTE: a free animal stays free until it is tapped (taking an animal off never blocks anyone),
+// so the sensible player always escapes every animal that escapes can reach before each bump:
+// its only choices are the bumps at the stuck boards between. SensibleFailure walks those choices
+// exactly; only a phase with too many stuck boards falls back to sampled runs.
+
+#include "Solver.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace TrelixPort::LevelTool {
+
+// The careless player. A run that has not ended after a generous number of taps counts as not
+// trapped.
+double TrapRate(const TrelixBoard& board, int runs, std::uint64_t seed);
+
+struct SensibleResult {
+    double failure{0};
+    bool exact{true}; // false: sampled from `runs` runs, the stuck boards being too many to walk
+};
+struct SensibleOptions {
+    std::size_t maxStates{20000}; // stuck boards walked before sampling instead
+    int runs{400};
+    std::uint64_t seed{1};
+};
+SensibleResult SensibleFailure(const TrelixBoard& board, const SensibleOptions& options = {});
+
+struct ShortestOptions {
+    std::size_t maxStates{60000}; // per bump budget tried
+    std::uint64_t orderCap{1000};
+    std::size_t countStates{20000};
+};
+struct ShortestSolution {
+    SolveStatus status{SolveStatus::Unknown};
+    int bumps{0};          // deliberate bumps of `taps`
+    bool exact{true};      // no order with fewer bumps exists (proved); false: `bumps` is an upper bound
+    std::vector<int> taps; // a clearing order with that many bumps
+    CountResult orders;    // clearing orders with that many bumps, up to the cap
+};
+ShortestSolution FindShortestSolution(const TrelixBoard& board, const ShortestOptions& options = {});
+
+} // namespace TrelixPort::LevelTool
