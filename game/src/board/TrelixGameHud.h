@@ -8,7 +8,7 @@
 #include "board/TrelixProp.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <array>
 #include <functional>
