@@ -6,10 +6,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,9 +100,7 @@ TEST_F(PrefsTest, AnUnreadableStoreIsSetAsideAndTheGameStartsEmpty)
         { "cut short", R"({"TrelixStage.Level": 4, "TrelixStage.Da)" },
         { "not JSON", "garbage \x01\xff" },
         { "JSON but not an object", "[1, 2, 3]" },
-        { "a float value", R"({"TrelixStage.Level": 1.5})" },
-        { "an integer beyond 32 bits", R"({"TrelixStage.Level": 4294967296})" },
-        { "a nested value", R"({"TrelixStage.Level": {"a": 1}})" },
+        { "larger than any store", "{\"a\": \"" + std::string(2 << 20, 'x') + "\"}" },
     };
     for (const auto& [what, contents] : cases) {
         SCOPED_TRACE(what);
@@ -125,22 +126,89 @@ TEST_F(PrefsTest, AnUnreadableStoreIsSetAsideAndTheGameStartsEmpty)
     }
 }
 
+// Something that is no regular file in the store's place: it was once read as one (a folder
+// aborted start-up, a pipe blocked it for ever, /dev/zero was read until memory ran out).
+TEST_F(PrefsTest, AStoreThatIsNoRegularFileIsSetAsideWithoutBlocking)
+{
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases {
+        { "a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); } },
+        { "a pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); } },
+        { "a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); } },
+        { "a dangling link", [](const fs::path& p) { fs::create_symlink("nowhere", p); } },
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        fs::remove_all(_folder);
+        fs::create_directories(_folder);
+        make(_folder / "prefs.json");
+
+        LogCapture log;
+        Prefs::Open(_folder.string());
+        EXPECT_EQ(log.Count("cannot be read"), 1);
+        EXPECT_EQ(SetAsideFiles().size(), 1u);
+        Prefs::SetInt("TrelixStage.Level", 2);
+        ASSERT_TRUE(Prefs::Save());
+        Prefs::Open(_folder.string());
+        EXPECT_EQ(Prefs::GetInt("TrelixStage.Level"), 2);
+    }
+}
+
+TEST_F(PrefsTest, AValueOfNeitherTypeDefaultsAloneAndIsLoggedByItsKey)
+{
+    for (const char* bad : { "1.5", "1e12", "4294967296", "true", "null", "{\"a\": 1}", "[7]" }) {
+        SCOPED_TRACE(bad);
+        fs::remove_all(_folder);
+        fs::create_directories(_folder);
+        std::ofstream(_folder / "prefs.json", std::ios::binary)
+            << R"({"TrelixStage.Prop.ufo": 9, "TrelixStage.Level": )" << bad << R"(, "TrelixStage.Daily": "20240315"})";
+
+        LogCapture log;
+        Prefs::Open(_folder.string());
+        EXPECT_EQ(log.Count("\"TrelixStage.Level\" holds"), 1);
+        EXPECT_EQ(log.Count("Prefs:"), 1);
+        EXPECT_FALSE(Prefs::HasKey("TrelixStage.Level"));
+        EXPECT_EQ(Prefs::GetInt("TrelixStage.Prop.ufo"), 9);
+        EXPECT_EQ(Prefs::GetString("TrelixStage.Daily"), "20240315");
+        EXPECT_TRUE(SetAsideFiles().empty());
+    }
+}
+
+TEST_F(PrefsTest, ALeftoverFolderInTheTemporaryFilesPlaceIsMovedAsideAndSavesGoOn)
+{
+    Prefs::SetInt("kept", 1);
+    ASSERT_TRUE(Prefs::Save());
+    fs::create_directories(_folder / "prefs.json.tmp" / "inside");
+    Prefs::SetInt("kept", 2);
+    EXPECT_TRUE(Prefs::Save()); // once failed for good
+    Prefs::Open(_folder.string());
+    EXPECT_EQ(Prefs::GetInt("kept"), 2);
+    EXPECT_EQ(SetAsideFiles().size(), 1u);
+}
+
 TEST_F(PrefsTest, AFailedWriteKeepsTheValuesAndTheNextSaveRetries)
 {
     Prefs::SetInt("kept", 1);
     ASSERT_TRUE(Prefs::Save());
-    // A folder where the temporary file must go makes the write fail (even for root).
-    fs::create_directory(_folder / "prefs.json.tmp");
+    // A file size limit makes the write of the temporary file fail (even for root).
+    rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = limit;
+    tiny.rlim_cur = 4;
+    setrlimit(RLIMIT_FSIZE, &tiny);
     Prefs::SetInt("kept", 2);
+    bool written;
     {
         LogCapture log;
-        EXPECT_FALSE(Prefs::Save());
+        written = Prefs::Save();
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, oldHandler);
         EXPECT_EQ(log.Count("save failed"), 1);
     }
+    EXPECT_FALSE(written);
     EXPECT_EQ(Prefs::GetInt("kept"), 2);
     EXPECT_NE(ReadAll(_folder / "prefs.json").find("\"kept\": 1"), std::string::npos); // the old store is intact
 
-    fs::remove(_folder / "prefs.json.tmp");
     EXPECT_TRUE(Prefs::Save()); // nothing changed since the failure, yet it writes
     Prefs::Open(_folder.string());
     EXPECT_EQ(Prefs::GetInt("kept"), 2);

@@ -9,14 +9,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
 #include <variant>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifdef __ANDROID__
@@ -87,7 +86,51 @@ const std::string& Prefs::FilePath() { return State().file; }
 
 namespace {
 
-// The keys of a store file, or the reason it cannot be read.
+// A real store is a few hundred bytes; anything far larger is not one.
+constexpr std::size_t MaxStoreBytes = 1 << 20;
+
+// The text of the store, or nullopt with the reason. Only a regular file within the size cap is
+// read, so a folder, a pipe or a device in the store's place is reported instead of aborting,
+// blocking start-up or reading without end.
+std::optional<std::string> ReadStoreText(const std::string& file, std::string& why)
+{
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::string("it cannot be opened: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat info {};
+    std::string text;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = "it is not a regular file";
+    } else {
+        char buffer[8192];
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                why = std::string("it cannot be read: ") + std::strerror(errno);
+                break;
+            }
+            if (n == 0)
+                break;
+            text.append(buffer, size_t(n));
+            if (text.size() > MaxStoreBytes) {
+                why = "it is larger than " + std::to_string(MaxStoreBytes) + " bytes";
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (!why.empty())
+        return std::nullopt;
+    return text;
+}
+
+// The keys of a store file, or nullopt with the reason when the file is no JSON object. A value
+// that is neither a 32-bit integer nor a text is left out and logged by its key: it reads as its
+// key's default, and every other key is kept.
 std::optional<std::map<std::string, Value, std::less<>>> ParseStore(const std::string& text, std::string& why)
 {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
@@ -103,14 +146,14 @@ std::optional<std::map<std::string, Value, std::less<>>> ParseStore(const std::s
         } else if (value.is_string()) {
             values.emplace(key, value.get<std::string>());
         } else {
-            why = "the value of \"" + key + "\" is neither a 32-bit integer nor a text";
-            return std::nullopt;
+            Log::Warning("Prefs: \"" + key + "\" holds " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                + ", neither a 32-bit integer nor a text; it reads as its default");
         }
     }
     return values;
 }
 
-// A name beside the store that no earlier set-aside file has taken.
+// A name beside the file that no earlier set-aside file has taken.
 std::string AsideName(const std::string& file)
 {
     std::time_t now = std::time(nullptr);
@@ -121,16 +164,24 @@ std::string AsideName(const std::string& file)
     std::string base = file + ".unreadable-" + stamp;
     std::string name = base;
     std::error_code ec;
-    for (int n = 2; fs::exists(name, ec); ++n)
+    for (int n = 2; fs::exists(fs::symlink_status(name, ec)); ++n)
         name = base + "-" + std::to_string(n);
     return name;
 }
 
-void SetAside(const std::string& file, const std::string& why)
+// Moves the file (or whatever has its name) aside, kept rather than deleted. The new name, or
+// empty with the reason in ec.
+std::string MoveAside(const std::string& file, std::error_code& ec)
 {
     std::string aside = AsideName(file);
-    std::error_code ec;
     fs::rename(file, aside, ec);
+    return ec ? std::string() : aside;
+}
+
+void SetAside(const std::string& file, const std::string& why)
+{
+    std::error_code ec;
+    std::string aside = MoveAside(file, ec);
     if (ec) {
         Log::Error("Prefs: the store \"" + file + "\" cannot be read (" + why + ") nor moved aside (" + ec.message()
             + "); starting with no keys");
@@ -138,6 +189,26 @@ void SetAside(const std::string& file, const std::string& why)
     }
     Log::Warning("Prefs: the store \"" + file + "\" cannot be read (" + why + "); it was moved to \"" + aside
         + "\" and the game starts with no keys");
+}
+
+// Frees the temporary file's name. A file left by an interrupted write was never renamed into
+// place, so it is not the store and goes; anything else there (a folder, a link) is moved aside,
+// so that no leftover makes every later save fail.
+void ClearTemp(const std::string& temp)
+{
+    std::error_code ec;
+    auto status = fs::symlink_status(temp, ec);
+    if (ec || !fs::exists(status))
+        return;
+    if (fs::is_regular_file(status)) {
+        fs::remove(temp, ec);
+        return;
+    }
+    std::string aside = MoveAside(temp, ec);
+    if (ec)
+        Log::Error("Prefs: \"" + temp + "\" is in the way of saves and cannot be moved aside: " + ec.message());
+    else
+        Log::Warning("Prefs: \"" + temp + "\" was in the way of saves and was moved to \"" + aside + "\"");
 }
 
 } // namespace
@@ -154,18 +225,14 @@ void Prefs::Open(const std::string& folder)
     fs::create_directories(folder, ec);
     if (ec)
         Log::Error("Prefs: cannot create the folder \"" + folder + "\": " + ec.message());
-    // A temporary file left by an interrupted write was never renamed into place: it is not the store.
-    fs::remove(s.file + TempSuffix, ec);
+    ClearTemp(s.file + TempSuffix);
 
-    if (!fs::exists(s.file, ec))
+    if (!fs::exists(fs::symlink_status(s.file, ec)))
         return;
-    std::ifstream in(s.file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string why;
-    if (!in && !in.eof())
-        why = "it cannot be opened";
-    else if (auto values = ParseStore(text, why))
-        s.values = std::move(*values);
+    if (auto text = ReadStoreText(s.file, why))
+        if (auto values = ParseStore(*text, why))
+            s.values = std::move(*values);
     if (!why.empty())
         SetAside(s.file, why);
 }
@@ -193,7 +260,8 @@ bool WriteAll(int fd, const std::string& data)
 std::string WriteStoreAtomically(const std::string& folder, const std::string& file, const std::string& text)
 {
     std::string temp = file + TempSuffix;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ClearTemp(temp);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return ErrnoText("cannot create", temp);
     if (!WriteAll(fd, text) || ::fsync(fd) != 0) {

@@ -1,6 +1,7 @@
 #include "data/TrelixSave.h"
 
 #include "data/TrelixCollectionData.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Prefs.h"
 
@@ -49,7 +50,14 @@ int CatalogSize() {
 // --- Progress --------------------------------------------------------------------------------------
 
 int TrelixSave::Level() {
-    return std::max(1, ReadInt("Level", 1));
+    int level = ReadInt("Level", 0);
+    if (level >= 1) return level;
+    // A stored value that is no level number (a text, 0, below 0) plays level 1, said once.
+    if (Prefs::HasKey(Key("Level")))
+        engine::Log::Once(engine::LogLevel::Warning, "save.level",
+                          "TrelixSave: the stored level \"" + Prefs::GetString(Key("Level"), std::to_string(level)) +
+                              "\" is no level number of 1 or more; level 1 is played");
+    return 1;
 }
 void TrelixSave::SetLevel(int value) {
     WriteInt("Level", std::max(1, value));

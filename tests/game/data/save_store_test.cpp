@@ -2,6 +2,7 @@
 // write, pets and the date rules of the daily counters.
 #include "GameTestSupport.h"
 #include "data/TrelixSave.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Prefs.h"
 
@@ -76,6 +77,28 @@ TEST_F(SaveStoreTest, ReadsClampStoredValuesIntoTheirRanges) {
         Prefs::SetInt(K(c.key), c.stored);
         EXPECT_EQ(c.read(), c.expected) << c.key << " stored as " << c.stored;
     }
+}
+
+TEST_F(SaveStoreTest, AStoredLevelThatIsNoLevelNumberPlaysLevelOneAndIsLoggedOnce) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a text", [] { Prefs::SetString(K("Level"), "7"); }},
+        {"below 0", [] { Prefs::SetInt(K("Level"), -5); }},
+        {"0", [] { Prefs::SetInt(K("Level"), 0); }},
+    };
+    for (const auto& [what, store] : cases) {
+        engine::Log::ForgetOnceKeys();
+        Prefs::DeleteAll();
+        store();
+        engine::LogCapture log;
+        EXPECT_EQ(TrelixSave::Level(), 1) << what;
+        EXPECT_EQ(TrelixSave::Level(), 1) << what;
+        EXPECT_EQ(log.Count("is no level number"), 1) << what;
+    }
+    engine::Log::ForgetOnceKeys();
+    Prefs::DeleteAll();
+    engine::LogCapture log;
+    EXPECT_EQ(TrelixSave::Level(), 1); // a fresh install has no level yet: nothing to say
+    EXPECT_EQ(log.Count("is no level number"), 0);
 }
 
 TEST_F(SaveStoreTest, WritesClampAndReachTheDiskAtOnce) {

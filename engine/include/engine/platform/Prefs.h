@@ -2,7 +2,9 @@
 // The preference store: 32-bit integers and strings by key, written to disk only on Save().
 // One file in the user's data folder (--prefs DIR overrides). A save writes a temporary file,
 // flushes it and renames it over the old one, so a crash leaves either the old or the new store.
-// An unreadable store is moved aside (kept, not deleted), logged, and the program starts empty.
+// An unreadable store (no JSON object, no regular file, over 1 MiB) is moved aside (kept, not
+// deleted), logged, and the program starts empty; a value that is neither a 32-bit integer nor a
+// text is logged by its key and reads as its default, and every other key is kept.
 // A failed write is logged; the values stay in memory and the next Save() tries again.
 
 #include <cstdint>
