@@ -146,13 +146,32 @@ def rank_player_bar():
     return svg_doc(700, 140, o, view="0 0 350 70")
 
 
-@picture("Trelix/UI/Cocos/result_panel", (900, 780), units=(600, 520), note="code-built result panel 600 x 520")
+@picture("Trelix/UI/Cocos/result_panel", (900, 780), units=(600, 520), note="code-built result panel 600 x 520; its title sits on the gold ribbon at (0, 150)")
 def result_panel():
     o = K.panel(600, 520, r=40)
-    o += K.plank(120, -4, 360, 72, RED)
-    for x, s in ((150, 22), (300, 30), (450, 22)):
-        o += path(K.rounded_star_path(x, 30 if x != 300 else 22, s, s * 0.45), YELLOW, sw=3)
-    return svg_doc(900, 780, group(o, "translate(0,10)"), view="0 -10 600 540")
+    # The title "ResultTitle" (500 x 90 at (0, 150) from the centre) is written on this ribbon.
+    o += K.plank(70, 62, 460, 88, YELLOW)
+    for x, y, s in ((110, 48, 18), (300, 34, 26), (490, 48, 18)):
+        o += path(K.rounded_star_path(x, y, s, s * 0.45), GOLD, sw=3)
+    return svg_doc(900, 780, o, view="0 0 600 520")
+
+
+@picture("Trelix/UI/Cocos/popup_victory", (930, 1230), units=(620, 820), note="victory win panel 'winNode2' 620 x 820; the ribbon goes over its top edge")
+def popup_victory():
+    o = K.panel(620, 820, r=40)
+    # a soft band behind the time and the contribution line
+    o += rect(60, 62, 500, 118, 30, CREAM_DEEP, stroke="#EBCB97", sw=2.5)
+    for x, y, s in ((42, 100, 9), (578, 96, 11), (40, 720, 8), (580, 716, 9)):
+        o += path(K.rounded_star_path(x, y, s, s * 0.45), YELLOW, sw=2)
+    return svg_doc(930, 1230, o, view="0 0 620 820")
+
+
+@picture("Trelix/UI/Cocos/pet_frame", (810, 450), units=(540, 300), note="unlocked pet frame 'kuang' 540 x 300: name plate at (0, 90), description box below")
+def pet_frame():
+    o = K.panel(540, 300, r=32, inset=12)
+    o += K.plate(110, 36, 320, 50, "#FFD58A", sw=3)
+    o += rect(30, 102, 480, 166, 20, "#FFF9EA", stroke="#E7C58E", sw=2.5)
+    return svg_doc(810, 450, o, view="0 0 540 300")
 
 
 # ==== guidance ====================================================================================

@@ -14,6 +14,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace engine;
 
@@ -46,16 +47,23 @@ const char* UiScene = R"({ "nodes": [
                                        { "type": "ContentSizeFitter", "fields": { "verticalFit": "PreferredSize" } } ] }
     ] } ] })";
 
-} // namespace
-
-TEST(UiSceneData, ComponentsReadTheirFields) {
+// A harness with the scene above loaded from the UI fixtures.
+std::unique_ptr<engine::testing::Harness> LoadUiScene() {
     RegisterUiComponents();
     RegisterImageLoaders();
     RegisterFontLoader();
     engine::testing::HarnessOptions options;
     options.resourceRoot = std::string(TRELIX_TEST_DATA_DIR) + "/ui";
-    engine::testing::Harness h(options);
-    h.LoadSceneJson("ui", UiScene);
+    auto h = std::make_unique<engine::testing::Harness>(options);
+    h->LoadSceneJson("ui", UiScene);
+    return h;
+}
+
+} // namespace
+
+TEST(UiSceneData, ComponentsReadTheirFields) {
+    auto harness = LoadUiScene();
+    engine::testing::Harness& h = *harness;
 
     Node* canvasNode = h.Find("Canvas");
     ASSERT_TRUE(canvasNode);
@@ -122,4 +130,49 @@ TEST(UiSceneData, TextMakesRoomForFourDigitsAndRelaysOutWhenNarrowed) {
     node->SetSizeDelta({ 90, 400 });
     EXPECT_EQ(text->Layout().lineCount, 3);
     EXPECT_NEAR(text->PreferredWidth(), 240, 1);
+}
+
+TEST(UiSceneData, InstantiateCopiesASubtreeWithItsPicturesAndTextsButNotWhatCannotCopy) {
+    auto harness = LoadUiScene();
+    engine::testing::Harness& h = *harness;
+    Node* badge = h.Find("Canvas/Badge");
+    badge->SetAnchoredPosition({ 7, -9 });
+    badge->SetLocalScale(0.9f);
+    h.Find("Canvas/Badge/Label")->SetActive(false);
+
+    Node* copy = Node::Instantiate(*badge, h.Find("Canvas/List/Content"));
+    ASSERT_EQ(copy->Parent(), h.Find("Canvas/List/Content"));
+    EXPECT_EQ(copy->Name(), "Badge");
+    EXPECT_EQ(copy->AnchoredPosition(), (Vec2 { 7, -9 }));
+    EXPECT_EQ(copy->SizeDelta(), (Vec2 { 120, 60 }));
+    EXPECT_EQ(copy->LocalScale(), (Vec3 { 0.9f, 0.9f, 0.9f }));
+    auto* image = copy->GetComponent<Image>();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->GetSprite(), badge->GetComponent<Image>()->GetSprite());
+    EXPECT_EQ(image->Type(), ImageType::Filled);
+    EXPECT_EQ(image->FillAmount(), 0.5f);
+    EXPECT_NEAR(image->GetColor().a, 128 / 255.0f, 1e-3f);
+    EXPECT_TRUE(image->RaycastTarget());
+    // A button and a canvas group have no copy: left out, and said so once per type.
+    EXPECT_FALSE(copy->GetComponent<Button>());
+    EXPECT_FALSE(copy->GetComponent<CanvasGroup>());
+    EXPECT_TRUE(h.Log().Contains("a Button cannot be copied"));
+
+    ASSERT_EQ(copy->ChildCount(), 1);
+    Node* label = copy->Child(0);
+    EXPECT_FALSE(label->ActiveSelf());
+    auto* text = label->GetComponent<Text>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetText(), "第 12 关");
+    EXPECT_EQ(text->GetFont(), h.Find("Canvas/Badge/Label")->GetComponent<Text>()->GetFont());
+    EXPECT_EQ(text->Margins(), (TextMargins { 2, 1, 2, 1 }));
+    EXPECT_TRUE(text->Bold());
+    EXPECT_FALSE(text->RaycastTarget());
+
+    // The copy is its own: changing it leaves the original alone.
+    label->SetActive(true);
+    text->SetText("第 13 关");
+    EXPECT_EQ(h.Find("Canvas/Badge/Label")->GetComponent<Text>()->GetText(), "第 12 关");
+    EXPECT_FALSE(h.Find("Canvas/Badge/Label")->ActiveSelf());
+    EXPECT_TRUE(text->IsActiveAndEnabled());
 }

@@ -7,6 +7,7 @@
 #include "core/EngineAccess.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
@@ -57,6 +58,34 @@ Node* Node::Create(std::string name, Node* parent) {
     }
     ++s_hierarchyVersion;
     return node;
+}
+
+Node* Node::Instantiate(const Node& original, Node* parent) {
+    Node* copy = Create(original.Name(), parent);
+    copy->SetActive(false);
+    copy->SetAnchors(original._anchorMin, original._anchorMax);
+    copy->SetPivot(original._pivot);
+    copy->SetSizeDelta(original._sizeDelta);
+    copy->SetAnchoredPosition(original._anchoredPosition);
+    copy->SetLocalRotation(original._localRotation);
+    copy->SetLocalScale(original._localScale);
+    for (const auto& component : original._components) {
+        if (component->IsPendingDestroy()) continue;
+        std::unique_ptr<Component> clone = component->Clone();
+        if (!clone) {
+            std::string type = ComponentRegistry::NameOf(*component);
+            Log::Once(LogLevel::Warning, "Node::Instantiate " + type,
+                      "Node::Instantiate: a " + type + " cannot be copied and is left out (\"" +
+                          original.Path() + "\").");
+            continue;
+        }
+        clone->SetEnabled(component->Enabled());
+        copy->AttachComponent(std::move(clone));
+    }
+    for (const auto& child : original._children)
+        if (!child->IsPendingDestroy()) Instantiate(*child, copy);
+    copy->SetActive(original._activeSelf);
+    return copy;
 }
 
 unsigned Node::HierarchyVersion() {

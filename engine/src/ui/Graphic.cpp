@@ -57,4 +57,11 @@ void Graphic::ReadGraphicFields(SerializedFields& f) {
     f.Read("cullTransparentMesh", _cullTransparentMesh);
 }
 
+void Graphic::CopyGraphicSettings(const Graphic& other) {
+    SetColor(other._color);
+    _tint = other._tint;
+    _raycastTarget = other._raycastTarget;
+    _cullTransparentMesh = other._cullTransparentMesh;
+}
+
 } // namespace engine

@@ -207,4 +207,17 @@ void Image::Deserialize(SerializedFields& f) {
     SetVerticesDirty();
 }
 
+std::unique_ptr<Component> Image::Clone() const {
+    auto copy = std::make_unique<Image>();
+    copy->CopyGraphicSettings(*this);
+    copy->_sprite = _sprite;
+    copy->_preserveAspect = _preserveAspect;
+    copy->_type = _type;
+    copy->_fillMethod = _fillMethod;
+    copy->_fillAmount = _fillAmount;
+    copy->_fillOrigin = _fillOrigin;
+    copy->_fillClockwise = _fillClockwise;
+    return copy;
+}
+
 } // namespace engine

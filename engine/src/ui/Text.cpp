@@ -214,4 +214,14 @@ void Text::Deserialize(SerializedFields& f) {
     SettingsChanged();
 }
 
+std::unique_ptr<Component> Text::Clone() const {
+    auto copy = std::make_unique<Text>();
+    copy->CopyGraphicSettings(*this);
+    copy->_text = _text;
+    copy->_font = _font;
+    copy->_settings = _settings;
+    copy->SettingsChanged();
+    return copy;
+}
+
 } // namespace engine

@@ -11,6 +11,7 @@
 #include "ui/TrelixSpinePlaceholder.h"
 #include "ui/TrelixTmpFontBinder.h"
 #include "ui/TrelixUI.h"
+#include "overlays/TrelixVictoryView.h"
 #include "engine/core/Application.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -28,6 +29,7 @@ void RegisterGame() {
     ENGINE_REGISTER_COMPONENT(TrelixPulseAnimation);
     ENGINE_REGISTER_COMPONENT(TrelixSpinePlaceholder);
     ENGINE_REGISTER_COMPONENT(TrelixTmpFontBinder);
+    ENGINE_REGISTER_COMPONENT(TrelixVictoryView);
 }
 
 void InstallGame() {

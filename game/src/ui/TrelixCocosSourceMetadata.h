@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,14 @@ public:
     }
 
     void Deserialize(engine::SerializedFields& fields) override;
+    std::unique_ptr<engine::Component> Clone() const override {
+        auto copy = std::make_unique<TrelixCocosSourceMetadata>();
+        copy->sourcePrefab = sourcePrefab;
+        copy->sourceNodeId = sourceNodeId;
+        copy->sourceComponents = sourceComponents;
+        copy->sourceAnimations = sourceAnimations;
+        return copy;
+    }
 };
 
 } // namespace TrelixPort

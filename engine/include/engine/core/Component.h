@@ -8,6 +8,7 @@
 #include "engine/core/Routine.h"
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 namespace engine {
@@ -43,6 +44,11 @@ public:
     // Fills serialised fields from scene data; references to other objects resolve after the whole
     // scene has been built, before Awake. The default reads nothing.
     virtual void Deserialize(SerializedFields& fields);
+
+    // --- Copies --------------------------------------------------------------------------------
+    // A new, unattached component with this one's settings (what scene data or code configured,
+    // not its running state), for Node::Instantiate. Null, the default, when the type has no copy.
+    virtual std::unique_ptr<Component> Clone() const { return nullptr; }
 
 protected:
     // --- Lifecycle hooks -----------------------------------------------------------------------

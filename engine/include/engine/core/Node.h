@@ -39,6 +39,11 @@ class Node final : public Object {
 public:
     // Creates a root node of the active scene (or, with a parent, a child of it, placed last).
     static Node* Create(std::string name, Node* parent = nullptr);
+    // A copy of `original` and its whole subtree, placed last under `parent`: names, rectangles,
+    // active flags, and each component that can copy itself (Component::Clone); a component that
+    // cannot is left out, with a warning once per type. The copy's components wake only once the
+    // whole copy is built.
+    static Node* Instantiate(const Node& original, Node* parent);
     ~Node() override;
 
     // --- Hierarchy ---------------------------------------------------------------------------

@@ -148,5 +148,14 @@ constexpr float Clamp(float v, float lo, float hi) {
 constexpr float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
+// Eases t of 0..1 in and out: 3t² - 2t³.
+constexpr float Smoothstep(float t) {
+    return t * t * (3 - 2 * t);
+}
+// Goes from 0 up to `length` and back down as t grows by 2 × length, over and over (t ≥ 0).
+inline float PingPong(float t, float length) {
+    float phase = std::fmod(t, 2 * length);
+    return length - std::fabs(phase - length);
+}
 
 } // namespace engine

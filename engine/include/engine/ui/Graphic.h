@@ -79,6 +79,8 @@ protected:
 
     // Reads the fields every graphic shares ("color", "raycastTarget", "cullTransparentMesh").
     void ReadGraphicFields(SerializedFields& fields);
+    // Takes the settings every graphic shares from `other` (for Clone).
+    void CopyGraphicSettings(const Graphic& other);
     // Colour of the vertices: the graphic's colour as 8 bits per channel.
     Color32 VertexColor() const { return Color32::From(_color); }
 

@@ -47,6 +47,7 @@ public:
 
     Texture* MainTexture() const override;
     void Deserialize(SerializedFields& fields) override;
+    std::unique_ptr<Component> Clone() const override;
 
 protected:
     void OnPopulateMesh(Mesh& mesh) override;

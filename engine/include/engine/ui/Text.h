@@ -65,6 +65,7 @@ public:
     Texture* MainTexture() const override;
     Material GetMaterial() const override { return Material::DistanceField; }
     void Deserialize(SerializedFields& fields) override;
+    std::unique_ptr<Component> Clone() const override;
 
 protected:
     void OnPopulateMesh(Mesh& mesh) override;

@@ -1,0 +1,304 @@
+#include "overlays/TrelixVictoryView.h"
+
+#include "app/TrelixApp.h"
+#include "data/TrelixCollectionData.h"
+#include "data/TrelixSave.h"
+#include "ui/TrelixCocosWidgets.h"
+#include "ui/TrelixUI.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace TrelixPort {
+
+using engine::Node;
+using engine::TextAlignment;
+using engine::Vec2;
+using Widgets = TrelixCocosWidgets;
+
+namespace {
+
+enum class Needs { Node, Text, Image };
+struct RequiredNode {
+    const char* path;
+    Needs needs;
+};
+
+// Everything the screen touches, so that a scene lacking any of it is caught before showing.
+constexpr RequiredNode RequiredNodes[] = {
+    {"gameover_bg", Needs::Node},
+    {"winNode2", Needs::Node},
+    {"winNode2/label1", Needs::Text},
+    {"winNode2/label2", Needs::Text},
+    {"winNode2/btn_next", Needs::Node},
+    {"winNode2/btn_back", Needs::Node},
+    {"winNode2/btn_share", Needs::Node},
+    {"winNode2/ranklist", Needs::Node},
+    {"winNode2/ranklist/group", Needs::Node},
+    {"winNode2/ranklist/group/list", Needs::Node},
+    {"winNode2/ranklist/group/list/left", Needs::Image},
+    {"winNode2/ranklist/group/list/left/num", Needs::Text},
+    {"winNode2/ranklist/group/list/right", Needs::Image},
+    {"winNode2/ranklist/group/list/right/name", Needs::Text},
+    {"winNode2/ranklist/group/list/right/time", Needs::Text},
+    {"showanimal", Needs::Node},
+    {"showanimal/label2", Needs::Node},
+    {"showanimal/label3", Needs::Node},
+    {"showanimal/kuang", Needs::Node},
+    {"showanimal/kuang/name", Needs::Text},
+    {"showanimal/kuang/miaoshu", Needs::Text},
+    {"showanimal/light/pet", Needs::Node},
+    {"showanimal/btn_close", Needs::Node},
+    {"showanimal/btn_close/New Label", Needs::Text},
+    {"showanimal/btn_share", Needs::Node},
+};
+
+constexpr const char* PlayerNumberSprite = "Trelix/UI/Cocos/rank_player_number";
+constexpr const char* PlayerBarSprite = "Trelix/UI/Cocos/rank_player_bar";
+constexpr engine::Color PetNameColor{0.4f, 0.16f, 0.05f, 1};
+constexpr float ContentWidth = 440;
+constexpr float ContentHeight = 880;
+constexpr Vec2 ListSize{450, 490};
+constexpr Vec2 RowSize{440, 80};
+constexpr float RowScale = 0.9f;
+constexpr float PlayerSwell = 0.22f;
+
+Node* Find(Node* root, std::string_view path) {
+    return root ? root->FindPath(path) : nullptr;
+}
+
+} // namespace
+
+std::vector<std::string> TrelixVictoryView::MissingNodes(const Node& screen) {
+    std::vector<std::string> missing;
+    for (const auto& required : RequiredNodes) {
+        Node* node = screen.FindPath(required.path);
+        bool present = node && (required.needs != Needs::Text || node->GetComponent<engine::Text>()) &&
+                       (required.needs != Needs::Image || node->GetComponent<engine::Image>());
+        if (!present) missing.emplace_back(required.path);
+    }
+    return missing;
+}
+
+// ---- Showing -----------------------------------------------------------------------------------
+
+void TrelixVictoryView::Show(TrelixApp* app, int seconds, int unlockedPet, std::function<void()> next) {
+    StopAllRoutines();
+    _app = app;
+    _seconds = std::max(1, seconds);
+    _unlockedPet = unlockedPet;
+    _next = std::move(next);
+    _rankingShown = false;
+    _leaving = false;
+    Node& node = GetNode();
+    _win = node.Find("winNode2");
+    _unlock = node.Find("showanimal");
+
+    node.SetActive(true);
+    node.Stretch();
+    TrelixUI::SetLayer(&node, TrelixUI::PopupSortingOrder, true);
+    node.SetAsLastSibling();
+    PrepareBackdrop();
+    _win->SetActive(false);
+    _unlock->SetActive(false);
+    if (_unlockedPet > 0)
+        ShowUnlock();
+    else
+        RevealRanking();
+}
+
+void TrelixVictoryView::PrepareBackdrop() {
+    Node* backdrop = GetNode().Find("gameover_bg");
+    backdrop->Stretch();
+    auto* image = backdrop->GetOrAddComponent<engine::Image>();
+    image->SetSprite(TrelixUI::WhiteSprite());
+    image->SetColor({0, 0, 0, 0.65f});
+    image->SetRaycastTarget(true); // it takes every press meant for the board below
+    if (auto* button = backdrop->GetComponent<engine::Button>()) button->OnClick().RemoveAllListeners();
+}
+
+void TrelixVictoryView::ShowUnlock() {
+    const auto& items = TrelixCollectionData::Items();
+    if (_unlockedPet > static_cast<int>(items.size())) {
+        // A pet the catalog does not have cannot be shown; the win panel still can.
+        RevealRanking();
+        return;
+    }
+    const TrelixCollectionItem& pet = items[_unlockedPet - 1];
+    Node* unlock = _unlock.Get();
+    unlock->SetLocalScale(1);
+    unlock->SetActive(true);
+    Find(unlock, "label2")->SetActive(true);
+    Find(unlock, "label3")->SetActive(false);
+    Find(unlock, "kuang")->SetLocalScale(1);
+    engine::Image* picture = Widgets::Picture(unlock, "light/pet", pet, {275, 200});
+    engine::Text* name = Widgets::Label(unlock, "kuang/name", pet.name, {480, 60}, 34, TextAlignment::MiddleCenter);
+    name->GetNode().SetAnchoredPosition({0, 90});
+    name->SetColor(PetNameColor);
+    Widgets::CollectionDescription(unlock, "kuang/miaoshu", pet.description, {480, 190}, {0, -28});
+    Widgets::Label(unlock, "btn_close/New Label", "继续", {150, 60}, 38, TextAlignment::MiddleCenter);
+    Find(unlock, "btn_share")->SetActive(false);
+    engine::Ref<TrelixVictoryView> self = this;
+    Widgets::Bind(unlock, "btn_close", [self] {
+        if (self) self->RevealRanking();
+    });
+    StartRoutine(UnlockEntrance(&picture->GetNode()));
+}
+
+void TrelixVictoryView::RevealRanking() {
+    if (_rankingShown) return;
+    _rankingShown = true;
+    StopAllRoutines();
+    _unlock->SetActive(false);
+    Node* win = _win.Get();
+    win->SetLocalScale(1);
+    win->SetActive(true);
+    Widgets::Label(win, "label1", "累计用时 " + TrelixVictoryRanking::FormatTime(_seconds), {430, 58}, 38,
+                   TextAlignment::MiddleCenter);
+    Widgets::Label(win, "label2", "恭喜您今日为战队贡献 " + std::to_string(TrelixSave::DailyWins()) + " 次",
+                   {445, 44}, 27, TextAlignment::MiddleCenter);
+    engine::Ref<TrelixVictoryView> self = this;
+    Widgets::Bind(win, "btn_next", [self] {
+        if (self) self->Leave(self->_next);
+    });
+    Widgets::Bind(win, "btn_back", [self] {
+        if (!self) return;
+        TrelixApp* app = self->_app;
+        self->Leave([app] {
+            if (app) app->ShowMenu();
+        });
+    });
+    Find(win, "btn_share")->SetActive(false);
+    for (const char* path : {"btn_next", "btn_back"}) {
+        Node* button = Find(win, path);
+        button->SetActive(true);
+        auto* group = button->GetOrAddComponent<engine::CanvasGroup>();
+        group->SetAlpha(1);
+        group->SetBlocksRaycasts(true);
+        group->SetInteractable(true);
+    }
+    BuildRanking();
+}
+
+void TrelixVictoryView::Leave(const std::function<void()>& action) {
+    if (_leaving) return;
+    _leaving = true;
+    StopAllRoutines();
+    std::function<void()> run = action; // the action may belong to this view
+    GetNode().SetActive(false);
+    if (run) run();
+}
+
+void TrelixVictoryView::OnDisable() {
+    StopAllRoutines();
+    // A later showing starts from the resting sizes, whatever an animation left behind.
+    if (_unlock) {
+        _unlock->SetLocalScale(1);
+        if (Node* pet = Find(_unlock.Get(), "light/pet")) pet->SetLocalScale(1);
+    }
+}
+
+// ---- Leaderboard -------------------------------------------------------------------------------
+
+void TrelixVictoryView::BuildRanking() {
+    Node* list = Find(_win.Get(), "ranklist");
+    Node* content = Find(list, "group");
+    Node* rowTemplate = Find(content, "list");
+    rowTemplate->SetActive(false);
+    for (int i = content->ChildCount() - 1; i >= 0; --i) {
+        Node* child = content->Child(i);
+        if (child == rowTemplate) continue;
+        child->SetActive(false);
+        engine::Destroy(child);
+    }
+
+    Widgets::TopContent(content, ContentWidth, ContentHeight);
+    list->SetSize(ListSize);
+    engine::ScrollRect* scroll = Widgets::Scroll(list, list, content);
+    scroll->SetEnabled(false); // the animation owns the content until it ends
+
+    _ranking = TrelixVictoryRanking::Create(_seconds);
+    int player = 0;
+    for (int j = 0; j < RowCount; ++j)
+        if (_ranking[j].isPlayer) player = j;
+    for (int j = 0; j < RowCount; ++j)
+        BuildRow(*rowTemplate, *content, j, player);
+    _rows[player]->SetAsLastSibling(); // drawn over the rows it passes
+    StartRoutine(AnimateRanking(content, scroll, player));
+}
+
+Node* TrelixVictoryView::BuildRow(Node& rowTemplate, Node& content, int index, int player) {
+    const TrelixVictoryRank& rank = _ranking[index];
+    Node* row = Node::Instantiate(rowTemplate, &content);
+    row->SetName(rank.isPlayer ? "Player" : "Rank_" + std::to_string(rank.rank));
+    row->SetAnchors({0.5f, 1}, {0.5f, 1});
+    row->SetPivot({0.5f, 0.5f});
+    row->SetSizeDelta(RowSize);
+    row->SetLocalScale(RowScale);
+    // The player waits in the tenth slot, below everyone; the nine others fill the first nine.
+    Vec2 start = index == player ? Slot(RowCount - 1) : Slot(index < player ? index : index - 1);
+    row->SetAnchoredPosition(start);
+    _rowStarts[index] = start;
+    _rows[index] = row;
+    row->SetActive(true);
+
+    engine::Text* num = Widgets::Label(row, "left/num", std::to_string(rank.rank), {48, 48}, 32,
+                                       TextAlignment::MiddleCenter);
+    num->GetNode().SetAnchoredPosition({0, 3});
+    Widgets::Label(row, "right/name", rank.name, {178, 43}, 28, TextAlignment::MiddleLeft);
+    Widgets::Label(row, "right/time", TrelixVictoryRanking::FormatTime(rank.seconds), {125, 43}, 28,
+                   TextAlignment::MiddleRight);
+    if (rank.isPlayer) {
+        Find(row, "left")->GetComponent<engine::Image>()->SetSprite(TrelixUI::LoadSprite(PlayerNumberSprite));
+        Find(row, "right")->GetComponent<engine::Image>()->SetSprite(TrelixUI::LoadSprite(PlayerBarSprite));
+    }
+    return row;
+}
+
+engine::Routine TrelixVictoryView::AnimateRanking(engine::Ref<Node> content, engine::Ref<engine::ScrollRect> scroll,
+                                                  int player) {
+    Node* viewport = scroll ? scroll->Viewport() : nullptr;
+    if (!content || !viewport) co_return;
+    const float startOffset = std::max(0.0f, content->GetRect().height - viewport->GetRect().height);
+    content->SetAnchoredPosition({content->AnchoredPosition().x, startOffset});
+    co_await engine::WaitRealtime(RankingWait);
+
+    // The player's slot with two rows above it in view.
+    const float playerTop = RowStep * static_cast<float>(player) - 2 * RowStep;
+    const float endOffset = playerTop < 0 ? 0 : std::min(startOffset, playerTop);
+    for (float t = 0;; t += engine::Time::UnscaledDeltaTime()) {
+        if (!content) co_return;
+        const bool done = t >= RankingMotion;
+        const float e = done ? 1 : engine::Smoothstep(engine::Clamp01(t / RankingMotion));
+        content->SetAnchoredPosition({content->AnchoredPosition().x, engine::Lerp(startOffset, endOffset, e)});
+        for (int i = 0; i < RowCount; ++i)
+            if (_rows[i]) _rows[i]->SetAnchoredPosition(Vec2::Lerp(_rowStarts[i], Slot(i), e));
+        if (Node* row = _rows[player].Get())
+            row->SetLocalScale(done ? RowScale : RowScale + PlayerSwell * std::sin(std::numbers::pi_v<float> * e));
+        if (done) break;
+        co_await engine::NextFrame();
+    }
+    if (scroll) scroll->SetEnabled(true);
+}
+
+engine::Routine TrelixVictoryView::UnlockEntrance(engine::Ref<Node> pet) {
+    for (float t = 0; t < EntranceSeconds; t += engine::Time::UnscaledDeltaTime()) {
+        if (!_unlock) co_return;
+        _unlock->SetLocalScale(engine::Smoothstep(engine::Clamp01(t / EntranceSeconds)));
+        co_await engine::NextFrame();
+    }
+    if (_unlock) _unlock->SetLocalScale(1);
+    // The pet breathes until the routine is stopped: one rise and fall every 0.5 s.
+    for (float t = 0; pet; t += engine::Time::UnscaledDeltaTime()) {
+        pet->SetLocalScale({1, 1 + 0.03f * engine::PingPong(4 * t, 1), 1});
+        co_await engine::NextFrame();
+    }
+}
+
+} // namespace TrelixPort

@@ -1,0 +1,181 @@
+// The authored victory screen of the main scene, shown as a win shows it: the unlocked pet, the
+// win panel with its time and today's count, the leaderboard's animation and scrolling, and the
+// two ways out, each taken once.
+#include "BoardTestSupport.h"
+#include "data/TrelixCollectionData.h"
+#include "overlays/TrelixVictoryView.h"
+#include "ui/TrelixUI.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+
+using TrelixPort::TrelixVictoryView;
+
+namespace {
+
+class VictoryView : public TrelixTest::BoardTest {
+protected:
+    TrelixVictoryView* View() const { return Find("gameOverNode")->GetComponent<TrelixVictoryView>(); }
+    std::string TextOf(std::string_view path) const {
+        engine::Node* node = Find(path);
+        return node && node->GetComponent<engine::Text>() ? node->GetComponent<engine::Text>()->GetText() : "<none>";
+    }
+    bool Shown(std::string_view path) const { return Find(path) && Find(path)->ActiveInHierarchy(); }
+    engine::Node* Content() const { return Find("gameOverNode/winNode2/ranklist/group"); }
+    // A seed with which the next leaderboard for `seconds` puts the player at `rank`.
+    static std::uint32_t SeedForRank(int seconds, int rank) {
+        for (std::uint32_t seed = 1;; ++seed) {
+            engine::Random::Seed(seed);
+            if (TrelixPort::TrelixVictoryRanking::Create(seconds)[rank - 1].isPlayer) return seed;
+        }
+    }
+};
+
+TEST_F(VictoryView, ShowsTheUnlockedPetThenContinueRevealsTheTimeTodaysWinsAndTheBoard) {
+    TrelixPort::TrelixSave::RecordLevelWin();
+    TrelixPort::TrelixSave::RecordLevelWin();
+    View()->Show(App(), 12, 1, [] {});
+    Frames(1);
+    const auto& pet = TrelixPort::TrelixCollectionData::Items().at(0);
+    EXPECT_TRUE(Shown("gameOverNode/gameover_bg"));
+    EXPECT_TRUE(Shown("gameOverNode/showanimal"));
+    EXPECT_FALSE(Shown("gameOverNode/winNode2"));
+    EXPECT_EQ(TextOf("gameOverNode/showanimal/kuang/name"), pet.name);
+    EXPECT_EQ(TextOf("gameOverNode/showanimal/kuang/miaoshu"), pet.description);
+    EXPECT_EQ(TextOf("gameOverNode/showanimal/btn_close/New Label"), "继续");
+    EXPECT_EQ(Find("gameOverNode/showanimal/light/pet")->GetComponent<engine::Image>()->GetSprite(),
+              TrelixPort::TrelixUI::LoadSprite(pet.sprite));
+    EXPECT_TRUE(Shown("gameOverNode/showanimal/label2"));
+    EXPECT_FALSE(Shown("gameOverNode/showanimal/label3"));
+    EXPECT_FALSE(Shown("gameOverNode/showanimal/btn_share"));
+    // The panel pops in over 0.2 s, then the pet breathes (taller and back, never wider).
+    EXPECT_LT(Find("gameOverNode/showanimal")->LocalScale().x, 0.5f);
+    Seconds(0.25);
+    EXPECT_FLOAT_EQ(Find("gameOverNode/showanimal")->LocalScale().x, 1);
+    engine::Node* petNode = Find("gameOverNode/showanimal/light/pet");
+    float lowest = 2, highest = 0;
+    for (int i = 0; i < 30; ++i, Frames(1)) {
+        lowest = std::min(lowest, petNode->LocalScale().y);
+        highest = std::max(highest, petNode->LocalScale().y);
+        EXPECT_FLOAT_EQ(petNode->LocalScale().x, 1);
+    }
+    EXPECT_LT(lowest, 1.005f);
+    EXPECT_GT(highest, 1.025f);
+    EXPECT_LE(highest, 1.03f + 1e-4f);
+
+    TapNode("gameOverNode/showanimal/btn_close");
+    EXPECT_TRUE(View()->RankingShown());
+    EXPECT_FALSE(Shown("gameOverNode/showanimal"));
+    EXPECT_TRUE(Shown("gameOverNode/winNode2"));
+    EXPECT_EQ(TextOf("gameOverNode/winNode2/label1"), "累计用时 00:00:12");
+    EXPECT_EQ(TextOf("gameOverNode/winNode2/label2"), "恭喜您今日为战队贡献 2 次");
+    EXPECT_FALSE(Shown("gameOverNode/winNode2/btn_share"));
+    EXPECT_TRUE(Shown("gameOverNode/winNode2/btn_next"));
+    EXPECT_TRUE(Shown("gameOverNode/winNode2/btn_back"));
+
+    // Ten rows cloned from the hidden template, the player's drawn over the others.
+    engine::Node* content = Content();
+    ASSERT_EQ(content->ChildCount(), 11);
+    EXPECT_FALSE(Find("gameOverNode/winNode2/ranklist/group/list")->ActiveSelf());
+    EXPECT_EQ(content->Child(10)->Name(), "Player");
+    const auto& ranking = View()->Ranking();
+    for (int i = 0; i < 10; ++i) {
+        engine::Node* row = View()->RowNode(i);
+        ASSERT_TRUE(row);
+        SCOPED_TRACE(row->Name());
+        EXPECT_EQ(row->Name(), ranking[i].isPlayer ? "Player" : "Rank_" + std::to_string(i + 1));
+        EXPECT_EQ(row->GetComponent<engine::Text>(), nullptr);
+        EXPECT_EQ(row->FindPath("left/num")->GetComponent<engine::Text>()->GetText(), std::to_string(i + 1));
+        EXPECT_EQ(row->FindPath("right/name")->GetComponent<engine::Text>()->GetText(), ranking[i].name);
+        EXPECT_EQ(row->FindPath("right/time")->GetComponent<engine::Text>()->GetText(),
+                  TrelixPort::TrelixVictoryRanking::FormatTime(ranking[i].seconds));
+        EXPECT_EQ(row->Find("right")->GetComponent<engine::Image>()->GetSprite() ==
+                      TrelixPort::TrelixUI::LoadSprite("Trelix/UI/Cocos/rank_player_bar"),
+                  ranking[i].isPlayer);
+    }
+    // The board is built once per showing: a second reveal changes nothing.
+    engine::Ref<engine::Node> first = View()->RowNode(0);
+    View()->RevealRanking();
+    Frames(1);
+    EXPECT_TRUE(first);
+    EXPECT_EQ(View()->RowNode(0), first.Get());
+}
+
+TEST_F(VictoryView, TheLeaderboardWaitsThenRaisesThePlayersRowIntoPlaceAndThenScrolls) {
+    const std::uint32_t seed = SeedForRank(400, 7);
+    engine::Random::Seed(seed);
+    View()->Show(App(), 400, 0, [] {});
+    ASSERT_EQ(View()->Ranking()[6].name, "我");
+    engine::Node* player = Find("gameOverNode/winNode2/ranklist/group/Player");
+    engine::Node* eighth = Find("gameOverNode/winNode2/ranklist/group/Rank_8");
+    auto* scroll = Find("gameOverNode/winNode2/ranklist")->GetComponent<engine::ScrollRect>();
+    ASSERT_TRUE(player && eighth && scroll);
+    // The list starts scrolled to its bottom, where the player waits in the tenth slot.
+    EXPECT_FLOAT_EQ(Content()->AnchoredPosition().y, 390);
+    EXPECT_EQ(player->AnchoredPosition(), TrelixVictoryView::Slot(9));
+    EXPECT_EQ(eighth->AnchoredPosition(), TrelixVictoryView::Slot(6));
+    EXPECT_FALSE(scroll->Enabled());
+    Seconds(0.75);
+    EXPECT_EQ(player->AnchoredPosition(), TrelixVictoryView::Slot(9));
+
+    // Half-way through the motion the row has swollen and is between its two slots.
+    Seconds(0.65);
+    EXPECT_NEAR(player->LocalScale().x, 1.12f, 0.01f);
+    EXPECT_LT(player->AnchoredPosition().y, TrelixVictoryView::Slot(6).y - 20);
+    EXPECT_GT(player->AnchoredPosition().y, TrelixVictoryView::Slot(9).y + 20);
+    EXPECT_FALSE(scroll->Enabled());
+
+    Seconds(0.7);
+    EXPECT_EQ(player->AnchoredPosition(), TrelixVictoryView::Slot(6));
+    EXPECT_EQ(eighth->AnchoredPosition(), TrelixVictoryView::Slot(7));
+    EXPECT_FLOAT_EQ(player->LocalScale().x, 0.9f);
+    EXPECT_FLOAT_EQ(Content()->AnchoredPosition().y, 352); // two rows above the player in view
+    EXPECT_TRUE(scroll->Enabled());
+
+    // Now the player can scroll the whole list, up to its top.
+    engine::Node* list = Find("gameOverNode/winNode2/ranklist");
+    engine::Vec2 centre = list->LocalToScreen({});
+    engine::Input::Press(centre);
+    for (int i = 1; i <= 10; ++i) {
+        Frames(1);
+        engine::Input::Move(centre - engine::Vec2{0, 40.0f * i});
+    }
+    engine::Input::Release(centre - engine::Vec2{0, 400});
+    Seconds(0.5);
+    EXPECT_LT(Content()->AnchoredPosition().y, 200);
+    EXPECT_GE(Content()->AnchoredPosition().y, -0.01f);
+}
+
+TEST_F(VictoryView, WithoutAPetTheBoardComesAtOnceAndEachWayOutIsTakenOnce) {
+    int next = 0;
+    View()->Show(App(), 30, 0, [&next] { ++next; });
+    Frames(1);
+    EXPECT_FALSE(Shown("gameOverNode/showanimal"));
+    EXPECT_TRUE(Shown("gameOverNode/winNode2"));
+    EXPECT_EQ(Find("gameOverNode/showanimal/btn_close")->GetComponent<engine::Button>()->OnClick().ListenerCount(), 0);
+    EXPECT_EQ(TextOf("gameOverNode/winNode2/label1"), "累计用时 00:00:30");
+
+    // Two quick presses on "下一关": one next level.
+    engine::Node* button = Find("gameOverNode/winNode2/btn_next");
+    engine::Vec2 point = button->LocalToScreen({});
+    engine::Input::Tap(point);
+    engine::Input::Tap(point);
+    Frames(2);
+    EXPECT_EQ(next, 1);
+    EXPECT_TRUE(View()->Leaving());
+    EXPECT_FALSE(Find("gameOverNode")->ActiveSelf());
+    View()->Leave([&next] { ++next; });
+    EXPECT_EQ(next, 1);
+
+    // A new showing starts afresh; its back button leads to the start screen.
+    View()->Show(App(), 30, 0, [&next] { ++next; });
+    Seconds(2.1);
+    EXPECT_EQ(Content()->ChildCount(), 11); // the earlier rows are gone
+    TapNode("gameOverNode/winNode2/btn_back");
+    Frames(2);
+    EXPECT_EQ(next, 1);
+    EXPECT_TRUE(H().Log().Contains("TRELIX_SCENE_FLOW start"));
+}
+
+} // namespace
