@@ -288,6 +288,21 @@ def check_mark():
     return svg_doc(96, 96, K.icon(K.icon_check, 24, 24, 46), view="0 0 48 48")
 
 
+@picture("Trelix/UI/Common/exclaim", (80, 80), units=(40, 40), note="wobbling '!' badge 40 x 40 (tutorial clip tanhao)")
+def exclaim():
+    o = circle(20, 20, 17, RED, stroke=WHITE, sw=3) + circle(20, 20, 18.5, "none", sw=1.6)
+    o += ellipse(14, 12, 5, 3, WHITE, sw=0, opacity=0.35)
+    o += rect(17.5, 9, 5, 14, 2.5, WHITE, sw=0) + circle(20, 28.5, 2.8, WHITE, sw=0)
+    return svg_doc(80, 80, o, view="0 0 40 40")
+
+
+@picture("Trelix/UI/Common/ring", (140, 140), units=(70, 70), note="target ring 70 x 70 under a guide hand (tutorial clip newzhiyin)")
+def ring():
+    o = circle(35, 35, 30, WHITE, stroke=WHITE, sw=0, opacity=0.28)
+    o += circle(35, 35, 30, "none", stroke=WHITE, sw=5) + circle(35, 35, 18, "none", stroke=YELLOW, sw=4)
+    return svg_doc(140, 140, o, view="0 0 70 70")
+
+
 @picture("Trelix/UI/Common/lock", (128, 128), units=(64, 64), note="lock 64 x 64")
 def lock():
     return svg_doc(128, 128, K.icon(K.icon_lock, 32, 32, 62), view="0 0 64 64")
