@@ -1,41 +1,203 @@
-// TrelixGuidanceView — showing, timing out and clearing the board's guides.
+// TrelixGuidanceView — building the three guides, their per-frame placement, the HUD they hide
+// and its exact restore.
 
 #include "guidance/TrelixGuidanceView.h"
 
 #include "board/TrelixAnimal.h"
+#include "ui/TrelixUI.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace TrelixPort {
+
+using engine::Color;
+using engine::Node;
+using engine::Vec2;
 
 namespace {
 
 constexpr float GuideSeconds = 3.4f;
+constexpr float HandFadeStart = 3.0f;
+constexpr int SelectionShadeOrder = 100; // over the board's background, under the animals (101)
+constexpr float Pi = 3.14159265f;
+
+constexpr const char* HandPath = "Trelix/UI/Cocos/guide_hand";
+constexpr const char* BubblePath = "Trelix/UI/Guidance/bubble";
+constexpr const char* ArrowPath = "Trelix/UI/Guidance/arrow";
+constexpr const char* ChooseTargetPath = "Trelix/UI/Guidance/choose_target";
+
+// The HUD parts the selection guide hides: the main scene's bars and progress bar, and the bars
+// of a code-built HUD.
+constexpr const char* HudPaths[] = {"top", "bottom", "main/levelParent/进度条", "Top", "Toolbar"};
+
+float Now() {
+    return static_cast<float>(engine::Time::UnscaledTime());
+}
+
+// 0 at t = 0, 1 at 0.4 s, 0 at 0.8 s, and so on.
+float Bob(float t) {
+    float u = std::clamp(t - 1.6f * std::floor(t / 1.6f), 0.0f, 1.6f);
+    float k = (0.8f - std::fabs(u - 0.8f)) / 0.4f;
+    return k > 1 ? 2 - k : k;
+}
 
 } // namespace
 
-void TrelixGuidanceView::ShowTarget(engine::Node* screen, TrelixAnimal* target) {
-    Create(screen, Guide::Target);
+// ---- Showing -----------------------------------------------------------------------------------
+
+void TrelixGuidanceView::ShowTarget(Node* screen, TrelixAnimal* target) {
+    Create(screen, "IdleTargetGuide", Guide::Target);
     _target = target;
+    std::array<engine::Ref<Node>, 4> shades;
+    for (int i = 0; i < 4; ++i) {
+        engine::Image* shade = TrelixUI::Image("SpotlightShade" + std::to_string(i), _root.Get(), "", {0, 0},
+                                               {0, 0}, Color{0, 0, 0, 80.0f / 255}, false);
+        shade->SetRaycastTarget(false);
+        shades[i] = &shade->GetNode();
+    }
+    _shades = shades;
+    CreateBubble("点击小动物");
+    CreateHand();
+    PlaceParts();
     StartRoutine(DismissAfter(GuideSeconds));
 }
 
-void TrelixGuidanceView::ShowShuffle(engine::Node* screen, engine::Node* button) {
+void TrelixGuidanceView::ShowShuffle(Node* screen, Node* button) {
     if (!button || !button->ActiveInHierarchy()) return; // a guide already showing stays
-    Create(screen, Guide::Shuffle);
+    Create(screen, "IdleShuffleGuide", Guide::Shuffle);
     _button = button;
+    CreateBubble("试试洗牌，换个方向！");
+    CreateHand();
+    PlaceParts();
     StartRoutine(DismissAfter(GuideSeconds));
 }
 
-void TrelixGuidanceView::Create(engine::Node* screen, Guide guide) {
+void TrelixGuidanceView::ShowSelection(Node* screen, TrelixAnimal* target, std::function<void()> cancel) {
+    Create(screen, "TargetSelectionGuide", Guide::Selection);
+    _target = target;
+    Node* root = _root.Get();
+
+    engine::Image* shade = TrelixUI::StretchImage("SelectionShade", root, "", Color{0, 0, 0, 150.0f / 255});
+    shade->SetRaycastTarget(false);
+    TrelixUI::SetLayer(&shade->GetNode(), SelectionShadeOrder, false);
+    HideHud();
+
+    engine::Image* banner = TrelixUI::Image("ChooseTarget", root, ChooseTargetPath, {299, 46}, {0, 0});
+    banner->SetRaycastTarget(false);
+    banner->GetNode().SetAnchors({0.5f, 0}, {0.5f, 0});
+    banner->GetNode().SetAnchoredPosition({0, 65});
+
+    engine::Image* arrow = TrelixUI::Image("Arrow", root, ArrowPath, {56, 48}, {0, 0});
+    arrow->SetRaycastTarget(false);
+    arrow->GetNode().SetAnchors({0.5f, 0}, {0.5f, 0});
+    arrow->GetNode().SetAnchoredPosition({0, 120});
+    _arrow = &arrow->GetNode();
+
+    engine::Button* button = TrelixUI::Button(
+        "Cancel", root, "取消", {125, 58}, {0, 0}, Color{0.35f, 0.3f, 0.25f, 1},
+        [cancel = std::move(cancel)] {
+            if (cancel) cancel();
+        },
+        27);
+    Node& cancelNode = button->GetNode();
+    cancelNode.SetAnchors({1, 1}, {1, 1});
+    cancelNode.SetAnchoredPosition({-85, -65});
+    cancelNode.SetAsLastSibling();
+
+    CreateHand();
+    PlaceParts();
+}
+
+void TrelixGuidanceView::Create(Node* screen, const char* name, Guide guide) {
     Clear();
     _screen = screen;
     _guide = guide;
+    Node* root = TrelixUI::Rect(name, screen, {0, 0}, {0, 0});
+    root->SetAnchors({0, 0}, {1, 1});
+    root->SetSizeDelta({0, 0});
+    root->SetAnchoredPosition({0, 0});
+    TrelixUI::SetLayer(root, TrelixUI::BannerSortingOrder, true);
+    _root = root;
+    // Positions read by the first placement must be current.
+    engine::Canvas::ForceUpdateCanvases();
+    _started = Now();
 }
+
+void TrelixGuidanceView::CreateBubble(const char* message) {
+    engine::Image* bubble = TrelixUI::Image("Bubble", _root.Get(), BubblePath, {280, 88}, {0, 0});
+    bubble->SetRaycastTarget(false);
+    _bubble = &bubble->GetNode();
+    engine::Text* text =
+        TrelixUI::Text("Message", _bubble.Get(), message, 25, Color{0.35f, 0.16f, 0.05f, 1}, {250, 58}, {0, 7});
+    text->SetBold(true);
+    text->SetRaycastTarget(false);
+    // The shuffle line is one character wider than the bubble at 25 points: shrink rather than cut.
+    text->SetWordWrapping(false);
+    text->SetAutoSize(true);
+    text->SetAutoSizeRange(20, 25);
+}
+
+void TrelixGuidanceView::CreateHand() {
+    engine::Image* hand = TrelixUI::Image("Hand", _root.Get(), HandPath, {115, 117}, {0, 0});
+    hand->SetRaycastTarget(false);
+    _hand = hand;
+}
+
+// ---- The HUD under the selection guide ---------------------------------------------------------
+
+void TrelixGuidanceView::HideHud() {
+    std::array<engine::Ref<engine::CanvasGroup>, HudCount> groups;
+    for (int i = 0; i < HudCount; ++i) {
+        Node* node = _screen ? _screen->FindPath(HudPaths[i]) : nullptr;
+        if (!node) continue;
+        auto* group = node->GetOrAddComponent<engine::CanvasGroup>();
+        groups[i] = group;
+        _hudAlpha[i] = group->Alpha();
+        _hudInput[i] = group->BlocksRaycasts();
+        _hudInteraction[i] = group->Interactable();
+        group->SetAlpha(0);
+        group->SetBlocksRaycasts(false);
+        group->SetInteractable(false);
+    }
+    _hud = groups;
+}
+
+void TrelixGuidanceView::RestoreHud() {
+    if (!_hud) return;
+    for (int i = 0; i < HudCount; ++i) {
+        engine::CanvasGroup* group = (*_hud)[i].Get();
+        if (!group) continue;
+        group->SetAlpha(_hudAlpha[i]);
+        group->SetBlocksRaycasts(_hudInput[i]);
+        group->SetInteractable(_hudInteraction[i]);
+    }
+    _hud.reset();
+}
+
+// ---- Clearing ----------------------------------------------------------------------------------
 
 void TrelixGuidanceView::Clear() {
     StopAllRoutines();
-    _guide = Guide::None;
+    RestoreHud();
+    if (_root) {
+        _root->SetActive(false);
+        engine::Destroy(_root.Get());
+    }
+    _root.Reset();
+    _hand.Reset();
+    _arrow.Reset();
+    _bubble.Reset();
+    _shades.reset();
     _target.Reset();
     _button.Reset();
+    _guide = Guide::None;
 }
 
 engine::Routine TrelixGuidanceView::DismissAfter(float seconds) {
@@ -43,12 +205,78 @@ engine::Routine TrelixGuidanceView::DismissAfter(float seconds) {
     Clear();
 }
 
-void TrelixGuidanceView::Update() {
-    if (_guide == Guide::Target && (!_target || !_target->IsActive() || _target->IsMoving())) Clear();
-}
-
 void TrelixGuidanceView::OnDisable() {
     Clear();
+}
+
+// ---- Placement ---------------------------------------------------------------------------------
+
+void TrelixGuidanceView::Place(Node* rect, engine::Rect area) {
+    rect->SetSizeDelta(area.Size());
+    rect->SetAnchoredPosition(area.Center());
+}
+
+void TrelixGuidanceView::Update() {
+    PlaceParts();
+}
+
+void TrelixGuidanceView::PlaceParts() {
+    if (!_root) return;
+    Node* root = _root.Get();
+    if (_target && (!_target->IsActive() || _target->IsMoving())) {
+        if (_guide != Guide::Selection) {
+            Clear();
+            return;
+        }
+        _target.Reset();
+        if (_hand) _hand->GetNode().SetActive(false);
+    }
+    float t = Now() - _started;
+    engine::Rect r = root->GetRect();
+    float xMin = r.x, yMin = r.y, xMax = r.x + r.width, yMax = r.y + r.height;
+
+    Vec2 focus{0, 0};
+    Vec2 low{0, 0}, high{0, 0};
+    if (_target) {
+        _target->GetVisualWorldCorners(_corners);
+        low = high = root->WorldToLocal(_corners[0]);
+        for (const Vec2& corner : _corners) {
+            Vec2 p = root->WorldToLocal(corner);
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
+        focus = (low + high) / 2;
+    } else if (_button) {
+        focus = root->WorldToLocal(_button->WorldPosition());
+    }
+
+    if (_target && _shades) {
+        float m = 10 + 3 * std::sin(5 * Pi * t);
+        float bottom = std::clamp(low.y - m, yMin, yMax);
+        float top = std::clamp(high.y + m, bottom, yMax);
+        float left = std::clamp(low.x - m, xMin, xMax);
+        float right = std::clamp(high.x + m, left, xMax);
+        auto& s = *_shades;
+        if (s[0]) Place(s[0].Get(), engine::Rect::MinMax({xMin, top}, {xMax, yMax}));
+        if (s[1]) Place(s[1].Get(), engine::Rect::MinMax({xMin, yMin}, {xMax, bottom}));
+        if (s[2]) Place(s[2].Get(), engine::Rect::MinMax({xMin, bottom}, {left, top}));
+        if (s[3]) Place(s[3].Get(), engine::Rect::MinMax({right, bottom}, {xMax, top}));
+    }
+
+    if (_hand) {
+        float k = Bob(t);
+        float x = std::clamp(focus.x + 38, xMin + 58, xMax - 58);
+        float y = std::clamp(focus.y - 2.421001f - 37.578999f * k, yMin + 60, yMax - 60);
+        _hand->GetNode().SetAnchoredPosition({x, y});
+        float alpha = _guide == Guide::Selection || t < HandFadeStart
+                          ? 1.0f
+                          : std::clamp((GuideSeconds - t) / (GuideSeconds - HandFadeStart), 0.0f, 1.0f);
+        _hand->SetColor(Color{1, 1, 1, alpha});
+    }
+    if (_arrow) _arrow->SetAnchoredPosition({0, 120 + 8 * std::sin(6 * t)});
+    if (_bubble)
+        _bubble->SetAnchoredPosition(
+            {std::clamp(focus.x - 45, xMin + 145, xMax - 145), std::clamp(focus.y + 115, yMin + 55, yMax - 55)});
 }
 
 } // namespace TrelixPort

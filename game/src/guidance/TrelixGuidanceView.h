@@ -1,11 +1,23 @@
 #pragma once
-// TrelixGuidanceView: the tutorial guides over the board. It shows at most one guide at a time and
-// knows nothing of the rules: the level's controller decides when a guide is due and asks for it;
-// the view removes it after its time, when its target animal moves, or when it is cleared.
+// TrelixGuidanceView: the tutorial guides over the board — a pointing hand, a speech bubble, a
+// bouncing arrow, a pulsing spotlight around one animal, a dimming shade. It shows at most one
+// guide at a time and knows nothing of the rules: the level's controller decides when a guide is
+// due and asks for it; the view builds the overlay, animates it every frame on real time, and
+// removes it after its time, when its target animal moves, or when it is cleared.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/math/Math.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace engine {
+class CanvasGroup;
+class Image;
+} // namespace engine
 
 namespace TrelixPort {
 
@@ -13,30 +25,58 @@ class TrelixAnimal;
 
 class TrelixGuidanceView : public engine::Component {
 public:
-    enum class Guide { None, Target, Shuffle };
+    enum class Guide { None, Target, Shuffle, Selection };
 
-    // Points at an animal that can escape.
+    // "IdleTargetGuide": a spotlight on an animal that can escape, with bubble and hand; 3.4 s.
     void ShowTarget(engine::Node* screen, TrelixAnimal* target);
-    // Points at the shuffle button; nothing changes when the button is missing or inactive.
+    // "IdleShuffleGuide": bubble and hand at the shuffle button; 3.4 s. Nothing changes when the
+    // button is missing or inactive.
     void ShowShuffle(engine::Node* screen, engine::Node* button);
+    // "TargetSelectionGuide": the board dimmed under the animals, the HUD hidden, a banner, an
+    // arrow, the hand on `target` and a "取消" button that runs `cancel`; until cleared.
+    void ShowSelection(engine::Node* screen, TrelixAnimal* target, std::function<void()> cancel);
+    // Removes the guide and gives the HUD back exactly what the selection guide took.
     void Clear();
 
-    bool IsShowing() const { return _guide != Guide::None; }
-    Guide Current() const { return _guide; }
+    bool IsShowing() const { return static_cast<bool>(_root); }
+    Guide Current() const { return _root ? _guide : Guide::None; }
     TrelixAnimal* Target() const { return _target.Get(); }
+    engine::Node* Root() const { return _root.Get(); }
+
+    // Sizes `rect` to `area` and centres it there (both in its parent's space).
+    static void Place(engine::Node* rect, engine::Rect area);
 
 protected:
     void Update() override;
     void OnDisable() override;
 
 private:
-    void Create(engine::Node* screen, Guide guide);
+    void Create(engine::Node* screen, const char* name, Guide guide);
+    void CreateBubble(const char* message);
+    void CreateHand();
+    void HideHud();
+    void RestoreHud();
+    void PlaceParts();
     engine::Routine DismissAfter(float seconds);
 
+    static constexpr int HudCount = 5;
+
     engine::Ref<engine::Node> _screen;
-    Guide _guide{Guide::None};
+    engine::Ref<engine::Node> _root;
+    engine::Ref<engine::Image> _hand;
+    engine::Ref<engine::Node> _arrow;
+    engine::Ref<engine::Node> _bubble;
+    std::optional<std::array<engine::Ref<engine::Node>, 4>> _shades;
     engine::Ref<TrelixAnimal> _target;
     engine::Ref<engine::Node> _button;
+    float _started{0};
+    Guide _guide{Guide::None};
+    std::array<engine::Vec2, 4> _corners{};
+    // The HUD groups the selection guide hid, with what they were before.
+    std::optional<std::array<engine::Ref<engine::CanvasGroup>, HudCount>> _hud;
+    std::array<float, HudCount> _hudAlpha{};
+    std::array<bool, HudCount> _hudInput{};
+    std::array<bool, HudCount> _hudInteraction{};
 };
 
 } // namespace TrelixPort
