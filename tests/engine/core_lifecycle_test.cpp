@@ -195,6 +195,28 @@ TEST_F(LifecycleTest, ObjectsDestroyedInOnDestroyGoInTheSameFlush) {
     EXPECT_FALSE(bRef);
 }
 
+TEST_F(LifecycleTest, ATimedDestroyWaitsItsRealSecondsAndAnEarlierDestroyCancelsIt) {
+    Ref<Node> timed = Node::Create("timed");
+    Ref<Node> early = Node::Create("early");
+    Ref<Node> parent = Node::Create("parent");
+    Ref<Node> child = Node::Create("child", parent.Get());
+    Destroy(timed.Get(), 0.5f);
+    Destroy(early.Get(), 0.5f);
+    Destroy(child.Get(), 0.5f);
+    h.Frames(1);
+    Destroy(early.Get());
+    Destroy(parent.Get());
+    h.Frames(1);
+    EXPECT_FALSE(early);
+    EXPECT_FALSE(child);
+    Time::SetTimeScale(0.25f); // real time: the scale does not stretch the wait
+    h.Seconds(0.5 - 3.0 / 60);
+    EXPECT_TRUE(timed);
+    h.Frames(2);
+    EXPECT_FALSE(timed);
+    Time::SetTimeScale(1);
+}
+
 TEST_F(LifecycleTest, AnExceptionIsLoggedAndTheFrameGoesOn) {
     auto* bad = Node::Create("bad")->AddComponent<Probe>("bad");
     Node::Create("good")->AddComponent<Probe>("good");

@@ -233,6 +233,15 @@ TEST(NodeTree, FindsByNamePathAndDepthFirstIncludingInactive) {
     EXPECT_EQ(c->Path(), "root/a/b/c");
     EXPECT_EQ(SceneManager::ActiveScene().FindPath("root/c"), c2);
     EXPECT_EQ(c->Root(), root);
+
+    // A destroyed node is not found again while it waits for the end of the frame; a later
+    // namesake is.
+    Destroy(a);
+    EXPECT_EQ(root->Find("a"), nullptr);
+    EXPECT_EQ(root->FindPath("a/b/c"), nullptr);
+    EXPECT_EQ(root->FindDescendant("c"), c2);
+    Destroy(root);
+    EXPECT_EQ(SceneManager::ActiveScene().FindPath("root"), nullptr);
 }
 
 TEST(NodeTree, SiblingOrderCanBeChanged) {

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
+#include "engine/core/Time.h"
 #include "core/Scheduler.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ struct LifecycleState {
     // Components that have not had Start yet (creation order).
     std::vector<Ref<Component>> notStarted;
     std::vector<Ref<Object>> destroyQueue;
+    // Timed destructions: the object and the unscaled time at which it goes.
+    std::vector<std::pair<Ref<Object>, double>> timedDestroys;
 };
 
 LifecycleState& State() {
@@ -74,6 +77,12 @@ void Destroy(Object* object) {
         if (auto* c = dynamic_cast<Component*>(object)) detail::Scheduler::Pause(*c);
     }
     State().destroyQueue.emplace_back(object);
+}
+
+void Destroy(Object* object, float seconds) {
+    if (seconds <= 0) return Destroy(object);
+    if (!object || object->IsPendingDestroy()) return;
+    State().timedDestroys.emplace_back(object, Time::UnscaledTime() + seconds);
 }
 
 namespace detail {
@@ -241,7 +250,20 @@ static void DeleteComponent(Component& c) {
     owned.reset();
 }
 
+// Moves the timed destructions that are due (and drops those whose object is gone) to the queue.
+static void QueueDueTimedDestroys() {
+    auto& timed = State().timedDestroys;
+    const double now = Time::UnscaledTime();
+    std::erase_if(timed, [now](auto& entry) {
+        if (!entry.first) return true;
+        if (entry.second > now) return false;
+        Destroy(entry.first.Get());
+        return true;
+    });
+}
+
 void FlushDestroyQueue() {
+    QueueDueTimedDestroys();
     auto& queue = State().destroyQueue;
     // OnDestroy may destroy more objects: they join this same flush.
     for (size_t i = 0; i < queue.size(); ++i) {
@@ -262,6 +284,7 @@ void FlushDestroyQueue() {
 void ResetLifecycle() {
     auto& s = State();
     s.destroyQueue.clear();
+    s.timedDestroys.clear();
     s.notStarted.clear();
     Compact();
 }

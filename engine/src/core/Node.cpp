@@ -186,7 +186,7 @@ Scene* Node::GetScene() const {
 
 Node* Node::Find(std::string_view name) const {
     for (auto& child : _children)
-        if (child->Name() == name) return child.get();
+        if (child->Name() == name && !child->IsPendingDestroy()) return child.get();
     return nullptr;
 }
 
@@ -206,6 +206,7 @@ Node* Node::FindPath(std::string_view path) const {
 
 Node* Node::FindDescendant(std::string_view name) const {
     for (auto& child : _children) {
+        if (child->IsPendingDestroy()) continue;
         if (child->Name() == name) return child.get();
         if (Node* found = child->FindDescendant(name)) return found;
     }

@@ -74,7 +74,7 @@ Node* Scene::FindPath(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
     for (auto& root : _roots)
-        if (root->Name() == rootName)
+        if (root->Name() == rootName && !root->IsPendingDestroy())
             return slash == std::string_view::npos ? root.get() : root->FindPath(path.substr(slash + 1));
     return nullptr;
 }

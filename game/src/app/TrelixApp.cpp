@@ -17,7 +17,6 @@
 #include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -114,11 +113,6 @@ void TrelixApp::ShowGame() {
     engine::SceneManager::LoadScene(MainScene);
 }
 
-void TrelixApp::CloseModal() {
-    if (auto* modal = _modal.Get()) engine::Destroy(modal);
-    _modal.Reset();
-}
-
 void TrelixApp::EnterScene(engine::Scene& scene) {
     engine::Log::Info(SceneFlowLog + scene.Name());
     StopAllRoutines();
@@ -173,14 +167,8 @@ void TrelixApp::RenderGame() {
 void TrelixApp::BindCocosStartScene() {
     TrelixUI::SetSceneLayers(_screen.Get());
     if (auto* audio = Audio()) audio->PlayMusic("bgm_main");
-    BindButton(_screen.Get(), "bottomUI/start", [this] { ShowGame(); });
+    BindButton("bottomUI/start", [this] { ShowGame(); });
     TrelixSmokeDriver::StartIfRequested(this);
-}
-
-void TrelixApp::BindButton(engine::Node* root, std::string_view path, std::function<void()> action) {
-    auto* node = root ? root->FindPath(path) : nullptr;
-    auto* button = node ? node->GetComponent<engine::Button>() : nullptr;
-    if (button) TrelixButtonFeedback::Bind(button, std::move(action));
 }
 
 // --- Level data ------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/math/Math.h"
 #include "engine/scene/SceneManager.h"
 
 #include <functional>
@@ -56,20 +57,47 @@ public:
     // Both load by name; the app enters the new scene once the engine has loaded it.
     void ShowMenu();
     void ShowGame();
-    // Destroys the open modal, if any.
-    void CloseModal();
-    engine::Node* Modal() const { return _modal.Get(); }
-    void SetModal(engine::Node* modal) { _modal = modal; }
-    engine::Node* Notice() const { return _notice.Get(); }
-    void SetNotice(engine::Node* notice) { _notice = notice; }
-
-    // Binds the button at path under root (through the press feedback, replacing earlier click
-    // actions); a missing node, or a node without a button, is skipped.
-    static void BindButton(engine::Node* root, std::string_view path, std::function<void()> action);
 
     // Logs the entry, stops the app's routines, closes the modal, clears the overlay, binds the
     // scene's canvas and its buttons' feedback, then runs what the scene's (lower-cased) name asks.
     void EnterScene(engine::Scene& scene);
+
+    // --- Modals, scene popups and notices (TrelixAppModals.cpp) -----------------------------------
+    // Everything here is built under, or looked up from, the screen root; a path that does not
+    // resolve does nothing.
+    static constexpr float NoticeSeconds = 2.5f;
+    // Closes the open modal, then builds a new one of this window size over a dimmed backdrop on
+    // the popup layer: a tap on the backdrop closes it, a tap on the window does not. Returns the
+    // window ("Modal/Window"), to which callers add their content in window-centred units.
+    engine::Node* CreateModal(const std::string& title, engine::Vec2 size);
+    // A 600 x 380 modal with the message and a "知道了" button that closes it.
+    void ShowMessageModal(const std::string& title, const std::string& message);
+    // Deactivates the open modal at once (it is neither drawn nor found again) and destroys it.
+    void CloseModal();
+    engine::Node* Modal() const { return _modal.Get(); }
+    // A short message strip on the toast layer that goes by itself after NoticeSeconds; a new
+    // notice replaces the one shown.
+    void ShowNotice(const std::string& message);
+    engine::Node* Notice() const { return _notice.Get(); }
+    // Names joined by "/" from the screen root, child by child; a single name that is not a direct
+    // child is searched for among all descendants (FindSceneDescendant).
+    engine::Node* FindSceneTransform(std::string_view path) const;
+    // The first node named `name` below root, depth first, parents before their children, inactive
+    // nodes included.
+    static engine::Node* FindSceneDescendant(engine::Node* root, std::string_view name);
+    // Binds the button of the node at path through the press feedback (replacing its earlier click
+    // actions); a missing node, or one without a button, is left alone.
+    void BindButton(std::string_view path, std::function<void()> action);
+    // The same for a node that may have no button yet: it gets one, targeting its own graphic.
+    void BindImageButton(std::string_view path, std::function<void()> action);
+    // Shows an authored popup over its parent on the popup layer (its mask catching the taps
+    // behind it, drawn over its siblings), or hides it.
+    void SetScenePopup(std::string_view path, bool visible);
+    // Stretches the popup's first "mask", "mask2", "gameover_bg" or "bg" child over it and makes
+    // its graphic catch taps.
+    static void EnsureScenePopupMask(engine::Node* popup);
+    // SetScenePopup(path, true), drawn over every sibling.
+    void ShowCocosTemplate(std::string_view path);
 
     // --- Level data ------------------------------------------------------------------------------
     // Loads the level data when it is not loaded yet (fails with the level data's fixed messages).

@@ -150,8 +150,7 @@ TEST_F(SceneFlowTest, ASceneWithoutCanvasIsReportedAndTheNextEntersNormally) {
 TEST_F(SceneFlowTest, EnteringASceneClosesTheModalAndClearsTheOverlay) {
     Enter("start");
     auto* app = TrelixApp::Instance();
-    engine::Ref<engine::Node> modal = engine::Node::Create("Modal", app->ScreenRoot());
-    app->SetModal(modal.Get());
+    engine::Ref<engine::Node> modal = app->CreateModal("标题", {400, 300})->Parent();
     engine::Ref<engine::Node> overlayChild = engine::Node::Create("Toast", app->OverlayRoot());
 
     Enter("main");

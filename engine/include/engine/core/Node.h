@@ -63,6 +63,8 @@ public:
     Node* Root();
     Scene* GetScene() const;
 
+    // Lookups by name skip nodes already destroyed (waiting for the end of the frame), as
+    // GetComponent skips destroyed components: what is on its way out is not found again.
     // Direct child by name (first match), or null.
     Node* Find(std::string_view name) const;
     // "a/b/c" resolved child by child from this node; an empty path is this node; an empty

@@ -47,5 +47,9 @@ void Destroy(Object* object);
 inline void Destroy(Object& object) {
     Destroy(&object);
 }
+// Queues the object for deletion once `seconds` of real (unscaled) time have passed, at the end of
+// the frame in which they have; `seconds` <= 0 is Destroy(object). An object destroyed before then
+// (by another Destroy or with its parent) simply drops its timer.
+void Destroy(Object* object, float seconds);
 
 } // namespace engine

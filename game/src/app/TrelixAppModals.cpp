@@ -1,0 +1,138 @@
+// TrelixApp — the overlays of the screens outside the board: modals built in code, popups that
+// the authored scenes already hold, notices, and the path lookup and button binding through which
+// the screens reach their authored nodes.
+#include "app/TrelixApp.h"
+
+#include "ui/TrelixButtonFeedback.h"
+#include "ui/TrelixUI.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace TrelixPort {
+
+using engine::Color;
+using engine::Node;
+using engine::Vec2;
+
+// --- Modals ----------------------------------------------------------------------------------------
+
+Node* TrelixApp::CreateModal(const std::string& title, Vec2 size) {
+    CloseModal();
+    // The backdrop is the modal's own node: its button closes the modal, and the window's own
+    // button takes the taps that land on the window, so those never reach the backdrop.
+    auto* backdrop = TrelixUI::StretchImage("Modal", _screen.Get(), "", Color(0, 0, 0, 0.58f));
+    Node* modal = &backdrop->GetNode();
+    TrelixUI::SetLayer(modal, TrelixUI::PopupSortingOrder, true);
+    TrelixButtonFeedback::Bind(modal->AddComponent<engine::Button>(), [this] { CloseModal(); });
+    _modal = modal;
+
+    Node* window = TrelixUI::Panel("Window", modal, size, Color(1, 0.87f, 0.63f));
+    TrelixUI::AnimateEntrance(window);
+    TrelixButtonFeedback::Bind(window->AddComponent<engine::Button>(), [] {});
+
+    auto* heading = TrelixUI::Text("Title", window, title, 42, Color(0.62f, 0.19f, 0.04f), {size.x - 120, 80},
+                                   {0, size.y / 2 - 58});
+    heading->SetBold(true);
+    TrelixUI::Button("Close", window, "×", {66, 66}, {size.x / 2 - 48, size.y / 2 - 48}, Color(0.9f, 0.25f, 0.18f),
+                     [this] { CloseModal(); }, 42);
+    return window;
+}
+
+void TrelixApp::ShowMessageModal(const std::string& title, const std::string& message) {
+    Node* window = CreateModal(title, {600, 380});
+    TrelixUI::Text("Message", window, message, 28, Color(0.45f, 0.16f, 0.05f), {520, 120}, {0, 15});
+    TrelixUI::Button("Close", window, "知道了", {260, 72}, {0, -110}, Color(1, 0.5f, 0.08f), [this] { CloseModal(); },
+                     30);
+}
+
+void TrelixApp::CloseModal() {
+    // Destruction waits for the end of the frame; deactivated now, the old modal is neither drawn
+    // nor found by a path lookup nor hit by a tap for the rest of this frame.
+    if (Node* modal = _modal.Get()) {
+        modal->SetActive(false);
+        engine::Destroy(modal);
+    }
+    _modal.Reset();
+}
+
+// --- Notices ---------------------------------------------------------------------------------------
+
+void TrelixApp::ShowNotice(const std::string& message) {
+    if (Node* previous = _notice.Get()) {
+        previous->SetActive(false);
+        engine::Destroy(previous);
+    }
+    auto* strip = TrelixUI::Image("CollectionNotice", _screen.Get(), "", {570, 90}, {0, -390}, Color(0, 0, 0, 0.85f),
+                                  false);
+    strip->SetRaycastTarget(false);
+    Node* notice = &strip->GetNode();
+    _notice = notice;
+    TrelixUI::SetLayer(notice, TrelixUI::ToastSortingOrder, false);
+    TrelixUI::Text("Message", notice, message, 26, Color::White(), {540, 80}, {0, 0});
+    engine::Destroy(notice, NoticeSeconds);
+}
+
+// --- Path lookup -----------------------------------------------------------------------------------
+
+Node* TrelixApp::FindSceneTransform(std::string_view path) const {
+    Node* screen = _screen.Get();
+    if (!screen || path.empty()) return nullptr;
+    if (Node* node = screen->FindPath(path)) return node;
+    return path.find('/') == std::string_view::npos ? FindSceneDescendant(screen, path) : nullptr;
+}
+
+Node* TrelixApp::FindSceneDescendant(Node* root, std::string_view name) {
+    return root ? root->FindDescendant(name) : nullptr;
+}
+
+// --- Binding ---------------------------------------------------------------------------------------
+
+void TrelixApp::BindButton(std::string_view path, std::function<void()> action) {
+    Node* node = FindSceneTransform(path);
+    if (auto* button = node ? node->GetComponent<engine::Button>() : nullptr)
+        TrelixButtonFeedback::Bind(button, std::move(action));
+}
+
+void TrelixApp::BindImageButton(std::string_view path, std::function<void()> action) {
+    Node* node = FindSceneTransform(path);
+    if (!node) return;
+    auto* button = node->GetOrAddComponent<engine::Button>();
+    button->SetTargetGraphic(node->GetComponent<engine::Graphic>());
+    TrelixButtonFeedback::Bind(button, std::move(action));
+}
+
+// --- Scene popups ----------------------------------------------------------------------------------
+
+void TrelixApp::SetScenePopup(std::string_view path, bool visible) {
+    Node* popup = FindSceneTransform(path);
+    if (!popup) return;
+    if (!visible) {
+        popup->SetActive(false);
+        return;
+    }
+    popup->SetActive(true);
+    popup->Stretch();
+    TrelixUI::SetLayer(popup, TrelixUI::PopupSortingOrder, true);
+    EnsureScenePopupMask(popup);
+    popup->SetAsLastSibling();
+}
+
+void TrelixApp::EnsureScenePopupMask(Node* popup) {
+    if (!popup) return;
+    for (const char* name : {"mask", "mask2", "gameover_bg", "bg"}) {
+        Node* mask = popup->Find(name);
+        if (!mask) continue;
+        mask->Stretch();
+        if (auto* graphic = mask->GetComponent<engine::Graphic>()) graphic->SetRaycastTarget(true);
+        return;
+    }
+}
+
+void TrelixApp::ShowCocosTemplate(std::string_view path) {
+    SetScenePopup(path, true);
+    if (Node* popup = FindSceneTransform(path)) popup->SetAsLastSibling();
+}
+
+} // namespace TrelixPort
