@@ -161,16 +161,17 @@ def popup_victory():
     o = K.panel(620, 820, r=40)
     # a soft band behind the time and the contribution line
     o += rect(60, 62, 500, 118, 30, CREAM_DEEP, stroke="#EBCB97", sw=2.5)
-    for x, y, s in ((42, 100, 9), (578, 96, 11), (40, 720, 8), (580, 716, 9)):
+    for x, y, s in ((42, 100, 9), (578, 96, 11)):
         o += path(K.rounded_star_path(x, y, s, s * 0.45), YELLOW, sw=2)
     return svg_doc(930, 1230, o, view="0 0 620 820")
 
 
-@picture("Trelix/UI/Cocos/pet_frame", (810, 450), units=(540, 300), note="unlocked pet frame 'kuang' 540 x 300: name plate at (0, 90), description box below")
+@picture("Trelix/UI/Cocos/pet_frame", (810, 450), units=(540, 300), note="unlocked pet frame 'kuang' 540 x 300: name plate at (0, 90), description box 480 x 190 at (0, -28)")
 def pet_frame():
     o = K.panel(540, 300, r=32, inset=12)
-    o += K.plate(110, 36, 320, 50, "#FFD58A", sw=3)
-    o += rect(30, 102, 480, 166, 20, "#FFF9EA", stroke="#E7C58E", sw=2.5)
+    # the name "kuang/name" sits at (0, 90) from the centre, the description box 480 x 190 at (0, -28)
+    o += K.plate(120, 38, 300, 44, "#FFD58A", sw=3)
+    o += rect(30, 84, 480, 188, 20, "#FFF9EA", stroke="#E7C58E", sw=2.5)
     return svg_doc(810, 450, o, view="0 0 540 300")
 
 

@@ -1,6 +1,7 @@
 // The real executable, headless, played through its automation driver: from the start screen into
-// the first shipped level, which is solved with the level tool's tap order, to the win and the
-// saved level 2. And the self-play switch, which must report within its 3.4 s.
+// the first shipped level, which is solved with the level tool's tap order, to the win, the victory
+// screen and its ways out, and the saved level 2. And the self-play switch, which must report
+// within its 3.4 s.
 
 #include "TrelixRunTest.h"
 
@@ -8,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -88,6 +91,83 @@ private:
     std::FILE* _from{nullptr};
 };
 
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Calls `visit` on every node of a tree dump.
+void VisitNodes(const nlohmann::json& dump, const std::function<void(const nlohmann::json&)>& visit) {
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+        visit(node);
+        if (node.contains("children"))
+            for (const auto& child : node["children"])
+                walk(child);
+    };
+    if (!dump.contains("scenes")) return;
+    for (const auto& scene : dump["scenes"]) // references into the dump, which NodeAt hands out
+        if (scene.contains("nodes"))
+            for (const auto& root : scene["nodes"])
+                walk(root);
+}
+
+const nlohmann::json* NodeAt(const nlohmann::json& dump, const std::string& path) {
+    const nlohmann::json* found = nullptr;
+    VisitNodes(dump, [&](const nlohmann::json& node) {
+        if (!found && node.value("path", "") == path) found = &node;
+    });
+    return found;
+}
+
+bool Shown(const nlohmann::json& dump, const std::string& path) {
+    const nlohmann::json* node = NodeAt(dump, path);
+    return node && node->value("active", false);
+}
+
+std::string TextAt(const nlohmann::json& dump, const std::string& path) {
+    const nlohmann::json* node = NodeAt(dump, path);
+    return node ? node->value("text", "") : "<no node " + path + ">";
+}
+
+constexpr const char* RankingRows = "Canvas/gameOverNode/winNode2/ranklist/group/";
+
+// The names on the leaderboard's rows (the row template left out).
+std::set<std::string> RankingNames(const nlohmann::json& dump) {
+    std::set<std::string> names;
+    VisitNodes(dump, [&](const nlohmann::json& node) {
+        std::string path = node.value("path", "");
+        if (path.rfind(RankingRows, 0) == 0 && path.ends_with("/right/name") && node.value("active", false))
+            names.insert(node.value("text", ""));
+    });
+    return names;
+}
+
+// The top edge of a leaderboard row on the screen, in pixels from the bottom.
+double RowTop(const nlohmann::json& dump, const std::string& row) {
+    const nlohmann::json* node = NodeAt(dump, RankingRows + row);
+    if (!node) return -1;
+    const auto& rect = (*node)["rect"];
+    return rect[1].get<double>() + rect[3].get<double>();
+}
+
+// Every animal node of the active phase: "Canvas/.../Phase_X/Animal_<i>_<type>" by index.
+std::vector<std::string> AnimalPaths(const nlohmann::json& dump) {
+    std::vector<std::string> paths;
+    static const std::regex animal("Animal_([0-9]+)_.*");
+    VisitNodes(dump, [&](const nlohmann::json& node) {
+        std::string name = node.value("name", "");
+        std::smatch m;
+        if (std::regex_match(name, m, animal) && node.value("path", "").find("/RuntimeLevel/") != std::string::npos) {
+            size_t index = std::stoul(m[1]);
+            if (paths.size() <= index) paths.resize(index + 1);
+            paths[index] = node.value("path", "");
+        }
+    });
+    return paths;
+}
+
 class BoardPlay : public TrelixRunTest {
 protected:
     std::vector<std::string> Trelix(std::vector<std::string> options) const {
@@ -130,61 +210,99 @@ protected:
         return _log.find(text) != std::string::npos;
     }
 
+    // From the start screen into the first shipped level, solved with the level tool's taps (after
+    // `idleSeconds` of waiting on the board), up to its win.
+    void PlayFirstLevel(Child& game, double idleSeconds = 0) {
+        auto phases = Solve("1");
+        ASSERT_FALSE(phases.empty());
+        ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
+        ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
+        ASSERT_EQ(game.Ask("tap Canvas/bottomUI/start").rfind("ok", 0), 0u);
+        ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
+        if (idleSeconds > 0) game.Ask("advance " + std::to_string(idleSeconds));
+        for (size_t p = 0; p < phases.size(); ++p) {
+            SCOPED_TRACE("phase " + std::to_string(p));
+            game.Ask("advance 0.5"); // the entrance
+            auto paths = AnimalPaths(Dump(game));
+            for (int index : phases[p]) {
+                ASSERT_LT(static_cast<size_t>(index), paths.size());
+                std::string answer = game.Ask("tap " + paths[index]);
+                EXPECT_EQ(answer.rfind("ok", 0), 0u) << answer;
+                game.Ask("advance 0.8"); // an escape takes 0.72 s, a bump at most 0.63
+            }
+            if (p + 1 < phases.size()) game.Ask("advance 3"); // completion and the way into the next phase
+        }
+        ASSERT_TRUE(AdvanceUntilLog(game, "TrelixGameController: level 1 won", 3));
+    }
+
+    static nlohmann::json Dump(Child& game) {
+        std::string dump = game.Ask("dump");
+        EXPECT_EQ(dump.rfind("ok ", 0), 0u);
+        return nlohmann::json::parse(dump.size() > 3 ? dump.substr(3) : "{}", nullptr, false);
+    }
+
     std::string _log;
 };
 
-// Every animal node of the active phase: "Canvas/.../Phase_X/Animal_<i>_<type>" by index.
-std::vector<std::string> AnimalPaths(const nlohmann::json& dump) {
-    std::vector<std::string> paths;
-    std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& node) {
-        std::string name = node.value("name", "");
-        static const std::regex animal("Animal_([0-9]+)_.*");
-        std::smatch m;
-        if (std::regex_match(name, m, animal) &&
-            node.value("path", "").find("/RuntimeLevel/") != std::string::npos) {
-            size_t index = std::stoul(m[1]);
-            if (paths.size() <= index) paths.resize(index + 1);
-            paths[index] = node.value("path", "");
-        }
-        if (node.contains("children"))
-            for (const auto& child : node["children"])
-                visit(child);
-    };
-    for (const auto& scene : dump.value("scenes", nlohmann::json::array()))
-        for (const auto& root : scene.value("nodes", nlohmann::json::array()))
-            visit(root);
-    return paths;
-}
 
-TEST_F(BoardPlay, TheFirstShippedLevelIsSolvedByTapsAndWon) {
-    auto phases = Solve("1");
-    ASSERT_FALSE(phases.empty());
-
+TEST_F(BoardPlay, TheFirstShippedLevelIsWonOntoTheVictoryScreenAndNextLevelPlaysLevelTwo) {
     Child game(Trelix({"--automation"}));
     ASSERT_TRUE(game.Started());
-    ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
-    ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
-    ASSERT_EQ(game.Ask("tap Canvas/bottomUI/start").rfind("ok", 0), 0u);
-    ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
+    PlayFirstLevel(game);
+    if (HasFatalFailure()) return;
 
-    for (size_t p = 0; p < phases.size(); ++p) {
-        SCOPED_TRACE("phase " + std::to_string(p));
-        game.Ask("advance 0.5"); // the entrance
-        std::string dump = game.Ask("dump");
-        ASSERT_EQ(dump.rfind("ok ", 0), 0u);
-        auto paths = AnimalPaths(nlohmann::json::parse(dump.substr(3)));
-        for (int index : phases[p]) {
-            ASSERT_LT(static_cast<size_t>(index), paths.size());
-            std::string answer = game.Ask("tap " + paths[index]);
-            EXPECT_EQ(answer.rfind("ok", 0), 0u) << answer;
-            game.Ask("advance 0.8"); // an escape takes 0.72 s, a bump at most 0.63
-        }
-        if (p + 1 < phases.size()) game.Ask("advance 3"); // completion and the way into the next phase
+    // A fresh store: the first pet is unlocked and shown first.
+    nlohmann::json dump = Dump(game);
+    EXPECT_TRUE(Shown(dump, "Canvas/gameOverNode/showanimal"));
+    EXPECT_FALSE(Shown(dump, "Canvas/gameOverNode/winNode2"));
+    EXPECT_FALSE(TextAt(dump, "Canvas/gameOverNode/showanimal/kuang/name").empty());
+    game.Ask("advance 0.3");
+    ASSERT_EQ(game.Ask("tap Canvas/gameOverNode/showanimal/btn_close").rfind("ok", 0), 0u);
+    game.Ask("frames 1");
+    dump = Dump(game);
+    EXPECT_FALSE(Shown(dump, "Canvas/gameOverNode/showanimal"));
+    EXPECT_TRUE(std::regex_match(TextAt(dump, "Canvas/gameOverNode/winNode2/label1"),
+                                 std::regex("累计用时 00:00:[0-5][0-9]")))
+        << TextAt(dump, "Canvas/gameOverNode/winNode2/label1");
+    EXPECT_EQ(TextAt(dump, "Canvas/gameOverNode/winNode2/label2"), "恭喜您今日为战队贡献 1 次");
+    EXPECT_EQ(RankingNames(dump).size(), 10u);
+    EXPECT_TRUE(RankingNames(dump).count("我"));
+
+    // The player's row waits at the bottom, then rises into its place.
+    game.Ask("advance 0.5");
+    double waiting = RowTop(Dump(game), "Player");
+    game.Ask("advance 1.7");
+    double placed = RowTop(Dump(game), "Player");
+    EXPECT_GT(placed, waiting + 50);
+
+    // Then the list scrolls: a drag up shows its lower rows.
+    std::string list = game.Ask("find Canvas/gameOverNode/winNode2/ranklist");
+    auto rect = nlohmann::json::parse(list.substr(3))["rect"];
+    double x = rect[0].get<double>() + rect[2].get<double>() / 2, y = rect[1].get<double>() + 100;
+    double before = RowTop(Dump(game), "Rank_10");
+    game.Ask("press " + std::to_string(x) + " " + std::to_string(y));
+    for (int i = 1; i <= 8; ++i) {
+        game.Ask("frames 1");
+        game.Ask("move " + std::to_string(x) + " " + std::to_string(y + 30 * i));
     }
-    ASSERT_TRUE(AdvanceUntilLog(game, "TrelixGameController: level 1 won", 3));
-    // The result panel offers the next level; the saved level is already the next one.
-    std::string panel = game.Ask("find Canvas/ResultOverlay/ResultPanel/Primary");
-    EXPECT_NE(panel.find("\"active\":true"), std::string::npos) << panel;
+    game.Ask("release " + std::to_string(x) + " " + std::to_string(y + 240));
+    game.Ask("advance 0.5");
+    EXPECT_GT(RowTop(Dump(game), "Rank_10"), before + 50);
+
+    // "下一关" twice at the same point before a frame has run: the main scene loads once, for level 2.
+    _log += game.Ask("log");
+    const size_t mainEntries = Count(_log, "TRELIX_SCENE_FLOW main");
+    std::string next = game.Ask("find Canvas/gameOverNode/winNode2/btn_next");
+    ASSERT_EQ(next.rfind("ok ", 0), 0u) << next;
+    auto button = nlohmann::json::parse(next.substr(3))["rect"];
+    std::string point = std::to_string(button[0].get<double>() + button[2].get<double>() / 2) + " " +
+                        std::to_string(button[1].get<double>() + button[3].get<double>() / 2);
+    EXPECT_EQ(game.Ask("tap " + point).rfind("ok", 0), 0u);
+    EXPECT_EQ(game.Ask("tap " + point).rfind("ok", 0), 0u);
+    game.Ask("advance 1");
+    _log += game.Ask("log");
+    EXPECT_EQ(Count(_log, "TRELIX_SCENE_FLOW main"), mainEntries + 1);
+    EXPECT_EQ(TextAt(Dump(game), "Canvas/top/levelBg/levellabel"), "第 2 关");
     game.Ask("quit");
     EXPECT_EQ(game.Wait(), 0);
 
@@ -192,6 +310,50 @@ TEST_F(BoardPlay, TheFirstShippedLevelIsSolvedByTapsAndWon) {
     auto prefs = nlohmann::json::parse(Read("prefs/prefs.json"), nullptr, false);
     ASSERT_TRUE(prefs.is_object()) << Read("prefs/prefs.json");
     EXPECT_EQ(prefs.value("TrelixStage.Level", 0), 2);
+}
+
+TEST_F(BoardPlay, TheVictoryScreensBackButtonLeadsToTheStartScreen) {
+    Child game(Trelix({"--automation"}));
+    ASSERT_TRUE(game.Started());
+    PlayFirstLevel(game);
+    if (HasFatalFailure()) return;
+    game.Ask("advance 0.3");
+    game.Ask("tap Canvas/gameOverNode/showanimal/btn_close");
+    game.Ask("advance 2.2");
+    _log += game.Ask("log");
+    const size_t startEntries = Count(_log, "TRELIX_SCENE_FLOW start");
+    EXPECT_EQ(game.Ask("tap Canvas/gameOverNode/winNode2/btn_back").rfind("ok", 0), 0u);
+    game.Ask("advance 0.5");
+    _log += game.Ask("log");
+    EXPECT_EQ(Count(_log, "TRELIX_SCENE_FLOW start"), startEntries + 1);
+    game.Ask("quit");
+    EXPECT_EQ(game.Wait(), 0);
+}
+
+// A nickname file of three names and a play past 300 s (the lowest places): the screen still
+// shows ten different names, generated ones among them, and the game goes on.
+TEST_F(BoardPlay, ALongPlayWithThreeNicknamesStillShowsTheWholeLeaderboard) {
+    fs::path root = _dir / "resources";
+    fs::copy(TRELIX_RESOURCE_DIR, root, fs::copy_options::recursive);
+    std::ofstream(root / "Trelix/Data/victory-names.json") << R"({"names": ["阿牛", "小羊", "小猪"]})";
+    Child game(Trelix({"--automation", "--resources", root.string()}));
+    ASSERT_TRUE(game.Started());
+    PlayFirstLevel(game, 305);
+    if (HasFatalFailure()) return;
+    game.Ask("advance 0.3");
+    game.Ask("tap Canvas/gameOverNode/showanimal/btn_close");
+    game.Ask("advance 2.2");
+    nlohmann::json dump = Dump(game);
+    EXPECT_TRUE(std::regex_match(TextAt(dump, "Canvas/gameOverNode/winNode2/label1"),
+                                 std::regex("累计用时 00:05:[0-5][0-9]")))
+        << TextAt(dump, "Canvas/gameOverNode/winNode2/label1");
+    auto names = RankingNames(dump);
+    EXPECT_EQ(names.size(), 10u);
+    EXPECT_TRUE(names.count("我") && names.count("阿牛") && names.count("小羊") && names.count("小猪"));
+    _log += game.Ask("log");
+    EXPECT_EQ(Count(_log, "generated names fill the leaderboard"), 1u);
+    game.Ask("quit");
+    EXPECT_EQ(game.Wait(), 0);
 }
 
 TEST_F(BoardPlay, TheSelfPlaySwitchReportsThreePointFourSecondsAfterTheStartScreen) {

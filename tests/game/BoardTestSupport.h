@@ -22,7 +22,9 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/UiSystem.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +78,20 @@ protected:
         Frames(1);
     }
 
+    // Enters a main scene that lacks the victory screen "gameOverNode" (the shipped scene without
+    // it), as a scene converted without that screen would be: a win then shows the result panel.
+    void EnterMainWithoutVictoryScreen() {
+        std::ifstream file(std::string(TRELIX_RESOURCE_DIR) + "/Scenes/main.json");
+        auto scene = nlohmann::json::parse(file);
+        auto& children = scene["nodes"][0]["children"];
+        for (auto it = children.begin(); it != children.end();)
+            it = (*it)["name"] == "gameOverNode" ? children.erase(it) : it + 1;
+        std::string error;
+        ASSERT_TRUE(engine::SceneManager::LoadSceneFromJson("main", scene.dump(), &error)) << error;
+        Frames(1);
+        ASSERT_FALSE(Find("gameOverNode"));
+    }
+
     engine::testing::Harness& H() { return *_harness; }
     void Frames(int n) { _harness->Frames(n); }
     void Seconds(double s) { _harness->Seconds(s); }
@@ -94,9 +110,10 @@ protected:
             board->SetName("RuntimeLevel (old)");
             engine::Destroy(board);
         }
-        // What an earlier level left on the screen (a result panel over everything).
+        // What an earlier level left on the screen (a result panel or the victory screen over everything).
         for (int i = Screen()->ChildCount() - 1; i >= 0; --i)
             if (Screen()->Child(i)->Name() == "ResultOverlay") engine::Destroy(Screen()->Child(i));
+        if (engine::Node* victory = Find("gameOverNode")) victory->SetActive(false);
         Frames(1);
         engine::Node* node = engine::Node::Create("GameController", Screen());
         auto* game = node->AddComponent<TrelixGameController>();

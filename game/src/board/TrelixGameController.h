@@ -16,7 +16,7 @@
 //   TrelixGameControllerLayout.cpp    start, phase loading, entrance, housekeeping, pause, restart
 //   TrelixGameControllerTaps.cpp      tap reaction, escape, the resolution of a stop, stranded animals
 //   TrelixGameControllerProgress.cpp  escapes, combo, phase completion, win, deadlock, guidance
-//   TrelixGameControllerResults.cpp   the result panel, the self-play step
+//   TrelixGameControllerResults.cpp   the victory screen or the result panel, the self-play step
 
 #include "board/TrelixGameBoard.h"
 #include "data/TrelixLevelRecords.h"
@@ -73,7 +73,12 @@ public:
     void ShowHint();
     // Prompts the shuffle tool, unless the level has ended, a transition runs or a video plays.
     void PromptShuffleProp();
+    // Puts the win on screen: the authored victory screen when the scene has it whole, else the
+    // procedural result panel with `message`. `primary` starts the next level.
     void ShowResult(const std::string& message, std::function<void()> primary);
+    // Shows the authored victory screen ("gameOverNode"); false, showing nothing, when the scene
+    // has none or lacks a node of it (which is logged).
+    bool ShowCocosWin(std::function<void()> primary);
     void PlaySound(std::string_view name, float volume) const;
 
     // --- The parts -------------------------------------------------------------------------------

@@ -1,10 +1,14 @@
-// TrelixGameController — the result panel shown when a level is won, and the self-play step.
+// TrelixGameController — what a won level shows (the authored victory screen, or the result panel
+// built in code when the scene lacks it), and the self-play step.
 
 #include "board/TrelixAnimal.h"
 #include "app/TrelixApp.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
+#include "overlays/TrelixVictoryView.h"
+#include "engine/core/Log.h"
 #include "ui/TrelixUI.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -13,12 +17,45 @@ namespace TrelixPort {
 using engine::Color;
 using engine::Node;
 
+namespace {
+
+// Draws a code-built button with one of the content's button pictures instead of a flat
+// rectangle; its caption moves up onto the picture's face, above the darker lip.
+void DressButton(engine::Button* button, std::string_view picture) {
+    auto* image = button->GetComponent<engine::Image>();
+    image->SetSprite(TrelixUI::LoadSprite(picture));
+    image->SetColor(Color::White());
+    if (Node* caption = button->GetNode().Find("Label"))
+        caption->SetAnchoredPosition({0, button->GetNode().SizeDelta().y * 0.05f});
+}
+
+} // namespace
+
 // ---- Result ------------------------------------------------------------------------------------
 
 void TrelixGameController::ShowResult(const std::string& message, std::function<void()> primary) {
     ResetGuidance(true);
     _hud->ClearToast();
+    if (ShowCocosWin(primary)) return;
     BuildResultPanel(message, std::move(primary));
+}
+
+bool TrelixGameController::ShowCocosWin(std::function<void()> primary) {
+    Node* screen = _cocosCanvas ? _cocosCanvas->Find(TrelixVictoryView::NodeName) : nullptr;
+    if (!screen) return false;
+    std::vector<std::string> missing = TrelixVictoryView::MissingNodes(*screen);
+    if (!missing.empty()) {
+        std::string list;
+        for (const auto& path : missing)
+            list += (list.empty() ? "" : ", ") + path;
+        engine::Log::Error(std::string("The victory screen ") + TrelixVictoryView::NodeName + " lacks " + list +
+                           "; the result panel is shown instead.");
+        return false;
+    }
+    screen->SetActive(true);
+    auto* view = screen->GetOrAddComponent<TrelixVictoryView>();
+    view->Show(_app, static_cast<int>(_elapsedSeconds), _unlockedPet, std::move(primary));
+    return true;
 }
 
 void TrelixGameController::BuildResultPanel(const std::string& message, std::function<void()> primary) {
@@ -35,19 +72,22 @@ void TrelixGameController::BuildResultPanel(const std::string& message, std::fun
                                          {500, 90}, {0, 150}, 4);
     title->SetBold(true);
     TrelixUI::Text("Message", p, message, 31, Color{0.4f, 0.16f, 0.05f, 1}, {500, 130}, {0, 30}, 4);
-    TrelixUI::Button(
-        "Primary", p, "下一关", {300, 80}, {0, -100}, Color{1, 0.43f, 0.05f, 1},
-        [primary = std::move(primary)] {
-            if (primary) primary();
-        },
-        32);
+    // The pictures carry the buttons' colours, orange (1, 0.43, 0.05) and blue (0.35, 0.58, 0.75).
+    DressButton(TrelixUI::Button(
+                    "Primary", p, "下一关", {300, 80}, {0, -100}, Color{1, 0.43f, 0.05f, 1},
+                    [primary = std::move(primary)] {
+                        if (primary) primary();
+                    },
+                    32),
+                "Trelix/UI/Common/btn_orange");
     TrelixApp* app = _app;
-    TrelixUI::Button(
-        "Menu", p, "返回首页", {240, 66}, {0, -190}, Color{0.35f, 0.58f, 0.75f, 1},
-        [app] {
-            if (app) app->ShowMenu();
-        },
-        27);
+    DressButton(TrelixUI::Button(
+                    "Menu", p, "返回首页", {240, 66}, {0, -190}, Color{0.35f, 0.58f, 0.75f, 1},
+                    [app] {
+                        if (app) app->ShowMenu();
+                    },
+                    27),
+                "Trelix/UI/Common/btn_blue");
 }
 
 // ---- Self-play ---------------------------------------------------------------------------------

@@ -1,8 +1,11 @@
 // Escapes turning into the flow of a level: the combo and its sounds, a phase completing into the
-// next one and the last one into the win, the result panel, and the stuck board.
+// next one and the last one into the win, the result panel of a scene without the victory screen,
+// and the stuck board.
 
 #include "BoardTestSupport.h"
 #include "engine/platform/Prefs.h"
+#include "ui/TrelixUI.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 namespace TrelixTest {
@@ -85,6 +88,7 @@ TEST_F(BoardProgress, ComboSoundsPlayAtTenTwentyAndThirtyOnly) {
 }
 
 TEST_F(BoardProgress, APhaseCompletesIntoTheNextAndTheLastIntoTheWin) {
+    EnterMainWithoutVictoryScreen();
     TrelixPort::TrelixSave::SetLevel(1);
     int collected = TrelixPort::TrelixSave::CollectedPets();
     TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)}), Phase(Column(2), "Difficult")}));
@@ -120,9 +124,14 @@ TEST_F(BoardProgress, APhaseCompletesIntoTheNextAndTheLastIntoTheWin) {
     EXPECT_EQ(TrelixPort::TrelixSave::CollectedPets(), collected + 1);
     EXPECT_EQ(game->UnlockedPet(), collected + 1);
 
-    // The result panel says so, and its primary button starts the next level.
+    // On a scene without the victory screen the result panel says so, drawn with the content's
+    // button pictures, and its primary button starts the next level.
     engine::Node* message = Find("ResultOverlay/ResultPanel/Message");
     ASSERT_NE(message, nullptr);
+    EXPECT_EQ(Find("ResultOverlay/ResultPanel/Primary")->GetComponent<engine::Image>()->GetSprite(),
+              TrelixPort::TrelixUI::LoadSprite("Trelix/UI/Common/btn_orange"));
+    EXPECT_EQ(Find("ResultOverlay/ResultPanel/Menu")->GetComponent<engine::Image>()->GetSprite(),
+              TrelixPort::TrelixUI::LoadSprite("Trelix/UI/Common/btn_blue"));
     EXPECT_EQ(message->GetComponent<engine::Text>()->GetText(), "通关成功！\n解锁了新藏品");
     EXPECT_EQ(Find("ResultOverlay/ResultPanel/ResultTitle")->GetComponent<engine::Text>()->GetText(),
               "恭喜获胜");
@@ -138,6 +147,7 @@ TEST_F(BoardProgress, APhaseCompletesIntoTheNextAndTheLastIntoTheWin) {
 }
 
 TEST_F(BoardProgress, AWinWithEveryPetCollectedSaysSoPlainlyAndTheMenuButtonLeadsHome) {
+    EnterMainWithoutVictoryScreen();
     TrelixPort::TrelixSave::SetLevel(4);
     engine::Prefs::SetInt("TrelixStage.CollectedPets", 1000); // read as every pet of the catalog
     TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)})}));

@@ -10,11 +10,12 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
-using TrelixPort::TrelixVictoryView;
-
+namespace TrelixTest {
 namespace {
 
-class VictoryView : public TrelixTest::BoardTest {
+using TrelixPort::TrelixVictoryView;
+
+class VictoryView : public BoardTest {
 protected:
     TrelixVictoryView* View() const { return Find("gameOverNode")->GetComponent<TrelixVictoryView>(); }
     std::string TextOf(std::string_view path) const {
@@ -178,4 +179,56 @@ TEST_F(VictoryView, WithoutAPetTheBoardComesAtOnceAndEachWayOutIsTakenOnce) {
     EXPECT_TRUE(H().Log().Contains("TRELIX_SCENE_FLOW start"));
 }
 
+// --- Shown by a won level ----------------------------------------------------------------------
+
+TEST_F(VictoryView, AWonLevelShowsItsPetThenItsTimeAndNextLevelPlaysTheSavedLevel) {
+    TrelixPort::TrelixSave::SetLevel(1);
+    const int pet = TrelixPort::TrelixSave::CollectedPets() + 1;
+    TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)})}));
+    Seconds(2);
+    Tap(*game->AnimalAt(0));
+    Seconds(0.72 + 0.45);
+    ASSERT_TRUE(game->Ended());
+    EXPECT_FALSE(Find("ResultOverlay"));
+    EXPECT_TRUE(Shown("gameOverNode/showanimal"));
+    EXPECT_EQ(TextOf("gameOverNode/showanimal/kuang/name"), TrelixPort::TrelixCollectionData::Items().at(pet - 1).name);
+    // Over the HUD and the board: the screen is the last child of the canvas, on the popup layer.
+    engine::Node* screen = Find("gameOverNode");
+    EXPECT_EQ(screen->SiblingIndex(), screen->Parent()->ChildCount() - 1);
+
+    Seconds(0.3);
+    TapNode("gameOverNode/showanimal/btn_close");
+    const int seconds = static_cast<int>(game->ElapsedSeconds());
+    EXPECT_GE(seconds, 3);
+    EXPECT_EQ(TextOf("gameOverNode/winNode2/label1"),
+              "累计用时 " + TrelixPort::TrelixVictoryRanking::FormatTime(seconds));
+    EXPECT_EQ(TextOf("gameOverNode/winNode2/label2"), "恭喜您今日为战队贡献 1 次");
+    EXPECT_EQ(View()->Seconds(), seconds);
+
+    Seconds(2.1);
+    engine::Ref<TrelixGameController> won = game;
+    TapNode("gameOverNode/winNode2/btn_next");
+    Frames(2);
+    EXPECT_FALSE(won);
+    ASSERT_TRUE(Game());
+    EXPECT_EQ(Game()->Level().id, App()->GetCurrentLevel().id);
+    EXPECT_EQ(TextOf("top/levelBg/levellabel"), "第 2 关");
+    EXPECT_FALSE(Shown("gameOverNode"));
+}
+
+TEST_F(VictoryView, AScreenLackingANodeGivesWayToTheResultPanelAndSaysWhich) {
+    Find("gameOverNode/winNode2/ranklist/group/list/right/time")->SetName("clock");
+    engine::Destroy(Find("gameOverNode/showanimal/kuang/name")->GetComponent<engine::Text>());
+    TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)})}));
+    Tap(*game->AnimalAt(0));
+    Seconds(0.72 + 0.45);
+    ASSERT_TRUE(game->Ended());
+    EXPECT_TRUE(Shown("ResultOverlay/ResultPanel/Primary"));
+    EXPECT_FALSE(Shown("gameOverNode"));
+    EXPECT_TRUE(H().Log().Contains(
+        "The victory screen gameOverNode lacks winNode2/ranklist/group/list/right/time, showanimal/kuang/name; "
+        "the result panel is shown instead."));
+}
+
 } // namespace
+} // namespace TrelixTest
