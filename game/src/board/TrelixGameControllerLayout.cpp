@@ -24,10 +24,6 @@ constexpr float BoundsCheckInterval = 0.2f;
 constexpr float IdleShuffleHintSeconds = 4;
 constexpr float IdleTargetHintSeconds = 20;
 
-float Smoothstep(float t) {
-    return t * t * (3 - 2 * t);
-}
-
 } // namespace
 
 float TrelixGameController::Now() {
@@ -92,7 +88,7 @@ engine::Routine TrelixGameController::EntranceRoutine() {
     group->SetAlpha(0);
     float elapsed = 0;
     while (elapsed < EntranceSeconds) {
-        float e = Smoothstep(engine::Clamp01(elapsed / EntranceSeconds));
+        float e = engine::Smoothstep(engine::Clamp01(elapsed / EntranceSeconds));
         phase->SetLocalScale(scaled(EntranceStartScale + (1 - EntranceStartScale) * e));
         group->SetAlpha(e);
         co_await engine::NextFrame();
