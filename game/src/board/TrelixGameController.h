@@ -9,7 +9,8 @@
 //   TrelixGameHud        the bound HUD: lamps, combo display, pause popup, toast, prop labels
 //   TrelixGameTools      the tools and the props they spend
 //   TrelixGuidanceView   the guides over the board (the controller decides when one is due)
-// The HUD, tools and guidance are components on the controller's node, so their routines end
+//   TrelixEffects        the atom burst, the fireworks, the difficulty transition
+// The HUD, tools, guidance and effects are components on the controller's node, so their routines end
 // with the level.
 //
 // The controller's own sources, by concern:
@@ -34,6 +35,7 @@ namespace TrelixPort {
 
 class TrelixAnimal;
 class TrelixApp;
+class TrelixEffects;
 class TrelixGameHud;
 class TrelixGameTools;
 
@@ -86,6 +88,7 @@ public:
     const TrelixGameBoard& Board() const { return _board; }
     TrelixGameHud& Hud() const { return *_hud; }
     TrelixGameTools& Tools() const { return *_tools; }
+    TrelixEffects& Effects() const { return *_effects; }
     // The guides' view, added to this node on first use.
     TrelixGuidanceView& Guidance();
     // What the guidance view shows now (tests and the self-play driver read it).
@@ -132,6 +135,7 @@ private:
     TrelixGameBoard _board;
     engine::Ref<TrelixGameHud> _hud;
     engine::Ref<TrelixGameTools> _tools;
+    engine::Ref<TrelixEffects> _effects;
     engine::Ref<TrelixGuidanceView> _guidance;
     int _phaseIndex{0};
     int _phaseTotal{0};

@@ -6,6 +6,7 @@
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
 #include "board/TrelixGameTools.h"
+#include "overlays/TrelixEffects.h"
 #include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -41,6 +42,7 @@ void TrelixGameController::InitializeCocosScene(TrelixApp* app, const LevelDefin
 
     _hud = GetNode().AddComponent<TrelixGameHud>();
     _tools = GetNode().AddComponent<TrelixGameTools>();
+    _effects = GetNode().AddComponent<TrelixEffects>();
     _hud->Bind(this, cocosCanvas);
     _tools->Bind(this);
 

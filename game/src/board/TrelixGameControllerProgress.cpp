@@ -8,6 +8,7 @@
 #include "board/TrelixGameHud.h"
 #include "board/TrelixGameTools.h"
 #include "data/TrelixSave.h"
+#include "overlays/TrelixEffects.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -66,10 +67,12 @@ engine::Routine TrelixGameController::CompletePhaseRoutine() {
 
     int next = _phaseIndex + 1;
     // Only the next phase is looked at: an empty one ends the level.
-    if (next < static_cast<int>(_level.phases.size()) && !_level.phases[next].animals.empty())
+    if (next < static_cast<int>(_level.phases.size()) && !_level.phases[next].animals.empty()) {
+        co_await _effects->PlayDifficultyTransition(_app ? _app->ScreenRoot() : _cocosCanvas.Get());
         LoadPhase(next);
-    else
+    } else {
         Win();
+    }
 }
 
 void TrelixGameController::Win() {

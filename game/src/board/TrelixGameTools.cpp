@@ -5,6 +5,8 @@
 #include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
+#include "app/TrelixApp.h"
+#include "overlays/TrelixEffects.h"
 
 namespace TrelixPort {
 
@@ -53,9 +55,13 @@ bool TrelixGameTools::ConsumeProp(Prop prop) {
 }
 
 void TrelixGameTools::RemoveWithEffect(TrelixAnimal* animal) {
-    if (!animal || !animal->IsActive()) return;
+    // A moving animal is already on its way (bumping or leaving): a remove now would burst it and
+    // leave it on the board.
+    if (!animal || !animal->IsActive() || animal->IsMoving() || !_game) return;
     engine::Ref<TrelixAnimal> removed = animal;
     engine::Ref<TrelixGameController> game = _game;
+    if (engine::Node* screen = game->App() ? game->App()->ScreenRoot() : nullptr)
+        game->Effects().PlayAtomBurst(screen, screen->WorldToLocal(animal->GetNode().WorldPosition()));
     animal->MoveTo(animal->Position() + engine::Vec2{0, RemoveRise}, RemoveSeconds, true, [game, removed] {
         if (game) game->OnEscaped(removed.Get());
     });

@@ -165,7 +165,7 @@ TEST_F(BoardHud, APhaseThatEmptiesWhileThePopupIsOpenCompletesWhenItCloses) {
     TapAt(ScreenOf(*game->Hud().PausePopup()->FindPath("kuang/btn_jixu")));
     EXPECT_TRUE(game->Transitioning());
     EXPECT_EQ(Played("right"), 1);
-    Seconds(0.4);
+    Seconds(0.4 + 1.25); // the completion pause, then the difficulty banner
     EXPECT_EQ(game->PhaseIndex(), 1);
     EXPECT_EQ(game->Remaining(), 1);
 

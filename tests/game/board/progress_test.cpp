@@ -104,7 +104,11 @@ TEST_F(BoardProgress, APhaseCompletesIntoTheNextAndTheLastIntoTheWin) {
     Seconds(0.3);
     EXPECT_EQ(game->PhaseIndex(), 0); // the completion pause of 0.35 s
     Seconds(0.1);
+    EXPECT_EQ(game->PhaseIndex(), 0); // then the difficulty banner, 1.2 s
+    EXPECT_NE(Find("DifficultyTransition"), nullptr);
+    Seconds(1.25);
     EXPECT_EQ(game->PhaseIndex(), 1);
+    EXPECT_EQ(Find("DifficultyTransition"), nullptr);
     EXPECT_EQ(game->Remaining(), 2);
     EXPECT_FALSE(Find("main/levelParent/进度条/square1/light")->ActiveSelf());
     EXPECT_TRUE(Find("main/levelParent/进度条/square2/light")->ActiveSelf());
@@ -185,7 +189,7 @@ TEST_F(BoardProgress, ALaterEscapeAfterTheLastStartsNoSecondCompletion) {
     ASSERT_EQ(game->Remaining(), 0);
     game->OnEscaped(nullptr);
     EXPECT_EQ(game->Remaining(), 0);
-    Seconds(0.4);
+    Seconds(0.4 + 1.25); // the completion pause, then the difficulty banner
     EXPECT_EQ(game->PhaseIndex(), 1);
     EXPECT_EQ(Played("right"), 1);
     Seconds(2);
