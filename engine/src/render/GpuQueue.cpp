@@ -6,9 +6,11 @@ namespace engine::render_detail {
 
 namespace {
 
+// Never destroyed: textures held by other statics (a font's atlas pages) are released during the
+// process's exit, after a static vector here would already be gone.
 std::vector<unsigned>& Queue() {
-    static std::vector<unsigned> queue;
-    return queue;
+    static auto* queue = new std::vector<unsigned>();
+    return *queue;
 }
 
 unsigned& ContextCounter() {
