@@ -32,6 +32,12 @@ protected:
         return s.str();
     }
 
+    // A copy of the shipped resources to change.
+    std::filesystem::path CopyResources() {
+        std::filesystem::copy(TRELIX_RESOURCE_DIR, _dir / "resources", std::filesystem::copy_options::recursive);
+        return _dir / "resources";
+    }
+
     std::optional<engine::testing::TempFolder> _folder;
     std::filesystem::path _dir;
 };

@@ -3,9 +3,8 @@
 // screen and its ways out, and the saved level 2. And the self-play switch, which must report
 // within its 3.4 s.
 
-#include "TrelixRunTest.h"
+#include "TrelixGameRun.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,118 +16,17 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A child process with its standard input and output connected to us.
-class Child {
-public:
-    explicit Child(const std::vector<std::string>& argv) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        _pid = fork();
-        if (_pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            std::vector<char*> args;
-            for (const auto& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        _to = fdopen(in[1], "w");
-        _from = fdopen(out[0], "r");
-    }
-    ~Child() {
-        if (_to) std::fclose(_to);
-        if (_from) std::fclose(_from);
-        if (_pid > 0) {
-            int status = 0;
-            if (waitpid(_pid, &status, WNOHANG) == 0) {
-                kill(_pid, SIGTERM);
-                waitpid(_pid, &status, 0);
-            }
-        }
-    }
-    bool Started() const { return _pid > 0 && _to && _from; }
-
-    std::string ReadLine() {
-        std::string line;
-        for (int c; (c = std::fgetc(_from)) != EOF && c != '\n';)
-            line.push_back(static_cast<char>(c));
-        return line;
-    }
-    // One command, one answer ("ok ..." or "error ...").
-    std::string Ask(const std::string& command) {
-        std::fprintf(_to, "%s\n", command.c_str());
-        std::fflush(_to);
-        return ReadLine();
-    }
-    int Wait() {
-        if (_to) {
-            std::fclose(_to);
-            _to = nullptr;
-        }
-        int status = 0;
-        waitpid(_pid, &status, 0);
-        _pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t _pid{-1};
-    std::FILE* _to{nullptr};
-    std::FILE* _from{nullptr};
-};
-
 size_t Count(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
-}
-
-// Calls `visit` on every node of a tree dump.
-void VisitNodes(const nlohmann::json& dump, const std::function<void(const nlohmann::json&)>& visit) {
-    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
-        visit(node);
-        if (node.contains("children"))
-            for (const auto& child : node["children"])
-                walk(child);
-    };
-    if (!dump.contains("scenes")) return;
-    for (const auto& scene : dump["scenes"]) // references into the dump, which NodeAt hands out
-        if (scene.contains("nodes"))
-            for (const auto& root : scene["nodes"])
-                walk(root);
-}
-
-const nlohmann::json* NodeAt(const nlohmann::json& dump, const std::string& path) {
-    const nlohmann::json* found = nullptr;
-    VisitNodes(dump, [&](const nlohmann::json& node) {
-        if (!found && node.value("path", "") == path) found = &node;
-    });
-    return found;
-}
-
-bool Shown(const nlohmann::json& dump, const std::string& path) {
-    const nlohmann::json* node = NodeAt(dump, path);
-    return node && node->value("active", false);
-}
-
-std::string TextAt(const nlohmann::json& dump, const std::string& path) {
-    const nlohmann::json* node = NodeAt(dump, path);
-    return node ? node->value("text", "") : "<no node " + path + ">";
 }
 
 constexpr const char* RankingRows = "Canvas/gameOverNode/winNode2/ranklist/group/";
@@ -168,19 +66,8 @@ std::vector<std::string> AnimalPaths(const nlohmann::json& dump) {
     return paths;
 }
 
-class BoardPlay : public TrelixRunTest {
+class BoardPlay : public TrelixGameRun {
 protected:
-    std::vector<std::string> Trelix(std::vector<std::string> options) const {
-        std::vector<std::string> argv{std::string(TRELIX_BINARY_DIR) + "/game/trelix",
-                                      "--headless",
-                                      "--prefs",
-                                      (_dir / "prefs").string(),
-                                      "--log",
-                                      (_dir / "log.txt").string()};
-        argv.insert(argv.end(), options.begin(), options.end());
-        return argv;
-    }
-
     // The tap order the level tool finds for each phase of a level, as animal indices.
     std::vector<std::vector<int>> Solve(const std::string& level) const {
         std::string command = std::string(TRELIX_BINARY_DIR) + "/tools/levels/trelix-levels solve " +
@@ -198,16 +85,6 @@ protected:
                 phases.back().push_back(i);
         }
         return phases;
-    }
-
-    // Advances the game by `step` seconds until a new log line contains `text` (or `limit` passes).
-    bool AdvanceUntilLog(Child& game, const std::string& text, double limit, double step = 0.1) {
-        for (double t = 0; t < limit; t += step) {
-            if (_log.find(text) != std::string::npos) return true;
-            game.Ask("advance " + std::to_string(step));
-            _log += game.Ask("log");
-        }
-        return _log.find(text) != std::string::npos;
     }
 
     // From the start screen into the first shipped level, solved with the level tool's taps (after
@@ -234,16 +111,7 @@ protected:
         }
         ASSERT_TRUE(AdvanceUntilLog(game, "TrelixGameController: level 1 won", 3));
     }
-
-    static nlohmann::json Dump(Child& game) {
-        std::string dump = game.Ask("dump");
-        EXPECT_EQ(dump.rfind("ok ", 0), 0u);
-        return nlohmann::json::parse(dump.size() > 3 ? dump.substr(3) : "{}", nullptr, false);
-    }
-
-    std::string _log;
 };
-
 
 TEST_F(BoardPlay, TheFirstShippedLevelIsWonOntoTheVictoryScreenAndNextLevelPlaysLevelTwo) {
     Child game(Trelix({"--automation"}));

@@ -27,12 +27,6 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // A copy of the shipped resources to break.
-    fs::path CopyResources() {
-        fs::copy(TRELIX_RESOURCE_DIR, _dir / "resources", fs::copy_options::recursive);
-        return _dir / "resources";
-    }
-
     std::string Path(const std::string& name) const { return (_dir / name).string(); }
 };
 

@@ -6,7 +6,6 @@
 #include "board/TrelixGameController.h"
 #include "app/TrelixLoadingView.h"
 #include "data/TrelixSave.h"
-#include "selfplay/TrelixSmokeDriver.h"
 #include "board/TrelixSpineLibrary.h"
 #include "ui/TrelixUI.h"
 #include "engine/assets/Resources.h"
@@ -131,6 +130,8 @@ void TrelixApp::EnterScene(engine::Scene& scene) {
     EnsureCoreData();
     if (name == MainScene)
         RenderGame();
+    else if (name == StartScene && !FindSceneTransform("bottomUI"))
+        BuildMenu(); // a start scene without its authored menu gets the one built from code
     else
         BindCocosStartScene();
 }
@@ -160,15 +161,6 @@ void TrelixApp::RenderGame() {
     auto* controllerNode = engine::Node::Create("GameController", _screen.Get());
     const LevelDefinition& level = GetCurrentLevel();
     controllerNode->AddComponent<TrelixGameController>()->InitializeCocosScene(this, level, _screen.Get());
-}
-
-// The start screen's layers, its music and the start button; the menu's other buttons, popups and
-// settings are bound here as they come.
-void TrelixApp::BindCocosStartScene() {
-    TrelixUI::SetSceneLayers(_screen.Get());
-    if (auto* audio = Audio()) audio->PlayMusic("bgm_main");
-    BindButton("bottomUI/start", [this] { ShowGame(); });
-    TrelixSmokeDriver::StartIfRequested(this);
 }
 
 // --- Level data ------------------------------------------------------------------------------------

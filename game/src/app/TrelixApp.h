@@ -14,6 +14,7 @@
 #include "engine/math/Math.h"
 #include "engine/scene/SceneManager.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -99,6 +100,15 @@ public:
     // SetScenePopup(path, true), drawn over every sibling.
     void ShowCocosTemplate(std::string_view path);
 
+    // --- Start screen ----------------------------------------------------------------------------
+    // The menu built from code: the fallback of a start screen without its authored menu, and the
+    // screen the procedural skin picker returns to. Grants the daily reward once per local date.
+    void RenderMenu();
+    // A modal of the regional teams, their scores growing with the player's level.
+    void ShowRanking();
+    // A team's score at a level, in 64 bits: a large stored level must not wrap it negative.
+    static std::int64_t RankingScore(int team, int level);
+
     // --- Level data ------------------------------------------------------------------------------
     // Loads the level data when it is not loaded yet (fails with the level data's fixed messages).
     void EnsureCoreData();
@@ -128,6 +138,11 @@ private:
     void RenderGame();
     // The start scene's menu; also bound for every scene that is neither "loading" nor "main".
     void BindCocosStartScene();
+    // The menu built from code, in place of everything under the screen root. Scene entry calls it
+    // for a start scene without its authored menu: it has just closed the modal and stopped the
+    // app's routines, all but the native loading screen's wait, which goes on.
+    void BuildMenu();
+    engine::Routine ShowDailyRewardNextFrame();
     engine::Routine LoadingRoutine();
     static std::shared_ptr<engine::ResourceRequest> Preload(const std::string& path);
     engine::Routine HideNativeLoadingAfterLogo();

@@ -126,8 +126,8 @@ void TrelixGameHud::BindLevelBadge(Node* canvas) {
         image->SetColor(engine::Color::White());
         image->SetRaycastTarget(false);
     }
-    std::string caption = "第 " + std::to_string(TrelixSave::Level()) + " 关";
-    engine::Text* label = TrelixCocosWidgets::Label(badge, "levellabel", caption, {144, 44}, 24,
+    engine::Text* label = TrelixCocosWidgets::Label(badge, "levellabel", TrelixUI::LevelCaption(TrelixSave::Level()),
+                                                    {144, 44}, 24,
                                                     engine::TextAlignment::MiddleCenter);
     label->GetNode().SetAnchoredPosition({0, 0});
     label->SetColor({0.4f, 0.16f, 0.05f, 1});

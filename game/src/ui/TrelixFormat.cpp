@@ -27,4 +27,8 @@ std::string TrelixUI::FormatNumber(int number) {
     return std::string(text) + "万";
 }
 
+std::string TrelixUI::LevelCaption(int level) {
+    return "第 " + std::to_string(level) + " 关";
+}
+
 } // namespace TrelixPort

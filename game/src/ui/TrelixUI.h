@@ -109,6 +109,8 @@ public:
     // Below 10000: the number with "," group separators (9999 -> "9,999"); from 10000 on: tens of
     // thousands with one decimal and "万" (12345 -> "1.2万").
     static std::string FormatNumber(int number);
+    // "第 12 关": a level as every screen names it.
+    static std::string LevelCaption(int level);
 };
 
 } // namespace TrelixPort

@@ -1,0 +1,163 @@
+// TrelixApp: the start screen. The authored menu's bindings, the menu built from code with its
+// daily reward, and the regional ranking.
+#include "app/TrelixApp.h"
+
+#include "app/TrelixAudio.h"
+#include "data/TrelixSave.h"
+#include "selfplay/TrelixSmokeDriver.h"
+#include "ui/TrelixUI.h"
+#include "engine/core/Node.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Effects.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace TrelixPort {
+
+namespace {
+
+// A button of the authored menu and what pressing it does.
+struct MenuButton {
+    const char* path;
+    void (*press)(TrelixApp&);
+};
+
+// The menu's own buttons; the handbook's button is shown once these are bound.
+const MenuButton ScreenButtons[] = {
+    {"bottomUI/start", [](TrelixApp& app) { app.ShowGame(); }},
+};
+
+// The popups' openers and closers, the two videos and the two features still to come.
+const MenuButton PopupButtons[] = {
+    {"bottomUI/btn_dingwei", [](TrelixApp& app) { app.SetScenePopup("diqu_pop", true); }},
+    {"topUI/btn_limit", [](TrelixApp& app) { app.SetScenePopup("limit_pop", true); }},
+    {"topUI/kefu", [](TrelixApp& app) { app.ShowMessageModal("联系客服", "客服功能将在平台接口接入后开放"); }},
+    {"bottomUI/btn_share", [](TrelixApp& app) { app.ShowMessageModal("分享", "分享功能将在平台接口接入后开放"); }},
+    {"Ranklist/backColor/back_btn", [](TrelixApp& app) { app.SetScenePopup("Ranklist", false); }},
+    {"diqu_pop/kuang/close", [](TrelixApp& app) { app.SetScenePopup("diqu_pop", false); }},
+    {"limit_pop/limit_pop/closeBtn", [](TrelixApp& app) { app.SetScenePopup("limit_pop", false); }},
+    {"handbook/kuang/close_btn", [](TrelixApp& app) { app.SetScenePopup("handbook", false); }},
+    {"handbook/mask", [](TrelixApp& app) { app.SetScenePopup("handbook", false); }},
+    {"skinnode/kuang/close_btn", [](TrelixApp& app) { app.SetScenePopup("skinnode", false); }},
+    {"skinnode/mask", [](TrelixApp& app) { app.SetScenePopup("skinnode", false); }},
+};
+
+struct RegionalTeam {
+    const char* name;
+    int baseScore;
+};
+
+const RegionalTeam RegionalTeams[] = {
+    {"广东队", 2100}, {"河南队", 1700}, {"江苏队", 1500}, {"山东队", 1300},
+    {"四川队", 1150}, {"浙江队", 1100}, {"安徽队", 1000},
+};
+
+constexpr float DesignHeight = 1334;
+const engine::Color MenuBrown{0.45f, 0.16f, 0.05f, 1};
+const engine::Color ButtonOrange{1, 0.5f, 0.08f, 1};
+
+// White captions sit on the cream window: a brown rim keeps them readable.
+void Rim(engine::Text* text) {
+    auto* outline = text->GetNode().AddComponent<engine::Outline>();
+    outline->SetEffectColor({0.45f, 0.18f, 0.08f, 1});
+    outline->SetEffectDistance({3, -3});
+}
+
+} // namespace
+
+// --- The authored menu -----------------------------------------------------------------------------
+
+void TrelixApp::BindCocosStartScene() {
+    TrelixUI::SetSceneLayers(_screen.Get());
+    if (auto* audio = Audio()) audio->PlayMusic("bgm_main");
+    if (auto* label = FindSceneTransform("bottomUI/level/label"))
+        if (auto* text = label->GetComponent<engine::Text>()) text->SetText(TrelixUI::LevelCaption(TrelixSave::Level()));
+    for (const auto& button : ScreenButtons)
+        BindButton(button.path, [this, press = button.press] { press(*this); });
+    if (auto* handbook = FindSceneTransform("bottomUI/btn_book")) handbook->SetActive(true);
+    for (const auto& button : PopupButtons)
+        BindButton(button.path, [this, press = button.press] { press(*this); });
+    TrelixSmokeDriver::StartIfRequested(this);
+}
+
+// --- The menu built from code ----------------------------------------------------------------------
+
+void TrelixApp::RenderMenu() {
+    CloseModal();
+    StopAllRoutines(); // a daily reward still waiting for its frame must not open a second modal
+    BuildMenu();
+}
+
+void TrelixApp::BuildMenu() {
+    engine::Node* screen = _screen.Get();
+    TrelixUI::DestroyChildren(screen);
+    if (auto* audio = Audio()) audio->PlayMusic("bgm_main");
+
+    // The layout is drawn for the 1334-unit-high design; a shorter screen (a tablet) gets all of it
+    // scaled down about the centre rather than cut off at the top and bottom.
+    engine::Canvas::ForceUpdateCanvases();
+    const float fit = std::min(1.0f, screen->GetRect().height / DesignHeight);
+    auto place = [fit](engine::Node& node) {
+        node.SetAnchoredPosition(node.AnchoredPosition() * fit);
+        node.SetLocalScale(fit);
+        return &node;
+    };
+
+    TrelixUI::StretchImage("MenuBackground", screen, "Trelix/Backgrounds/menu");
+    place(TrelixUI::Image("Logo", screen, "Trelix/UI/logo", {520, 330}, {0, 380})->GetNode());
+    auto* skin = place(TrelixUI::Image("SelectedSkin", screen, "Trelix/Skins/" + std::to_string(TrelixSave::Skin()),
+                                       {240, 360}, {0, 45})
+                           ->GetNode());
+    TrelixUI::AnimatePulse(skin, 0.035f, 2.5f);
+    auto* level = TrelixUI::Text("Level", screen, TrelixUI::LevelCaption(TrelixSave::Level()), 40,
+                                 {0.55f, 0.18f, 0.05f, 1}, {340, 70}, {0, -210});
+    level->SetBold(true);
+    place(level->GetNode());
+    place(TrelixUI::SpriteButton("Start", screen, "Trelix/UI/Cocos/start_button", {360, 145}, {0, -330},
+                                 [this] { ShowGame(); })
+              ->GetNode());
+    place(TrelixUI::IconButton("Rank", screen, "Trelix/UI/rank", {105, 132}, {-250, -500}, [this] { ShowRanking(); })
+              ->GetNode());
+
+    if (TrelixSave::ClaimDailyReward()) StartRoutine(ShowDailyRewardNextFrame());
+    TrelixSmokeDriver::StartIfRequested(this);
+}
+
+engine::Routine TrelixApp::ShowDailyRewardNextFrame() {
+    co_await engine::NextFrame();
+    engine::Node* window = CreateModal("每日奖励", {600, 470});
+    Rim(TrelixUI::Text("Gift", window, "奖", 100, engine::Color::White(), {180, 150}, {0, 55}));
+    TrelixUI::Text("Message", window, "今日登录奖励\n洗牌 ×1\u3000飞碟 ×1", 32, MenuBrown, {500, 130}, {0, -65});
+    TrelixUI::Button("Claim", window, "收下", {260, 72}, {0, -155}, ButtonOrange, [this] { CloseModal(); }, 30);
+}
+
+// --- Ranking ---------------------------------------------------------------------------------------
+
+std::int64_t TrelixApp::RankingScore(int team, int level) {
+    return std::int64_t{RegionalTeams[team].baseScore} + std::int64_t{8 - team} * std::int64_t{level};
+}
+
+void TrelixApp::ShowRanking() {
+    engine::Node* window = CreateModal("地区排行榜", {620, 810});
+    const int level = TrelixSave::Level();
+    for (int i = 0; i < static_cast<int>(std::size(RegionalTeams)); ++i) {
+        const float y = 245.0f - 68.0f * static_cast<float>(i);
+        const engine::Color colour = i < 3 ? engine::Color{1, 0.5f - 0.08f * static_cast<float>(i), 0.08f, 1}
+                                           : engine::Color{0.5f, 0.25f, 0.1f, 1};
+        TrelixUI::Text("Rank" + std::to_string(i), window,
+                       std::to_string(i + 1) + "\u3000" + RegionalTeams[i].name, 27, colour, {330, 55}, {-70, y}, 3);
+        // What is shown stays a count the display can write, however far the player has come.
+        const auto shown = static_cast<int>(std::min<std::int64_t>(RankingScore(i, level),
+                                                                   std::numeric_limits<int>::max()));
+        TrelixUI::Text("Score" + std::to_string(i), window, TrelixUI::FormatNumber(shown), 25, colour, {180, 55},
+                       {190, y}, 5);
+    }
+    Rim(TrelixUI::Text("Mine", window, "我的进度：" + TrelixUI::LevelCaption(level), 28, engine::Color::White(),
+                       {500, 65}, {0, -280}));
+}
+
+} // namespace TrelixPort

@@ -1,0 +1,145 @@
+#pragma once
+// The real executable as a child process driven through its automation commands (one command line
+// out, one answer line back), and what the end-to-end tests read from its tree dumps.
+#include "TrelixRunTest.h"
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+// A child process with its standard input and output connected to us.
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& argv) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        _pid = fork();
+        if (_pid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            std::vector<char*> args;
+            for (const auto& a : argv)
+                args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        _to = fdopen(in[1], "w");
+        _from = fdopen(out[0], "r");
+    }
+    ~Child() {
+        if (_to) std::fclose(_to);
+        if (_from) std::fclose(_from);
+        if (_pid > 0) {
+            int status = 0;
+            if (waitpid(_pid, &status, WNOHANG) == 0) {
+                kill(_pid, SIGTERM);
+                waitpid(_pid, &status, 0);
+            }
+        }
+    }
+    bool Started() const { return _pid > 0 && _to && _from; }
+
+    std::string ReadLine() {
+        std::string line;
+        for (int c; (c = std::fgetc(_from)) != EOF && c != '\n';)
+            line.push_back(static_cast<char>(c));
+        return line;
+    }
+    // One command, one answer ("ok ..." or "error ...").
+    std::string Ask(const std::string& command) {
+        std::fprintf(_to, "%s\n", command.c_str());
+        std::fflush(_to);
+        return ReadLine();
+    }
+    int Wait() {
+        if (_to) {
+            std::fclose(_to);
+            _to = nullptr;
+        }
+        int status = 0;
+        waitpid(_pid, &status, 0);
+        _pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t _pid{-1};
+    std::FILE* _to{nullptr};
+    std::FILE* _from{nullptr};
+};
+
+// Calls `visit` on every node of a tree dump.
+inline void VisitNodes(const nlohmann::json& dump, const std::function<void(const nlohmann::json&)>& visit) {
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+        visit(node);
+        if (node.contains("children"))
+            for (const auto& child : node["children"])
+                walk(child);
+    };
+    if (!dump.contains("scenes")) return;
+    for (const auto& scene : dump["scenes"]) // references into the dump, which NodeAt hands out
+        if (scene.contains("nodes"))
+            for (const auto& root : scene["nodes"])
+                walk(root);
+}
+
+inline const nlohmann::json* NodeAt(const nlohmann::json& dump, const std::string& path) {
+    const nlohmann::json* found = nullptr;
+    VisitNodes(dump, [&](const nlohmann::json& node) {
+        if (!found && node.value("path", "") == path) found = &node;
+    });
+    return found;
+}
+
+inline bool Shown(const nlohmann::json& dump, const std::string& path) {
+    const nlohmann::json* node = NodeAt(dump, path);
+    return node && node->value("active", false);
+}
+
+inline std::string TextAt(const nlohmann::json& dump, const std::string& path) {
+    const nlohmann::json* node = NodeAt(dump, path);
+    return node ? node->value("text", "") : "<no node " + path + ">";
+}
+
+// A run of the game executable with this test's preferences and log.
+class TrelixGameRun : public TrelixRunTest {
+protected:
+    std::vector<std::string> Trelix(std::vector<std::string> options) const {
+        std::vector<std::string> argv{std::string(TRELIX_BINARY_DIR) + "/game/trelix",
+                                      "--headless",
+                                      "--prefs",
+                                      (_dir / "prefs").string(),
+                                      "--log",
+                                      (_dir / "log.txt").string()};
+        argv.insert(argv.end(), options.begin(), options.end());
+        return argv;
+    }
+
+    // Advances the game by `step` seconds until a new log line contains `text` (or `limit` passes).
+    bool AdvanceUntilLog(Child& game, const std::string& text, double limit, double step = 0.1) {
+        for (double t = 0; t < limit; t += step) {
+            if (_log.find(text) != std::string::npos) return true;
+            game.Ask("advance " + std::to_string(step));
+            _log += game.Ask("log");
+        }
+        return _log.find(text) != std::string::npos;
+    }
+
+    static nlohmann::json Dump(Child& game) {
+        std::string dump = game.Ask("dump");
+        EXPECT_EQ(dump.rfind("ok ", 0), 0u);
+        return nlohmann::json::parse(dump.size() > 3 ? dump.substr(3) : "{}", nullptr, false);
+    }
+
+    std::string _log;
+};

@@ -1,0 +1,199 @@
+// The start screen: every button of the shipped scene through the real pointer path, the menu built
+// from code when a start scene lacks its menu (with the daily reward, once per local date), and the
+// regional ranking's scores.
+#include "BoardTestSupport.h"
+#include "ui/TrelixUI.h"
+#include "engine/platform/Device.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+
+#include <climits>
+
+namespace {
+
+using TrelixPort::TrelixSave;
+
+std::string TextOf(const engine::Node* node) {
+    auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
+    return text ? text->GetText() : std::string("<no text>");
+}
+
+class StartSceneTest : public TrelixTest::BoardTest {
+protected:
+    void SetUp() override { Start({}, "start"); }
+    void TearDown() override {
+        engine::Calendar::SetToday("");
+        BoardTest::TearDown();
+    }
+
+    // Enters the start scene again, as the pause popup's back button does.
+    void Reenter() {
+        App()->ShowMenu();
+        Frames(2);
+    }
+    bool Shown(std::string_view path) const {
+        auto* node = Find(path);
+        return node && node->ActiveInHierarchy();
+    }
+    std::string ModalText(std::string_view child) const { return TextOf(Find("Modal/Window/" + std::string(child))); }
+};
+
+TEST_F(StartSceneTest, ShowsTheLevelToPlayAndTheHandbookButton) {
+    TrelixSave::SetLevel(7);
+    Reenter();
+    EXPECT_EQ(TextOf(Find("bottomUI/level/label")), "第 7 关");
+    EXPECT_TRUE(Shown("bottomUI/btn_book"));
+    // Neither of the popups that only their own buttons close is up.
+    EXPECT_FALSE(Shown("loginreward"));
+    EXPECT_FALSE(Shown("Ranklist"));
+}
+
+TEST_F(StartSceneTest, EachPopupOpensOverTheMenuHoldsTapsAndClosesWithItsButton) {
+    struct Case {
+        const char* opener;
+        const char* popup;
+        const char* closer;
+    };
+    for (const Case& c : {Case{"bottomUI/btn_dingwei", "diqu_pop", "diqu_pop/kuang/close"},
+                          Case{"topUI/btn_limit", "limit_pop", "limit_pop/limit_pop/closeBtn"}}) {
+        SCOPED_TRACE(c.popup);
+        TapNode(c.opener);
+        ASSERT_TRUE(Shown(c.popup));
+        engine::Node* popup = Find(c.popup);
+        EXPECT_EQ(popup->SiblingIndex(), Screen()->ChildCount() - 1);
+        auto* canvas = popup->GetComponent<engine::Canvas>();
+        ASSERT_TRUE(canvas);
+        EXPECT_EQ(canvas->SortingOrder(), TrelixPort::TrelixUI::PopupSortingOrder);
+
+        // The dimmed mask takes a tap aimed at the start button below it.
+        TapNode("bottomUI/start");
+        Frames(2);
+        EXPECT_FALSE(H().Log().Contains("TRELIX_SCENE_FLOW main"));
+        EXPECT_TRUE(Shown(c.popup));
+
+        TapNode(c.closer);
+        EXPECT_FALSE(Shown(c.popup));
+    }
+
+    // The ranking is shown as authored only; its back button hides it.
+    Find("Ranklist")->SetActive(true);
+    TapNode("Ranklist/backColor/back_btn");
+    EXPECT_FALSE(Shown("Ranklist"));
+}
+
+TEST_F(StartSceneTest, ContactAndShareAnswerWithAMessage) {
+    struct Case {
+        const char* button;
+        const char* title;
+        const char* message;
+    };
+    for (const Case& c : {Case{"topUI/kefu", "联系客服", "客服功能将在平台接口接入后开放"},
+                          Case{"bottomUI/btn_share", "分享", "分享功能将在平台接口接入后开放"}}) {
+        SCOPED_TRACE(c.button);
+        TapNode(c.button);
+        EXPECT_EQ(ModalText("Title"), c.title);
+        EXPECT_EQ(ModalText("Message"), c.message);
+        TapNode("Modal/Window/Close");
+        Frames(1);
+        EXPECT_FALSE(Shown("Modal"));
+    }
+}
+
+TEST_F(StartSceneTest, TheStartButtonOpensTheBoard) {
+    TapNode("bottomUI/start");
+    Frames(2);
+    EXPECT_TRUE(H().Log().Contains("TRELIX_SCENE_FLOW main"));
+}
+
+// --- The menu built from code ------------------------------------------------------------------------
+
+// A start scene without its authored menu: only the canvas.
+constexpr const char* BareStart = R"({"nodes": [{"name": "Canvas", "components": [
+    {"type": "Canvas"},
+    {"type": "CanvasScaler", "fields": {"scaleMode": "ScaleWithScreenSize", "referenceResolution": [750, 1334]}},
+    {"type": "GraphicRaycaster"}]}]})";
+
+class ProceduralMenuTest : public StartSceneTest {
+protected:
+    void EnterBare() {
+        H().LoadSceneJson("start", BareStart);
+        Frames(1);
+    }
+    int Prop(const char* name) const { return TrelixSave::GetProp(name, 3); }
+};
+
+TEST_F(ProceduralMenuTest, GrantsTheDailyRewardOncePerLocalDate) {
+    engine::Calendar::SetToday("20270301");
+    EnterBare();
+    ASSERT_TRUE(Find("Start"));
+    EXPECT_TRUE(Shown("Modal")); // one frame after the menu
+    EXPECT_EQ(ModalText("Title"), "每日奖励");
+    EXPECT_EQ(ModalText("Message"), "今日登录奖励\n洗牌 ×1\u3000飞碟 ×1");
+    EXPECT_EQ(Prop("shuffle"), 4);
+    EXPECT_EQ(Prop("ufo"), 4);
+    EXPECT_EQ(Prop("rotate"), 3);
+    TapNode("Modal/Window/Claim");
+    Frames(1);
+    EXPECT_FALSE(Shown("Modal"));
+    EXPECT_EQ(Prop("shuffle"), 4); // "收下" only closes it
+
+    // The same day again: nothing.
+    App()->RenderMenu();
+    Frames(2);
+    EXPECT_FALSE(Shown("Modal"));
+    EXPECT_EQ(Prop("shuffle"), 4);
+
+    // The next day grants again.
+    engine::Calendar::SetToday("20270302");
+    App()->RenderMenu();
+    Frames(2);
+    EXPECT_EQ(ModalText("Title"), "每日奖励");
+    EXPECT_EQ(Prop("shuffle"), 5);
+    EXPECT_EQ(Prop("ufo"), 5);
+}
+
+TEST_F(ProceduralMenuTest, ItsButtonsPlayAndOpenTheRanking) {
+    EnterBare();
+    App()->CloseModal();
+    Seconds(1.6); // building the menu at scene entry leaves the native loading screen's wait running
+    EXPECT_TRUE(App()->NativeLoadingHidden());
+    EXPECT_EQ(TextOf(Find("Level")), "第 1 关");
+    TapNode("Rank");
+    EXPECT_EQ(ModalText("Title"), "地区排行榜");
+    App()->CloseModal();
+    Frames(1);
+    TapNode("Start");
+    Frames(2);
+    EXPECT_TRUE(H().Log().Contains("TRELIX_SCENE_FLOW main"));
+}
+
+// --- Ranking -----------------------------------------------------------------------------------------
+
+TEST_F(StartSceneTest, RankingScoresGrowWithTheLevelAndNeverWrap) {
+    struct Case {
+        int level;
+        int team;
+        const char* score;
+    };
+    const Case cases[] = {
+        {1, 0, "2,108"},          {1, 6, "1,002"},
+        {100, 0, "2,900"},        {100, 1, "2,400"}, {100, 6, "1,200"},
+        // 8 x 2^28 no longer fits 32 bits: the top team is shown at the largest count, the next
+        // one exactly.
+        {1 << 28, 0, "214748.4万"}, {1 << 28, 1, "187905.0万"},
+        {INT_MAX, 6, "214748.4万"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " / " + std::to_string(c.team));
+        TrelixSave::SetLevel(c.level);
+        App()->ShowRanking();
+        Frames(1);
+        EXPECT_EQ(ModalText("Score" + std::to_string(c.team)), c.score);
+    }
+    EXPECT_EQ(ModalText("Rank0"), "1\u3000广东队");
+    EXPECT_EQ(ModalText("Rank6"), "7\u3000安徽队");
+    EXPECT_EQ(ModalText("Mine"), "我的进度：第 2147483647 关");
+    EXPECT_EQ(TrelixPort::TrelixApp::RankingScore(0, INT_MAX), 2100 + 8LL * INT_MAX);
+}
+
+} // namespace
