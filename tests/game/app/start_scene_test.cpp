@@ -75,6 +75,19 @@ TEST_F(StartSceneTest, EachPopupOpensOverTheMenuHoldsTapsAndClosesWithItsButton)
         EXPECT_FALSE(Shown(c.popup));
     }
 
+    // The handbook and the skin picker close from their cross and from their mask (their screens
+    // open them).
+    for (std::string popup : {"handbook", "skinnode"}) {
+        for (std::string closer : {"/kuang/close_btn", "/mask"}) {
+            SCOPED_TRACE(popup + closer);
+            App()->SetScenePopup(popup, true);
+            ASSERT_TRUE(Shown(popup));
+            auto corners = Find(popup + closer)->WorldCorners(); // near the lower left, off the window
+            TapAt(corners[0] * 0.97f + corners[2] * 0.03f);
+            EXPECT_FALSE(Shown(popup));
+        }
+    }
+
     // The ranking is shown as authored only; its back button hides it.
     Find("Ranklist")->SetActive(true);
     TapNode("Ranklist/backColor/back_btn");
