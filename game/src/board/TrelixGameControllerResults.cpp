@@ -5,6 +5,7 @@
 #include "app/TrelixApp.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
+#include "overlays/TrelixEffects.h"
 #include "overlays/TrelixVictoryView.h"
 #include "engine/core/Log.h"
 #include "ui/TrelixUI.h"
@@ -55,6 +56,13 @@ bool TrelixGameController::ShowCocosWin(std::function<void()> primary) {
     screen->SetActive(true);
     auto* view = screen->GetOrAddComponent<TrelixVictoryView>();
     view->Show(_app, static_cast<int>(_elapsedSeconds), _unlockedPet, std::move(primary));
+    if (_effects) {
+        // The fireworks come first among the screen's children, behind everything; the dark
+        // backdrop goes back before them, so they bloom over it and behind the panels instead of
+        // dimmed under it.
+        _effects->PlayFireworks(screen);
+        screen->Find("gameover_bg")->SetAsFirstSibling();
+    }
     return true;
 }
 
@@ -62,6 +70,7 @@ void TrelixGameController::BuildResultPanel(const std::string& message, std::fun
     Node* screen = _app ? _app->ScreenRoot() : _cocosCanvas.Get();
     engine::Image* overlay = TrelixUI::StretchImage("ResultOverlay", screen, "", Color{0, 0, 0, 0.62f});
     TrelixUI::SetLayer(&overlay->GetNode(), TrelixUI::PopupSortingOrder, true);
+    if (_effects) _effects->PlayFireworks(&overlay->GetNode()); // over the dark overlay, behind the panel
 
     engine::Image* panel = TrelixUI::Image("ResultPanel", &overlay->GetNode(), "Trelix/UI/Cocos/result_panel",
                                            {600, 520}, {0, 0}, Color::White(), true);

@@ -136,6 +136,10 @@ TEST_F(BoardProgress, APhaseCompletesIntoTheNextAndTheLastIntoTheWin) {
               TrelixPort::TrelixUI::LoadSprite("Trelix/UI/Common/btn_orange"));
     EXPECT_EQ(Find("ResultOverlay/ResultPanel/Menu")->GetComponent<engine::Image>()->GetSprite(),
               TrelixPort::TrelixUI::LoadSprite("Trelix/UI/Common/btn_blue"));
+    // Fireworks bloom on the dark overlay, behind the panel.
+    engine::Node* overlay = Find("ResultOverlay");
+    EXPECT_TRUE(overlay->Find("Firework0"));
+    EXPECT_LT(overlay->Find("Firework5")->SiblingIndex(), overlay->Find("ResultPanel")->SiblingIndex());
     EXPECT_EQ(message->GetComponent<engine::Text>()->GetText(), "通关成功！\n解锁了新藏品");
     EXPECT_EQ(Find("ResultOverlay/ResultPanel/ResultTitle")->GetComponent<engine::Text>()->GetText(),
               "恭喜获胜");

@@ -195,6 +195,11 @@ TEST_F(VictoryView, AWonLevelShowsItsPetThenItsTimeAndNextLevelPlaysTheSavedLeve
     // Over the HUD and the board: the screen is the last child of the canvas, on the popup layer.
     engine::Node* screen = Find("gameOverNode");
     EXPECT_EQ(screen->SiblingIndex(), screen->Parent()->ChildCount() - 1);
+    // The fireworks bloom over the dark backdrop and behind the panels.
+    ASSERT_EQ(screen->ChildCount(), 9);
+    EXPECT_EQ(screen->Child(0)->Name(), "gameover_bg");
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(screen->Child(i)->Name().rfind("Firework", 0), 0u) << screen->Child(i)->Name();
 
     Seconds(0.3);
     TapNode("gameOverNode/showanimal/btn_close");
