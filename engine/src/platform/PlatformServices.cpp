@@ -26,20 +26,26 @@ void PlatformServices::OnStartup()
     else
         Log::Error("JavaBridge: " + error);
 #else
-    if (auto classPath = CommandLine::Value("--jvm-classpath")) {
-        std::string error;
-        if (auto jvm = detail::StartDesktopJvm(*classPath, error))
-            JavaBridge::SetBackend(std::move(jvm));
-        else
-            Log::Error("JavaBridge: " + error + "; Java calls will fail");
-        return;
-    }
     AdsMode mode = AdsMode::Complete;
     if (auto text = CommandLine::Value("--ads")) {
         if (auto parsed = ParseAdsMode(*text))
             mode = *parsed;
         else
             Log::Error("--ads: expected complete, fail or silent, got \"" + *text + "\"; using complete");
+    }
+    if (auto classPath = CommandLine::Value("--jvm-classpath")) {
+        std::string error;
+        auto jvm = detail::StartDesktopJvm(*classPath, error);
+        if (!jvm) {
+            Log::Error("JavaBridge: " + error + "; Java calls will fail");
+            return;
+        }
+        // A Java stand-in of the ad SDK answers as --ads says; the JVM outlives this start-up (a
+        // process has one), so the property is set on every start.
+        if (auto r = jvm->CallStatic("trelix.engine.GameBridge", "setProperty", { "trelix.ads", std::string(AdsModeName(mode)) }); !r)
+            Log::Error("JavaBridge: " + r.error);
+        JavaBridge::SetBackend(std::move(jvm));
+        return;
     }
     JavaBridge::SetBackend(std::make_shared<AdSdkStandIn>(mode));
 #endif

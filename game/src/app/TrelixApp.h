@@ -109,6 +109,13 @@ public:
     // A team's score at a level, in 64 bits: a large stored level must not wrap it negative.
     static std::int64_t RankingScore(int team, int level);
 
+    // --- Rewarded videos (TrelixAppRewardedAds.cpp) ---------------------------------------------
+    static constexpr const char* RewardedClickLog = "TRELIX_REWARDED_CLICK ";
+    // The menu's video buttons: one video at a time (a press while one plays does nothing); the
+    // answer is only a notice, "激励视频播放完成" or "激励视频播放失败".
+    void ShowRewardedAd(const std::string& placement);
+    bool RewardAdPlaying() const { return _rewardAdPlaying; }
+
     // --- Level data ------------------------------------------------------------------------------
     // Loads the level data when it is not loaded yet (fails with the level data's fixed messages).
     void EnsureCoreData();
@@ -122,8 +129,6 @@ public:
     static engine::Routine AnimateLoadingProgress(engine::Ref<TrelixLoadingView> view, float from, float to,
                                                   float duration);
     bool NativeLoadingHidden() const { return _nativeLoadingHidden; }
-    bool RewardAdPlaying() const { return _rewardAdPlaying; }
-    void SetRewardAdPlaying(bool playing) { _rewardAdPlaying = playing; }
 
     // The preload list of the loading scene, in request order.
     static const std::vector<std::string>& PreloadPaths();

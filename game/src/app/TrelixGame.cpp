@@ -1,5 +1,6 @@
 #include "app/TrelixGame.h"
 
+#include "ads/TrelixQvAds.h"
 #include "ui/TrelixAnimations.h"
 #include "app/TrelixApp.h"
 #include "app/TrelixAudio.h"
@@ -36,6 +37,7 @@ void InstallGame() {
     RegisterGame();
     engine::Application::AddStartupHook(engine::StartupStage::BeforeFirstScene,
                                         [] { TrelixUI::InitializeChineseFont(); });
+    engine::Application::AddStartupHook(engine::StartupStage::BeforeFirstScene, [] { TrelixQvAds::Install(); });
     engine::Application::AddStartupHook(engine::StartupStage::AfterFirstScene, [] { TrelixApp::Launch(); });
 }
 

@@ -5,7 +5,8 @@
 // harness is made); its constructor registers the launch options --jvm-classpath and --ads.
 //
 //   Android                    JNI through SDL's JNI environment
-//   desktop, --jvm-classpath   JNI through a JVM started with that class path
+//   desktop, --jvm-classpath   JNI through a JVM started with that class path; --ads is handed
+//                              to Java as the system property "trelix.ads"
 //   desktop otherwise          the ad SDK stand-in, answering as --ads says
 
 #include "engine/core/Application.h"

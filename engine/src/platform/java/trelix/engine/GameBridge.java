@@ -10,4 +10,9 @@ public final class GameBridge {
     private GameBridge() {}
 
     public static native void sendMessage(String nodeName, String method, String argument);
+
+    /** Lets the engine hand launch settings to Java code (--ads as "trelix.ads"). */
+    public static void setProperty(String key, String value) {
+        System.setProperty(key, value);
+    }
 }

@@ -1,0 +1,20 @@
+// TrelixApp — the menu's rewarded videos: one at a time, answered with a notice.
+#include "app/TrelixApp.h"
+
+#include "ads/TrelixRewardedAds.h"
+#include "engine/core/Log.h"
+
+namespace TrelixPort {
+
+void TrelixApp::ShowRewardedAd(const std::string& placement) {
+    if (_rewardAdPlaying) return;
+    _rewardAdPlaying = true;
+    engine::Log::Info(RewardedClickLog + placement);
+    // The app lives for the whole run, but the answer is dropped all the same if it is gone.
+    TrelixRewardedAds::Show(placement, *this, [this](bool completed) {
+        _rewardAdPlaying = false;
+        ShowNotice(completed ? "激励视频播放完成" : "激励视频播放失败");
+    });
+}
+
+} // namespace TrelixPort
