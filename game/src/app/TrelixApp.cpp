@@ -161,6 +161,7 @@ void TrelixApp::RenderGame() {
     auto* controllerNode = engine::Node::Create("GameController", _screen.Get());
     const LevelDefinition& level = GetCurrentLevel();
     controllerNode->AddComponent<TrelixGameController>()->InitializeCocosScene(this, level, _screen.Get());
+    ApplyBoardBackground();
 }
 
 // --- Level data ------------------------------------------------------------------------------------

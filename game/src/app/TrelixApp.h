@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,6 +134,48 @@ public:
     // The preload list of the loading scene, in request order.
     static const std::vector<std::string>& PreloadPaths();
 
+    // --- Settings and skins (TrelixAppSettings.cpp) ------------------------------------------------
+    // The skins a player can choose: skeleton key, name shown, place in the picker's grid.
+    struct SkinOption {
+        std::string_view key;
+        std::string_view name;
+        engine::Vec2 slot;
+    };
+    static std::span<const SkinOption> SkinOptions();
+    static constexpr int PreviewSortingOrder = 301; // one above the popup holding the previews
+
+    // The authored settings popup "settingNode": its close buttons, the kai/guan toggle of each
+    // row and the background choice. Once per start-scene binding.
+    void PrepareCocosSettings();
+    void ShowCocosSettings();
+    // Each row shows "kai" exactly while its setting is on, "guan" while it is off; the stored
+    // background carries the check mark.
+    void RefreshCocosSettingVisuals();
+    void SetToggleVisual(std::string_view path, bool enabled);
+    // "music", "effect", anything else: vibration. Takes effect at once (music muted or started).
+    void ToggleCocosSetting(std::string_view setting);
+    // The procedural settings window: music, sound and vibration toggles and the board background.
+    void ShowSettings();
+    void AddToggle(engine::Node* parent, const std::string& title, engine::Vec2 position,
+                   std::function<bool()> getter, std::function<void(bool)> setter);
+    // The authored picker "skinnode" when the screen has one (filled one frame after it shows),
+    // else the procedural "换肤" window.
+    void ShowSkinPicker();
+    void ConfigureAuthoredSkinPicker(engine::Node* root);
+    // The key's skeleton, animated, on a canvas of its own above the picker; nothing when the key
+    // has no skeleton.
+    static void CreateSpineSkinPreview(engine::Node* parent, std::string_view key);
+    // Stores the choice (AnimalSkin, AnimalSkinOverride, RedPig, Skin) and closes the picker.
+    void ApplyAnimalSkin(int skinIndex, std::string_view key, bool authoredPicker);
+    // The stored board background on the main scene's authored "bg".
+    void ApplyBoardBackground();
+
+    // --- Handbook (TrelixAppHandbook.cpp) -------------------------------------------------------
+    // The authored "handbook" (TrelixHandbookView) when the screen has one, else ShowHandbook.
+    void ShowCocosHandbook();
+    // The procedural "图鉴" window of the 25 skins.
+    void ShowHandbook();
+
 protected:
     void Awake() override;
     void OnDestroy() override;
@@ -151,6 +194,7 @@ private:
     engine::Routine LoadingRoutine();
     static std::shared_ptr<engine::ResourceRequest> Preload(const std::string& path);
     engine::Routine HideNativeLoadingAfterLogo();
+    engine::Routine ConfigureAuthoredSkinPickerNextFrame(engine::Ref<engine::Node> root);
     // Puts a failure that stopped the loading on the loading screen, so the bar does not just freeze.
     void ShowLoadingError(const std::string& message);
 

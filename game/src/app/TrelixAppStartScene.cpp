@@ -29,6 +29,9 @@ struct MenuButton {
 // The menu's own buttons; the handbook's button is shown once these are bound.
 const MenuButton ScreenButtons[] = {
     {"bottomUI/start", [](TrelixApp& app) { app.ShowGame(); }},
+    {"topUI/setting", [](TrelixApp& app) { app.ShowCocosSettings(); }},
+    {"bottomUI/btn_book", [](TrelixApp& app) { app.ShowCocosHandbook(); }},
+    {"skin", [](TrelixApp& app) { app.ShowSkinPicker(); }},
 };
 
 // The popups' openers and closers, the two videos and the two features still to come.
@@ -81,6 +84,7 @@ void TrelixApp::BindCocosStartScene() {
     if (auto* handbook = FindSceneTransform("bottomUI/btn_book")) handbook->SetActive(true);
     for (const auto& button : PopupButtons)
         BindButton(button.path, [this, press = button.press] { press(*this); });
+    PrepareCocosSettings();
     TrelixSmokeDriver::StartIfRequested(this);
 }
 
@@ -121,6 +125,13 @@ void TrelixApp::BuildMenu() {
                                  [this] { ShowGame(); })
               ->GetNode());
     place(TrelixUI::IconButton("Rank", screen, "Trelix/UI/rank", {105, 132}, {-250, -500}, [this] { ShowRanking(); })
+              ->GetNode());
+    place(TrelixUI::IconButton("Handbook", screen, "Trelix/UI/handbook", {105, 132}, {-85, -500},
+                               [this] { ShowHandbook(); })
+              ->GetNode());
+    place(TrelixUI::IconButton("Skin", screen, "Trelix/UI/skin", {112, 66}, {85, -500}, [this] { ShowSkinPicker(); })
+              ->GetNode());
+    place(TrelixUI::IconButton("Settings", screen, "Trelix/UI/setting", {90, 90}, {250, -500}, [this] { ShowSettings(); })
               ->GetNode());
 
     if (TrelixSave::ClaimDailyReward()) StartRoutine(ShowDailyRewardNextFrame());

@@ -31,6 +31,14 @@ std::vector<TrelixCollectionItem> ReadCatalog() {
     if (catalog->items.empty())
         engine::Log::Error(std::string("The pet catalog ") + TrelixCollectionData::CatalogPath +
                            " holds no \"items\"; the collection is empty.");
+    // Pet n is owned once n pets are collected, so an id of 0 or below would read as owned from
+    // the start: such an item is left out.
+    std::erase_if(catalog->items, [](const TrelixCollectionItem& item) {
+        if (item.id > 0) return false;
+        engine::Log::Error(std::string("The pet catalog ") + TrelixCollectionData::CatalogPath + " item \"" +
+                           item.name + "\" has id " + std::to_string(item.id) + "; ids start at 1, it is left out.");
+        return true;
+    });
     return std::move(catalog->items);
 }
 

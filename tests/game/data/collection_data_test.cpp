@@ -56,3 +56,23 @@ TEST_F(CollectionDataTest, UnreadableCatalogIsEmptyAndLoggedOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// Pet n counts as owned once n pets are collected: an item with id 0 or below would have read as
+// owned from a fresh start. Such items are left out, each named in the log.
+TEST_F(CollectionDataTest, ItemsWithoutAPositiveIdAreLeftOutAndNamed) {
+    WriteResource("Trelix/Data/collection.json",
+                  R"({"items": [{"id": 0, "name": "零号"}, {"id": 1, "name": "小猪"}, {"id": -3, "name": "负三"},
+                                {"id": 2, "name": "小牛"}]})");
+    engine::LogCapture log;
+    const auto& items = TrelixCollectionData::Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].name, "小猪");
+    EXPECT_EQ(items[1].name, "小牛");
+    EXPECT_EQ(log.Count("ids start at 1"), 2);
+    EXPECT_TRUE(log.Contains("\"零号\" has id 0"));
+    EXPECT_TRUE(log.Contains("\"负三\" has id -3"));
+}
+
+} // namespace

@@ -1,0 +1,305 @@
+// TrelixApp: the settings (authored popup and procedural window), the skin picker (authored and
+// procedural), the choice of skin and the board background.
+#include "app/TrelixApp.h"
+
+#include "app/TrelixAudio.h"
+#include "board/TrelixSpineLibrary.h"
+#include "data/TrelixSave.h"
+#include "ui/TrelixButtonFeedback.h"
+#include "ui/TrelixUI.h"
+#include "engine/core/Log.h"
+#include "engine/skeleton/SkeletonGraphic.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Effects.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+
+#include <array>
+
+namespace TrelixPort {
+
+using engine::Color;
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+constexpr std::array<TrelixApp::SkinOption, 5> Skins{{
+    {"zhu", "粉猪", {-120, 200}},
+    {"zhu_red", "红猪", {120, 200}},
+    {"niu", "奶牛", {-120, 0}},
+    {"cangshu", "仓鼠", {120, 0}},
+    {"gou", "狗狗", {-120, -200}},
+}};
+
+constexpr int BackgroundCount = TrelixSave::MaxBackground + 1;
+const Color Brown{0.45f, 0.16f, 0.05f};
+
+std::string BackgroundPath(int index) {
+    return "Trelix/Backgrounds/BG" + std::to_string(index);
+}
+
+void Centre(Node& node, Vec2 size, Vec2 position) {
+    node.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    node.SetPivot({0.5f, 0.5f});
+    node.SetSizeDelta(size);
+    node.SetAnchoredPosition(position);
+}
+
+void Outline(Node& node, Color color) {
+    auto* outline = node.AddComponent<engine::Outline>();
+    outline->SetEffectColor(color);
+    outline->SetEffectDistance({5, -5});
+}
+
+} // namespace
+
+std::span<const TrelixApp::SkinOption> TrelixApp::SkinOptions() {
+    return Skins;
+}
+
+// --- Authored settings popup ---------------------------------------------------------------------
+
+void TrelixApp::PrepareCocosSettings() {
+    auto hide = [this] { SetScenePopup("settingNode", false); };
+    BindButton("settingNode/mask", hide);
+    BindButton("settingNode/kuang/close", hide);
+    for (const char* row : {"music", "effect", "vibrate"})
+        for (const char* state : {"kai", "guan"})
+            BindImageButton(std::string("settingNode/kuang/") + row + "/" + state,
+                            [this, row = std::string(row)] { ToggleCocosSetting(row); });
+    for (int i = 0; i < BackgroundCount; ++i)
+        BindImageButton("settingNode/kuang/background/BG" + std::to_string(i), [this, i] {
+            TrelixSave::SetBackground(i);
+            if (auto* audio = Audio()) audio->Play("button", 1);
+            RefreshCocosSettingVisuals();
+        });
+}
+
+void TrelixApp::ShowCocosSettings() {
+    // A screen without the authored popup still answers its settings button.
+    if (!FindSceneTransform("settingNode")) return ShowSettings();
+    RefreshCocosSettingVisuals();
+    ShowCocosTemplate("settingNode");
+}
+
+void TrelixApp::RefreshCocosSettingVisuals() {
+    SetToggleVisual("settingNode/kuang/music", TrelixSave::Music());
+    SetToggleVisual("settingNode/kuang/effect", TrelixSave::Effects());
+    SetToggleVisual("settingNode/kuang/vibrate", TrelixSave::Vibration());
+    for (int i = 0; i < BackgroundCount; ++i)
+        if (Node* mark = FindSceneTransform("settingNode/kuang/background/BG" + std::to_string(i) + "/CheckMark"))
+            mark->SetActive(TrelixSave::Background() == i);
+}
+
+void TrelixApp::SetToggleVisual(std::string_view path, bool enabled) {
+    Node* row = FindSceneTransform(path);
+    if (!row) return;
+    if (Node* on = row->Find("kai")) on->SetActive(enabled);
+    if (Node* off = row->Find("guan")) off->SetActive(!enabled);
+}
+
+void TrelixApp::ToggleCocosSetting(std::string_view setting) {
+    if (setting == "music") TrelixSave::SetMusic(!TrelixSave::Music());
+    else if (setting == "effect") TrelixSave::SetEffects(!TrelixSave::Effects());
+    else TrelixSave::SetVibration(!TrelixSave::Vibration());
+    if (auto* audio = Audio()) {
+        audio->RefreshSettings();
+        if (TrelixSave::Music()) audio->PlayMusic("bgm_main");
+    }
+    RefreshCocosSettingVisuals();
+}
+
+// --- Procedural settings window ------------------------------------------------------------------
+
+void TrelixApp::ShowSettings() {
+    Node* window = CreateModal("设置", {620, 790});
+    AddToggle(window, "音乐", {0, 210}, [] { return TrelixSave::Music(); }, [this](bool on) {
+        TrelixSave::SetMusic(on);
+        if (auto* audio = Audio()) {
+            audio->RefreshSettings();
+            if (on) audio->PlayMusic("bgm_main");
+        }
+    });
+    AddToggle(window, "音效", {0, 110}, [] { return TrelixSave::Effects(); }, [this](bool on) {
+        TrelixSave::SetEffects(on);
+        if (auto* audio = Audio()) audio->RefreshSettings();
+    });
+    AddToggle(window, "震动", {0, 10}, [] { return TrelixSave::Vibration(); },
+              [](bool on) { TrelixSave::SetVibration(on); });
+
+    TrelixUI::Text("BackgroundTitle", window, "游戏背景", 28, Brown, {250, 50}, {0, -105});
+    const int stored = TrelixSave::Background();
+    for (int i = 0; i < BackgroundCount; ++i) {
+        // The outline marks the choice this window opened with; it moves on the next opening.
+        engine::Button* bg = TrelixUI::IconButton("BG" + std::to_string(i), window, BackgroundPath(i), {78, 120},
+                                                  {84.0f * i - 210, -215}, [this, i] {
+                                                      TrelixSave::SetBackground(i);
+                                                      if (auto* audio = Audio()) audio->Play("button", 1);
+                                                  });
+        if (i == stored) Outline(bg->GetNode(), {1, 0.48f, 0.05f});
+    }
+    TrelixUI::Button("CloseSettings", window, "完成", {260, 72}, {0, -325}, {1, 0.5f, 0.08f},
+                     [this] { CloseModal(); }, 30);
+}
+
+void TrelixApp::AddToggle(Node* parent, const std::string& title, Vec2 position, std::function<bool()> getter,
+                          std::function<void(bool)> setter) {
+    TrelixUI::Text(title, parent, title, 30, Brown, {220, 60}, {position.x - 110, position.y}, 3);
+    engine::Button* button =
+        TrelixUI::Button(title + "Toggle", parent, "", {145, 62}, {position.x + 150, position.y}, Color::White(),
+                         nullptr, 28);
+    engine::Ref<engine::Image> image = button->GetNode().GetComponent<engine::Image>();
+    Node* captionNode = button->GetNode().Find("Label");
+    engine::Ref<engine::Text> caption = captionNode ? captionNode->GetComponent<engine::Text>() : nullptr;
+    auto refresh = [getter, image, caption] {
+        const bool on = getter();
+        if (image) image->SetColor(on ? Color(0.25f, 0.75f, 0.3f) : Color(0.55f, 0.55f, 0.55f));
+        if (caption) caption->SetText(on ? "开" : "关");
+    };
+    refresh();
+    TrelixButtonFeedback::Bind(button, [this, getter, setter, refresh] {
+        setter(!getter());
+        refresh();
+        if (auto* audio = Audio()) audio->Play("button", 1);
+    });
+}
+
+// --- Skin picker ---------------------------------------------------------------------------------
+
+void TrelixApp::ShowSkinPicker() {
+    if (Node* authored = FindSceneTransform("skinnode")) {
+        CloseModal();
+        SetScenePopup("skinnode", true);
+        StartRoutine(ConfigureAuthoredSkinPickerNextFrame(authored));
+        return;
+    }
+    Node* window = CreateModal("换肤", {650, 850});
+    TrelixUI::Text("SkinTip", window, "选择 Spine 角色", 24, {0.5f, 0.22f, 0.08f}, {500, 36}, {0, 350});
+    const int stored = TrelixSave::AnimalSkin();
+    for (int i = 0; i < static_cast<int>(Skins.size()); ++i) {
+        const SkinOption& skin = Skins[i];
+        engine::Button* slot = TrelixUI::Button("SpineSkin" + std::to_string(i), window, "", {150, 180}, skin.slot,
+                                                {1, 0.93f, 0.76f},
+                                                [this, i, key = std::string(skin.key)] { ApplyAnimalSkin(i, key, false); },
+                                                20);
+        Node& node = slot->GetNode();
+        if (Node* caption = node.Find("Label")) caption->SetActive(false);
+        CreateSpineSkinPreview(&node, skin.key);
+        TrelixUI::Text("Name", &node, std::string(skin.name), 24, Brown, {160, 38}, {0, -92});
+        if (i == stored) Outline(node, {1, 0.45f, 0.05f});
+    }
+}
+
+engine::Routine TrelixApp::ConfigureAuthoredSkinPickerNextFrame(engine::Ref<Node> root) {
+    co_await engine::NextFrame();
+    if (root && root->ActiveInHierarchy()) ConfigureAuthoredSkinPicker(root.Get());
+}
+
+void TrelixApp::ConfigureAuthoredSkinPicker(Node* root) {
+    Node* content = root->FindPath("kuang/ScrollView/view/content");
+    if (!content) return;
+    if (Node* owner = root->FindPath("kuang/ScrollView"))
+        if (auto* scroll = owner->GetComponent<engine::ScrollRect>()) {
+            scroll->SetContent(content);
+            scroll->SetHorizontal(false);
+            scroll->SetVertical(true);
+            scroll->SetMovementType(engine::MovementType::Clamped);
+            Centre(*content, {480, 760}, {0, 0});
+        }
+    Node* templ = content->Find("gezi");
+    if (templ) templ->SetActive(false);
+
+    const int stored = TrelixSave::AnimalSkin();
+    for (int i = 0; i < static_cast<int>(Skins.size()); ++i) {
+        const SkinOption& skin = Skins[i];
+        const std::string name = "SpineSkin" + std::to_string(i);
+        Node* slot = content->Find(name);
+        if (!slot && templ) {
+            slot = Node::Instantiate(*templ, content);
+            slot->SetName(name);
+        }
+        if (!slot) continue;
+        slot->SetActive(true);
+        Centre(*slot, {150, 180}, skin.slot);
+        if (Node* old = slot->Find("SpinePreview")) {
+            // Left from an earlier opening: gone from the picture now, deleted at the frame's end.
+            old->SetActive(false);
+            old->SetName("SpinePreview_old");
+            engine::Destroy(old);
+        }
+        if (Node* pet = slot->Find("pet"))
+            if (auto* image = pet->GetComponent<engine::Image>()) image->SetEnabled(false);
+
+        Node* labelNode = slot->FindPath("mp_wjs/lab_name");
+        if (!labelNode) labelNode = slot->Find("lab_name");
+        engine::Text* label = labelNode ? labelNode->GetComponent<engine::Text>() : nullptr;
+        if (label) {
+            label->SetFont(TrelixUI::Font());
+            label->SetText(std::string(skin.name));
+            label->SetWordWrapping(false);
+            label->SetAlignment(engine::TextAlignment::MiddleCenter);
+        } else {
+            engine::Log::Once(engine::LogLevel::Warning, "SkinPickerLabel " + slot->Path(),
+                              "Skin picker slot " + slot->Path() +
+                                  " has no text at \"mp_wjs/lab_name\" or \"lab_name\"; its name is not shown.");
+        }
+
+        auto* button = slot->GetOrAddComponent<engine::Button>();
+        if (auto* graphic = slot->GetComponent<engine::Graphic>()) button->SetTargetGraphic(graphic);
+        TrelixButtonFeedback::Bind(button, [this, i, key = std::string(skin.key)] { ApplyAnimalSkin(i, key, true); });
+
+        CreateSpineSkinPreview(slot, skin.key);
+        if (Node* mark = slot->Find("CheckMark")) {
+            mark->SetActive(i == stored);
+            mark->SetAsLastSibling(); // above the new preview's place in the slot
+        }
+    }
+    engine::Canvas::ForceUpdateCanvases();
+}
+
+void TrelixApp::CreateSpineSkinPreview(Node* parent, std::string_view key) {
+    auto library = TrelixSpineLibrary::Load();
+    const TrelixSpineBinding* binding = library ? library->Find(key) : nullptr;
+    if (!binding || !binding->skeletonData || library->SkeletonGraphicMaterial().empty()) return;
+
+    Node* node = TrelixUI::Rect("SpinePreview", parent, {160, 175}, {0, 25});
+    TrelixUI::SetLayer(node, PreviewSortingOrder, false);
+    auto* graphic = node->AddComponent<engine::SkeletonGraphic>();
+    graphic->SetSkeletonData(binding->skeletonData);
+    graphic->SetMaterialName(library->SkeletonGraphicMaterial());
+    graphic->SetRaycastTarget(false);
+    graphic->SetStartingAnimation(binding->idleAnimation, engine::SkeletonLoop::Yes);
+    graphic->Initialize();
+    node->SetLocalScale(binding->uiScale * (key == "niu" ? 0.5f : 0.75f));
+    graphic->Advance(0);
+    graphic->RebuildMesh();
+}
+
+void TrelixApp::ApplyAnimalSkin(int skinIndex, std::string_view key, bool authoredPicker) {
+    TrelixSave::SetAnimalSkin(skinIndex);
+    TrelixSave::SetAnimalSkinOverride(true);
+    if (key == "zhu") TrelixSave::SetRedPig(false);
+    if (key == "zhu_red") TrelixSave::SetRedPig(true);
+    TrelixSave::SetSkin(skinIndex + 1);
+    if (auto* audio = Audio()) audio->Play("button", 1);
+    if (authoredPicker) {
+        SetScenePopup("skinnode", false);
+        return;
+    }
+    CloseModal();
+    if (!FindSceneTransform("bottomUI")) RenderMenu();
+}
+
+// --- Board background ----------------------------------------------------------------------------
+
+void TrelixApp::ApplyBoardBackground() {
+    Node* bg = _screen ? _screen->Find("bg") : nullptr;
+    auto* image = bg ? bg->GetComponent<engine::Image>() : nullptr;
+    if (!image) return;
+    if (auto sprite = TrelixUI::LoadSprite(BackgroundPath(TrelixSave::Background()))) image->SetSprite(sprite);
+}
+
+} // namespace TrelixPort

@@ -1,0 +1,211 @@
+#include "app/TrelixHandbookView.h"
+
+#include "app/TrelixApp.h"
+#include "data/TrelixCollectionData.h"
+#include "data/TrelixSave.h"
+#include "ui/TrelixCocosWidgets.h"
+#include "ui/TrelixUI.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+namespace TrelixPort {
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+void Centre(Node& node, Vec2 position) {
+    node.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    node.SetPivot({0.5f, 0.5f});
+    node.SetAnchoredPosition(position);
+}
+
+void SetShown(Node* root, std::string_view path, bool visible) {
+    if (Node* node = root ? root->FindPath(path) : nullptr) node->SetActive(visible);
+}
+
+// Labels laid out by code sit at their given place whatever the authored text had.
+engine::Text* PlacedLabel(Node* root, std::string_view path, const std::string& value, Vec2 size, float fontSize,
+                          Vec2 position, engine::Color color) {
+    engine::Text* text = TrelixCocosWidgets::Label(root, path, value, size, fontSize, engine::TextAlignment::MiddleCenter);
+    Centre(text->GetNode(), position);
+    text->SetColor(color);
+    return text;
+}
+
+} // namespace
+
+void TrelixHandbookView::Show(TrelixApp* app) {
+    _app = app;
+    Node& node = GetNode();
+    node.SetActive(true);
+    node.SetAsLastSibling();
+    TrelixUI::SetLayer(&node, TrelixUI::PopupSortingOrder, true);
+    node.Stretch();
+
+    _detail = node.Find("node1");
+    if (_detail) _detail->SetActive(false);
+    PrepareMask(node.Find("mask"));
+    if (_detail) PrepareMask(_detail->Find("mask"));
+
+    TrelixCocosWidgets::Bind(&node, "mask", [this] { Close(); });
+    TrelixCocosWidgets::Bind(&node, "kuang/close_btn", [this] { Close(); });
+    if (_detail) {
+        TrelixCocosWidgets::Bind(_detail.Get(), "mask", [this] { CloseDetail(); });
+        TrelixCocosWidgets::Bind(_detail.Get(), "kuang/close", [this] { CloseDetail(); });
+    }
+
+    SetShown(&node, "kuang/typenode", false);
+    if (Node* plank = node.FindPath("kuang/plank_title")) {
+        SetShown(plank, "title_szg", false);
+        if (!plank->Find("CollectionTitle")) {
+            engine::Text* title = TrelixUI::Text("CollectionTitle", plank, "我的图鉴", 42, {0.4f, 0.16f, 0.05f, 1},
+                                                 {310, 75}, {0, 8});
+            title->SetBold(true);
+        }
+    }
+    if (Node* tip = node.FindPath("kuang/tip1")) {
+        tip->SetActive(true);
+        tip->SetAnchoredPosition({0, 305});
+        if (tip->Find("New Label"))
+            TrelixCocosWidgets::Label(tip, "New Label",
+                                      "收藏进度  " + std::to_string(TrelixSave::CollectedPets()) + " / " +
+                                          std::to_string(TrelixCollectionData::Items().size()),
+                                      {350, 40}, 27, engine::TextAlignment::MiddleCenter);
+    }
+    BuildGrid();
+}
+
+void TrelixHandbookView::PrepareMask(Node* node) {
+    if (!node) return;
+    node->Stretch();
+    if (Node* parent = node->Parent(); parent && parent->Name() == "node1") parent->Stretch();
+    auto* image = node->GetOrAddComponent<engine::Image>();
+    image->SetSprite(TrelixUI::WhiteSprite());
+    image->SetColor({0, 0, 0, 0.65f});
+    image->SetRaycastTarget(true);
+}
+
+void TrelixHandbookView::BuildGrid() {
+    Node* owner = GetNode().FindPath("kuang/ScrollView");
+    Node* viewport = owner ? owner->Find("view") : nullptr;
+    Node* content = viewport ? viewport->Find("pet") : nullptr;
+    if (!content) return;
+    SetShown(viewport, "dessert", false);
+    SetShown(viewport, "building", false);
+    Node* templ = content->Find("gezi");
+    if (templ) templ->SetActive(false);
+    // Cells of an earlier showing go at once: deactivated now, deleted at the end of the frame.
+    for (int i = content->ChildCount() - 1; i >= 0; --i)
+        if (Node* old = content->Child(i); old != templ) {
+            old->SetActive(false);
+            old->SetName(old->Name() + "_old");
+            engine::Destroy(old);
+        }
+
+    const auto& items = TrelixCollectionData::Items();
+    const int rows = (static_cast<int>(items.size()) + 1) / 2;
+    TrelixCocosWidgets::TopContent(content, 435, rows * RowHeight - 5);
+    TrelixCocosWidgets::Scroll(owner, viewport, content)->SetVerticalNormalizedPosition(1);
+    if (!templ) return;
+
+    const int collected = TrelixSave::CollectedPets();
+    for (const TrelixCollectionItem& item : items) {
+        const bool owned = item.id <= collected;
+        Node* cell = Node::Instantiate(*templ, content);
+        cell->SetName("Pet_" + std::to_string(item.id));
+        cell->SetAnchors({0.5f, 1}, {0.5f, 1});
+        cell->SetPivot({0.5f, 0.5f});
+        cell->SetLocalScale(1);
+        cell->SetAnchoredPosition({item.id % 2 ? -CellWidth / 2 : CellWidth / 2,
+                                   -107.5f - static_cast<float>((item.id - 1) / 2) * RowHeight});
+        cell->SetActive(true);
+
+        // Only the cell's own picture takes taps, so a press anywhere on it reaches the cell.
+        for (auto* graphic : cell->GetComponentsInChildren<engine::Graphic>(true)) graphic->SetRaycastTarget(false);
+        if (Node* plate = cell->Find("mp_xz")) {
+            Centre(*plate, {0, -65});
+            plate->SetActive(owned);
+            if (plate->Find("name"))
+                PlacedLabel(plate, "name", item.name, {160, 38}, 22, {0, 0}, {0.35f, 0.15f, 0.05f, 1});
+        }
+        if (Node* pet = cell->Find("pet")) {
+            TrelixCocosWidgets::Picture(cell, "pet", item, {150, 125});
+            Centre(*pet, {0, 15});
+            pet->SetActive(owned);
+        }
+        if (Node* cover = cell->Find("mask")) {
+            cover->SetActive(!owned);
+            if (Node* plate = cover->Find("mp_wjs")) {
+                Centre(*plate, {0, -65});
+                if (plate->Find("New Label"))
+                    PlacedLabel(plate, "New Label", "未解锁", {160, 38}, 22, {0, 0}, {0.4f, 0.4f, 0.4f, 1});
+            }
+        }
+        SetShown(cell, "shareicon", false);
+        const int id = item.id;
+        TrelixCocosWidgets::Bind(cell, "", [this, id] {
+            if (id > TrelixSave::CollectedPets()) {
+                if (_app) _app->ShowNotice(LockedNotice);
+                return;
+            }
+            for (const auto& pet : TrelixCollectionData::Items())
+                if (pet.id == id) return ShowDetail(pet);
+        });
+    }
+}
+
+void TrelixHandbookView::ShowDetail(const TrelixCollectionItem& item) {
+    CloseDetail();
+    if (!_detail) return;
+    _detail->SetActive(true);
+    _detail->SetAsLastSibling();
+    Node* frame = _detail->Find("kuang");
+    if (!frame) return;
+    frame->SetLocalScale(1);
+    const engine::Rect box = frame->GetRect();
+    const float w = box.width, h = box.height;
+    if (frame->Find("name"))
+        PlacedLabel(frame, "name", item.name, {460, 60}, 36, {0, 0.35f * h}, {0.4f, 0.16f, 0.05f, 1});
+    Node* pet = frame->Find("pet");
+    if (pet) {
+        TrelixCocosWidgets::Picture(frame, "pet", item, {0.5f * w, 0.25f * h});
+        Centre(*pet, {0, 0.15f * h});
+    }
+    if (frame->Find("shuoming"))
+        TrelixCocosWidgets::CollectionDescription(frame, "shuoming", item.description, {0.78f * w, 0.28f * h},
+                                                  {0, -0.12f * h});
+    SetShown(frame, "btn_share", false);
+    if (pet) _breathing = StartRoutine(Breathe(pet));
+}
+
+void TrelixHandbookView::CloseDetail() {
+    if (_breathing) StopRoutine(_breathing);
+    _breathing = {};
+    if (_detail) _detail->SetActive(false);
+}
+
+void TrelixHandbookView::Close() {
+    CloseDetail();
+    GetNode().SetActive(false);
+}
+
+engine::Routine TrelixHandbookView::Breathe(engine::Ref<Node> pet) {
+    const double start = engine::Time::UnscaledTime();
+    for (;;) {
+        const float t = static_cast<float>(engine::Time::UnscaledTime() - start);
+        const float cycle = std::fmod(4 * t, 2.0f);
+        const float p = cycle <= 1 ? cycle : 2 - cycle; // ping-pong over [0, 1]
+        if (!pet) co_return;
+        pet->SetLocalScale(engine::Vec3{1, 1 + 0.03f * p, 1});
+        co_await engine::NextFrame();
+    }
+}
+
+} // namespace TrelixPort

@@ -1,0 +1,52 @@
+#pragma once
+// TrelixHandbookView: the pet collection screen, driven on the start scene's authored "handbook"
+// node. It shows every catalog pet in a scrolling two-column grid — owned pets with picture and
+// name, the others as locked cells with a notice — and a detail popup ("node1") whose picture
+// breathes while it is open. It is added to the node on first use and fills it afresh on every
+// showing from the collected pets of the save store.
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Node;
+}
+
+namespace TrelixPort {
+
+class TrelixApp;
+struct TrelixCollectionItem;
+
+class TrelixHandbookView : public engine::Component {
+public:
+    static constexpr const char* LockedNotice = "暂未解锁，继续闯关即可解锁～";
+    static constexpr float CellWidth = 205;  // column centres at ±CellWidth / 2
+    static constexpr float RowHeight = 220;
+
+    // Shows the handbook on the popup layer over its whole parent and builds the grid.
+    void Show(TrelixApp* app);
+    // Turns a node into a dark backdrop that catches taps (and its "node1" parent into a full one).
+    static void PrepareMask(engine::Node* node);
+    // One cell per catalog item, in catalog order, under the scroll list's content "pet".
+    void BuildGrid();
+    void ShowDetail(const TrelixCollectionItem& item);
+    void CloseDetail();
+    void Close();
+
+    engine::Node* Detail() const { return _detail.Get(); }
+    bool Breathing() const { return static_cast<bool>(_breathing); }
+
+protected:
+    // Hidden by anyone (the start scene's own close bindings included): the detail goes too.
+    void OnDisable() override { CloseDetail(); }
+
+private:
+    // Stretches the picture up to 3 % taller and back, twice a second, until stopped.
+    engine::Routine Breathe(engine::Ref<engine::Node> pet);
+
+    engine::Ref<TrelixApp> _app;
+    engine::Ref<engine::Node> _detail;
+    engine::RoutineHandle _breathing;
+};
+
+} // namespace TrelixPort

@@ -1,0 +1,154 @@
+// The handbook on the shipped start screen with a stored collection of 3 of the 25 pets: the grid
+// and its progress line, locked cells and their notice, the detail and its breathing picture,
+// scrolling by drag without losing the tap of a small jitter, and the procedural handbook of a
+// screen without the authored node.
+#include "StartScreenSupport.h"
+#include "app/TrelixHandbookView.h"
+#include "data/TrelixCollectionData.h"
+#include "data/TrelixSave.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+
+#include <cmath>
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+class Handbook : public TrelixTest::StartScreen {
+protected:
+    void BeforeLaunch() override { engine::Prefs::SetInt("TrelixStage.CollectedPets", 3); }
+    void Open() {
+        Tap("bottomUI/btn_book");
+        ASSERT_TRUE(Shown("handbook"));
+    }
+    Node* Content() { return Find("handbook/kuang/ScrollView/view/pet"); }
+    Node* Cell(int id) { return Content()->Find("Pet_" + std::to_string(id)); }
+    std::string CellPath(int id) { return "handbook/kuang/ScrollView/view/pet/Pet_" + std::to_string(id); }
+    int LiveCells() {
+        int count = 0;
+        for (int i = 0; i < Content()->ChildCount(); ++i)
+            count += Content()->Child(i)->ActiveSelf() && !Content()->Child(i)->IsPendingDestroy();
+        return count;
+    }
+    void Drag(Vec2 from, Vec2 to) {
+        engine::Input::Press(from);
+        for (int i = 1; i <= 10; ++i) {
+            engine::Input::Move(from + (to - from) * (i / 10.0f));
+            _h->Frames(1);
+        }
+        engine::Input::Release(to);
+        _h->Frames(2);
+    }
+};
+
+TEST_F(Handbook, ShowsEveryPetWithTheCollectedOnesUnlockedAndTheProgress) {
+    ASSERT_EQ(TrelixPort::TrelixCollectionData::Items().size(), 25u);
+    Open();
+    EXPECT_EQ(TextOf(Find("handbook/kuang/tip1/New Label")), "收藏进度  3 / 25");
+    EXPECT_EQ(TextOf(Find("handbook/kuang/plank_title/CollectionTitle")), "我的图鉴");
+    EXPECT_FALSE(Shown("handbook/kuang/typenode"));
+    EXPECT_EQ(Content()->SizeDelta(), (Vec2{435, 13 * 220 - 5}));
+    EXPECT_EQ(LiveCells(), 25);
+    for (int id = 1; id <= 25; ++id) {
+        Node* cell = Cell(id);
+        ASSERT_TRUE(cell) << id;
+        const bool owned = id <= 3;
+        EXPECT_EQ(cell->Find("pet")->ActiveSelf(), owned) << id;
+        EXPECT_EQ(cell->Find("mp_xz")->ActiveSelf(), owned) << id;
+        EXPECT_EQ(cell->Find("mask")->ActiveSelf(), !owned) << id;
+    }
+    EXPECT_EQ(TextOf(Cell(2)->FindPath("mp_xz/name")), TrelixPort::TrelixCollectionData::Items()[1].name);
+    EXPECT_EQ(TextOf(Cell(9)->FindPath("mask/mp_wjs/New Label")), "未解锁");
+    EXPECT_EQ(Cell(25)->AnchoredPosition(), (Vec2{-102.5f, -2747.5f}));
+    EXPECT_EQ(Cell(4)->AnchoredPosition(), (Vec2{102.5f, -327.5f}));
+
+    TapBackdrop();
+    EXPECT_FALSE(Shown("handbook"));
+    Open();
+    EXPECT_EQ(LiveCells(), 25); // the first opening's cells are gone from the picture at once
+    _h->Frames(1);
+    EXPECT_EQ(Content()->ChildCount(), 26); // and from the tree at the frame's end (plus the template)
+}
+
+TEST_F(Handbook, ALockedPetSaysSoAndAnOwnedOneOpensABreathingDetail) {
+    Open();
+    Tap(CellPath(4));
+    EXPECT_FALSE(Shown("handbook/node1"));
+    ASSERT_TRUE(App().Notice());
+    EXPECT_EQ(TextOf(App().Notice()->Find("Message")), "暂未解锁，继续闯关即可解锁～");
+
+    Tap(CellPath(2), 6); // a finger that wanders a little still taps
+    ASSERT_TRUE(Shown("handbook/node1"));
+    const auto& pet = TrelixPort::TrelixCollectionData::Items()[1];
+    EXPECT_EQ(TextOf(Find("handbook/node1/kuang/name")), pet.name);
+    EXPECT_EQ(TextOf(Find("handbook/node1/kuang/shuoming")), pet.description);
+    EXPECT_FALSE(Shown("handbook/node1/kuang/btn_share"));
+    auto* view = Find("handbook")->GetComponent<TrelixPort::TrelixHandbookView>();
+    EXPECT_TRUE(view->Breathing());
+    Node* picture = Find("handbook/node1/kuang/pet");
+    float tallest = 1;
+    for (int i = 0; i < 30; ++i) {
+        _h->Frames(1);
+        tallest = std::max(tallest, picture->LocalScale().y);
+        EXPECT_EQ(picture->LocalScale().x, 1);
+    }
+    EXPECT_NEAR(tallest, 1.03f, 0.003f);
+
+    Tap("handbook/node1/kuang/close");
+    EXPECT_FALSE(Shown("handbook/node1"));
+    EXPECT_FALSE(view->Breathing());
+    Tap(CellPath(1));
+    ASSERT_TRUE(view->Breathing());
+    App().SetScenePopup("handbook", false); // hidden by anyone: the detail goes with it
+    EXPECT_FALSE(view->Breathing());
+    EXPECT_FALSE(Find("handbook/node1")->ActiveSelf());
+}
+
+TEST_F(Handbook, ADragScrollsTheGridAndStopsAtItsEnds) {
+    Open();
+    auto* scroll = Find("handbook/kuang/ScrollView")->GetComponent<engine::ScrollRect>();
+    ASSERT_TRUE(scroll);
+    scroll->SetInertia(false);
+    Node* view = Find("handbook/kuang/ScrollView/view");
+    const float hidden = Content()->SizeDelta().y - view->GetRect().height;
+    const Vec2 centre = CentreOf(view);
+    Drag(centre, centre + Vec2{0, 300});
+    EXPECT_NEAR(Content()->AnchoredPosition().y, 300 - 30, 1); // less the first step, which crossed the threshold
+    EXPECT_FALSE(Shown("handbook/node1"));                      // a drag opens nothing
+    for (int i = 0; i < 12; ++i) Drag(centre + Vec2{0, -250}, centre + Vec2{0, 300});
+    EXPECT_NEAR(Content()->AnchoredPosition().y, hidden, 0.5f);
+    Drag(centre + Vec2{0, 300}, centre + Vec2{0, -300});
+    Drag(centre + Vec2{0, 300}, centre + Vec2{0, -300});
+    for (int i = 0; i < 12; ++i) Drag(centre + Vec2{0, 250}, centre + Vec2{0, -300});
+    EXPECT_NEAR(Content()->AnchoredPosition().y, 0, 0.5f);
+}
+
+constexpr const char* BareStart = R"({"nodes": [{"name": "Canvas", "components": [
+    {"type": "Canvas"},
+    {"type": "CanvasScaler", "fields": {"scaleMode": "ScaleWithScreenSize", "referenceResolution": [750, 1334]}},
+    {"type": "GraphicRaycaster"}]}]})";
+
+class ProceduralHandbook : public TrelixTest::StartScreen {
+    void BeforeLaunch() override { TrelixPort::TrelixSave::SetUnlockedSkins(4); }
+    void SetUp() override { Launch("start", BareStart); }
+};
+
+TEST_F(ProceduralHandbook, WithoutTheAuthoredNodeTheBookOpensTheSkinsWindow) {
+    App().ShowCocosHandbook();
+    _h->Frames(1);
+    Node* window = App().Modal() ? App().Modal()->Find("Window") : nullptr;
+    ASSERT_TRUE(window);
+    EXPECT_EQ(TextOf(window->Find("Title")), "图鉴");
+    EXPECT_EQ(TextOf(window->Find("Progress")), "已收集 4 / 25");
+    for (int i = 1; i <= 25; ++i) {
+        Node* entry = window->Find("Entry" + std::to_string(i));
+        ASSERT_TRUE(entry) << i;
+        EXPECT_EQ(TextOf(entry->Find("Number")), i <= 4 ? "#" + std::to_string(i) : "?");
+        EXPECT_EQ(entry->GetComponent<engine::Image>()->GetColor().a, i <= 4 ? 1 : 0.58f) << i;
+    }
+    EXPECT_EQ(window->Find("Entry7")->AnchoredPosition(), (Vec2{-120, 150}));
+}
+
+} // namespace

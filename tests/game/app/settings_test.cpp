@@ -1,0 +1,247 @@
+// The settings and the skin picker on the shipped start screen, as a player uses them: the kai/guan
+// rows take effect at once and survive a restart, the background choice, the procedural window,
+// the authored picker's slots and previews over repeated openings, what a choice stores, and the
+// procedural picker of a screen without "skinnode".
+#include "StartScreenSupport.h"
+#include "app/TrelixAudio.h"
+#include "board/TrelixAnimal.h"
+#include "board/TrelixGameController.h"
+#include "board/TrelixSpineLibrary.h"
+#include "engine/scene/SceneManager.h"
+#include "data/TrelixSave.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Texture.h"
+#include "engine/skeleton/SkeletonGraphic.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Effects.h"
+#include "engine/ui/Image.h"
+
+using engine::Node;
+using TrelixPort::TrelixSave;
+
+namespace {
+
+class MusicOffAtLaunch : public TrelixTest::StartScreen {
+    void BeforeLaunch() override { TrelixSave::SetMusic(false); }
+};
+
+TEST_F(MusicOffAtLaunch, SwitchingMusicOnStartsTheMenuTrackAndOffSilencesIt) {
+    EXPECT_EQ(Plays("bgm_main"), 0);
+    Tap("topUI/setting");
+    ASSERT_TRUE(Shown("settingNode/kuang"));
+    EXPECT_TRUE(Shown("settingNode/kuang/music/guan"));
+    EXPECT_FALSE(Shown("settingNode/kuang/music/kai"));
+
+    Tap("settingNode/kuang/music/guan");
+    EXPECT_TRUE(TrelixSave::Music());
+    ASSERT_EQ(Plays("bgm_main"), 1);
+    auto* music = App().Audio()->MusicChannel();
+    EXPECT_GT(_audio->CurrentVolume(_audio->PlaysOf("Trelix/Audio/bgm_main")[0].voice), 0.4f);
+    EXPECT_TRUE(Shown("settingNode/kuang/music/kai"));
+
+    Tap("settingNode/kuang/music/kai");
+    EXPECT_FALSE(TrelixSave::Music());
+    EXPECT_TRUE(music->IsPlaying()); // muted, not stopped
+    EXPECT_EQ(_audio->CurrentVolume(_audio->PlaysOf("Trelix/Audio/bgm_main")[0].voice), 0);
+    EXPECT_TRUE(Shown("settingNode/kuang/music/guan"));
+    ReopenStore();
+    EXPECT_FALSE(TrelixSave::Music());
+}
+
+class Settings : public TrelixTest::StartScreen {};
+
+TEST_F(Settings, EffectsAndVibrationRowsTakeEffectAtOnceAndTheMaskCloses) {
+    Tap("topUI/setting");
+    const int buttons = Plays("button");
+    Tap("settingNode/kuang/effect/kai");
+    EXPECT_FALSE(TrelixSave::Effects());
+    EXPECT_TRUE(App().Audio()->EffectsChannel()->Mute());
+    Tap("settingNode/kuang/vibrate/kai");
+    EXPECT_FALSE(TrelixSave::Vibration());
+    EXPECT_EQ(Plays("button"), buttons + 1); // only the press that switched the sound off was heard
+    EXPECT_TRUE(Shown("settingNode/kuang/effect/guan"));
+    EXPECT_TRUE(Shown("settingNode/kuang/vibrate/guan"));
+    ReopenStore();
+    EXPECT_FALSE(TrelixSave::Effects());
+    EXPECT_FALSE(TrelixSave::Vibration());
+
+    TapBackdrop();
+    EXPECT_FALSE(Shown("settingNode"));
+    Tap("topUI/setting");
+    Tap("settingNode/kuang/close");
+    EXPECT_FALSE(Shown("settingNode"));
+}
+
+TEST_F(Settings, TheBackgroundChoiceIsStoredMarkedAndDrawnOnTheBoard) {
+    Tap("topUI/setting");
+    EXPECT_TRUE(Shown("settingNode/kuang/background/BG0/CheckMark"));
+    Tap("settingNode/kuang/background/BG3");
+    EXPECT_EQ(TrelixSave::Background(), 3);
+    EXPECT_TRUE(Shown("settingNode/kuang/background/BG3/CheckMark"));
+    EXPECT_FALSE(Shown("settingNode/kuang/background/BG0/CheckMark"));
+
+    App().ShowGame();
+    _h->Frames(2);
+    auto* bg = Find("bg")->GetComponent<engine::Image>();
+    ASSERT_TRUE(bg && bg->GetSprite());
+    EXPECT_EQ(bg->GetSprite()->GetTexture()->Name(), "BG3");
+}
+
+TEST_F(Settings, TheProceduralWindowTogglesAndMarksTheBackgroundItOpenedWith) {
+    App().ShowSettings();
+    _h->Frames(1);
+    Node* window = App().Modal()->Find("Window");
+    ASSERT_TRUE(window);
+    for (const char* row : {"音乐Toggle", "音效Toggle", "震动Toggle"})
+        EXPECT_EQ(TextOf(window->FindPath(std::string(row) + "/Label")), "开") << row;
+    Tap("Modal/Window/震动Toggle");
+    EXPECT_FALSE(TrelixSave::Vibration());
+    EXPECT_EQ(TextOf(window->FindPath("震动Toggle/Label")), "关");
+    EXPECT_EQ(window->Find("震动Toggle")->GetComponent<engine::Image>()->GetColor(), engine::Color(0.55f, 0.55f, 0.55f));
+
+    Tap("Modal/Window/BG3");
+    EXPECT_EQ(TrelixSave::Background(), 3);
+    EXPECT_TRUE(window->Find("BG0")->GetComponent<engine::Outline>()); // moves on the next opening
+    EXPECT_FALSE(window->Find("BG3")->GetComponent<engine::Outline>());
+    App().ShowSettings();
+    _h->Frames(1);
+    EXPECT_TRUE(App().Modal()->FindPath("Window/BG3")->GetComponent<engine::Outline>());
+    Tap("Modal/Window/CloseSettings");
+    EXPECT_FALSE(App().Modal());
+}
+
+// --- Skin picker ---------------------------------------------------------------------------------
+
+class SkinPicker : public TrelixTest::StartScreen {
+protected:
+    Node* Content() { return Find("skinnode/kuang/ScrollView/view/content"); }
+    int Previews() {
+        int count = 0;
+        for (auto* g : Content()->GetComponentsInChildren<engine::SkeletonGraphic>(true))
+            count += g->GetNode().Name() == "SpinePreview" && !g->GetNode().IsPendingDestroy();
+        return count;
+    }
+};
+
+TEST_F(SkinPicker, EveryOpeningLeavesOnePreviewPerSkinAndMarksTheStoredOne) {
+    TrelixSave::SetAnimalSkin(3);
+    for (int opening = 0; opening < 2; ++opening) {
+        Tap("skin");
+        ASSERT_TRUE(Shown("skinnode"));
+        EXPECT_EQ(Previews(), 5) << opening;
+        TapBackdrop();
+        EXPECT_FALSE(Shown("skinnode"));
+    }
+    _h->Frames(1);
+    EXPECT_EQ(Previews(), 5);
+    auto library = TrelixPort::TrelixSpineLibrary::Load();
+    for (int i = 0; i < 5; ++i) {
+        Node* slot = Content()->Find("SpineSkin" + std::to_string(i));
+        ASSERT_TRUE(slot) << i;
+        EXPECT_EQ(TextOf(slot->FindPath("mp_wjs/lab_name")), std::string(TrelixPort::TrelixApp::SkinOptions()[i].name));
+        EXPECT_EQ(slot->Find("CheckMark")->ActiveSelf(), i == 3) << i;
+        EXPECT_FALSE(slot->Find("pet")->GetComponent<engine::Image>()->Enabled());
+        const auto key = TrelixPort::TrelixApp::SkinOptions()[i].key;
+        Node* preview = slot->Find("SpinePreview");
+        EXPECT_NEAR(preview->LocalScale().x, library->Find(key)->uiScale * (key == "niu" ? 0.5f : 0.75f), 1e-5f);
+        EXPECT_EQ(preview->GetComponent<engine::Canvas>()->SortingOrder(), 301);
+    }
+    EXPECT_FALSE(Content()->Find("gezi")->ActiveSelf());
+}
+
+TEST_F(SkinPicker, AChoiceStoresTheSkinClosesThePickerAndKeepsTheRedPigFlagForOtherAnimals) {
+    struct Case {
+        int slot;
+        int animalSkin, skin;
+        bool redPig;
+    };
+    for (Case c : {Case{1, 1, 2, true}, Case{2, 2, 3, true}, Case{0, 0, 1, false}}) {
+        Tap("skin");
+        Tap("skinnode/kuang/ScrollView/view/content/SpineSkin" + std::to_string(c.slot));
+        EXPECT_FALSE(Shown("skinnode")) << c.slot;
+        EXPECT_EQ(TrelixSave::AnimalSkin(), c.animalSkin);
+        EXPECT_EQ(TrelixSave::Skin(), c.skin);
+        EXPECT_EQ(TrelixSave::RedPig(), c.redPig);
+        EXPECT_TRUE(TrelixSave::AnimalSkinOverride());
+    }
+}
+
+TEST_F(SkinPicker, TheNextBoardDrawsTheChosenSkin) {
+    Tap("skin");
+    Tap("skinnode/kuang/ScrollView/view/content/SpineSkin3");
+    App().ShowGame();
+    _h->Frames(2);
+    auto* game = engine::SceneManager::FindObjectOfType<TrelixPort::TrelixGameController>();
+    ASSERT_TRUE(game && game->AnimalAt(0));
+    for (int i = 0; auto* animal = game->AnimalAt(i); ++i) {
+        ASSERT_TRUE(animal->Visual() && animal->Visual()->GetSprite()) << i;
+        EXPECT_EQ(animal->Visual()->GetSprite()->GetTexture()->Name(), "4") << i; // "Trelix/Skins/4"
+    }
+}
+
+TEST_F(SkinPicker, ClosedBeforeTheNextFrameItIsNotFilled) {
+    App().ShowSkinPicker();
+    App().SetScenePopup("skinnode", false);
+    _h->Frames(2);
+    EXPECT_FALSE(Content()->Find("SpineSkin0"));
+}
+
+// A start screen without "skinnode" gets the procedural picker, whose choice rebuilds the menu.
+constexpr const char* BareStart = R"({"nodes": [{"name": "Canvas", "components": [
+    {"type": "Canvas"},
+    {"type": "CanvasScaler", "fields": {"scaleMode": "ScaleWithScreenSize", "referenceResolution": [750, 1334]}},
+    {"type": "GraphicRaycaster"}]}]})";
+
+class ProceduralPicker : public TrelixTest::StartScreen {
+    void SetUp() override { Launch("start", BareStart); }
+};
+
+TEST_F(ProceduralPicker, ShowsEverySkinWithItsPreviewAndAChoiceClosesIt) {
+    TrelixSave::SetAnimalSkin(2);
+    App().ShowSkinPicker();
+    _h->Frames(1);
+    Node* window = App().Modal()->Find("Window");
+    EXPECT_EQ(TextOf(window->Find("SkinTip")), "选择 Spine 角色");
+    for (int i = 0; i < 5; ++i) {
+        Node* slot = window->Find("SpineSkin" + std::to_string(i));
+        ASSERT_TRUE(slot);
+        EXPECT_EQ(TextOf(slot->Find("Name")), std::string(TrelixPort::TrelixApp::SkinOptions()[i].name));
+        EXPECT_FALSE(slot->Find("Label")->ActiveSelf());
+        EXPECT_TRUE(slot->Find("SpinePreview"));
+        EXPECT_EQ(slot->GetComponent<engine::Outline>() != nullptr, i == 2);
+    }
+    Tap("Modal/Window/SpineSkin4");
+    EXPECT_EQ(TrelixSave::Skin(), 5);
+    EXPECT_FALSE(App().Modal() && App().Modal()->ActiveInHierarchy() &&
+                 App().Modal()->Find("Window")->Find("SkinTip"));
+}
+
+// A converted slot template without either label path used to be dereferenced: the slot now goes
+// without its name, said once.
+constexpr const char* PickerWithoutLabels = R"({"nodes": [{"name": "Canvas", "components": [
+    {"type": "Canvas"}, {"type": "GraphicRaycaster"}],
+  "children": [{"name": "bottomUI"},
+    {"name": "skinnode", "active": false, "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "children": [
+      {"name": "kuang", "sizeDelta": [600, 800], "children": [
+        {"name": "ScrollView", "sizeDelta": [500, 600], "components": [{"type": "ScrollRect"}], "children": [
+          {"name": "view", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "children": [
+            {"name": "content", "children": [
+              {"name": "gezi", "sizeDelta": [150, 180], "components": [{"type": "Image"}],
+               "children": [{"name": "pet", "components": [{"type": "Image"}]}]}]}]}]}]}]}]}]})";
+
+class UnlabelledPicker : public TrelixTest::StartScreen {
+    void SetUp() override { Launch("start", PickerWithoutLabels); }
+};
+
+TEST_F(UnlabelledPicker, SlotsWithoutALabelStillWorkAndTheGapIsLogged) {
+    App().ShowSkinPicker();
+    _h->Frames(2);
+    Node* content = Find("skinnode/kuang/ScrollView/view/content");
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(content->Find("SpineSkin" + std::to_string(i))) << i;
+    EXPECT_EQ(_h->Log().Count("has no text at \"mp_wjs/lab_name\" or \"lab_name\""), 5);
+    Tap("skinnode/kuang/ScrollView/view/content/SpineSkin0");
+    EXPECT_EQ(TrelixSave::Skin(), 1);
+    EXPECT_TRUE(TrelixSave::AnimalSkinOverride());
+}
+
+} // namespace
