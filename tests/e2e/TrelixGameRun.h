@@ -15,13 +15,17 @@
 // A child process with its standard input and output connected to us.
 class Child {
 public:
-    explicit Child(const std::vector<std::string>& argv) {
+    // With `errorFile`, the child's standard error goes to that file (what Java code in the game
+    // prints lands there).
+    explicit Child(const std::vector<std::string>& argv, const std::string& errorFile = {}) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         _pid = fork();
         if (_pid == 0) {
             dup2(in[0], 0);
             dup2(out[1], 1);
+            if (!errorFile.empty())
+                if (std::FILE* error = std::fopen(errorFile.c_str(), "w")) dup2(fileno(error), 2);
             close(in[1]);
             close(out[0]);
             std::vector<char*> args;

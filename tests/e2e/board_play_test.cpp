@@ -118,6 +118,7 @@ TEST_F(BoardPlay, TheFirstShippedLevelIsWonOntoTheVictoryScreenAndNextLevelPlays
     ASSERT_TRUE(game.Started());
     PlayFirstLevel(game);
     if (HasFatalFailure()) return;
+    EXPECT_NE(_log.find("Ad SDK stand-in: scene 4"), std::string::npos) << "the win is reported to the ad SDK";
 
     // A fresh store: the first pet is unlocked and shown first.
     nlohmann::json dump = Dump(game);

@@ -29,6 +29,10 @@ public:
     static constexpr const char* SceneMethod = "triggerScene";
     static constexpr const char* VideoMethod = "showRewardVideoFromStage";
     static constexpr float RewardTimeoutSeconds = 60.0f;
+    // Moments of play reported to the SDK.
+    static constexpr const char* PauseScene = "9";
+    static constexpr const char* WinScene = "4";
+    static constexpr const char* RestartScene = "6";
 
     // The component on the bridge node that receives the SDK's result message.
     class QvAdsStageReceiver final : public engine::Component {

@@ -1,6 +1,7 @@
 // TrelixGameController — start, phase loading, entrance, per-frame housekeeping, the pause popup,
 // restart and destruction.
 
+#include "ads/TrelixQvAds.h"
 #include "board/TrelixAnimal.h"
 #include "app/TrelixApp.h"
 #include "board/TrelixGameController.h"
@@ -136,6 +137,7 @@ void TrelixGameController::Update() {
 
 void TrelixGameController::ShowCocosPause() {
     ResetGuidance(true);
+    TrelixQvAds::TriggerScene(TrelixQvAds::PauseScene);
     Node* popup = _hud->OpenPausePopup();
     if (!popup) {
         if (_app) _app->ShowMenu();
@@ -163,6 +165,7 @@ void TrelixGameController::CloseCocosPause(Node* popup) {
 // ---- Restart and destruction -------------------------------------------------------------------
 
 void TrelixGameController::Restart() {
+    TrelixQvAds::TriggerScene(TrelixQvAds::RestartScene);
     if (_app) _app->ShowGame();
 }
 

@@ -1,6 +1,7 @@
 // TrelixGameController — animals counted out, the combo, phase completion, the win, the deadlock
 // check, and the guides the controller asks for.
 
+#include "ads/TrelixQvAds.h"
 #include "board/TrelixAnimal.h"
 #include "app/TrelixApp.h"
 #include "app/TrelixAudio.h"
@@ -77,6 +78,7 @@ engine::Routine TrelixGameController::CompletePhaseRoutine() {
 
 void TrelixGameController::Win() {
     if (_ended) return;
+    TrelixQvAds::TriggerScene(TrelixQvAds::WinScene);
     _transitioning = true;
     _ended = true;
     PlaySound("win", 1.0f);
