@@ -177,7 +177,8 @@ void TrelixApp::ShowSkinPicker() {
         return;
     }
     Node* window = CreateModal("换肤", {650, 850});
-    TrelixUI::Text("SkinTip", window, "选择 Spine 角色", 24, {0.5f, 0.22f, 0.08f}, {500, 36}, {0, 350});
+    // Under the title's box (which reaches down to y 327), not across it.
+    TrelixUI::Text("SkinTip", window, "选择 Spine 角色", 24, {0.5f, 0.22f, 0.08f}, {500, 36}, {0, 312});
     const int stored = TrelixSave::AnimalSkin();
     for (int i = 0; i < static_cast<int>(Skins.size()); ++i) {
         const SkinOption& skin = Skins[i];
