@@ -7,6 +7,7 @@
 // is replaced by one for `level`, on the same scene and HUD.
 
 #include "board/TrelixAnimal.h"
+#include "ads/TrelixRewardedAds.h"
 #include "app/TrelixApp.h"
 #include "app/TrelixGame.h"
 #include "board/TrelixGameController.h"
@@ -58,6 +59,29 @@ inline LevelDefinition Level(std::vector<PhaseDefinition> phases, std::string id
     return l;
 }
 
+// Rewarded videos that wait for the test's answer --------------------------------------------------
+
+class HeldVideos final : public TrelixPort::ITrelixRewardedAdService {
+public:
+    void Show(const std::string& placement, std::function<void(bool)> completed) override {
+        _asked.push_back(placement);
+        _pending.push_back(std::move(completed));
+    }
+    // Answers the oldest video still waiting.
+    void Answer(bool completed) {
+        ASSERT_FALSE(_pending.empty()) << "no video is waiting";
+        auto answer = std::move(_pending.front());
+        _pending.erase(_pending.begin());
+        if (answer) answer(completed);
+    }
+    const std::vector<std::string>& Asked() const { return _asked; }
+    size_t Waiting() const { return _pending.size(); }
+
+private:
+    std::vector<std::string> _asked;
+    std::vector<std::function<void(bool)>> _pending;
+};
+
 // The fixture ---------------------------------------------------------------------------------------
 
 class BoardTest : public ::testing::Test {
@@ -90,6 +114,13 @@ protected:
         ASSERT_TRUE(engine::SceneManager::LoadSceneFromJson("main", scene.dump(), &error)) << error;
         Frames(1);
         ASSERT_FALSE(Find("gameOverNode"));
+    }
+
+    // From now on every rewarded video waits until the test answers it.
+    HeldVideos& HoldVideos() {
+        auto videos = std::make_shared<HeldVideos>();
+        TrelixPort::TrelixRewardedAds::SetService(videos);
+        return *videos;
     }
 
     engine::testing::Harness& H() { return *_harness; }

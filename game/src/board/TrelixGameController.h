@@ -91,6 +91,8 @@ public:
     TrelixEffects& Effects() const { return *_effects; }
     // The guides' view, added to this node on first use.
     TrelixGuidanceView& Guidance();
+    // The rectangle the guides are built in: the scene's canvas, else the app's screen.
+    engine::Node* GuidanceScreen() const;
     // What the guidance view shows now (tests and the self-play driver read it).
     using GuideKind = TrelixGuidanceView::Guide;
     GuideKind CurrentGuide() const;
@@ -124,7 +126,6 @@ private:
     void EscapeAnimal(TrelixAnimal* animal);
     void ResolveStoppedAnimal(TrelixAnimal* animal);
     void RecycleStrandedAnimals();
-    engine::Node* GuidanceScreen() const;
     engine::Node* ShuffleButton() const;
     void BuildResultPanel(const std::string& message, std::function<void()> primary);
     static float Now(); // unscaled seconds since start

@@ -150,7 +150,7 @@ void TrelixGameController::ShowCocosPause() {
     _hud->BindButton(popup, "kuang/btn_back", [this] {
         if (_app) _app->ShowMenu();
     });
-    // "kuang/btn_skin" skips the level for a rewarded video; it is bound by the tools.
+    _hud->BindButton(popup, "kuang/btn_skin", [this] { _tools->SkipLevelWithReward(); });
 }
 
 void TrelixGameController::CloseCocosPause(Node* popup) {

@@ -1,25 +1,163 @@
-// TrelixGameTools — what the flip and remove tools do to a chosen animal, and prop accounting.
+// TrelixGameTools — the tools' videos, what each tool does to the board, prop accounting and the
+// level skip.
 
 #include "board/TrelixGameTools.h"
 
+#include "ads/TrelixRewardedAds.h"
+#include "app/TrelixApp.h"
 #include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
-#include "app/TrelixApp.h"
+#include "data/TrelixSave.h"
 #include "overlays/TrelixEffects.h"
+#include "engine/core/Random.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace TrelixPort {
 
 namespace {
 
 constexpr float FlipDeadlockDelay = 0.45f;
+constexpr float ShuffleDeadlockDelay = 0.5f;
+constexpr float ShuffleTurnChance = 0.55f;
+constexpr int UfoRemovals = 3;
+constexpr float UfoInterval = 0.16f;
 constexpr float RemoveRise = 240;
 constexpr float RemoveSeconds = 0.3f;
+constexpr float GrantVolume = 0.75f;
+
+constexpr const char* VideoPlaying = "广告正在播放，请稍候";
+constexpr const char* ToolVideoIncomplete = "广告未完整播放，未获得道具使用权";
+constexpr const char* PropVideoIncomplete = "广告未完整播放，未获得奖励";
+constexpr const char* PropVideoGranted = "成功播放广告获取奖励";
+constexpr const char* Shuffled = "已重新调整朝向";
 
 } // namespace
 
 void TrelixGameTools::Bind(TrelixGameController* game) {
     _game = game;
+    TrelixGameHud& hud = game->Hud();
+    engine::Node* canvas = game->CocosCanvas();
+    hud.BindButton(canvas, "bottom/fanzhuan_btn", [this] { BeginRotate(); });
+    hud.BindButton(canvas, "bottom/feidie_btn", [this] { UseUfo(); });
+    hud.BindButton(canvas, "bottom/xipai_btn", [this] { UseShuffle(); });
+    hud.BindButton(canvas, "bottom/xiaochu_btn", [this] { BeginRemove(); });
+}
+
+bool TrelixGameTools::Idle() const {
+    return _game && !_game->Ended() && !_game->Transitioning();
+}
+
+// ---- Videos ------------------------------------------------------------------------------------
+
+void TrelixGameTools::ShowToolReward(const std::string& placement, Prop prop, std::function<void()> completed) {
+    if (!Idle()) return;
+    if (_rewardAdPlaying) {
+        _game->Hud().Toast(VideoPlaying);
+        return;
+    }
+    _game->ResetGuidance(true);
+    _rewardAdPlaying = true;
+    TrelixRewardedAds::Show("tool_" + placement, *this, [this, prop, completed = std::move(completed)](bool ok) {
+        _rewardAdPlaying = false;
+        if (!ok) {
+            _game->Hud().Toast(ToolVideoIncomplete);
+            return;
+        }
+        GrantProp(prop);
+        completed();
+    });
+}
+
+void TrelixGameTools::RequestRewardedProp(Prop prop) {
+    if (_rewardAdPlaying) {
+        _game->Hud().Toast(VideoPlaying);
+        return;
+    }
+    _game->ResetGuidance(true);
+    _rewardAdPlaying = true;
+    TrelixRewardedAds::Show(std::string("prop_") + PropName(prop), *this, [this, prop](bool ok) {
+        _rewardAdPlaying = false;
+        _game->ResetGuidance(true);
+        if (!ok) {
+            _game->Hud().Toast(PropVideoIncomplete);
+            return;
+        }
+        GrantProp(prop);
+        _game->Hud().Toast(PropVideoGranted);
+    });
+}
+
+void TrelixGameTools::GrantProp(Prop prop) {
+    TrelixSave::SetProp(PropName(prop), PropCount(prop) + 1);
+    _game->Hud().RefreshProp(prop);
+    _game->PlaySound("right", GrantVolume);
+}
+
+void TrelixGameTools::SkipLevelWithReward() {
+    if (_rewardAdPlaying || !_game) return;
+    _rewardAdPlaying = true;
+    TrelixRewardedAds::Show("skip_level", *this, [this](bool ok) {
+        _rewardAdPlaying = false;
+        if (!ok) return;
+        TrelixSave::SetLevel(TrelixSave::Level() + 1);
+        _game->Restart();
+    });
+}
+
+// ---- Props -------------------------------------------------------------------------------------
+
+bool TrelixGameTools::ConsumeProp(Prop prop) {
+    int count = PropCount(prop);
+    if (count <= 0) {
+        RequestRewardedProp(prop);
+        return false;
+    }
+    TrelixSave::SetProp(PropName(prop), count - 1);
+    if (_game) _game->Hud().RefreshProp(prop);
+    return true;
+}
+
+bool TrelixGameTools::EnsurePropAvailable(Prop prop) {
+    if (PropCount(prop) > 0) return true;
+    RequestRewardedProp(prop);
+    return false;
+}
+
+// ---- Flip and remove: a chosen animal ----------------------------------------------------------
+
+void TrelixGameTools::BeginRotate() {
+    ShowToolReward("fanzhuan", Prop::Rotate, [this] { BeginRotateCore(); });
+}
+
+void TrelixGameTools::BeginRotateCore() {
+    if (!Idle()) return;
+    _game->ResetGuidance(true);
+    if (!EnsurePropAvailable(Prop::Rotate)) return;
+    _game->SetToolMode(ToolMode::Rotate);
+    ShowSelectionGuide();
+}
+
+void TrelixGameTools::BeginRemove() {
+    if (!Idle()) return;
+    _game->ResetGuidance(true);
+    if (!EnsurePropAvailable(Prop::Remove)) return;
+    _game->SetToolMode(ToolMode::Remove);
+    ShowSelectionGuide();
+}
+
+void TrelixGameTools::ShowSelectionGuide() {
+    std::vector<TrelixAnimal*> resting = _game->Board().RestingAnimals();
+    if (resting.empty()) {
+        _game->ResetGuidance(true);
+        return;
+    }
+    engine::Ref<TrelixGameController> game = _game;
+    _game->Guidance().ShowSelection(_game->GuidanceScreen(), resting.front(), [game] {
+        if (game) game->ResetGuidance(true);
+    });
 }
 
 bool TrelixGameTools::ApplySelection(TrelixAnimal* animal) {
@@ -35,7 +173,7 @@ bool TrelixGameTools::ApplySelection(TrelixAnimal* animal) {
     case ToolMode::Rotate:
         if (ConsumeProp(Prop::Rotate)) {
             game->SetToolMode(ToolMode::None);
-            animal->SetAngle(animal->Angle() + 180, true);
+            TurnAbout(animal);
             game->PlaySound("button", 1.0f);
             game->StartDeadlockCheck(FlipDeadlockDelay);
         }
@@ -46,12 +184,10 @@ bool TrelixGameTools::ApplySelection(TrelixAnimal* animal) {
     return false;
 }
 
-bool TrelixGameTools::ConsumeProp(Prop prop) {
-    int count = PropCount(prop);
-    if (count <= 0) return false;
-    TrelixSave::SetProp(PropName(prop), count - 1);
-    if (_game) _game->Hud().RefreshProp(prop);
-    return true;
+void TrelixGameTools::TurnAbout(TrelixAnimal* animal) {
+    // A turn cuts short whatever motion runs: a bump would keep its squash and never resolve.
+    if (!animal || !animal->IsActive() || animal->IsMoving()) return;
+    animal->SetAngle(animal->Angle() + 180, true);
 }
 
 void TrelixGameTools::RemoveWithEffect(TrelixAnimal* animal) {
@@ -65,6 +201,45 @@ void TrelixGameTools::RemoveWithEffect(TrelixAnimal* animal) {
     animal->MoveTo(animal->Position() + engine::Vec2{0, RemoveRise}, RemoveSeconds, true, [game, removed] {
         if (game) game->OnEscaped(removed.Get());
     });
+}
+
+// ---- UFO and shuffle: the resting animals ------------------------------------------------------
+
+void TrelixGameTools::UseUfo() {
+    ShowToolReward("feidie", Prop::Ufo, [this] { UseUfoCore(); });
+}
+
+void TrelixGameTools::UseUfoCore() {
+    if (!Idle()) return;
+    _game->ResetGuidance(true);
+    if (!ConsumeProp(Prop::Ufo)) return;
+    _game->PlaySound("feidie", 0.8f);
+    std::vector<TrelixAnimal*> resting = _game->Board().RestingAnimals();
+    int n = static_cast<int>(resting.size());
+    for (int i = 0; i < std::min(n, UfoRemovals); ++i) {
+        std::swap(resting[i], resting[engine::Random::Range(i, n)]);
+        StartRoutine(RemoveDelayed(resting[i], i * UfoInterval));
+    }
+}
+
+engine::Routine TrelixGameTools::RemoveDelayed(engine::Ref<TrelixAnimal> animal, float delay) {
+    co_await engine::WaitSeconds(delay);
+    if (animal) RemoveWithEffect(animal.Get());
+}
+
+void TrelixGameTools::UseShuffle() {
+    ShowToolReward("xipai", Prop::Shuffle, [this] { UseShuffleCore(); });
+}
+
+void TrelixGameTools::UseShuffleCore() {
+    if (!Idle()) return;
+    _game->ResetGuidance(true);
+    if (!ConsumeProp(Prop::Shuffle)) return;
+    std::vector<TrelixAnimal*> resting = _game->Board().RestingAnimals();
+    for (size_t i = 0; i < resting.size(); ++i)
+        if (i == 0 || engine::Random::Value() < ShuffleTurnChance) TurnAbout(resting[i]);
+    _game->Hud().Toast(Shuffled);
+    _game->StartDeadlockCheck(ShuffleDeadlockDelay);
 }
 
 } // namespace TrelixPort

@@ -184,10 +184,12 @@ TEST_F(BoardLayout, PlayTimeCountsUnscaledAndStopsForVideosAndAtTheEnd) {
     float t0 = game->ElapsedSeconds();
     Seconds(1);
     EXPECT_NEAR(game->ElapsedSeconds() - t0, 1, 0.02);
-    game->Tools().SetRewardAdPlaying(true);
+    HeldVideos& videos = HoldVideos();
+    TapNode("bottom/feidie_btn"); // the UFO's video
+    ASSERT_TRUE(game->Tools().RewardAdPlaying());
     Seconds(1);
-    EXPECT_NEAR(game->ElapsedSeconds() - t0, 1, 0.02);
-    game->Tools().SetRewardAdPlaying(false);
+    EXPECT_NEAR(game->ElapsedSeconds() - t0, 1, 0.03); // the tap's frame, then nothing
+    videos.Answer(false);
     Tap(*game->AnimalAt(0));
     Seconds(2);
     ASSERT_TRUE(game->Ended());
