@@ -79,7 +79,26 @@ void TrelixGameHud::Bind(TrelixGameController* game, Node* canvas) {
         auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
         if (!text) continue;
         _propLabels[static_cast<int>(prop)] = text;
+        StylePropBadge(text);
         RefreshProp(prop);
+    }
+}
+
+// The authored badge draws "×" as large as the digit and the digit against the ring: the "×"
+// becomes a small sign of its own before the count, and the count keeps inside the ring (two
+// digits shrink to fit).
+void TrelixGameHud::StylePropBadge(engine::Text* label) {
+    Node& node = label->GetNode();
+    node.SetSizeDelta({20, 28});
+    node.SetAnchoredPosition({5, 0});
+    label->SetWordWrapping(false);
+    label->SetAutoSize(true);
+    label->SetAutoSizeRange(12, label->FontSize());
+    if (Node* parent = node.Parent(); parent && !parent->Find("Times")) {
+        engine::Text* times = TrelixUI::Text("Times", parent, "×", 14, label->GetColor(), {18, 22}, {-9, -1});
+        times->SetBold(true);
+        times->SetWordWrapping(false);
+        times->GetNode().SetSiblingIndex(node.SiblingIndex());
     }
 }
 
@@ -230,7 +249,7 @@ engine::Routine TrelixGameHud::HideToast() {
 
 void TrelixGameHud::RefreshProp(Prop prop) {
     if (engine::Text* label = PropLabel(prop))
-        label->SetText("×" + std::to_string(PropCount(prop)));
+        label->SetText(std::to_string(PropCount(prop)));
 }
 
 } // namespace TrelixPort

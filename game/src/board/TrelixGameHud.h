@@ -47,13 +47,14 @@ public:
     void ClearToast();
     engine::Node* ToastObject() const { return _toastObject.Get(); }
 
-    // Writes the stored count of a prop into its label ("×" and the count).
+    // Writes the stored count of a prop into its label (the badge's small "×" stands before it).
     void RefreshProp(Prop prop);
     engine::Text* PropLabel(Prop prop) const { return _propLabels[static_cast<int>(prop)].Get(); }
 
 private:
     void BindCombo(engine::Node* canvas);
     void BindLevelBadge(engine::Node* canvas);
+    void StylePropBadge(engine::Text* label);
     void HideCombo();
     engine::Routine ClearCombo();
     engine::Routine HideToast();

@@ -25,16 +25,38 @@ TEST_F(BoardHud, TheBadgeShowsTheSavedLevelAndTheLabelsThePropCounts) {
     TrelixGameController* game = Game();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(TextAt(Find("top/levelBg/levellabel")), "第 12 关");
-    EXPECT_EQ(TextAt(Find("bottom/fanzhuan_btn/count/New Label")), "×3");
-    EXPECT_EQ(TextAt(Find("bottom/feidie_btn/count/New Label")), "×7");
-    EXPECT_EQ(TextAt(Find("bottom/xipai_btn/count/New Label")), "×3");
-    EXPECT_EQ(TextAt(Find("bottom/xiaochu_btn/count/New Label")), "×3");
+    EXPECT_EQ(TextAt(Find("bottom/fanzhuan_btn/count/New Label")), "3");
+    EXPECT_EQ(TextAt(Find("bottom/feidie_btn/count/New Label")), "7");
+    EXPECT_EQ(TextAt(Find("bottom/xipai_btn/count/New Label")), "3");
+    EXPECT_EQ(TextAt(Find("bottom/xiaochu_btn/count/New Label")), "3");
     EXPECT_EQ(game->Hud().PropLabel(TrelixPort::Prop::Ufo),
               Find("bottom/feidie_btn/count/New Label")->GetComponent<engine::Text>());
 
+    // Each badge reads at a glance: a small "×" before the count, both inside the badge's ring
+    // (whose width is the badge's, less a ring of a tenth on each side).
+    for (const char* badge : {"bottom/fanzhuan_btn/count", "bottom/feidie_btn/count", "bottom/xipai_btn/count",
+                              "bottom/xiaochu_btn/count"}) {
+        SCOPED_TRACE(badge);
+        engine::Node* ring = Find(badge);
+        auto* times = Find(std::string(badge) + "/Times")->GetComponent<engine::Text>();
+        auto* count = Find(std::string(badge) + "/New Label")->GetComponent<engine::Text>();
+        EXPECT_EQ(times->GetText(), "×");
+        EXPECT_LT(times->RenderedFontSize(), count->RenderedFontSize() * 0.75f);
+        engine::Rect inner = ring->GetRect();
+        float rim = inner.width * 0.1f;
+        for (engine::Text* text : {times, count}) {
+            engine::Vec2 size = text->GetPreferredValues(text->GetText());
+            engine::Vec2 centre = ring->WorldToLocal(text->GetNode().WorldPosition());
+            EXPECT_GE(centre.x - size.x / 2, inner.x + rim) << text->GetText();
+            EXPECT_LE(centre.x + size.x / 2, inner.x + inner.width - rim) << text->GetText();
+        }
+        EXPECT_LT(ring->WorldToLocal(times->GetNode().WorldPosition()).x,
+                  ring->WorldToLocal(count->GetNode().WorldPosition()).x);
+    }
+
     // Spending a prop rewrites its label.
     EXPECT_TRUE(game->Tools().ConsumeProp(TrelixPort::Prop::Ufo));
-    EXPECT_EQ(TextAt(Find("bottom/feidie_btn/count/New Label")), "×6");
+    EXPECT_EQ(TextAt(Find("bottom/feidie_btn/count/New Label")), "6");
 
     // The combo label keeps room for four digits and starts empty and hidden with its node.
     auto* combo = Find("top/combonode/num")->GetComponent<engine::Text>();

@@ -40,7 +40,7 @@ TEST_F(BoardTools, FlipThroughItsVideoTurnsTheChosenAnimalAndCancelKeepsTheGrant
     EXPECT_EQ(game->CurrentGuide(), Guide::None); // the video cleared the entrance's hint
     videos.Answer(true);
     EXPECT_EQ(Count(Prop::Rotate), 4);
-    EXPECT_EQ(Label("bottom/fanzhuan_btn/count/New Label"), "×4");
+    EXPECT_EQ(Label("bottom/fanzhuan_btn/count/New Label"), "4");
     EXPECT_EQ(Played("right"), 1);
     EXPECT_EQ(game->CurrentToolMode(), ToolMode::Rotate);
     EXPECT_EQ(game->CurrentGuide(), Guide::Selection);
@@ -50,7 +50,7 @@ TEST_F(BoardTools, FlipThroughItsVideoTurnsTheChosenAnimalAndCancelKeepsTheGrant
     TrelixAnimal* animal = AnimalAt(1);
     Tap(*animal);
     EXPECT_EQ(Count(Prop::Rotate), 3);
-    EXPECT_EQ(Label("bottom/fanzhuan_btn/count/New Label"), "×3");
+    EXPECT_EQ(Label("bottom/fanzhuan_btn/count/New Label"), "3");
     EXPECT_EQ(game->CurrentToolMode(), ToolMode::None);
     Seconds(0.3);
     EXPECT_FLOAT_EQ(animal->Angle(), 180);
@@ -112,7 +112,7 @@ TEST_F(BoardTools, RemoveWithNoneLeftAsksForItsVideoAndTheGrantedOneIsUsedOnTheN
     videos.Answer(true);
     EXPECT_EQ(ToastText(), "成功播放广告获取奖励");
     EXPECT_EQ(Count(Prop::Remove), 1);
-    EXPECT_EQ(Label("bottom/xiaochu_btn/count/New Label"), "×1");
+    EXPECT_EQ(Label("bottom/xiaochu_btn/count/New Label"), "1");
     EXPECT_EQ(game->CurrentToolMode(), ToolMode::None); // the interrupted tool does not resume
 
     TapNode("bottom/xiaochu_btn"); // no video for remove
