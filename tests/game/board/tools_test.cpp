@@ -128,9 +128,10 @@ TEST_F(BoardTools, RemoveWithNoneLeftAsksForItsVideoAndTheGrantedOneIsUsedOnTheN
 }
 
 TEST_F(BoardTools, TheUfoTakesUpToThreeRestingAnimalsAtItsTimes) {
-    // Five animals: three go, at 0, 0.16 and 0.32 s.
+    // Four animals: three go, at 0, 0.16 and 0.32 s.
+    TrelixPort::TrelixRewardedAds::SetService(nullptr); // videos granted at once
     TrelixGameController* game = Play(Board4());
-    TapNode("bottom/feidie_btn"); // the development service grants at once
+    TapNode("bottom/feidie_btn");
     EXPECT_EQ(Count(Prop::Ufo), 3); // +1 from the video, -1 spent
     EXPECT_EQ(Played("feidie"), 1);
     auto moving = [&] { // on their way up, or gone
@@ -166,6 +167,7 @@ TEST_F(BoardTools, TheUfoTakesUpToThreeRestingAnimalsAtItsTimes) {
 
 TEST_F(BoardTools, TheShuffleTurnsRestingAnimalsOnlyAndLetsABumpFinish) {
     // One resting animal always turns.
+    TrelixPort::TrelixRewardedAds::SetService(nullptr); // videos granted at once
     TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 0)})}));
     TapNode("bottom/xipai_btn");
     EXPECT_EQ(ToastText(), "已重新调整朝向");
