@@ -1,6 +1,7 @@
 // The real executable, headless, driven through its automation commands on the start screen: the
-// contact button's message (kept by a tap inside, closed by a tap on the backdrop) and the daily
-// reward of the menu built from code, once per local date.
+// contact button's message (kept by a tap inside, closed by a tap on the backdrop), the limited-time
+// video through the desktop ad stand-in, and the daily reward of the menu built from code, once per
+// local date.
 
 #include "TrelixGameRun.h"
 
@@ -51,6 +52,35 @@ TEST_F(StartScreen, TheContactMessageClosesOnlyFromItsBackdrop) {
     EXPECT_EQ(ShownText(game, "Canvas/Modal/Window/Title"), "<none>");
     game.Ask("quit");
     EXPECT_EQ(game.Wait(), 0);
+}
+
+TEST_F(StartScreen, TheLimitedTimeVideoReportsHowItEnded) {
+    struct Case {
+        const char* ads;
+        const char* notice;
+    };
+    for (const Case& c : {Case{"complete", "激励视频播放完成"}, Case{"fail", "激励视频播放失败"}}) {
+        SCOPED_TRACE(c.ads);
+        _log.clear();
+        Child game(Trelix({"--automation", "--ads", c.ads}));
+        Launch(game);
+        ASSERT_TRUE(Ok(game.Ask("tap Canvas/topUI/btn_limit")));
+        game.Ask("advance 0.3");
+        ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/rewardBtn")));
+        ASSERT_TRUE(AdvanceUntilLog(game, "QV Ads rewarded video requested: start_reward", 1));
+        EXPECT_NE(_log.find("TRELIX_REWARDED_CLICK start_reward"), std::string::npos) << _log;
+        EXPECT_NE(_log.find("QV Ads invoking "), std::string::npos) << _log;
+        EXPECT_NE(_log.find(".showRewardVideo placement=start_reward"), std::string::npos) << _log;
+
+        std::string notice;
+        for (double t = 0; t < 4 && notice != c.notice; t += 0.25) {
+            game.Ask("advance 0.25");
+            notice = ShownText(game, "Canvas/CollectionNotice/Message");
+        }
+        EXPECT_EQ(notice, c.notice);
+        game.Ask("quit");
+        EXPECT_EQ(game.Wait(), 0);
+    }
 }
 
 TEST_F(StartScreen, TheMenuBuiltFromCodeGrantsTheDailyRewardOncePerDate) {

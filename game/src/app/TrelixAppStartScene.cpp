@@ -38,6 +38,8 @@ const MenuButton ScreenButtons[] = {
 const MenuButton PopupButtons[] = {
     {"bottomUI/btn_dingwei", [](TrelixApp& app) { app.SetScenePopup("diqu_pop", true); }},
     {"topUI/btn_limit", [](TrelixApp& app) { app.SetScenePopup("limit_pop", true); }},
+    {"limit_pop/limit_pop/rewardBtn", [](TrelixApp& app) { app.ShowRewardedAd("start_reward"); }},
+    {"loginreward/video_btn", [](TrelixApp& app) { app.ShowRewardedAd("daily_reward"); }},
     {"topUI/kefu", [](TrelixApp& app) { app.ShowMessageModal("联系客服", "客服功能将在平台接口接入后开放"); }},
     {"bottomUI/btn_share", [](TrelixApp& app) { app.ShowMessageModal("分享", "分享功能将在平台接口接入后开放"); }},
     {"Ranklist/backColor/back_btn", [](TrelixApp& app) { app.SetScenePopup("Ranklist", false); }},

@@ -112,6 +112,18 @@ TEST_F(StartSceneTest, ContactAndShareAnswerWithAMessage) {
     }
 }
 
+TEST_F(StartSceneTest, TheVideoButtonsAskForTheirPlacements) {
+    TapNode("topUI/btn_limit");
+    TapNode("limit_pop/limit_pop/rewardBtn");
+    EXPECT_TRUE(H().Log().Contains("TRELIX_REWARDED_CLICK start_reward"));
+
+    // The videos themselves play through the desktop SDK stand-in in the end-to-end run.
+    TapNode("limit_pop/limit_pop/closeBtn");
+    Find("loginreward")->SetActive(true);
+    TapNode("loginreward/video_btn");
+    EXPECT_TRUE(H().Log().Contains("TRELIX_REWARDED_CLICK daily_reward"));
+}
+
 TEST_F(StartSceneTest, TheStartButtonOpensTheBoard) {
     TapNode("bottomUI/start");
     Frames(2);
