@@ -18,6 +18,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>
@@ -77,6 +78,7 @@ void TrelixApp::Awake() {
     GetNode().DontDestroyOnLoad();
     _sceneLoadedListener = engine::SceneManager::AddSceneLoaded(
         [this](engine::Scene& scene, engine::LoadSceneMode) { EnterScene(scene); });
+    _backListener = engine::Input::AddBackListener([this] { OnBack(); });
     EnterScene(engine::SceneManager::ActiveScene());
 }
 
@@ -84,6 +86,10 @@ void TrelixApp::OnDestroy() {
     if (s_instance.Get() == this && _sceneLoadedListener >= 0) {
         engine::SceneManager::RemoveSceneLoaded(_sceneLoadedListener);
         _sceneLoadedListener = -1;
+    }
+    if (_backListener >= 0) {
+        engine::Input::RemoveBackListener(_backListener);
+        _backListener = -1;
     }
 }
 
@@ -160,7 +166,8 @@ void TrelixApp::RenderGame() {
     StopAllRoutines();
     auto* controllerNode = engine::Node::Create("GameController", _screen.Get());
     const LevelDefinition& level = GetCurrentLevel();
-    controllerNode->AddComponent<TrelixGameController>()->InitializeCocosScene(this, level, _screen.Get());
+    _game = controllerNode->AddComponent<TrelixGameController>();
+    _game->InitializeCocosScene(this, level, _screen.Get());
     ApplyBoardBackground();
 }
 

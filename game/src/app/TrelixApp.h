@@ -31,6 +31,7 @@ class ResourceRequest;
 namespace TrelixPort {
 
 class TrelixAudio;
+class TrelixGameController;
 class TrelixLoadingView;
 
 class TrelixApp : public engine::Component {
@@ -116,6 +117,15 @@ public:
     // answer is only a notice, "激励视频播放完成" or "激励视频播放失败".
     void ShowRewardedAd(const std::string& placement);
     bool RewardAdPlaying() const { return _rewardAdPlaying; }
+
+    // --- Back (TrelixAppBack.cpp) ----------------------------------------------------------------
+    // Android's back button (Escape on desktop): closes the modal, else the top-most scene popup;
+    // on the board, with nothing open, it pauses the level (TrelixGameController::OnBack). On the
+    // start screen with nothing open it does nothing.
+    void OnBack();
+    // The open authored popup drawn over the others: the last active child of the screen on the
+    // popup layer that takes input (the modal aside), or null.
+    engine::Node* TopScenePopup() const;
 
     // --- Level data ------------------------------------------------------------------------------
     // Loads the level data when it is not loaded yet (fails with the level data's fixed messages).
@@ -210,6 +220,8 @@ private:
     bool _nativeLoadingHidden{false};
     bool _rewardAdPlaying{false};
     int _sceneLoadedListener{-1};
+    int _backListener{-1};
+    engine::Ref<TrelixGameController> _game; // the board's controller; goes with the main scene
 };
 
 } // namespace TrelixPort

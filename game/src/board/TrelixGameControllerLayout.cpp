@@ -162,6 +162,20 @@ void TrelixGameController::CloseCocosPause(Node* popup) {
     if (_remaining == 0 && !_ended && !_completing && _phaseTotal > 0) StartRoutine(CompletePhaseRoutine());
 }
 
+void TrelixGameController::OnBack() {
+    if (_ended) return;
+    Node* pause = _hud->PausePopup();
+    if (pause && pause->ActiveInHierarchy()) {
+        CloseCocosPause(pause);
+        return;
+    }
+    if (Node* popup = _app ? _app->TopScenePopup() : nullptr) {
+        popup->SetActive(false);
+        return;
+    }
+    ShowCocosPause();
+}
+
 // ---- Restart and destruction -------------------------------------------------------------------
 
 void TrelixGameController::Restart() {

@@ -1,0 +1,38 @@
+// TrelixApp — the back button: it closes what is open, top-most first.
+#include "app/TrelixApp.h"
+
+#include "board/TrelixGameController.h"
+#include "ui/TrelixUI.h"
+#include "engine/core/Node.h"
+#include "engine/ui/Canvas.h"
+
+namespace TrelixPort {
+
+void TrelixApp::OnBack() {
+    if (_modal) {
+        CloseModal();
+        return;
+    }
+    if (auto* game = _game.Get()) {
+        game->OnBack();
+        return;
+    }
+    if (engine::Node* popup = TopScenePopup()) popup->SetActive(false);
+}
+
+engine::Node* TrelixApp::TopScenePopup() const {
+    engine::Node* screen = _screen.Get();
+    if (!screen) return nullptr;
+    // Every popup sits on the same layer, so the one drawn over the others is the last in order.
+    for (int i = screen->ChildCount() - 1; i >= 0; --i) {
+        engine::Node* child = screen->Child(i);
+        if (!child->ActiveSelf() || child->IsPendingDestroy() || child == _modal.Get()) continue;
+        auto* layer = child->GetComponent<engine::Canvas>();
+        if (layer && layer->OverrideSorting() && layer->SortingOrder() == TrelixUI::PopupSortingOrder &&
+            child->GetComponent<engine::GraphicRaycaster>())
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace TrelixPort

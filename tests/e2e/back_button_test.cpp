@@ -1,0 +1,53 @@
+// The real executable, headless, driven through its automation commands: the back button on the
+// start screen and on the board, as a player with an Android phone would press it.
+
+#include "TrelixGameRun.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+bool Ok(const std::string& answer) {
+    return answer.rfind("ok", 0) == 0;
+}
+
+class BackButton : public TrelixGameRun {
+protected:
+    bool ShownNow(Child& game, const std::string& path) { return Shown(Dump(game), path); }
+    void Back(Child& game) {
+        ASSERT_TRUE(Ok(game.Ask("back")));
+        game.Ask("advance 0.1");
+    }
+};
+
+TEST_F(BackButton, ClosesThePopupOnTheStartScreenThenPausesAndUnpausesTheBoard) {
+    Child game(Trelix({"--automation"}));
+    ASSERT_TRUE(game.Started());
+    ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
+    ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
+    game.Ask("advance 0.3");
+
+    Back(game); // nothing open: the start screen stays as it is
+    ASSERT_TRUE(Ok(game.Ask("tap Canvas/bottomUI/btn_dingwei")));
+    game.Ask("advance 0.3");
+    EXPECT_TRUE(ShownNow(game, "Canvas/diqu_pop"));
+    Back(game);
+    EXPECT_FALSE(ShownNow(game, "Canvas/diqu_pop"));
+
+    ASSERT_TRUE(Ok(game.Ask("tap Canvas/bottomUI/start")));
+    ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
+    game.Ask("advance 0.5");
+    Back(game);
+    EXPECT_TRUE(ShownNow(game, "TrelixPauseCanvas/stopnode"));
+    Back(game);
+    EXPECT_FALSE(ShownNow(game, "TrelixPauseCanvas/stopnode"));
+    game.Ask("quit");
+    EXPECT_EQ(game.Wait(), 0);
+
+    const std::string log = Read("log.txt");
+    EXPECT_EQ(log.find("TRELIX_SCENE_FLOW start"), log.rfind("TRELIX_SCENE_FLOW start")) << "back never left the start screen";
+    EXPECT_NE(log.find("Ad SDK stand-in: scene 9"), std::string::npos) << "a pause by back is reported like one by its button";
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+// The back button (Android's, Escape on desktop) on the real scenes: it closes what is open, the
+// top-most first, pauses the board when nothing is open, and leaves the start screen alone.
+#include "BoardTestSupport.h"
+#include "ui/TrelixUI.h"
+#include "engine/ui/Input.h"
+
+namespace TrelixTest {
+namespace {
+
+class BackButton : public BoardTest {
+protected:
+    void Back() {
+        engine::Input::RaiseBack();
+        Frames(1);
+    }
+    bool Shown(std::string_view path) const {
+        engine::Node* node = Find(path);
+        return node && node->ActiveInHierarchy();
+    }
+    bool PauseShown() const {
+        engine::Node* pause = Game()->Hud().PausePopup();
+        return pause && pause->ActiveInHierarchy();
+    }
+};
+
+TEST_F(BackButton, OnTheBoardItClosesTheModalThenPausesAndUnpausesAndDoesNothingOnceWon) {
+    Seconds(0.5);
+    App()->ShowMessageModal("分享", "分享功能将在平台接口接入后开放");
+    Back();
+    EXPECT_EQ(App()->Modal(), nullptr);
+    EXPECT_FALSE(PauseShown()) << "closing the modal is all one press does";
+
+    Back();
+    EXPECT_TRUE(PauseShown());
+    EXPECT_TRUE(Game()->Transitioning());
+    Back();
+    EXPECT_FALSE(PauseShown());
+    EXPECT_FALSE(Game()->Transitioning());
+
+    // Another popup of the board (on the popup layer, taking taps) closes before the pause opens.
+    engine::Node* props = engine::Node::Create("daoju_pop", Screen());
+    TrelixPort::TrelixUI::SetLayer(props, TrelixPort::TrelixUI::PopupSortingOrder, true);
+    Back();
+    EXPECT_FALSE(props->ActiveSelf());
+    EXPECT_FALSE(PauseShown());
+
+    Game()->Win();
+    Seconds(1);
+    Back();
+    EXPECT_FALSE(PauseShown()) << "the result screen decides where a won level goes";
+}
+
+TEST_F(BackButton, OnTheStartScreenItClosesTheTopPopupFirstAndOtherwiseDoesNothing) {
+    Start({}, "start");
+    Seconds(0.5);
+    H().Log().Clear();
+    Back();
+    EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), "start");
+    EXPECT_FALSE(H().Log().Contains("TRELIX_SCENE_FLOW"));
+
+    App()->SetScenePopup("diqu_pop", true);
+    App()->SetScenePopup("limit_pop", true);
+    App()->ShowMessageModal("联系客服", "客服功能将在平台接口接入后开放");
+    Back();
+    EXPECT_EQ(App()->Modal(), nullptr);
+    EXPECT_TRUE(Shown("limit_pop") && Shown("diqu_pop"));
+    Back();
+    EXPECT_FALSE(Shown("limit_pop"));
+    EXPECT_TRUE(Shown("diqu_pop"));
+    Back();
+    EXPECT_FALSE(Shown("diqu_pop"));
+    Back();
+    EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), "start");
+}
+
+} // namespace
+} // namespace TrelixTest
