@@ -1,11 +1,13 @@
 // The real executable, headless, driven through its automation commands: the ad bridge installed
-// before the first scene, and the board's scene reports reaching the SDK, both the engine's C++
-// stand-in and the Java stand-in on a real JVM.
+// before the first scene, a silent SDK's video timed out, and the board's scene reports and a
+// menu video through both the engine's C++ stand-in and the Java stand-in on a real JVM.
 
 #include "TrelixGameRun.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -13,8 +15,33 @@ bool Ok(const std::string& answer) {
     return answer.rfind("ok", 0) == 0;
 }
 
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 class AdBridge : public TrelixGameRun {
 protected:
+    void OpenLimitedTimePopup(Child& game) {
+        ASSERT_TRUE(game.Started());
+        ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
+        ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
+        game.Ask("advance 0.3");
+        ASSERT_TRUE(Ok(game.Ask("tap Canvas/topUI/btn_limit")));
+        game.Ask("advance 0.3");
+    }
+    static double Time(Child& game) {
+        auto answer = nlohmann::json::parse(game.Ask("time").substr(3), nullptr, false);
+        return answer.is_object() ? answer.value("time", 0.0) : 0.0;
+    }
+    // The shown notice's text, or "<none>".
+    static std::string NoticeText(Child& game) {
+        auto dump = Dump(game);
+        return Shown(dump, "Canvas/CollectionNotice") ? TextAt(dump, "Canvas/CollectionNotice/Message") : "<none>";
+    }
+
     // From the start screen onto the board, then pause, go on, and restart.
     void PauseAndRestart(Child& game) {
         ASSERT_TRUE(game.Started());
@@ -52,7 +79,58 @@ TEST_F(AdBridge, InstalledOnceBeforeTheFirstSceneAndTheBoardReportsPauseAndResta
     EXPECT_LT(pause, restart);
 }
 
+TEST_F(AdBridge, ASilentSdkRefusesTheNextVideoUntilTheTimeOutShowsTheFailure) {
+    Child game(Trelix({"--automation", "--ads", "silent"}));
+    OpenLimitedTimePopup(game);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/rewardBtn")));
+    ASSERT_TRUE(AdvanceUntilLog(game, "QV Ads rewarded video requested: start_reward", 1));
+
+    // Past the stand-in's two-second video, which never answers: further presses are refused.
+    const double requested = Time(game);
+    for (double at : {3.0, 30.0, 59.5}) {
+        game.Ask("advance " + std::to_string(requested + at - Time(game)));
+        ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/rewardBtn")));
+        game.Ask("frames 1");
+        EXPECT_EQ(NoticeText(game), "<none>") << at << " s after the request";
+    }
+    _log += game.Ask("log");
+    EXPECT_EQ(Occurrences(_log, "TRELIX_REWARDED_CLICK start_reward"), 1u) << _log;
+
+    ASSERT_TRUE(AdvanceUntilLog(game, "no result within 60 s", 3));
+    game.Ask("frames 1");
+    EXPECT_EQ(NoticeText(game), "激励视频播放失败");
+    ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/rewardBtn")));
+    game.Ask("frames 1");
+    _log += game.Ask("log");
+    EXPECT_EQ(Occurrences(_log, "TRELIX_REWARDED_CLICK start_reward"), 2u) << "after the time-out a press is taken";
+    game.Ask("quit");
+    EXPECT_EQ(game.Wait(), 0);
+}
+
 #ifdef TRELIX_QVADS_JAVA_CLASSPATH
+TEST_F(AdBridge, TheJavaStandInOnARealJvmAnswersTheVideoFromAJavaThread) {
+    Child game(Trelix({"--automation", "--jvm-classpath", TRELIX_QVADS_JAVA_CLASSPATH, "--ads", "complete"}),
+               (_dir / "stderr.txt").string());
+    OpenLimitedTimePopup(game);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/rewardBtn")));
+    ASSERT_TRUE(AdvanceUntilLog(game, "QV Ads rewarded video requested: start_reward", 1));
+    // The Java video plays on the wall clock: keep the game running while it does.
+    std::string notice = "<none>";
+    for (int i = 0; i < 200 && notice == "<none>"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        game.Ask("advance 0.05");
+        notice = NoticeText(game);
+    }
+    EXPECT_EQ(notice, "激励视频播放完成");
+    game.Ask("quit");
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_NE(Read("stderr.txt").find("Ad SDK stand-in (Java): the video ended; answering \"1\" from thread qvads-video"),
+              std::string::npos)
+        << Read("stderr.txt");
+}
+
 TEST_F(AdBridge, TheJavaStandInOnARealJvmGetsTheSceneReports) {
     Child game(Trelix({"--automation", "--jvm-classpath", TRELIX_QVADS_JAVA_CLASSPATH}), (_dir / "stderr.txt").string());
     PauseAndRestart(game);
