@@ -157,7 +157,9 @@ void TrelixGuidanceView::HideHud() {
     for (int i = 0; i < HudCount; ++i) {
         Node* node = _screen ? _screen->FindPath(HudPaths[i]) : nullptr;
         if (!node) continue;
-        auto* group = node->GetOrAddComponent<engine::CanvasGroup>();
+        auto* group = node->GetComponent<engine::CanvasGroup>();
+        _hudAdded[i] = !group;
+        if (!group) group = node->AddComponent<engine::CanvasGroup>();
         groups[i] = group;
         _hudAlpha[i] = group->Alpha();
         _hudInput[i] = group->BlocksRaycasts();
@@ -177,6 +179,7 @@ void TrelixGuidanceView::RestoreHud() {
         group->SetAlpha(_hudAlpha[i]);
         group->SetBlocksRaycasts(_hudInput[i]);
         group->SetInteractable(_hudInteraction[i]);
+        if (_hudAdded[i]) engine::Destroy(group);
     }
     _hud.reset();
 }

@@ -77,6 +77,7 @@ private:
     std::array<float, HudCount> _hudAlpha{};
     std::array<bool, HudCount> _hudInput{};
     std::array<bool, HudCount> _hudInteraction{};
+    std::array<bool, HudCount> _hudAdded{}; // the group was added by HideHud, and goes again
 };
 
 } // namespace TrelixPort

@@ -164,10 +164,16 @@ TEST_F(Guidance, TheSelectionGuideHidesTheHudAndGivesItBackExactly) {
     EXPECT_FLOAT_EQ(top->Alpha(), 0.7f);
     EXPECT_FALSE(top->BlocksRaycasts());
     EXPECT_TRUE(top->Interactable());
+    // A group the guide had to add goes again: the HUD is left as the guide found it.
+    Frames(1);
     auto* bottom = Find("bottom")->GetComponent<engine::CanvasGroup>();
-    ASSERT_TRUE(bottomHadGroup || bottom);
-    EXPECT_EQ(bottom->Alpha(), 1);
-    EXPECT_TRUE(bottom->BlocksRaycasts());
+    if (bottomHadGroup) {
+        ASSERT_NE(bottom, nullptr);
+        EXPECT_EQ(bottom->Alpha(), 1);
+        EXPECT_TRUE(bottom->BlocksRaycasts());
+    } else {
+        EXPECT_EQ(bottom, nullptr);
+    }
 }
 
 TEST_F(Guidance, HandAndBubbleStayInsideTheScreenForAnAnimalAtItsEdge) {
