@@ -5,8 +5,9 @@
 #include "app/TrelixApp.h"
 #include "app/TrelixGame.h"
 #include "engine/audio/AudioSubsystem.h"
-#include "engine/core/Application.h"
+#include "engine/app/FrameLoop.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/standin/AdSdkStandIn.h"
 #include "engine/ui/UiSystem.h"
 
 #include <memory>
@@ -14,11 +15,12 @@
 int main(int argc, char** argv) {
     engine::UiSystem::Install();
     engine::Application::AddSubsystem(engine::CreateAudioSubsystem());
-    engine::Application::AddSubsystem(std::make_unique<engine::PlatformServices>());
+    engine::Application::AddSubsystem(
+        std::make_unique<engine::PlatformServices>(engine::AdSdkStandIn::Make));
     TrelixPort::InstallGame();
 
     engine::LaunchSettings settings;
     settings.firstScene = TrelixPort::TrelixApp::LoadingScene;
     settings.resourceRoot = TRELIX_DEFAULT_RESOURCES;
-    return engine::Application::Get().Run(argc, argv, settings);
+    return engine::FrameLoop::Run(argc, argv, settings);
 }

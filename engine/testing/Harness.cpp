@@ -2,7 +2,7 @@
 
 #include "engine/testing/Harness.h"
 
-#include "engine/core/Application.h"
+#include "engine/app/FrameLoop.h"
 #include "engine/core/CommandLine.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
@@ -51,18 +51,18 @@ void Harness::Start(const HarnessOptions& options) {
     for (auto& a : args)
         argv.push_back(a.c_str());
 
-    Application::RegisterLaunchOptions();
+    FrameLoop::RegisterLaunchOptions();
     if (std::string error = CommandLine::Parse(static_cast<int>(argv.size()), argv.data()); !error.empty())
         throw std::runtime_error("Harness: " + error);
     LaunchSettings settings;
     settings.firstScene = options.firstScene;
     settings.resourceRoot = _resourceRoot;
-    if (std::string error = Application::Get().Startup(settings); !error.empty())
+    if (std::string error = FrameLoop::Startup(settings); !error.empty())
         throw std::runtime_error("Harness: " + error);
 }
 
 Harness::~Harness() {
-    Application::Get().Shutdown();
+    FrameLoop::Shutdown();
     StaticReset::ResetAll();
     engine::Log::ForgetOnceKeys();
     std::error_code ignored;
@@ -85,7 +85,7 @@ Scene& Harness::LoadSceneJson(std::string_view name, std::string_view json) {
 
 void Harness::Frames(int count) {
     for (int i = 0; i < count; ++i)
-        Application::Get().Step();
+        FrameLoop::Step();
 }
 
 void Harness::Seconds(double seconds) {
@@ -96,7 +96,7 @@ void Harness::Seconds(double seconds) {
 bool Harness::RunUntil(const std::function<bool()>& condition, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
         if (condition()) return true;
-        Application::Get().Step();
+        FrameLoop::Step();
     }
     return condition();
 }

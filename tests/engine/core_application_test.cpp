@@ -1,6 +1,6 @@
 // The application: start-up order, the headless loop and its limits, subsystems, launch errors.
 
-#include "engine/core/Application.h"
+#include "engine/app/FrameLoop.h"
 #include "engine/core/CommandLine.h"
 #include "engine/core/Component.h"
 #include "engine/core/StaticReset.h"
@@ -53,7 +53,7 @@ struct ApplicationTest : ::testing::Test {
         std::vector<const char*> argv;
         for (auto& a : args)
             argv.push_back(a.c_str());
-        return Application::Get().Run(static_cast<int>(argv.size()), argv.data(), LaunchSettings{});
+        return FrameLoop::Run(static_cast<int>(argv.size()), argv.data(), LaunchSettings{});
     }
 };
 

@@ -1,7 +1,7 @@
 // Component lifecycle: the order of callbacks within and across frames, activation, deferred
 // destruction and the callback boundary.
 
-#include "engine/core/Application.h"
+#include "engine/app/FrameLoop.h"
 #include "engine/core/Component.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Time.h"
@@ -240,7 +240,7 @@ TEST_F(LifecycleTest, AnExceptionIsLoggedAndTheFrameGoesOn) {
 
     // A frame run from inside a frame is refused instead of re-walking the lists.
     const auto frame = Time::FrameCount();
-    bad->onUpdate = [](Probe&) { Application::Get().Step(); };
+    bad->onUpdate = [](Probe&) { FrameLoop::Step(); };
     h.Frames(1);
     EXPECT_EQ(Time::FrameCount(), frame + 1);
     EXPECT_TRUE(h.Log().Contains("a frame cannot run from inside a frame"));

@@ -66,7 +66,7 @@ AdSdkNames GameNames()
 // An engine with the platform subsystem.
 struct PlatformHarness {
     explicit PlatformHarness(std::vector<std::string> args = {})
-        : services((Application::AddSubsystem(std::make_unique<PlatformServices>()), 0))
+        : services((Application::AddSubsystem(std::make_unique<PlatformServices>(AdSdkStandIn::Make)), 0))
         , h(WithArgs(std::move(args)))
     {
     }

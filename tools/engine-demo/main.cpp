@@ -4,7 +4,7 @@
 
 #include "DemoScene.h"
 
-#include "engine/core/Application.h"
+#include "engine/app/FrameLoop.h"
 #include "engine/core/CommandLine.h"
 #include "engine/ui/UiSystem.h"
 
@@ -21,5 +21,5 @@ int main(int argc, char** argv) {
     launch.firstScene.clear(); // the scene is built in code
     launch.applicationName = "TrelixEngineDemo";
     launch.resourceRoot = TRELIX_RESOURCE_DIR;
-    return engine::Application::Get().Run(argc, argv, launch);
+    return engine::FrameLoop::Run(argc, argv, launch);
 }

@@ -1,20 +1,19 @@
-// The application: launch options, start-up and the frame loop (the order is written once, in
-// Application.h, and enforced here).
+// The frame loop: launch options, start-up and shutdown, and one frame (the order is written once,
+// in FrameLoop.h, and enforced here).
 //
-//   Launch options · Start-up and shutdown · Frame loop · Screen settings
+//   Launch options · Start-up and shutdown · Frame loop
 
-#include "engine/core/Application.h"
+#include "engine/app/FrameLoop.h"
 
-#include "core/EngineAccess.h"
 #include "core/FrameClock.h"
+#include "core/Lifecycle.h"
+#include "core/Scheduler.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Prefs.h"
-#include "core/Scheduler.h"
 #include "scene/SceneLoading.h"
 
 #include <charconv>
@@ -24,25 +23,6 @@
 namespace engine {
 
 namespace {
-struct AppState {
-    std::vector<std::pair<StartupStage, std::function<void()>>> hooks;
-    std::vector<std::unique_ptr<Subsystem>> subsystems;
-    int targetFrameRate{-1};
-    bool neverSleeps{false};
-    int screenWidth{750};
-    int screenHeight{1334};
-};
-
-AppState& A() {
-    static AppState state;
-    return state;
-}
-
-StaticReset s_reset([] {
-    A() = AppState{};
-    detail::EngineAccess::ResetApplication(Application::Get());
-});
-
 constexpr float HeadlessStep = 1.0f / 60.0f;
 
 template <typename T> bool ParseNumber(const std::string& text, T& out) {
@@ -61,16 +41,18 @@ bool ValidDate(const std::string& text) {
     return !(month == 2 && day == 29 && !leap);
 }
 
-} // namespace
-
-Application& Application::Get() {
-    static Application app;
-    return app;
+// In order of addition, re-reading the list at each step: a subsystem may add another.
+template <typename F> void ForEachSubsystem(Application::LoopKey key, F call) {
+    Application& app = Application::Get();
+    for (size_t i = 0; i < app.Subsystems(key).size(); ++i)
+        detail::Guarded([&] { call(*app.Subsystems(key)[i]); });
 }
+
+} // namespace
 
 // --- Launch options ----------------------------------------------------------------------------
 
-void Application::RegisterLaunchOptions() {
+void FrameLoop::RegisterLaunchOptions() {
     CommandLine::RegisterFlag("--headless", "no window: offscreen drawing, fixed time step of 1/60 s");
     CommandLine::RegisterOption("--frames", "stop after N frames");
     CommandLine::RegisterOption("--seconds", "stop after S seconds of game time");
@@ -97,7 +79,7 @@ static std::string CheckLaunchOptions() {
     return {};
 }
 
-int Application::Run(int argc, const char* const* argv, const LaunchSettings& settings) {
+int FrameLoop::Run(int argc, const char* const* argv, const LaunchSettings& settings) {
     RegisterLaunchOptions();
     if (std::string error = CommandLine::Parse(argc, argv); !error.empty()) {
         std::cerr << error << "\n" << CommandLine::Help();
@@ -115,39 +97,21 @@ int Application::Run(int argc, const char* const* argv, const LaunchSettings& se
     double secondsLimit = -1;
     if (auto v = CommandLine::Value("--frames")) ParseNumber(*v, frameLimit);
     if (auto v = CommandLine::Value("--seconds")) ParseNumber(*v, secondsLimit);
-    while (!_quitting) {
+    while (!Application::Get().IsQuitting()) {
         Step();
         if (frameLimit > 0 && Time::FrameCount() >= frameLimit) break;
         if (secondsLimit >= 0 && Time::UnscaledTime() + 1e-6 >= secondsLimit) break;
     }
     Shutdown();
-    return _exitCode;
+    return Application::Get().ExitCode();
 }
 
 // --- Start-up and shutdown ---------------------------------------------------------------------
 
-void Application::AddStartupHook(StartupStage stage, std::function<void()> hook) {
-    A().hooks.emplace_back(stage, std::move(hook));
-}
-
-void Application::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
-    Subsystem* s = subsystem.get();
-    A().subsystems.push_back(std::move(subsystem));
-    if (Get()._started) detail::Guarded([&] { s->OnStartup(); });
-}
-
-void Application::RunHooks(StartupStage stage) {
-    auto& hooks = A().hooks;
-    for (size_t i = 0; i < hooks.size(); ++i)
-        if (hooks[i].first == stage) detail::Guarded([&] { hooks[i].second(); });
-}
-
-std::string Application::Startup(const LaunchSettings& settings) {
+std::string FrameLoop::Startup(const LaunchSettings& settings) {
     if (std::string error = CheckLaunchOptions(); !error.empty()) return error;
-    _headless = CommandLine::Flag("--headless");
-    _quitting = false;
-    _exitCode = 0;
-    Time::SetFixedStep(_headless ? HeadlessStep : 0.0f);
+    const bool headless = CommandLine::Flag("--headless");
+    Time::SetFixedStep(headless ? HeadlessStep : 0.0f);
     if (auto log = CommandLine::Value("--log"); log && !Log::OpenFile(*log))
         Log::Error("cannot open the log file \"" + *log + "\"");
     Resources::SetRoot(
@@ -157,35 +121,34 @@ std::string Application::Startup(const LaunchSettings& settings) {
     std::uint32_t seed = 0;
     if (auto v = CommandLine::Value("--seed"); v && ParseNumber(*v, seed)) Random::Seed(seed);
 
-    _started = true;
-    auto& subsystems = A().subsystems;
-    for (size_t i = 0; i < subsystems.size(); ++i)
-        detail::Guarded([&] { subsystems[i]->OnStartup(); });
-    RunHooks(StartupStage::BeforeFirstScene);
+    Application& app = Application::Get();
+    app.Begin({}, headless);
+    ForEachSubsystem({}, [](Subsystem& s) { s.OnStartup(); });
+    app.RunHooks({}, StartupStage::BeforeFirstScene);
     if (!settings.firstScene.empty()) detail::LoadSceneNow(settings.firstScene);
-    RunHooks(StartupStage::AfterFirstScene);
+    app.RunHooks({}, StartupStage::AfterFirstScene);
     return {};
 }
 
-void Application::Shutdown() {
-    auto& subsystems = A().subsystems;
-    for (size_t i = subsystems.size(); i-- > 0;)
-        detail::Guarded([&] { subsystems[i]->OnShutdown(); });
+void FrameLoop::Shutdown() {
+    Application& app = Application::Get();
+    for (size_t i = app.Subsystems({}).size(); i-- > 0;)
+        detail::Guarded([&] { app.Subsystems({})[i]->OnShutdown(); });
     detail::UnloadAllScenes();
-    detail::FlushDestroyQueue();
+    detail::Lifecycle::FlushDestroyQueue();
     // Routines ended in the last frame are reclaimed only by the next frame's pass, which never
     // comes: free them here so a clean exit leaves nothing behind.
     detail::Scheduler::Reset();
-    _started = false;
+    app.End({});
 }
 
 // --- Frame loop --------------------------------------------------------------------------------
 
-void Application::Step() {
+void FrameLoop::Step() {
     // A frame run from inside a frame would walk the phase lists it is already walking.
     static bool inStep = false;
     if (inStep) {
-        Log::Error("Application::Step: a frame cannot run from inside a frame");
+        Log::Error("FrameLoop::Step: a frame cannot run from inside a frame");
         return;
     }
     struct Guard {
@@ -193,50 +156,16 @@ void Application::Step() {
         ~Guard() { inStep = false; }
     } guard;
     detail::AdvanceTime();
-    auto& subsystems = A().subsystems;
-    for (size_t i = 0; i < subsystems.size(); ++i)
-        detail::Guarded([&] { subsystems[i]->OnEarlyFrame(); });
+    ForEachSubsystem({}, [](Subsystem& s) { s.OnEarlyFrame(); });
     detail::Guarded([] { Resources::PumpAsync(); });
-    detail::RunStarts();
-    detail::RunUpdates();
+    detail::Lifecycle::RunStarts();
+    detail::Lifecycle::RunUpdates();
     detail::Scheduler::RunFrame();
-    detail::RunLateUpdates();
+    detail::Lifecycle::RunLateUpdates();
     detail::ProcessPendingSceneLoad();
-    detail::FlushDestroyQueue();
-    for (size_t i = 0; i < subsystems.size(); ++i)
-        detail::Guarded([&] { subsystems[i]->OnLateFrame(); });
-    for (size_t i = 0; i < subsystems.size(); ++i)
-        detail::Guarded([&] { subsystems[i]->PaceFrame(); });
-}
-
-void Application::Quit(int exitCode) {
-    _quitting = true;
-    _exitCode = exitCode;
-}
-
-// --- Screen settings ---------------------------------------------------------------------------
-
-void Application::SetTargetFrameRate(int fps) {
-    A().targetFrameRate = fps;
-}
-int Application::TargetFrameRate() {
-    return A().targetFrameRate;
-}
-void Application::SetScreenNeverSleeps(bool neverSleeps) {
-    A().neverSleeps = neverSleeps;
-}
-bool Application::ScreenNeverSleeps() {
-    return A().neverSleeps;
-}
-int Application::ScreenWidth() {
-    return A().screenWidth;
-}
-int Application::ScreenHeight() {
-    return A().screenHeight;
-}
-void Application::SetScreenSize(int width, int height) {
-    A().screenWidth = width;
-    A().screenHeight = height;
+    detail::Lifecycle::FlushDestroyQueue();
+    ForEachSubsystem({}, [](Subsystem& s) { s.OnLateFrame(); });
+    ForEachSubsystem({}, [](Subsystem& s) { s.PaceFrame(); });
 }
 
 } // namespace engine

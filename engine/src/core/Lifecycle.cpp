@@ -3,19 +3,15 @@
 //
 //   Objects · Callback boundary · Component list · Activation · Phases · Destruction
 
-#include "core/EngineAccess.h"
-#include "engine/core/Component.h"
-#include "engine/core/Log.h"
-#include "engine/core/StaticReset.h"
+#include "core/Lifecycle.h"
 #include "engine/core/Time.h"
 #include "core/Scheduler.h"
+#include "engine/core/StaticReset.h"
 
 #include <algorithm>
 #include <cassert>
 
 namespace engine {
-
-using detail::EngineAccess;
 
 namespace {
 struct LifecycleState {
@@ -40,21 +36,29 @@ LifecycleState& State() {
 
 enum HookBit : std::uint8_t { UpdateHook = 1, LateUpdateHook = 2 };
 
-void ClearHook(Component& c, HookBit bit) {
+void ClearHook(const detail::ComponentLife& life, Component& c, HookBit bit) {
     auto& s = State();
-    const size_t index = EngineAccess::RegistryIndex(c);
+    const size_t index = life.registryIndex;
     if (index < s.components.size() && s.components[index] == &c)
         s.hooks[index] &= static_cast<std::uint8_t>(~bit);
 }
 
 void PauseRoutines(Node& node) {
-    for (auto& c : EngineAccess::Components(node))
+    for (auto& c : node.Components())
         detail::Scheduler::Pause(*c);
-    for (auto& child : EngineAccess::Children(node))
-        PauseRoutines(*child);
+    for (int i = 0; i < node.ChildCount(); ++i)
+        PauseRoutines(*node.Child(i));
 }
 
-StaticReset s_reset([] { detail::ResetLifecycle(); });
+void MarkSubtreePending(detail::TreeKey key, Node& node) {
+    node.MarkPendingDestroy(key);
+    for (auto& c : node.Components())
+        c->MarkPendingDestroy(key);
+    for (int i = 0; i < node.ChildCount(); ++i)
+        MarkSubtreePending(key, *node.Child(i));
+}
+
+StaticReset s_reset([] { detail::Lifecycle::Reset(); });
 } // namespace
 
 // --- Objects -----------------------------------------------------------------------------------
@@ -68,15 +72,7 @@ Object::~Object() {
 }
 
 void Destroy(Object* object) {
-    if (!object || object->IsPendingDestroy()) return;
-    if (auto* node = dynamic_cast<Node*>(object)) {
-        detail::MarkPendingDestroy(*node);
-        PauseRoutines(*node);
-    } else {
-        EngineAccess::PendingDestroy(*object) = true;
-        if (auto* c = dynamic_cast<Component*>(object)) detail::Scheduler::Pause(*c);
-    }
-    State().destroyQueue.emplace_back(object);
+    if (object && !object->IsPendingDestroy()) detail::Lifecycle::Destroy(*object);
 }
 
 void Destroy(Object* object, float seconds) {
@@ -86,6 +82,17 @@ void Destroy(Object* object, float seconds) {
 }
 
 namespace detail {
+
+void Lifecycle::Destroy(Object& object) {
+    if (auto* node = dynamic_cast<Node*>(&object)) {
+        MarkSubtreePending({}, *node);
+        PauseRoutines(*node);
+    } else {
+        object.MarkPendingDestroy({});
+        if (auto* c = dynamic_cast<Component*>(&object)) Scheduler::Pause(*c);
+    }
+    State().destroyQueue.emplace_back(&object);
+}
 
 // --- Callback boundary ---------------------------------------------------------------------------
 
@@ -101,29 +108,26 @@ void LogException(std::exception_ptr error) {
 
 // --- Component list ------------------------------------------------------------------------------
 
-void RegisterComponent(Component& c) {
+void Lifecycle::Register(Component& c, Node& node) {
     auto& s = State();
-    EngineAccess::RegistryIndex(c) = s.components.size();
+    c.SetNode({}, &node);
+    c.MarkPendingDestroy({}, node.IsPendingDestroy());
+    c.Life({}).registryIndex = s.components.size();
     s.components.push_back(&c);
     s.hooks.push_back(UpdateHook | LateUpdateHook);
     s.notStarted.emplace_back(&c);
 }
 
-void UnregisterComponent(Component& c) {
+void Lifecycle::Unregister(Component& c) {
     auto& list = State().components;
-    const size_t index = EngineAccess::RegistryIndex(c);
+    const size_t index = c.Life({}).registryIndex;
     if (index < list.size() && list[index] == &c) {
         list[index] = nullptr;
         State().hasHoles = true;
     }
 }
 
-std::size_t ComponentCount() {
-    auto& list = State().components;
-    return static_cast<size_t>(std::count_if(list.begin(), list.end(), [](Component* c) { return c; }));
-}
-
-static void Compact() {
+static void Compact(LifecycleKey key) {
     auto& s = State();
     if (!s.hasHoles) return;
     size_t kept = 0;
@@ -131,7 +135,7 @@ static void Compact() {
         if (!s.components[i]) continue;
         s.components[kept] = s.components[i];
         s.hooks[kept] = s.hooks[i];
-        EngineAccess::RegistryIndex(*s.components[kept]) = kept;
+        s.components[kept]->Life(key).registryIndex = kept;
         ++kept;
     }
     s.components.resize(kept);
@@ -141,113 +145,95 @@ static void Compact() {
 
 // --- Activation ----------------------------------------------------------------------------------
 
-bool IsBuilding(const Node& node) {
+bool Lifecycle::IsBuilding(const Node& node) {
     const Scene* scene = node.GetScene();
     return scene && !scene->IsLoaded();
 }
 
 // Idempotent: callbacks may re-enter it for the same component, so every step re-reads the state.
-void SyncComponent(Component& c) {
+void Lifecycle::Sync(Component& c) {
     Node& node = c.GetNode();
+    auto& life = c.Life({});
     const bool nodeActive = node.ActiveInHierarchy();
-    if (!nodeActive && EngineAccess::Routines(c)) Scheduler::StopAll(c);
-    if (nodeActive && !EngineAccess::Awoken(c) && !c.IsPendingDestroy()) {
-        EngineAccess::Awoken(c) = true;
-        Guarded([&] { EngineAccess::CallAwake(c); });
+    if (!nodeActive && life.routines) Scheduler::StopAll(c);
+    if (nodeActive && !life.awoken && !c.IsPendingDestroy()) {
+        life.awoken = true;
+        Guarded([&] { c.Call({}, Hook::Awake); });
     }
-    const bool want =
-        node.ActiveInHierarchy() && c.Enabled() && EngineAccess::Awoken(c) && !EngineAccess::DestroyCalled(c);
-    if (want && !EngineAccess::EnabledCalled(c)) {
+    const bool want = node.ActiveInHierarchy() && c.Enabled() && life.awoken && !life.destroyCalled;
+    if (want && !life.enabledCalled) {
         if (c.IsPendingDestroy()) return;
-        EngineAccess::EnabledCalled(c) = true;
-        Guarded([&] { EngineAccess::CallOnEnable(c); });
-    } else if (!want && EngineAccess::EnabledCalled(c)) {
-        EngineAccess::EnabledCalled(c) = false;
-        Guarded([&] { EngineAccess::CallOnDisable(c); });
+        life.enabledCalled = true;
+        Guarded([&] { c.Call({}, Hook::OnEnable); });
+    } else if (!want && life.enabledCalled) {
+        life.enabledCalled = false;
+        Guarded([&] { c.Call({}, Hook::OnDisable); });
     }
 }
 
 // --- Phases --------------------------------------------------------------------------------------
 
-void RunStarts() {
+void Lifecycle::RunStarts() {
     auto& list = State().notStarted;
     if (list.empty()) return;
     // A component created by a Start is started in this same pass (the walk sees it appended).
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i].Get();
-        if (!c || EngineAccess::Started(*c) || !EngineAccess::EnabledCalled(*c) || c->IsPendingDestroy())
-            continue;
-        EngineAccess::Started(*c) = true;
-        Guarded([&] { EngineAccess::CallStart(*c); });
+        if (!c) continue;
+        auto& life = c->Life({});
+        if (life.started || !life.enabledCalled || c->IsPendingDestroy()) continue;
+        life.started = true;
+        Guarded([&] { c->Call({}, Hook::Start); });
     }
-    std::erase_if(list, [](const Ref<Component>& r) { return !r || EngineAccess::Started(*r.Get()); });
+    std::erase_if(list, [](const Ref<Component>& r) { return !r || r.Get()->Life({}).started; });
 }
 
 // Components created during the walk are past `count` and wait for the next frame.
-template <typename Call> static void RunPhase(std::uint8_t hook, Call call) {
+static void RunPhase(LifecycleKey key, std::uint8_t bit, Hook hook) {
     auto& s = State();
     const size_t count = s.components.size();
     for (size_t i = 0; i < count; ++i) {
-        if (!(s.hooks[i] & hook)) continue;
+        if (!(s.hooks[i] & bit)) continue;
         Component* c = s.components[i];
-        if (!c || !EngineAccess::Started(*c) || !EngineAccess::EnabledCalled(*c) || c->IsPendingDestroy())
-            continue;
+        if (!c) continue;
+        const auto& life = c->Life(key);
+        if (!life.started || !life.enabledCalled || c->IsPendingDestroy()) continue;
         try {
-            call(*c);
+            c->Call(key, hook);
         } catch (...) {
             LogException(std::current_exception());
         }
     }
 }
 
-void RunUpdates() {
-    RunPhase(UpdateHook, [](Component& c) { EngineAccess::CallUpdate(c); });
+void Lifecycle::RunUpdates() {
+    RunPhase({}, UpdateHook, Hook::Update);
 }
 
-void RunLateUpdates() {
-    RunPhase(LateUpdateHook, [](Component& c) { EngineAccess::CallLateUpdate(c); });
+void Lifecycle::RunLateUpdates() {
+    RunPhase({}, LateUpdateHook, Hook::LateUpdate);
 }
 
 // --- Destruction ---------------------------------------------------------------------------------
 
-void TearDown(Component& c) {
+void Lifecycle::TearDown(Component& c) {
     Scheduler::StopAll(c);
-    if (EngineAccess::EnabledCalled(c)) {
-        EngineAccess::EnabledCalled(c) = false;
-        Guarded([&] { EngineAccess::CallOnDisable(c); });
+    auto& life = c.Life({});
+    if (life.enabledCalled) {
+        life.enabledCalled = false;
+        Guarded([&] { c.Call({}, Hook::OnDisable); });
     }
-    if (EngineAccess::Awoken(c) && !EngineAccess::DestroyCalled(c)) {
-        EngineAccess::DestroyCalled(c) = true;
-        Guarded([&] { EngineAccess::CallOnDestroy(c); });
+    if (life.awoken && !life.destroyCalled) {
+        life.destroyCalled = true;
+        Guarded([&] { c.Call({}, Hook::OnDestroy); });
     }
 }
 
-void TearDown(Node& node) {
-    auto& components = EngineAccess::Components(node);
-    for (size_t i = 0; i < components.size(); ++i)
-        TearDown(*components[i]);
-    auto& children = EngineAccess::Children(node);
-    for (size_t i = 0; i < children.size(); ++i)
-        TearDown(*children[i]);
-}
-
-void DeleteNode(Node& node) {
-    auto& siblings =
-        node.Parent() ? EngineAccess::Children(*node.Parent()) : EngineAccess::Roots(*node.GetScene());
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &node; });
-    if (it == siblings.end()) return;
-    std::unique_ptr<Node> owned = std::move(*it);
-    siblings.erase(it);
-    owned.reset();
-}
-
-static void DeleteComponent(Component& c) {
-    auto& components = EngineAccess::Components(c.GetNode());
-    auto it = std::find_if(components.begin(), components.end(), [&](auto& p) { return p.get() == &c; });
-    if (it == components.end()) return;
-    std::unique_ptr<Component> owned = std::move(*it);
-    components.erase(it);
-    owned.reset();
+void Lifecycle::TearDown(Node& node) {
+    for (size_t i = 0; i < node.Components().size(); ++i)
+        TearDown(*node.Components()[i]);
+    for (int i = 0; i < node.ChildCount(); ++i)
+        TearDown(*node.Child(i));
 }
 
 // Moves the timed destructions that are due (and drops those whose object is gone) to the queue.
@@ -262,7 +248,7 @@ static void QueueDueTimedDestroys() {
     });
 }
 
-void FlushDestroyQueue() {
+void Lifecycle::FlushDestroyQueue() {
     QueueDueTimedDestroys();
     auto& queue = State().destroyQueue;
     // OnDestroy may destroy more objects: they join this same flush.
@@ -271,22 +257,22 @@ void FlushDestroyQueue() {
         if (!object) continue;
         if (auto* node = dynamic_cast<Node*>(object)) {
             TearDown(*node);
-            if (queue[i].Get()) DeleteNode(*node);
+            if (queue[i].Get()) node->Detach({});
         } else if (auto* c = dynamic_cast<Component*>(object)) {
             TearDown(*c);
-            if (queue[i].Get()) DeleteComponent(*c);
+            if (queue[i].Get()) c->GetNode().DetachComponent({}, *c);
         }
     }
     queue.clear();
-    Compact();
+    Compact({});
 }
 
-void ResetLifecycle() {
+void Lifecycle::Reset() {
     auto& s = State();
     s.destroyQueue.clear();
     s.timedDestroys.clear();
     s.notStarted.clear();
-    Compact();
+    Compact({});
 }
 
 } // namespace detail
@@ -298,13 +284,26 @@ Component::Component() = default;
 Component::~Component() {
     Lifeline()->target = nullptr;
     detail::Scheduler::StopAll(*this);
-    detail::UnregisterComponent(*this);
+    detail::Lifecycle::Unregister(*this);
 }
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
-    if (_node && !detail::IsBuilding(*_node)) detail::SyncComponent(*this);
+    if (_node && !detail::Lifecycle::IsBuilding(*_node)) detail::Lifecycle::Sync(*this);
+}
+
+void Component::Call(detail::LifecycleKey, detail::Hook hook) {
+    using detail::Hook;
+    switch (hook) {
+    case Hook::Awake: return Awake();
+    case Hook::OnEnable: return OnEnable();
+    case Hook::Start: return Start();
+    case Hook::Update: return Update();
+    case Hook::LateUpdate: return LateUpdate();
+    case Hook::OnDisable: return OnDisable();
+    case Hook::OnDestroy: return OnDestroy();
+    }
 }
 
 bool Component::IsActiveAndEnabled() const {
@@ -331,11 +330,11 @@ int Component::RunningRoutineCount() const {
 void Component::Deserialize(SerializedFields&) {}
 
 void Component::Update() {
-    ClearHook(*this, UpdateHook);
+    ClearHook(_life, *this, UpdateHook);
 }
 
 void Component::LateUpdate() {
-    ClearHook(*this, LateUpdateHook);
+    ClearHook(_life, *this, LateUpdateHook);
 }
 
 } // namespace engine

@@ -4,11 +4,9 @@
 
 #include "engine/core/Node.h"
 
-#include "core/EngineAccess.h"
-#include "engine/core/Component.h"
-#include "engine/core/Log.h"
-#include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/SceneManager.h"
+#include "core/Lifecycle.h"
+#include "engine/math/Math.h"
+#include "engine/core/TypeName.h"
 
 #include <algorithm>
 #include <cassert>
@@ -16,19 +14,9 @@
 
 namespace engine {
 
-using detail::EngineAccess;
-
 namespace {
 unsigned s_transformCounter = 0;
 unsigned s_hierarchyVersion = 0;
-
-void MarkSubtreePending(Node& node) {
-    EngineAccess::PendingDestroy(node) = true;
-    for (auto& c : EngineAccess::Components(node))
-        EngineAccess::PendingDestroy(*c) = true;
-    for (auto& child : EngineAccess::Children(node))
-        MarkSubtreePending(*child);
-}
 } // namespace
 
 // --- Creation and hierarchy --------------------------------------------------------------------
@@ -44,18 +32,22 @@ Node::~Node() {
 }
 
 Node* Node::Create(std::string name, Node* parent) {
-    auto owned = EngineAccess::NewNode(std::move(name));
+    if (!parent) return Create(std::move(name), detail::ActiveScene());
+    std::unique_ptr<Node> owned(new Node(std::move(name)));
     Node* node = owned.get();
-    if (parent) {
-        node->_parent = parent;
-        node->_activeInHierarchy = parent->_activeInHierarchy;
-        EngineAccess::PendingDestroy(*node) = parent->IsPendingDestroy();
-        parent->_children.push_back(std::move(owned));
-    } else {
-        Scene& scene = SceneManager::ActiveScene();
-        node->_scene = &scene;
-        EngineAccess::Roots(scene).push_back(std::move(owned));
-    }
+    node->_parent = parent;
+    node->_activeInHierarchy = parent->_activeInHierarchy;
+    node->MarkPendingDestroy({}, parent->IsPendingDestroy());
+    parent->_children.push_back(std::move(owned));
+    ++s_hierarchyVersion;
+    return node;
+}
+
+Node* Node::Create(std::string name, Scene& scene) {
+    std::unique_ptr<Node> owned(new Node(std::move(name)));
+    Node* node = owned.get();
+    node->_scene = &scene;
+    scene.Roots({}).push_back(std::move(owned));
     ++s_hierarchyVersion;
     return node;
 }
@@ -73,7 +65,7 @@ Node* Node::Instantiate(const Node& original, Node* parent) {
         if (component->IsPendingDestroy()) continue;
         std::unique_ptr<Component> clone = component->Clone();
         if (!clone) {
-            std::string type = ComponentRegistry::NameOf(*component);
+            std::string type = TypeName(typeid(*component));
             Log::Once(LogLevel::Warning, "Node::Instantiate " + type,
                       "Node::Instantiate: a " + type + " cannot be copied and is left out (\"" +
                           original.Path() + "\").");
@@ -95,7 +87,7 @@ unsigned Node::HierarchyVersion() {
 std::vector<std::unique_ptr<Node>>& Node::SiblingList() const {
     if (_parent) return _parent->_children;
     assert(_scene && "a root node always belongs to a scene");
-    return EngineAccess::Roots(*_scene);
+    return _scene->Roots({});
 }
 
 void Node::SetParent(Node* parent, KeepWorld keep) {
@@ -109,34 +101,48 @@ void Node::SetParent(Node* parent, KeepWorld keep) {
     }
     const Matrix2D world = WorldMatrix();
     Scene* oldScene = GetScene();
-
-    auto& siblings = SiblingList();
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == this; });
-    assert(it != siblings.end());
-    std::unique_ptr<Node> self = std::move(*it);
-    siblings.erase(it);
-
+    std::unique_ptr<Node> self = Detach({});
+    assert(self);
     _parent = parent;
     if (parent) {
         _scene = nullptr;
         parent->_children.push_back(std::move(self));
     } else {
         _scene = oldScene;
-        EngineAccess::Roots(*oldScene).push_back(std::move(self));
+        oldScene->Roots({}).push_back(std::move(self));
     }
     MarkTransformDirty();
-    ++s_hierarchyVersion;
 
     if (keep == KeepWorld::Yes) {
         const Matrix2D local = parent ? parent->WorldMatrix().Inverse() * world : world;
         const float sx = std::sqrt(local.a * local.a + local.b * local.b);
         const float sy = sx > 1e-12f ? local.Determinant() / sx : 0.0f;
-        const float degrees = std::atan2(local.b, local.a) * 180.0f / 3.14159265358979323846f;
+        const float degrees = std::atan2(local.b, local.a) * RadToDeg;
         SetLocalRotation(std::fabs(degrees - _localRotation) < 1e-4f ? _localRotation : degrees);
         SetLocalScale(Vec3{sx, sy, _localScale.z});
         SetAnchoredPosition(Vec2{local.tx, local.ty} - AnchorReference());
     }
-    PropagateActive(!detail::IsBuilding(*this));
+    PropagateActive(!detail::Lifecycle::IsBuilding(*this));
+}
+
+std::unique_ptr<Node> Node::Detach(detail::TreeKey) {
+    auto& siblings = SiblingList();
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == this; });
+    if (it == siblings.end()) return nullptr;
+    std::unique_ptr<Node> self = std::move(*it);
+    siblings.erase(it);
+    // The parent and scene stay as they were until the caller places the node again (or deletes
+    // it: a component's destructor still sees where it was).
+    ++s_hierarchyVersion;
+    return self;
+}
+
+std::unique_ptr<Component> Node::DetachComponent(detail::TreeKey, Component& component) {
+    auto it = std::find_if(_components.begin(), _components.end(), [&](auto& p) { return p.get() == &component; });
+    if (it == _components.end()) return nullptr;
+    std::unique_ptr<Component> owned = std::move(*it);
+    _components.erase(it);
+    return owned;
 }
 
 Node* Node::Child(int index) const {
@@ -224,7 +230,7 @@ void Node::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
     ++s_hierarchyVersion;
-    PropagateActive(!detail::IsBuilding(*this));
+    PropagateActive(!detail::Lifecycle::IsBuilding(*this));
 }
 
 // Parents first; a callback may change the tree, so every step re-reads the current state and a
@@ -235,7 +241,7 @@ void Node::PropagateActive(bool callbacks) {
     _activeInHierarchy = want;
     if (callbacks)
         for (size_t i = 0; i < _components.size(); ++i)
-            detail::SyncComponent(*_components[i]);
+            detail::Lifecycle::Sync(*_components[i]);
     for (size_t i = 0; i < _children.size(); ++i)
         _children[i]->PropagateActive(callbacks);
 }
@@ -248,14 +254,10 @@ void Node::DontDestroyOnLoad() {
     Scene& survivors = detail::SurvivorScene();
     Scene* from = root->_scene;
     if (from == &survivors) return;
-    auto& roots = EngineAccess::Roots(*from);
-    auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == root; });
-    assert(it != roots.end());
-    std::unique_ptr<Node> owned = std::move(*it);
-    roots.erase(it);
+    std::unique_ptr<Node> owned = root->Detach({});
+    assert(owned);
     root->_scene = &survivors;
-    EngineAccess::Roots(survivors).push_back(std::move(owned));
-    ++s_hierarchyVersion;
+    survivors.Roots({}).push_back(std::move(owned));
 }
 
 // --- Rectangle transform -----------------------------------------------------------------------
@@ -361,7 +363,7 @@ void Node::SetWorldPosition(Vec2 world) {
 
 float Node::WorldRotation() const {
     const Matrix2D m = WorldMatrix();
-    return std::atan2(m.b, m.a) * 180.0f / 3.14159265358979323846f;
+    return std::atan2(m.b, m.a) * RadToDeg;
 }
 
 Vec2 Node::LossyScale() const {
@@ -393,16 +395,10 @@ bool Node::IsComponentPendingDestroy(const Component* c) {
 Component* Node::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     if (!c) return nullptr;
-    EngineAccess::NodeOf(*c) = this;
-    EngineAccess::PendingDestroy(*c) = IsPendingDestroy();
     _components.push_back(std::move(component));
-    detail::RegisterComponent(*c);
-    if (!detail::IsBuilding(*this)) detail::SyncComponent(*c);
+    detail::Lifecycle::Register(*c, *this);
+    if (!detail::Lifecycle::IsBuilding(*this)) detail::Lifecycle::Sync(*c);
     return c;
-}
-
-void detail::MarkPendingDestroy(Node& node) {
-    MarkSubtreePending(node);
 }
 
 } // namespace engine

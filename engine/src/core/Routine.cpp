@@ -6,7 +6,7 @@
 // it; a finished leaf returns control to its parent in the same loop. No coroutine resumes
 // another directly, so the stack stays flat however many children finish at once.
 
-#include "core/EngineAccess.h"
+#include "core/Guarded.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
@@ -82,9 +82,10 @@ WaitEntry& EntryOf(const RoutineState& r) {
     return S().waits[r.slot];
 }
 
-void Link(RoutineState& r, Component& owner) {
-    RoutineState*& head = EngineAccess::Routines(owner);
+// `head` is the owner's list of routines (its lifecycle state).
+void Link(RoutineState& r, Component& owner, RoutineState*& head) {
     r.owner = &owner;
+    r.ownerHead = &head;
     r.nextOwned = head;
     if (head) head->prevOwned = &r;
     head = &r;
@@ -95,10 +96,11 @@ void Unlink(RoutineState& r) {
     if (r.prevOwned)
         r.prevOwned->nextOwned = r.nextOwned;
     else
-        EngineAccess::Routines(*r.owner) = r.nextOwned;
+        *r.ownerHead = r.nextOwned;
     if (r.nextOwned) r.nextOwned->prevOwned = r.prevOwned;
     r.prevOwned = r.nextOwned = nullptr;
     r.owner = nullptr;
+    r.ownerHead = nullptr;
 }
 
 // Destroys the chain's frames (the root frame owns the awaited children through their Routine
@@ -230,7 +232,7 @@ RoutineHandle Scheduler::Start(Component& owner, Routine routine) {
     r->leaf = routine.Release();
     r->root = Routine(r->leaf);
     r->leaf.promise().state = r;
-    Link(*r, owner);
+    Link(*r, owner, owner.Life({}).routines);
     s.byId.emplace(r->id, r);
     r->slot = s.waits.size();
     s.waits.push_back(WaitEntry{0, 0, r, WaitKind::Run, owner.IsPendingDestroy()});
@@ -249,18 +251,18 @@ void Scheduler::Stop(std::uint64_t id, Component& owner) {
 }
 
 void Scheduler::StopAll(Component& owner) {
-    while (RoutineState* r = EngineAccess::Routines(owner))
+    while (RoutineState* r = owner.Life({}).routines)
         Kill(*r);
 }
 
 void Scheduler::Pause(Component& owner) {
-    for (RoutineState* r = EngineAccess::Routines(owner); r; r = r->nextOwned)
+    for (RoutineState* r = owner.Life({}).routines; r; r = r->nextOwned)
         EntryOf(*r).paused = true;
 }
 
 int Scheduler::Count(const Component& owner) {
     int n = 0;
-    for (const RoutineState* r = EngineAccess::Routines(owner); r; r = r->nextOwned)
+    for (const RoutineState* r = owner.Life({}).routines; r; r = r->nextOwned)
         ++n;
     return n;
 }

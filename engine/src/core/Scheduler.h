@@ -32,6 +32,7 @@ struct RoutineState {
     bool dead{false};
     RoutineState* prevOwned{nullptr}; // the owner's list of routines
     RoutineState* nextOwned{nullptr};
+    RoutineState** ownerHead{nullptr}; // the head of that list, on the owner
 
     static RoutineHandle MakeHandle(std::uint64_t id) {
         RoutineHandle h;

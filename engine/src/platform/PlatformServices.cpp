@@ -3,7 +3,6 @@
 #include "engine/core/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/standin/AdSdkStandIn.h"
 #include "engine/platform/JavaBridge.h"
 #include "platform/Jni.h"
 
@@ -11,7 +10,31 @@
 
 namespace engine {
 
-PlatformServices::PlatformServices()
+namespace {
+constexpr std::pair<AdsMode, std::string_view> ModeNames[] = {
+    { AdsMode::Complete, "complete" },
+    { AdsMode::Fail, "fail" },
+    { AdsMode::Silent, "silent" },
+};
+} // namespace
+
+std::optional<AdsMode> ParseAdsMode(std::string_view text)
+{
+    for (auto [mode, name] : ModeNames)
+        if (name == text)
+            return mode;
+    return std::nullopt;
+}
+
+std::string_view AdsModeName(AdsMode mode)
+{
+    for (auto [m, name] : ModeNames)
+        if (m == mode)
+            return name;
+    return "?";
+}
+
+PlatformServices::PlatformServices(BackendFactory desktopFallback) : _desktopFallback(std::move(desktopFallback))
 {
     CommandLine::RegisterOption("--jvm-classpath", "start a Java VM with this class path for Java calls");
     CommandLine::RegisterOption("--ads", "desktop ad SDK stand-in: complete (default), fail or silent");
@@ -47,7 +70,8 @@ void PlatformServices::OnStartup()
         JavaBridge::SetBackend(std::move(jvm));
         return;
     }
-    JavaBridge::SetBackend(std::make_shared<AdSdkStandIn>(mode));
+    if (_desktopFallback)
+        JavaBridge::SetBackend(_desktopFallback(mode));
 #endif
 }
 

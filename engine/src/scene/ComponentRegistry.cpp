@@ -2,9 +2,9 @@
 
 #include "engine/scene/ComponentRegistry.h"
 
+#include "engine/core/TypeName.h"
+
 #include <algorithm>
-#include <cstdlib>
-#include <cxxabi.h>
 #include <map>
 #include <unordered_map>
 
@@ -38,11 +38,7 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
 
 std::string ComponentRegistry::NameOf(std::type_index type) {
     if (auto it = R().names.find(type); it != R().names.end()) return it->second;
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : type.name();
-    std::free(demangled);
-    return detail::UnqualifiedName(name);
+    return TypeName(type);
 }
 
 std::string ComponentRegistry::NameOf(const Component& component) {

@@ -5,7 +5,7 @@
 
 #include "engine/scene/SceneManager.h"
 
-#include "core/EngineAccess.h"
+#include "core/Lifecycle.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
@@ -19,13 +19,10 @@
 
 namespace engine {
 
-using detail::EngineAccess;
 using nlohmann::json;
 
 namespace {
 struct SceneState {
-    std::unique_ptr<Scene> active;
-    std::unique_ptr<Scene> survivors;
     std::optional<std::string> pending;
     std::map<int, SceneManager::SceneLoaded> listeners;
     int nextListener{0};
@@ -36,19 +33,11 @@ SceneState& S() {
     return state;
 }
 
-std::unique_ptr<Scene> NewScene(std::string name, bool loaded) {
-    auto scene = std::make_unique<Scene>();
-    EngineAccess::SceneName(*scene) = std::move(name);
-    EngineAccess::Loaded(*scene) = loaded;
-    return scene;
-}
-
 void Unload(std::unique_ptr<Scene> scene) {
     if (!scene) return;
     // Every component hears OnDisable/OnDestroy while the whole scene still stands.
-    auto& roots = EngineAccess::Roots(*scene);
-    for (size_t i = 0; i < roots.size(); ++i)
-        detail::TearDown(*roots[i]);
+    for (Node* root : scene->RootNodes())
+        detail::Lifecycle::TearDown(*root);
     scene.reset();
 }
 
@@ -57,27 +46,6 @@ StaticReset s_reset([] {
     S() = SceneState{};
 });
 } // namespace
-
-// --- Scene -------------------------------------------------------------------------------------
-
-Scene::~Scene() = default;
-
-std::vector<Node*> Scene::RootNodes() const {
-    std::vector<Node*> roots;
-    roots.reserve(_roots.size());
-    for (auto& r : _roots)
-        roots.push_back(r.get());
-    return roots;
-}
-
-Node* Scene::FindPath(std::string_view path) const {
-    const size_t slash = path.find('/');
-    const std::string_view rootName = path.substr(0, slash);
-    for (auto& root : _roots)
-        if (root->Name() == rootName && !root->IsPendingDestroy())
-            return slash == std::string_view::npos ? root.get() : root->FindPath(path.substr(slash + 1));
-    return nullptr;
-}
 
 // --- Building from JSON ------------------------------------------------------------------------
 
@@ -116,15 +84,9 @@ private:
         if (name == j.end() || !name->is_string())
             return _b.Error(pointer + "/name", "expected the node's name", where);
 
-        auto owned = EngineAccess::NewNode(name->get<std::string>());
-        Node* node = owned.get();
-        if (parent) {
-            EngineAccess::Parent(*node) = parent;
-            EngineAccess::Children(*parent).push_back(std::move(owned));
-        } else {
-            EngineAccess::SceneOf(*node) = _b.scene;
-            EngineAccess::Roots(*_b.scene).push_back(std::move(owned));
-        }
+        // The scene is not loaded yet, so nothing here calls into a component.
+        Node* node = parent ? Node::Create(name->get<std::string>(), parent)
+                            : Node::Create(name->get<std::string>(), *_b.scene);
         const std::string path = node->Path();
         _b.currentNode = path;
         for (auto& [key, value] : j.items())
@@ -134,12 +96,10 @@ private:
         ReadTransform(j, pointer, *node);
         if (auto active = j.find("active"); active != j.end()) {
             if (active->is_boolean())
-                EngineAccess::ActiveSelf(*node) = active->get<bool>();
+                node->SetActive(active->get<bool>());
             else
                 _b.Error(pointer + "/active", "expected true or false", path);
         }
-        EngineAccess::ActiveInHierarchy(*node) =
-            node->ActiveSelf() && (!parent || parent->ActiveInHierarchy());
 
         if (auto components = j.find("components"); components != j.end()) {
             if (!components->is_array())
@@ -193,7 +153,7 @@ private:
 
         if (auto enabled = j.find("enabled"); enabled != j.end()) {
             if (enabled->is_boolean())
-                EngineAccess::Enabled(*component) = enabled->get<bool>();
+                component->SetEnabled(enabled->get<bool>());
             else
                 _b.Error(pointer + "/enabled", "expected true or false", path);
         }
@@ -227,23 +187,13 @@ private:
     detail::SceneBuild& _b;
 };
 
-// Wakes a freshly built scene: Awake and OnEnable of every component on an active node, in
-// creation order (which is file order).
-void WakeUp(Scene& scene) {
-    EngineAccess::Loaded(scene) = true;
-    auto& roots = EngineAccess::Roots(scene);
-    struct Walk {
-        static void Node_(Node& node) {
-            auto& components = EngineAccess::Components(node);
-            for (size_t i = 0; i < components.size(); ++i)
-                detail::SyncComponent(*components[i]);
-            auto& children = EngineAccess::Children(node);
-            for (size_t i = 0; i < children.size(); ++i)
-                Node_(*children[i]);
-        }
-    };
-    for (size_t i = 0; i < roots.size(); ++i)
-        Walk::Node_(*roots[i]);
+// Wakes a freshly built scene's components: Awake and OnEnable of every component on an active
+// node, in creation order (which is file order).
+void WakeUp(Node& node) {
+    for (size_t i = 0; i < node.Components().size(); ++i)
+        detail::Lifecycle::Sync(*node.Components()[i]);
+    for (int i = 0; i < node.ChildCount(); ++i)
+        WakeUp(*node.Child(i));
 }
 
 std::unique_ptr<Scene> BuildScene(std::string_view name, const std::string& file, std::string_view text,
@@ -255,7 +205,7 @@ std::unique_ptr<Scene> BuildScene(std::string_view name, const std::string& file
         if (error) *error = file + ": " + e.what();
         return nullptr;
     }
-    auto scene = NewScene(std::string(name), false);
+    auto scene = std::make_unique<Scene>(std::string(name));
     detail::SceneBuild build;
     build.file = file;
     build.scene = scene.get();
@@ -283,16 +233,20 @@ void NotifyLoaded(Scene& scene) {
     }
 }
 
-bool Activate(std::unique_ptr<Scene> scene) {
-    auto& s = S();
-    std::unique_ptr<Scene> old = std::move(s.active);
+} // namespace
+
+bool SceneManager::Activate(std::unique_ptr<Scene> scene) {
+    Scene& active = *scene;
     // Nodes created while the old scene goes down land in the new one and wake up with it.
-    s.active = std::move(scene);
-    Unload(std::move(old));
-    WakeUp(*s.active);
-    NotifyLoaded(*s.active);
+    Unload(detail::ReplaceActiveScene(std::move(scene)));
+    active.MarkLoaded({});
+    for (Node* root : active.RootNodes())
+        WakeUp(*root);
+    NotifyLoaded(active);
     return true;
 }
+
+namespace {
 
 bool Fail(const std::string& message, std::string* error) {
     Log::Error(message);
@@ -304,12 +258,6 @@ bool Fail(const std::string& message, std::string* error) {
 // --- Loading and unloading ---------------------------------------------------------------------
 
 namespace detail {
-
-Scene& SurvivorScene() {
-    auto& s = S();
-    if (!s.survivors) s.survivors = NewScene("DontDestroyOnLoad", true);
-    return *s.survivors;
-}
 
 bool LoadSceneNow(std::string_view name) {
     return SceneManager::LoadSceneNow(name);
@@ -326,8 +274,8 @@ void ProcessPendingSceneLoad() {
 void UnloadAllScenes() {
     auto& s = S();
     s.pending.reset();
-    Unload(std::move(s.active));
-    Unload(std::move(s.survivors));
+    Unload(detail::ReplaceActiveScene(nullptr));
+    Unload(detail::TakeSurvivorScene());
 }
 
 } // namespace detail
@@ -339,9 +287,7 @@ void SceneManager::LoadScene(std::string_view name) {
 }
 
 Scene& SceneManager::ActiveScene() {
-    auto& s = S();
-    if (!s.active) s.active = NewScene("", true);
-    return *s.active;
+    return detail::ActiveScene();
 }
 
 std::vector<Scene*> SceneManager::LoadedScenes() {

@@ -24,33 +24,13 @@ StandInConfig& Config()
 
 StaticReset s_reset([] { Config() = StandInConfig {}; });
 
-constexpr std::pair<AdsMode, std::string_view> ModeNames[] = {
-    { AdsMode::Complete, "complete" },
-    { AdsMode::Fail, "fail" },
-    { AdsMode::Silent, "silent" },
-};
-
 } // namespace
-
-std::optional<AdsMode> ParseAdsMode(std::string_view text)
-{
-    for (auto [mode, name] : ModeNames)
-        if (name == text)
-            return mode;
-    return std::nullopt;
-}
-
-std::string_view AdsModeName(AdsMode mode)
-{
-    for (auto [m, name] : ModeNames)
-        if (m == mode)
-            return name;
-    return "?";
-}
 
 void AdSdkStandIn::Configure(AdSdkNames names) { Config().names = std::move(names); }
 const AdSdkNames& AdSdkStandIn::Names() { return Config().names; }
 void AdSdkStandIn::SetOverlayFactory(OverlayFactory factory) { Config().overlayFactory = std::move(factory); }
+
+std::shared_ptr<JavaBackend> AdSdkStandIn::Make(AdsMode mode) { return std::make_shared<AdSdkStandIn>(mode); }
 
 AdSdkStandIn::AdSdkStandIn(AdsMode mode) : _mode(mode), _self(std::make_shared<AdSdkStandIn*>(this)) {}
 

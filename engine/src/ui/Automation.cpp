@@ -40,13 +40,8 @@ Node* FindByPath(std::string_view path) {
 
 // The node's screen-space bounding box in reference units.
 nlohmann::json RectOf(const Node& node) {
-    auto corners = node.WorldCorners();
-    Vec2 mn = corners[0], mx = corners[0];
-    for (Vec2 c : corners) {
-        mn = { std::min(mn.x, c.x), std::min(mn.y, c.y) };
-        mx = { std::max(mx.x, c.x), std::max(mx.y, c.y) };
-    }
-    Vec2 a = UiSystem::ScreenToReference(mn), b = UiSystem::ScreenToReference(mx);
+    const Rect r = Rect::Bounds(node.WorldCorners());
+    Vec2 a = UiSystem::ScreenToReference(r.Min()), b = UiSystem::ScreenToReference(r.Max());
     return { a.x, a.y, b.x - a.x, b.y - a.y };
 }
 

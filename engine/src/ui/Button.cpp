@@ -1,6 +1,6 @@
 #include "engine/ui/Button.h"
 
-#include "core/EngineAccess.h"
+#include "core/Guarded.h"
 #include "engine/scene/SerializedFields.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"

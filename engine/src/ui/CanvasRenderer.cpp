@@ -49,15 +49,7 @@ Collector& State() {
     return collector;
 }
 
-Rect WorldBounds(const Node& node) {
-    auto corners = node.WorldCorners();
-    Vec2 mn = corners[0], mx = corners[0];
-    for (const Vec2& c : corners) {
-        mn = { std::min(mn.x, c.x), std::min(mn.y, c.y) };
-        mx = { std::max(mx.x, c.x), std::max(mx.y, c.y) };
-    }
-    return Rect::MinMax(mn, mx);
-}
+Rect WorldBounds(const Node& node) { return Rect::Bounds(node.WorldCorners()); }
 
 Rect Intersect(const Rect& a, const Rect& b) {
     Vec2 mn { std::max(a.x, b.x), std::max(a.y, b.y) };

@@ -1,6 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
-#include "core/EngineAccess.h"
+#include "core/Guarded.h"
 #include "engine/core/StaticReset.h"
 #include "engine/scene/SerializedFields.h"
 #include "engine/ui/Canvas.h"

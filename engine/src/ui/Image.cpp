@@ -123,7 +123,6 @@ void Image::FillLinear(Mesh& mesh, Rect r, Vec2 uv0, Vec2 uv1) const {
 // A fan from a centre point to where rays at successive angles leave the rectangle, through every
 // corner the sweep passes, so the filled part is exactly the rectangle cut by the sector.
 void Image::FillRadial(Mesh& mesh, Rect r, Vec2 uv0, Vec2 uv1) const {
-    constexpr float Pi = 3.14159265358979f;
     Vec2 centre = r.Center();
     float start = 0, sweep = 360;
     const int o = ((_fillOrigin % 4) + 4) % 4;
@@ -147,7 +146,7 @@ void Image::FillRadial(Mesh& mesh, Rect r, Vec2 uv0, Vec2 uv1) const {
     const float total = sweep * _fillAmount;
 
     auto exitPoint = [&](float degrees) {
-        const float rad = degrees * Pi / 180;
+        const float rad = degrees * DegToRad;
         const Vec2 d { std::cos(rad), std::sin(rad) };
         float t = 1e30f;
         if (d.x > 1e-6f) t = std::min(t, (r.x + r.width - centre.x) / d.x);
@@ -160,7 +159,7 @@ void Image::FillRadial(Mesh& mesh, Rect r, Vec2 uv0, Vec2 uv1) const {
     for (Vec2 corner : { r.Min(), Vec2 { r.x, r.y + r.height }, r.Max(), Vec2 { r.x + r.width, r.y } }) {
         Vec2 v = corner - centre;
         if (v.Length() < 1e-4f) continue;
-        float a = std::atan2(v.y, v.x) * 180 / Pi;
+        float a = std::atan2(v.y, v.x) * RadToDeg;
         float rel = std::fmod((a - start) * dir + 720.0f, 360.0f);
         if (rel > 0 && rel < total) angles.push_back(rel);
     }

@@ -1,6 +1,6 @@
 #include "engine/ui/Input.h"
 
-#include "core/EngineAccess.h"
+#include "core/Guarded.h"
 #include "engine/core/StaticReset.h"
 #include "engine/ui/Listeners.h"
 

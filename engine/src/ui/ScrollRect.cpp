@@ -1,6 +1,6 @@
 #include "engine/ui/ScrollRect.h"
 
-#include "core/EngineAccess.h"
+#include "core/Guarded.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SerializedFields.h"
 

@@ -440,13 +440,8 @@ nlohmann::json DumpNode(const Node& node) {
     j["path"] = node.Path();
     j["active"] = node.ActiveInHierarchy();
     j["activeSelf"] = node.ActiveSelf();
-    auto corners = node.WorldCorners();
-    Vec2 mn = corners[0], mx = corners[0];
-    for (Vec2 c : corners) {
-        mn = { std::min(mn.x, c.x), std::min(mn.y, c.y) };
-        mx = { std::max(mx.x, c.x), std::max(mx.y, c.y) };
-    }
-    j["rect"] = { mn.x, mn.y, mx.x - mn.x, mx.y - mn.y };
+    const Rect r = Rect::Bounds(node.WorldCorners());
+    j["rect"] = { r.x, r.y, r.width, r.height };
     nlohmann::json components = nlohmann::json::array();
     for (const auto& c : node.Components()) {
         if (c->IsPendingDestroy()) continue;

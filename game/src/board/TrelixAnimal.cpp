@@ -275,7 +275,7 @@ engine::Routine TrelixAnimal::TurnRoutine(float from, float to) {
     if (delta > 180) delta -= 360;
     float elapsed = 0;
     while (elapsed < TurnDuration) {
-        float e = engine::Smoothstep(engine::Clamp01(elapsed / TurnDuration));
+        float e = engine::Smoothstep(elapsed / TurnDuration);
         GetNode().SetLocalRotation(from + e * delta);
         co_await engine::NextFrame();
         elapsed += engine::Time::UnscaledDeltaTime();
@@ -303,7 +303,7 @@ engine::Routine TrelixAnimal::MoveRoutine(Vec2 target, float duration, bool esca
     duration = std::max(duration, MinMoveDuration);
     float elapsed = 0;
     while (elapsed < duration) {
-        float e = engine::Smoothstep(engine::Clamp01(elapsed / duration));
+        float e = engine::Smoothstep(elapsed / duration);
         node.SetAnchoredPosition(start + (target - start) * e);
         if (escape) SetVisualColor({1, 1, 1, 1 - engine::Clamp01((e - 0.6f) / 0.4f)});
         co_await engine::NextFrame();

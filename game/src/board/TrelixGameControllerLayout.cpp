@@ -91,7 +91,7 @@ engine::Routine TrelixGameController::EntranceRoutine() {
     group->SetAlpha(0);
     float elapsed = 0;
     while (elapsed < EntranceSeconds) {
-        float e = engine::Smoothstep(engine::Clamp01(elapsed / EntranceSeconds));
+        float e = engine::Smoothstep(elapsed / EntranceSeconds);
         phase->SetLocalScale(scaled(EntranceStartScale + (1 - EntranceStartScale) * e));
         group->SetAlpha(e);
         co_await engine::NextFrame();

@@ -17,8 +17,6 @@ namespace TrelixPort {
 
 namespace {
 
-constexpr float Pi = 3.14159265358979f;
-
 constexpr std::array<float, 5> TanhaoTimes{0, 0.2f, 0.6f, 0.8f, 1.4f};
 constexpr std::array<float, 5> TanhaoAngles{0, 10, -10, 0, 0};
 constexpr std::array<float, 5> CutTimes{0, 0.5f, 0.7f, 0.9f, 1.1f};
@@ -139,7 +137,7 @@ engine::Routine TrelixCocosAnimationPlayer::PulseGuideHands() {
     engine::Ref<engine::Node> second = GetNode().FindPath("step2/hand");
     if (!first && !second) co_return;
     co_await Run(0.4f, [&](float e) {
-        const float scale = 1 + 0.1f * std::sin(Pi * e / 0.4f);
+        const float scale = 1 + 0.1f * std::sin(engine::Pi * e / 0.4f);
         if (first) first->SetLocalScale(scale);
         if (second) second->SetLocalScale(scale);
     });

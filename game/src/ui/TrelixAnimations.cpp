@@ -9,8 +9,6 @@
 namespace TrelixPort {
 
 namespace {
-constexpr float Pi = 3.14159265358979f;
-
 engine::Vec3 Scaled(engine::Vec3 v, float s) {
     return {v.x * s, v.y * s, v.z * s};
 }
@@ -47,7 +45,7 @@ void TrelixEntranceAnimation::Update() {
     _elapsed += engine::Time::UnscaledDeltaTime();
     float p = engine::Clamp01(_elapsed / Duration);
     float e = 1 - (1 - p) * (1 - p) * (1 - p);
-    float s = StartScale + (1 - StartScale) * e + 0.08f * std::sin(Pi * p);
+    float s = StartScale + (1 - StartScale) * e + 0.08f * std::sin(engine::Pi * p);
     GetNode().SetLocalScale(Scaled(_targetScale, s));
     if (_canvasGroup) _canvasGroup->SetAlpha(p);
     if (p >= 1) {

@@ -1,33 +1,18 @@
 #pragma once
-// The application: launch options, start-up hooks and the frame loop.
-//
-// One frame runs in this order:
-//   0. the clock advances (one sample per frame)
-//   1. subsystems' early frame (platform events, pointer dispatch, Java messages), then
-//      asynchronous resource requests
-//   2. Start of components that have not started
-//   3. Update
-//   4. resumed routines
-//   5. LateUpdate
-//   6. finished scene loads (and their scene-loaded notification)
-//   7. deferred destruction
-//   8. subsystems' late frame (canvas layout and drawing, screenshots), then frame pacing
-// Within a phase components are called in creation order, so runs are reproducible. Every call
-// into a component, a routine, a hook or a subsystem catches exceptions, logs them and goes on.
+// The running application as every layer sees it: the subsystems and start-up hooks plugged into
+// it, whether it runs headless, the request to quit, and the screen settings the game asks for.
+// The frame loop that runs it all in a fixed order is engine::FrameLoop (engine/app/FrameLoop.h).
 
 #include <functional>
 #include <memory>
-#include <string>
-#include <vector>
+#include <span>
 
 namespace engine {
 
-namespace detail {
-struct EngineAccess;
-}
+class FrameLoop;
 
 // A part of the engine that plugs into the frame loop: drawing and input, audio, the Java bridge.
-// A subsystem registers its own launch options when it is added (before Run parses them).
+// A subsystem registers its own launch options when it is added (before the command line is parsed).
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
@@ -44,12 +29,6 @@ public:
 
 enum class StartupStage { BeforeFirstScene, AfterFirstScene };
 
-struct LaunchSettings {
-    std::string firstScene{"loading"};     // empty: start without a scene (tests)
-    std::string resourceRoot;              // default for --resources ("resources" when empty)
-    std::string applicationName{"Trelix"}; // names the preference folder
-};
-
 class Application {
 public:
     static Application& Get();
@@ -59,27 +38,11 @@ public:
     static void AddStartupHook(StartupStage stage, std::function<void()> hook);
     // Subsystems start in order of addition; one added after start-up starts at once.
     static void AddSubsystem(std::unique_ptr<Subsystem> subsystem);
-    // The engine's own launch options (--headless, --frames, ...); Run registers them.
-    static void RegisterLaunchOptions();
 
-    // Parses the command line, starts the subsystems, loads the first scene and runs frames
-    // until Quit(), a --frames/--seconds limit or the window closes. Returns the exit code
-    // (2 for a malformed launch option).
-    int Run(int argc, const char* const* argv, const LaunchSettings& settings);
-
-    // Run in pieces, for the test harness: applies the parsed command line (clock, log,
-    // resource root, preference folder, seed), starts the subsystems, runs the hooks around the
-    // first scene. Returns an error text for a bad launch option, empty when all is well.
-    std::string Startup(const LaunchSettings& settings);
-    // Stops the subsystems and unloads every scene (OnDisable/OnDestroy run).
-    void Shutdown();
-
-    // Runs exactly one frame (the harness and the automation driver step frames this way).
-    void Step();
     void Quit(int exitCode = 0);
-    bool IsQuitting() const { return _quitting; }
-    int ExitCode() const { return _exitCode; }
-    bool IsHeadless() const { return _headless; }
+    bool IsQuitting() const;
+    int ExitCode() const;
+    bool IsHeadless() const;
 
     // Screen settings the game asks for (a real window honours them; headless records them).
     static void SetTargetFrameRate(int fps);
@@ -92,15 +55,18 @@ public:
     static int ScreenHeight();
     static void SetScreenSize(int width, int height);
 
-private:
-    friend struct detail::EngineAccess;
-    Application() = default;
-    void RunHooks(StartupStage stage);
+    // What only the frame loop does: start and stop the application and walk what is plugged in.
+    class LoopKey {
+        friend class FrameLoop;
+        LoopKey() = default;
+    };
+    void Begin(LoopKey, bool headless);
+    void End(LoopKey);
+    std::span<const std::unique_ptr<Subsystem>> Subsystems(LoopKey) const;
+    void RunHooks(LoopKey, StartupStage stage);
 
-    bool _started{false};
-    bool _quitting{false};
-    bool _headless{true};
-    int _exitCode{0};
+private:
+    Application() = default;
 };
 
 } // namespace engine

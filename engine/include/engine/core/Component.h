@@ -1,6 +1,6 @@
 #pragma once
 // Component: behaviour attached to a node. The engine calls the lifecycle hooks in a fixed order
-// (see Application) and owns the routines a component starts: they end when the component is
+// (see engine/app/FrameLoop.h) and owns the routines a component starts: they end when the component is
 // destroyed or its node is deactivated. Disabling the component alone does not end them.
 
 #include "engine/core/Node.h"
@@ -14,6 +14,19 @@
 namespace engine {
 
 class SerializedFields;
+
+namespace detail {
+// What the lifecycle keeps on each component.
+struct ComponentLife {
+    RoutineState* routines{nullptr}; // intrusive list of the routines it owns
+    std::size_t registryIndex{0};    // place in the creation-ordered component list
+    bool awoken{false};
+    bool started{false};
+    bool enabledCalled{false}; // OnEnable ran and OnDisable has not: active and enabled
+    bool destroyCalled{false};
+};
+enum class Hook { Awake, OnEnable, Start, Update, LateUpdate, OnDisable, OnDestroy };
+} // namespace detail
 
 class Component : public Object {
 public:
@@ -50,6 +63,12 @@ public:
     // not its running state), for Node::Instantiate. Null, the default, when the type has no copy.
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
 
+    // --- Engine-internal -----------------------------------------------------------------------
+    detail::ComponentLife& Life(detail::LifecycleKey) { return _life; }
+    const detail::ComponentLife& Life(detail::LifecycleKey) const { return _life; }
+    void Call(detail::LifecycleKey, detail::Hook hook);
+    void SetNode(detail::TreeKey, Node* node) { _node = node; }
+
 protected:
     // --- Lifecycle hooks -----------------------------------------------------------------------
     // Awake: once, when the component first sits on an active node (inside AddComponent, or when
@@ -67,16 +86,9 @@ protected:
     virtual void OnDestroy() {}
 
 private:
-    friend struct detail::EngineAccess;
-
     Node* _node{nullptr};
-    detail::RoutineState* _routines{nullptr}; // intrusive list of the routines it owns
-    std::size_t _registryIndex{0};            // place in the creation-ordered component list
     bool _enabled{true};
-    bool _awoken{false};
-    bool _started{false};
-    bool _enabledCalled{false}; // OnEnable ran and OnDisable has not: active and enabled
-    bool _destroyCalled{false};
+    detail::ComponentLife _life;
 };
 
 } // namespace engine

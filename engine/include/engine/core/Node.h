@@ -29,9 +29,6 @@ namespace engine {
 
 class Component;
 class Scene;
-namespace detail {
-struct EngineAccess;
-}
 
 enum class KeepWorld { No, Yes };
 
@@ -39,6 +36,8 @@ class Node final : public Object {
 public:
     // Creates a root node of the active scene (or, with a parent, a child of it, placed last).
     static Node* Create(std::string name, Node* parent = nullptr);
+    // Creates a root node of that scene, placed last.
+    static Node* Create(std::string name, Scene& scene);
     // A copy of `original` and its whole subtree, placed last under `parent`: names, rectangles,
     // active flags, and each component that can copy itself (Component::Clone); a component that
     // cannot is left out, with a warning once per type. The copy's components wake only once the
@@ -180,9 +179,12 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
     Component* AttachComponent(std::unique_ptr<Component> component);
 
-private:
-    friend struct detail::EngineAccess;
+    // --- Engine-internal -----------------------------------------------------------------------
+    // Takes the node out of its parent or scene (null if it is in neither), or a component off it.
+    std::unique_ptr<Node> Detach(detail::TreeKey);
+    std::unique_ptr<Component> DetachComponent(detail::TreeKey, Component& component);
 
+private:
     explicit Node(std::string name);
 
     // Calls visit(component) depth-first until it returns false.

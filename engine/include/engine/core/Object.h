@@ -2,6 +2,8 @@
 // Base of everything that has an identity and a lifetime in the engine: nodes and components.
 // Other objects refer to it through Ref<T>, which reads as empty once the object is deleted.
 
+#include "engine/core/PassKeys.h"
+
 #include <memory>
 #include <string>
 
@@ -14,7 +16,6 @@ namespace detail {
 struct Lifeline {
     Object* target{nullptr};
 };
-struct EngineAccess;
 } // namespace detail
 
 class Object {
@@ -32,9 +33,9 @@ public:
     bool IsPendingDestroy() const { return _pendingDestroy; }
 
     const std::shared_ptr<detail::Lifeline>& Lifeline() const { return _lifeline; }
+    void MarkPendingDestroy(detail::TreeKey, bool pending = true) { _pendingDestroy = pending; }
 
 private:
-    friend struct detail::EngineAccess;
 
     std::string _name;
     std::shared_ptr<detail::Lifeline> _lifeline;

@@ -2,9 +2,15 @@
 // Small value types of the 2D engine: vectors, colours, rectangles and the 2D affine matrix.
 // Coordinates are y-up; angles are degrees, counter-clockwise.
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace engine {
+
+inline constexpr float Pi = 3.14159265358979323846f;
+inline constexpr float DegToRad = Pi / 180.0f;
+inline constexpr float RadToDeg = 180.0f / Pi;
 
 struct Vec2 {
     float x{0};
@@ -99,6 +105,16 @@ struct Rect {
     }
     constexpr bool operator==(const Rect&) const = default;
     static constexpr Rect MinMax(Vec2 mn, Vec2 mx) { return {mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}; }
+    // The smallest rectangle holding every point (a node's world corners, say).
+    template <std::size_t N> static constexpr Rect Bounds(const std::array<Vec2, N>& points) {
+        static_assert(N > 0);
+        Vec2 mn = points[0], mx = points[0];
+        for (const Vec2& p : points) {
+            mn = {p.x < mn.x ? p.x : mn.x, p.y < mn.y ? p.y : mn.y};
+            mx = {p.x > mx.x ? p.x : mx.x, p.y > mx.y ? p.y : mx.y};
+        }
+        return MinMax(mn, mx);
+    }
 };
 
 // A 2D affine transform: | a c tx |
@@ -115,7 +131,7 @@ struct Matrix2D {
     static Matrix2D Translation(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
     static Matrix2D Scaling(Vec2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
     static Matrix2D Rotation(float degrees) {
-        float r = degrees * 3.14159265358979323846f / 180.0f;
+        float r = degrees * DegToRad;
         float cs = std::cos(r), sn = std::sin(r);
         return {cs, sn, -sn, cs, 0, 0};
     }
@@ -148,8 +164,9 @@ constexpr float Clamp(float v, float lo, float hi) {
 constexpr float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
-// Eases t of 0..1 in and out: 3t² - 2t³.
+// Eases t (clamped to 0..1) in and out: 3t² - 2t³.
 constexpr float Smoothstep(float t) {
+    t = Clamp01(t);
     return t * t * (3 - 2 * t);
 }
 // Goes from 0 up to `length` and back down as t grows by 2 × length, over and over (t ≥ 0).

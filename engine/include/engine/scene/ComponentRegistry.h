@@ -12,6 +12,7 @@
 // again replaces the earlier entry.
 
 #include "engine/core/Component.h"
+#include "engine/core/TypeName.h"
 
 #include <functional>
 #include <memory>
@@ -46,10 +47,3 @@ template <typename T> void RegisterComponent(std::string name) {
 // Registers a type under its unqualified name ("engine::Text" → "Text").
 #define ENGINE_REGISTER_COMPONENT(Type)                                                                      \
     ::engine::RegisterComponent<Type>(::engine::detail::UnqualifiedName(#Type))
-
-namespace engine::detail {
-inline std::string UnqualifiedName(std::string_view qualified) {
-    const size_t colon = qualified.rfind(':');
-    return std::string(colon == std::string_view::npos ? qualified : qualified.substr(colon + 1));
-}
-} // namespace engine::detail

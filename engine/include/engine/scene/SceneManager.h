@@ -4,6 +4,8 @@
 // scene at the end of the frame; roots marked with DontDestroyOnLoad stay; then the scene-loaded
 // notification fires once with the new scene.
 
+#include "engine/core/Scene.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,30 +14,7 @@
 
 namespace engine {
 
-class Node;
-namespace detail {
-struct EngineAccess;
-}
-
 enum class LoadSceneMode { Single };
-
-class Scene {
-public:
-    ~Scene();
-    const std::string& Name() const { return _name; }
-    std::vector<Node*> RootNodes() const;
-    // False while the scene is being built: its components have not woken up yet.
-    bool IsLoaded() const { return _loaded; }
-    // The node at "root/child/..." (the first segment names a root), or null.
-    Node* FindPath(std::string_view path) const;
-
-private:
-    friend class SceneManager;
-    friend struct detail::EngineAccess;
-    std::string _name;
-    bool _loaded{false};
-    std::vector<std::unique_ptr<Node>> _roots;
-};
 
 class SceneManager {
 public:
@@ -62,6 +41,10 @@ public:
     // Every component of type T in the loaded scenes, inactive nodes included by default.
     template <typename T> static std::vector<T*> FindObjectsOfType(bool includeInactive = true);
     template <typename T> static T* FindObjectOfType(bool includeInactive = true);
+
+private:
+    // Makes a built scene the active one: the old one unloads, the new one wakes, listeners hear.
+    static bool Activate(std::unique_ptr<Scene> scene);
 };
 
 } // namespace engine

@@ -9,6 +9,7 @@
 // with Configure.
 
 #include "engine/platform/JavaBridge.h"
+#include "engine/platform/PlatformServices.h"
 
 #include <functional>
 #include <memory>
@@ -17,12 +18,6 @@
 #include <string_view>
 
 namespace engine {
-
-enum class AdsMode { Complete, Fail, Silent };
-
-// Parses "complete", "fail" or "silent".
-std::optional<AdsMode> ParseAdsMode(std::string_view text);
-std::string_view AdsModeName(AdsMode mode);
 
 struct AdSdkNames {
     std::string entryClass;     // has static triggerScene(String code)
@@ -58,6 +53,8 @@ public:
     // subsystem is installed, and nothing is drawn otherwise.
     using OverlayFactory = std::function<std::unique_ptr<AdVideoOverlay>()>;
     static void SetOverlayFactory(OverlayFactory factory);
+    // PlatformServices' desktop fallback: a stand-in that answers as --ads says.
+    static std::shared_ptr<JavaBackend> Make(AdsMode mode);
 
     JavaResult CallStatic(const std::string& className, const std::string& method,
         const std::vector<std::string>& args) override;

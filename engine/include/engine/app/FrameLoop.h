@@ -1,0 +1,53 @@
+#pragma once
+// The frame loop: launch options, start-up, the order of one frame, and shutdown. It sits above
+// every other layer and is the one place that knows the order in which they run.
+//
+// One frame runs in this order:
+//   0. the clock advances (one sample per frame)
+//   1. subsystems' early frame (platform events, pointer dispatch, Java messages), then
+//      asynchronous resource requests
+//   2. Start of components that have not started
+//   3. Update
+//   4. resumed routines
+//   5. LateUpdate
+//   6. finished scene loads (and their scene-loaded notification)
+//   7. deferred destruction
+//   8. subsystems' late frame (canvas layout and drawing, screenshots), then frame pacing
+// Within a phase components are called in creation order, so runs are reproducible. Every call
+// into a component, a routine, a hook or a subsystem catches exceptions, logs them and goes on.
+
+#include "engine/core/Application.h"
+
+#include <string>
+
+namespace engine {
+
+struct LaunchSettings {
+    std::string firstScene{"loading"};     // empty: start without a scene (tests)
+    std::string resourceRoot;              // default for --resources ("resources" when empty)
+    std::string applicationName{"Trelix"}; // names the preference folder
+};
+
+class FrameLoop {
+public:
+    // The engine's own launch options (--headless, --frames, ...); Run registers them.
+    static void RegisterLaunchOptions();
+
+    // Parses the command line, starts the subsystems, loads the first scene and runs frames
+    // until Quit(), a --frames/--seconds limit or the window closes. Returns the exit code
+    // (2 for a malformed launch option).
+    static int Run(int argc, const char* const* argv, const LaunchSettings& settings);
+
+    // Run in pieces, for the test harness: applies the parsed command line (clock, log,
+    // resource root, preference folder, seed), starts the subsystems, runs the hooks around the
+    // first scene. Returns an error text for a bad launch option, empty when all is well.
+    static std::string Startup(const LaunchSettings& settings);
+    // Stops the subsystems, unloads every scene (OnDisable/OnDestroy run) and releases what the
+    // engine keeps between frames.
+    static void Shutdown();
+
+    // Runs exactly one frame (the harness and the automation driver step frames this way).
+    static void Step();
+};
+
+} // namespace engine

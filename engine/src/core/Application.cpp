@@ -1,0 +1,118 @@
+// The application's state and what is plugged into it; the frame loop (app/FrameLoop.cpp) runs it.
+
+#include "engine/core/Application.h"
+
+#include "core/Lifecycle.h"
+#include "engine/core/StaticReset.h"
+
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+namespace {
+struct AppState {
+    std::vector<std::pair<StartupStage, std::function<void()>>> hooks;
+    std::vector<std::unique_ptr<Subsystem>> subsystems;
+    bool started{false};
+    bool quitting{false};
+    bool headless{true};
+    int exitCode{0};
+    int targetFrameRate{-1};
+    bool neverSleeps{false};
+    int screenWidth{750};
+    int screenHeight{1334};
+};
+
+AppState& A() {
+    static AppState state;
+    return state;
+}
+
+StaticReset s_reset([] { A() = AppState{}; });
+} // namespace
+
+Application& Application::Get() {
+    static Application app;
+    return app;
+}
+
+void Application::AddStartupHook(StartupStage stage, std::function<void()> hook) {
+    A().hooks.emplace_back(stage, std::move(hook));
+}
+
+void Application::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
+    Subsystem* s = subsystem.get();
+    A().subsystems.push_back(std::move(subsystem));
+    if (A().started) detail::Guarded([&] { s->OnStartup(); });
+}
+
+void Application::Quit(int exitCode) {
+    A().quitting = true;
+    A().exitCode = exitCode;
+}
+bool Application::IsQuitting() const {
+    return A().quitting;
+}
+int Application::ExitCode() const {
+    return A().exitCode;
+}
+bool Application::IsHeadless() const {
+    return A().headless;
+}
+
+// --- The frame loop's side -----------------------------------------------------------------------
+
+void Application::Begin(LoopKey, bool headless) {
+    auto& a = A();
+    a.headless = headless;
+    a.quitting = false;
+    a.exitCode = 0;
+    a.started = true;
+}
+
+void Application::End(LoopKey) {
+    A().started = false;
+}
+
+std::span<const std::unique_ptr<Subsystem>> Application::Subsystems(LoopKey) const {
+    return A().subsystems;
+}
+
+void Application::RunHooks(LoopKey, StartupStage stage) {
+    // By index, on a copy: a hook may add another (it runs in this same pass when its stage
+    // matches), which may move the list.
+    auto& hooks = A().hooks;
+    for (size_t i = 0; i < hooks.size(); ++i) {
+        if (hooks[i].first != stage) continue;
+        auto hook = hooks[i].second;
+        detail::Guarded(hook);
+    }
+}
+
+// --- Screen settings ---------------------------------------------------------------------------
+
+void Application::SetTargetFrameRate(int fps) {
+    A().targetFrameRate = fps;
+}
+int Application::TargetFrameRate() {
+    return A().targetFrameRate;
+}
+void Application::SetScreenNeverSleeps(bool neverSleeps) {
+    A().neverSleeps = neverSleeps;
+}
+bool Application::ScreenNeverSleeps() {
+    return A().neverSleeps;
+}
+int Application::ScreenWidth() {
+    return A().screenWidth;
+}
+int Application::ScreenHeight() {
+    return A().screenHeight;
+}
+void Application::SetScreenSize(int width, int height) {
+    A().screenWidth = width;
+    A().screenHeight = height;
+}
+
+} // namespace engine
