@@ -28,7 +28,7 @@ class RewardedAds : public ::testing::Test {
 protected:
     void Start(const char* ads = "complete") {
         _root.Write("Trelix/Data/levels.json", TrelixTest::OneLevel);
-        engine::Application::AddSubsystem(std::make_unique<engine::PlatformServices>());
+        engine::Application::AddSubsystem(std::make_unique<engine::PlatformServices>(engine::AdSdkStandIn::Make));
         _h = TrelixTest::StartGame({.resourceRoot = _root.Root(), .args = {"--ads", ads}, .firstScene = "start"});
         _h->Frames(1);
     }
@@ -249,7 +249,7 @@ class JniRewardedAds : public RewardedAds {
 protected:
     void StartJvm(const char* ads) {
         _root.Write("Trelix/Data/levels.json", TrelixTest::OneLevel);
-        engine::Application::AddSubsystem(std::make_unique<engine::PlatformServices>());
+        engine::Application::AddSubsystem(std::make_unique<engine::PlatformServices>(engine::AdSdkStandIn::Make));
         _h = TrelixTest::StartGame({.resourceRoot = _root.Root(),
                                     .args = {"--jvm-classpath", TRELIX_QVADS_JAVA_CLASSPATH, "--ads", ads},
                                     .firstScene = "start"});
