@@ -357,6 +357,29 @@ TEST(RenderGlAdVideo, TheStandInDrawsTheVideoAndItsCloseButtonAnswersNotComplete
     EXPECT_FALSE(p.h.Find("AdSdkVideoOverlay"));
 }
 
+TEST(RenderGlAdVideo, TheBackKeyClosesTheVideoWithoutTheRewardAndNeverReachesTheGame)
+{
+    UiSystem::Install();
+    AdHarness p;
+    int gameBacks = 0;
+    int listener = Input::AddBackListener([&] { ++gameBacks; });
+    ASSERT_TRUE(JavaBridge::CallStatic("com.example.ads.Listener", "showRewardVideoFromStage"));
+    p.h.Seconds(0.5);
+    ASSERT_TRUE(p.h.Find("AdSdkVideoOverlay"));
+
+    Input::RaiseBack();
+    p.h.Frames(2);
+    EXPECT_EQ(gameBacks, 0);
+    ASSERT_EQ(p.receiver->received.size(), 1u);
+    EXPECT_EQ(p.receiver->received[0].argument, "0");
+    EXPECT_FALSE(p.h.Find("AdSdkVideoOverlay"));
+
+    // With the video gone the key is the game's again.
+    Input::RaiseBack();
+    EXPECT_EQ(gameBacks, 1);
+    Input::RemoveBackListener(listener);
+}
+
 TEST(Device, TheScreenSleepSettingReachesTheDisplay)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();

@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
 
 #include <cmath>
@@ -93,7 +94,10 @@ public:
         close->SetRaycastTarget(true);
         MakeText("Label", &close->GetNode(), centre, { 0, 0 }, { 150, 70 }, 30, "关闭");
         auto* button = close->GetNode().AddComponent<Button>();
-        button->OnClick().AddListener(std::move(onClose));
+        button->OnClick().AddListener(onClose);
+        // The video covers the game, so the back key is the video's: it closes it as the close
+        // button does, and never reaches the game underneath (which would pause under the video).
+        _backCapture = Input::CaptureBack(std::move(onClose));
         canvas->UpdateRoot();
     }
 
@@ -113,6 +117,8 @@ public:
 
     void Hide() override
     {
+        if (_backCapture) Input::ReleaseBack(_backCapture);
+        _backCapture = 0;
         if (_root)
             Destroy(_root.Get());
         _root.Reset();
@@ -121,6 +127,7 @@ public:
     ~UiAdVideoOverlay() override { Hide(); }
 
 private:
+    int _backCapture = 0;
     Ref<Node> _root;
     Ref<Image> _video;
     Ref<Image> _progress;

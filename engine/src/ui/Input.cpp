@@ -11,6 +11,8 @@ namespace {
 struct InputState {
     std::vector<PointerInput> queue;
     Listeners<> back;
+    int nextCapture = 1;
+    std::vector<std::pair<int, std::function<void()>>> captures;
 };
 
 InputState& State() {
@@ -57,7 +59,23 @@ void Input::Dispatch() {
 int Input::AddBackListener(std::function<void()> listener) { return State().back.AddListener(std::move(listener)); }
 void Input::RemoveBackListener(int id) { State().back.RemoveListener(id); }
 
+int Input::CaptureBack(std::function<void()> handler) {
+    int id = State().nextCapture++;
+    State().captures.emplace_back(id, std::move(handler));
+    return id;
+}
+
+void Input::ReleaseBack(int id) {
+    std::erase_if(State().captures, [id](const auto& capture) { return capture.first == id; });
+}
+
 void Input::RaiseBack() {
+    if (!State().captures.empty()) {
+        // A copy: the handler may release its own capture.
+        auto handler = State().captures.back().second;
+        detail::Guarded(handler);
+        return;
+    }
     State().back.InvokeGuarded([](auto&& f) { detail::Guarded(f); });
 }
 

@@ -35,6 +35,11 @@ public:
     // Listeners of the "back" event; returns an id for RemoveBackListener.
     static int AddBackListener(std::function<void()> listener);
     static void RemoveBackListener(int id);
+    // While a capture is held, "back" goes to the latest capture alone and no listener hears it:
+    // what covers the whole screen (a full-screen video) owns the key. Returns an id for
+    // ReleaseBack.
+    static int CaptureBack(std::function<void()> handler);
+    static void ReleaseBack(int id);
     static void RaiseBack();
 };
 
