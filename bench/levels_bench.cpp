@@ -1,10 +1,11 @@
 // The level tool over the shipped level set: validating it (which reads it as the game does and
-// solves every phase) plus solving every phase again as `trelix-levels solve` does, and
-// generating a set of 200 levels.
+// proves every phase clearable) together with measuring it with the three players, as
+// `trelix-levels stats` does, on 3 threads; and generating the 200 levels of the README's command,
+// on one thread and on 3 (the file is the same).
 #include "LevelFile.h"
 #include "LevelGenerator.h"
+#include "LevelStats.h"
 #include "LevelValidator.h"
-#include "Solver.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -15,6 +16,9 @@ namespace {
 using namespace TrelixPort;
 using namespace TrelixPort::LevelTool;
 
+// Kept to 3 threads: the machine the benchmarks run on is shared.
+constexpr int Threads = 3;
+
 std::string ShippedText() {
     std::ifstream in(std::string(TRELIX_RESOURCE_DIR) + "/Trelix/Data/levels.json", std::ios::binary);
     std::ostringstream text;
@@ -22,38 +26,32 @@ std::string ShippedText() {
     return text.str();
 }
 
-void BM_ValidateAndSolveShippedSet(benchmark::State& state) {
+void BM_ValidateAndMeasureShippedSet(benchmark::State& state) {
     const std::string text = ShippedText();
     size_t phases = 0;
     for (auto _ : state) {
         ValidationReport report = ValidateText(text);
         if (!report.Ok()) state.SkipWithError("the shipped level set does not validate");
         LevelDatabase database = *ReadLevelText(text).database;
-        phases = 0;
-        for (const LevelDefinition& level : database.levels) {
-            for (int p = 0; p < static_cast<int>(level.phases.size()); ++p) {
-                TrelixBoard board = TrelixBoard::ForPhase(level, p);
-                board.RecycleStrandedAnimals();
-                SolveResult result = Solve(board);
-                benchmark::DoNotOptimize(result.taps.data());
-                ++phases;
-            }
-        }
+        std::vector<PhaseStats> stats = ComputeStats(database, {}, Threads);
+        benchmark::DoNotOptimize(stats.data());
+        phases = stats.size();
     }
     state.counters["phases"] = static_cast<double>(phases);
 }
-BENCHMARK(BM_ValidateAndSolveShippedSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateAndMeasureShippedSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_Generate200Levels(benchmark::State& state) {
+void BM_GenerateShippedSet(benchmark::State& state) {
     GenerateOptions options;
     options.count = 200;
-    options.seed = 1;
+    options.seed = 2025;
+    options.threads = static_cast<int>(state.range(0));
     for (auto _ : state) {
         LevelDatabase database = GenerateLevels(options);
         benchmark::DoNotOptimize(database.levels.data());
     }
 }
-BENCHMARK(BM_Generate200Levels)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_GenerateShippedSet)->Arg(1)->Arg(Threads)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

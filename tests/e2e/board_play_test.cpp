@@ -1,9 +1,11 @@
 // The real executable, headless, played through its automation driver: from the start screen into
 // the first shipped level, which is solved with the level tool's tap order, to the win, the victory
-// screen and its ways out, and the saved level 2. And the self-play switch, which must report
-// within its 3.4 s.
+// screen and its ways out, and the saved level 2; the first level that needs a deliberate bump,
+// solved the same way. And the self-play switch, which must report within its 3.4 s.
 
 #include "TrelixGameRun.h"
+
+#include "LevelGenerator.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,10 +89,11 @@ protected:
         return phases;
     }
 
-    // From the start screen into the first shipped level, solved with the level tool's taps (after
-    // `idleSeconds` of waiting on the board), up to its win.
-    void PlayFirstLevel(Child& game, double idleSeconds = 0) {
-        auto phases = Solve("1");
+    // From the start screen into the shipped level the store points at, solved with the level
+    // tool's taps (after `idleSeconds` of waiting on the board), up to its win.
+    void PlayLevel(Child& game, int level, double idleSeconds = 0) {
+        const std::string id = std::to_string(level);
+        auto phases = Solve(id);
         ASSERT_FALSE(phases.empty());
         ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
         ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
@@ -109,9 +112,28 @@ protected:
             }
             if (p + 1 < phases.size()) game.Ask("advance 3"); // completion and the way into the next phase
         }
-        ASSERT_TRUE(AdvanceUntilLog(game, "TrelixGameController: level 1 won", 3));
+        ASSERT_TRUE(AdvanceUntilLog(game, "TrelixGameController: level " + id + " won", 3));
     }
+    void PlayFirstLevel(Child& game, double idleSeconds = 0) { PlayLevel(game, 1, idleSeconds); }
 };
+
+// The first level whose difficult phase no escape order clears: the tool's order bumps an animal
+// of its ring, and the game must carry the bump out as the tool's rules say for the rest to run.
+TEST_F(BoardPlay, TheFirstLevelThatNeedsADeliberateBumpIsWonWithTheSolversOrder) {
+    const int level = TrelixPort::LevelTool::FirstBumpLevel;
+    std::ofstream(_dir / "prefs" / "prefs.json") << "{\"TrelixStage.Level\": " << level << "}";
+    Child game(Trelix({"--automation"}));
+    ASSERT_TRUE(game.Started());
+    PlayLevel(game, level);
+    if (HasFatalFailure()) return;
+    EXPECT_NE(Read("solve.txt").find("Difficult, 8 animals, 1 deliberate bump)"), std::string::npos)
+        << Read("solve.txt");
+    game.Ask("quit");
+    EXPECT_EQ(game.Wait(), 0);
+    auto prefs = nlohmann::json::parse(Read("prefs/prefs.json"), nullptr, false);
+    ASSERT_TRUE(prefs.is_object()) << Read("prefs/prefs.json");
+    EXPECT_EQ(prefs.value("TrelixStage.Level", 0), level + 1);
+}
 
 TEST_F(BoardPlay, TheFirstShippedLevelIsWonOntoTheVictoryScreenAndNextLevelPlaysLevelTwo) {
     Child game(Trelix({"--automation"}));

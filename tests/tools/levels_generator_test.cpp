@@ -1,91 +1,186 @@
-// The level tool's generator: reproducible files whose levels pass the validator and follow the
-// sizes and the rise in difficulty the level sequence asks for.
+// The level tool's generator: reproducible files whose levels pass the validator, teach first,
+// bring in the first deliberate bump at its level and then grow harder for a sensible player, with
+// pieces that measure as designed.
 #include "LevelFile.h"
 #include "LevelGenerator.h"
 #include "LevelStats.h"
 #include "LevelValidator.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace TrelixPort::LevelTool {
 namespace {
 
-TEST(LevelGenerator, TheSameSeedGivesTheSameBytes) {
+TEST(LevelGenerator, TheSameSeedGivesTheSameBytesOnAnyNumberOfThreads) {
     GenerateOptions options;
-    options.count = 8;
+    options.count = 12;
     options.seed = 3;
     options.candidates = 3;
     options.trapRuns = 16;
     std::string first = WriteLevelText(GenerateLevels(options));
+    options.threads = 3;
     EXPECT_EQ(WriteLevelText(GenerateLevels(options)), first);
     options.seed = 4;
     EXPECT_NE(WriteLevelText(GenerateLevels(options)), first);
 }
 
-TEST(LevelGenerator, GeneratedLevelsValidateAndKeepTheirSizes) {
-    GenerateOptions options;
-    options.count = 40;
-    options.seed = 11;
-    options.candidates = 3;
-    options.trapRuns = 24;
-    LevelDatabase db = GenerateLevels(options);
-    ValidationReport report = Validate(db);
-    for (const Issue& issue : report.issues)
-        ADD_FAILURE() << issue.ToString();
-    ASSERT_EQ(db.levels.size(), 40u);
-    ASSERT_EQ(db.order.size(), 40u);
-    for (const LevelDefinition& level : db.levels) {
-        ASSERT_FALSE(level.phases.empty()) << level.id;
-        int easy = static_cast<int>(level.phases[0].animals.size());
-        EXPECT_GE(easy, 4) << level.id;
-        EXPECT_LE(easy, 12) << level.id;
-        for (size_t p = 1; p < level.phases.size(); ++p) {
-            int hard = static_cast<int>(level.phases[p].animals.size());
-            EXPECT_GE(hard, 14) << level.id << " phase " << p;
-            EXPECT_LE(hard, 48) << level.id << " phase " << p;
+// Every piece asks of a player what its entry says, however it is turned or mirrored.
+TEST(LevelGenerator, PiecesMeasureAsDesigned) {
+    for (const Piece& piece : Pieces()) {
+        for (int variant = 0; variant < 8; ++variant) {
+            SCOPED_TRACE(std::string(piece.name) + ", variant " + std::to_string(variant));
+            std::vector<BoardAnimal> animals;
+            for (Piece::Member m : piece.animals) {
+                if (variant & 4) {
+                    m.position.x = -m.position.x;
+                    m.angle = TrelixBoardRules::NormalizeAngle(360 - m.angle);
+                }
+                for (int q = 0; q < (variant & 3); ++q) {
+                    m.position = {-m.position.y, m.position.x};
+                    m.angle = TrelixBoardRules::NormalizeAngle(m.angle + 90);
+                }
+                animals.push_back({m.position, m.angle});
+            }
+            TrelixBoard board(animals, engine::Matrix2D::Identity());
+            ShortestSolution shortest = FindShortestSolution(board);
+            ASSERT_EQ(shortest.status, SolveStatus::Solved);
+            EXPECT_TRUE(shortest.exact);
+            EXPECT_EQ(shortest.bumps, piece.bumps);
+            EXPECT_NEAR(SensibleFailure(board).failure, piece.sensibleFailure, 1e-9);
+            if (piece.bumps == 0) EXPECT_GT(TrapRate(board, 400, 5), 0.15); // a careless trap
         }
     }
-    // The first level teaches the rule: one obvious order.
-    TrelixBoard first = TrelixBoard::ForPhase(db.levels[0], 0);
-    EXPECT_EQ(CountEscapeOrders(first, 1000, 10000).count, 1u);
 }
 
-TEST(LevelGenerator, LaterPhasesAreHarderThanEarlyOnes) {
-    GenerateOptions options;
-    options.count = 60;
-    options.seed = 5;
-    options.candidates = 4;
-    options.trapRuns = 32;
-    LevelDatabase db = GenerateLevels(options);
-    StatsOptions stats;
-    stats.trapRuns = 100;
-    auto mean = [&](size_t from, size_t to, auto figure) {
+class GeneratedSet : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        GenerateOptions options;
+        options.count = 60;
+        options.seed = 11;
+        options.candidates = 4;
+        options.trapRuns = 32;
+        options.threads = 3;
+        _db = new LevelDatabase(GenerateLevels(options));
+        _stats = new std::vector<PhaseStats>(ComputeStats(*_db, {}, 3));
+    }
+    static void TearDownTestSuite() {
+        delete _db;
+        delete _stats;
+    }
+    // The mean of a figure over the difficult phases of levels [from, to] (1-based).
+    static double Mean(int from, int to, double (*figure)(const PhaseStats&)) {
         double sum = 0;
         int n = 0;
-        for (size_t i = from; i < to; ++i) {
-            for (size_t p = 1; p < db.levels[i].phases.size(); ++p) {
-                sum += figure(ComputePhaseStats(db.levels[i], static_cast<int>(p), stats));
+        for (const PhaseStats& s : *_stats) {
+            int level = std::stoi(s.level);
+            if (s.phase > 0 && level >= from && level <= to) {
+                sum += figure(s);
                 ++n;
             }
         }
-        return sum / std::max(1, n);
-    };
-    auto trap = [](const PhaseStats& s) { return s.trapRate; };
-    auto animals = [](const PhaseStats& s) { return static_cast<double>(s.animals); };
-    EXPECT_LT(mean(2, 12, trap) + 0.15, mean(48, 60, trap));
-    EXPECT_LT(mean(2, 12, animals) + 10, mean(48, 60, animals));
+        return n ? sum / n : 0;
+    }
+    static LevelDatabase* _db;
+    static std::vector<PhaseStats>* _stats;
+};
+LevelDatabase* GeneratedSet::_db = nullptr;
+std::vector<PhaseStats>* GeneratedSet::_stats = nullptr;
+
+TEST_F(GeneratedSet, ValidatesAndFitsTheScreenAtAFingertipsSize) {
+    ValidationReport report = Validate(*_db);
+    for (const Issue& issue : report.issues)
+        ADD_FAILURE() << issue.ToString();
+    ASSERT_EQ(_db->levels.size(), 60u);
+    ASSERT_EQ(_db->order.size(), 60u);
+    for (const LevelDefinition& level : _db->levels) {
+        ASSERT_FALSE(level.phases.empty()) << level.id;
+        for (size_t p = 0; p < level.phases.size(); ++p) {
+            SCOPED_TRACE("level " + level.id + " phase " + std::to_string(p));
+            const PhaseDefinition& phase = level.phases[p];
+            ASSERT_FALSE(phase.animals.empty());
+            bool difficult = TrelixBoardRules::IsDifficultPhase(static_cast<int>(p), &phase);
+            float fit = TrelixBoardRules::CalculateFit(level, phase, difficult).scale;
+            EXPECT_GE(fit, difficult ? MinDifficultFit : MinEasyFit);
+            std::set<std::string_view> kinds;
+            for (const AnimalDefinition& a : phase.animals)
+                kinds.insert(VisibleAnimal(a.type));
+            if (p > 0) EXPECT_GE(kinds.size(), 3u);
+        }
+    }
 }
 
-TEST(LevelGenerator, PhasesHitTheirTargetTrapRate) {
+TEST_F(GeneratedSet, TeachesFirstThenBringsInTheFirstBumpOnAShortBoard) {
+    for (const PhaseStats& s : *_stats) {
+        int level = std::stoi(s.level);
+        SCOPED_TRACE("level " + s.level + " phase " + std::to_string(s.phase));
+        EXPECT_TRUE(s.shortest.exact);
+        EXPECT_TRUE(s.sensible.exact);
+        if (level <= 5) EXPECT_EQ(s.trapRate, 0);
+        if (level < FirstBumpLevel) EXPECT_EQ(s.shortest.bumps, 0);
+        if (level == FirstBumpLevel && s.phase == 1) {
+            EXPECT_EQ(s.shortest.bumps, 1);
+            EXPECT_EQ(s.sensible.failure, 0); // any bump opens its ring
+            EXPECT_LE(s.animals, 10);
+        }
+    }
+    // The first level teaches the rule: one obvious order.
+    EXPECT_EQ(CountEscapeOrders(TrelixBoard::ForPhase(_db->levels[0], 0), 1000, 10000).count, 1u);
+}
+
+TEST_F(GeneratedSet, TheSensiblePlayerFailsMoreAndBumpsMoreLaterOn) {
+    auto sensible = [](const PhaseStats& s) { return s.sensible.failure; };
+    auto bumps = [](const PhaseStats& s) { return static_cast<double>(s.shortest.bumps); };
+    EXPECT_LT(Mean(8, 20, sensible) + 0.1, Mean(45, 60, sensible));
+    EXPECT_LT(Mean(8, 20, bumps) + 0.3, Mean(45, 60, bumps));
+    // Breathers: every fifth level asks for no wrong bump.
+    for (const PhaseStats& s : *_stats) {
+        if (std::stoi(s.level) % 5 == 0) EXPECT_EQ(s.sensible.failure, 0) << "level " << s.level;
+    }
+}
+
+int PieceNamed(const char* name) {
+    for (size_t i = 0; i < Pieces().size(); ++i) {
+        if (std::string(Pieces()[i].name) == name) return static_cast<int>(i);
+    }
+    ADD_FAILURE() << "no piece " << name;
+    return 0;
+}
+
+// Built into filler, the pieces keep what they ask: rings add their bumps, and the sensible
+// player survives each ring about on its own (a bumped animal may land in another piece's way,
+// so the product is near, not exact).
+TEST(LevelGenerator, PiecesKeepTheirFiguresAmongOtherAnimals) {
     LevelRandom random(21);
-    // A gadget's rate depends on the board around it, so the rate comes out near the target.
-    for (double target : {0.0, 0.6}) {
-        PhaseRequest request{30, true, target, 6, 48};
+    const int ring = PieceNamed("ring"), wrong = PieceNamed("ring with wrong bumps");
+    struct Case {
+        std::vector<int> pieces;
+        int bumps;
+        double sensible;
+    };
+    const Case cases[] = {
+        {{ring}, 1, 0},
+        {{wrong}, 1, 1.0 / 3},
+        {{wrong, wrong}, 2, 1 - (2.0 / 3) * (2.0 / 3)},
+        {{ring, wrong, ring}, 3, 1.0 / 3},
+    };
+    for (const Case& c : cases) {
+        PhaseRequest request{20, true, {c.sensible, static_cast<double>(c.bumps), 0.5}, 4, 32, c.pieces};
         LevelDefinition level;
         level.phases = {PhaseDefinition{}, GeneratePhase(request, random, "Difficult")};
-        double rate = TrapRate(TrelixBoard::ForPhase(level, 1), 400, 2);
-        EXPECT_NEAR(rate, target, 0.2) << "target " << target;
+        ASSERT_GE(level.phases[1].animals.size(), 12u) << c.bumps << " bumps";
+        TrelixBoard board = TrelixBoard::ForPhase(level, 1);
+        EXPECT_EQ(FindShortestSolution(board).bumps, c.bumps);
+        EXPECT_NEAR(SensibleFailure(board).failure, c.sensible, 0.02) << c.bumps << " bumps";
     }
+    // Without rings, careless-bump gadgets give the careless player its traps and no one else.
+    PhaseRequest careless{20, true, {0, 0, 0.6}, 6, 48, {}};
+    LevelDefinition level;
+    level.phases = {PhaseDefinition{}, GeneratePhase(careless, random, "Difficult")};
+    TrelixBoard board = TrelixBoard::ForPhase(level, 1);
+    EXPECT_NEAR(TrapRate(board, 400, 2), 0.6, 0.25);
+    EXPECT_EQ(SensibleFailure(board).failure, 0);
 }
 
 } // namespace

@@ -177,9 +177,20 @@ TEST(LevelSolver, EscapeOrdersAreCountedUpToTheCap) {
 }
 
 TEST(LevelSolver, RunningOutOfStatesSaysUnknown) {
-    SolveResult result = Solve(HeadOn(), {1});
+    // Two rings apart: a board that takes more than one state to search (the head-on pair is
+    // refused at once, its ring being one where nothing can ever move).
+    std::vector<BoardAnimal> animals;
+    for (float dx : {0.0f, 700.0f}) {
+        for (BoardAnimal a : OnlyABumpHelps().Animals()) {
+            a.position.x += dx;
+            animals.push_back(a);
+        }
+    }
+    SolveResult result = Solve(Board(animals), {1});
     EXPECT_EQ(result.status, SolveStatus::Unknown);
     EXPECT_TRUE(result.taps.empty());
+    EXPECT_EQ(Solve(Board(animals)).status, SolveStatus::Solved);
+    EXPECT_EQ(Solve(HeadOn(), {1}).status, SolveStatus::Unsolvable);
 }
 
 } // namespace

@@ -204,6 +204,8 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     generate->add_option("--runs", generateOptions.trapRuns, "random tap sequences per candidate")
         ->check(CLI::PositiveNumber);
+    generate->add_option("--threads", generateOptions.threads, "levels built side by side (0: one per core)")
+        ->check(CLI::NonNegativeNumber);
     addLevelArea(generate);
 
     StatsOptions statsOptions;
@@ -239,6 +241,7 @@ int main(int argc, char** argv) {
     if (render->parsed()) return Render(file, level, phase, offset, png, showOrder);
     if (generate->parsed()) {
         generateOptions.levelAreaToScreen = LevelArea(offset);
+        generateOptions.threads = Threads(generateOptions.threads);
         return Generate(generateOptions, out);
     }
     statsOptions.levelAreaToScreen = LevelArea(offset);

@@ -5,8 +5,10 @@
 #include "rules/TrelixBoardRules.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -25,6 +27,7 @@ struct Slot {
     float angle{0};
     int ahead{0}; // silhouette cells ahead on its line: how many animals could come to block it
     bool blocked{false};
+    bool ringMember{false}; // of a piece that needs a bump
 };
 
 std::vector<Slot> EnumerateSlots(const Silhouette& s) {
@@ -56,13 +59,11 @@ std::vector<Slot> EnumerateSlots(const Silhouette& s) {
 }
 
 // How the construction leans: towards animals facing into the shape (long chains of animals that
-// wait for others), towards growing next to what is already placed, and how many careless-bump
-// gadgets it builds in.
+// wait for others), towards growing next to what is already placed, and which pieces it builds in.
 struct Knobs {
     double inward{1};
     double compact{1};
-    int gadgets{0}; // careless-bump gadgets to build in
-    int decoys{0};  // of them, how many in the milder form
+    std::vector<int> pieces; // into Pieces()
 };
 
 bool Touches(const Silhouette& s, const std::vector<char>& occupied, int cell) {
@@ -75,41 +76,64 @@ bool Touches(const Silhouette& s, const std::vector<char>& occupied, int cell) {
     return false;
 }
 
-// ---- Careless-bump gadgets -----------------------------------------------------------------
+// ---- Pieces --------------------------------------------------------------------------------
 //
-// Four animals, in the phase root's units (spacing included), in placing order:
-//   A faces right and is blocked by C; C faces down, blocked by Y; Y faces left, blocked by X;
-//   X faces up and is free. Y and C rest within 88 of their obstacles, so they cannot move.
-// Clearing order X, Y, C, A. But a tap on A before X has left runs A 89 to the right, into X's
-// column and 88 short of C: now X is blocked by A, and all four are within 88 of each other's
-// boxes, so nothing of them can ever move again. A random player bumps A before X leaves about
-// half the time.
-//
-// The milder form puts a free decoy M just in front of A, and moves the others out by the room
-// it takes: while M is there a tap on A runs 2 units and does no harm, so the careless tap only
+// Careless-bump gadgets. Four animals, in placing order: A faces right and is blocked by C; C
+// faces down, blocked by Y; Y faces left, blocked by X; X faces up and is free. Y and C rest
+// within 88 of their obstacles, so they cannot move. Clearing order X, Y, C, A. But a tap on A
+// before X has left runs A 89 to the right, into X's column and 88 short of C: now X is blocked
+// by A, and all four are within 88 of each other's boxes, so nothing of them can ever move again.
+// A random player bumps A before X leaves about half the time; a sensible one never does.
+// The milder form puts a free decoy M just in front of A, and moves the others out by the room it
+// takes: while M is there a tap on A runs 2 units and does no harm, so the careless tap only
 // counts after M has left and before X has: about a quarter of random players make it.
 //
-// A gadget fits in a block of grid cells, so that the animals around it never overlap it; they
-// may still block X's or M's way out, which changes how long the careless tap stays open.
-struct GadgetAnimal {
-    Vec2 position;
-    float angle;
-};
-const std::vector<GadgetAnimal> CarelessBump = {
-    {{0, 0}, 90}, {{222, 31}, 0}, {{262, -100}, 270}, {{131, -100}, 180}};
-const std::vector<GadgetAnimal> CarelessBumpWithDecoy = {
-    {{0, 0}, 90}, {{445, 31}, 0}, {{431, -100}, 270}, {{300, -100}, 180}, {{135, 0}, 180}};
+// Rings. Animals each blocked by the next, none free: the sensible player has to bump. In "ring"
+// every bump runs the bumped animal out of its neighbour's line and the ring unwinds; in the
+// others some bumps land where the ring closes for good. Each was found by searching small boards
+// for these figures, keeping only boards that give them turned and mirrored too (a ray that runs
+// exactly along a box's edge meets it or not by a rounding of the turned box, so such boards are
+// left out); the tests measure each piece in all eight ways. Each ring needs one bump
+// and is a ring left once escapes are exhausted, so a board's bumps are proved at once.
+//
+// A piece fits in a block of grid cells, so that the animals around it never overlap it; they
+// may still block its free animals' ways out, which changes how long a careless tap stays open,
+// but never a ring member's way (filler placed after a piece leaves before anyone needs to bump).
+
+} // namespace
+
+const std::vector<Piece>& Pieces() {
+    static const std::vector<Piece> pieces = {
+        {"careless bump", {{{0, 0}, 90}, {{222, 31}, 0}, {{262, -100}, 270}, {{131, -100}, 180}}, 0, 0},
+        {"careless bump with decoy",
+         {{{0, 0}, 90}, {{445, 31}, 0}, {{431, -100}, 270}, {{300, -100}, 180}, {{135, 0}, 180}},
+         0,
+         0},
+        {"ring", {{{-115, 115}, 90}, {{115, 115}, 0}, {{115, -115}, 270}, {{-115, -115}, 180}}, 1, 0},
+        {"ring with wrong bumps",
+         {{{90, 15}, 270}, {{15, -90}, 270}, {{-180, -60}, 180}, {{-210, 180}, 90}, {{-45, 165}, 0}},
+         1,
+         1.0 / 3},
+    };
+    return pieces;
+}
+
+namespace {
+
+constexpr int CarelessBump = 0, CarelessBumpWithDecoy = 1, Ring = 2;
+// The largest portrait rectangle of cells a difficult phase fits at MinDifficultFit (8 x 10).
+constexpr int MaxDifficultCells = 80;
 
 struct Gadget {
-    std::vector<GadgetAnimal> animals; // centred on the middle of their boxes' bounds
-    Vec2 size;                         // of those bounds
+    std::vector<Piece::Member> animals; // centred on the middle of their boxes' bounds
+    Vec2 size;                          // of those bounds
 };
 
-// The gadget turned by quarter turns and possibly mirrored.
-Gadget MakeGadget(bool decoy, int quarterTurns, bool mirrored) {
+// The piece turned by quarter turns and possibly mirrored.
+Gadget MakeGadget(int piece, int quarterTurns, bool mirrored) {
     Gadget g;
     float xMin = 1e9f, xMax = -1e9f, yMin = 1e9f, yMax = -1e9f;
-    for (GadgetAnimal a : decoy ? CarelessBumpWithDecoy : CarelessBump) {
+    for (Piece::Member a : Pieces()[piece].animals) {
         if (mirrored) {
             a.position.x = -a.position.x;
             a.angle = TrelixBoardRules::NormalizeAngle(360 - a.angle);
@@ -128,10 +152,19 @@ Gadget MakeGadget(bool decoy, int quarterTurns, bool mirrored) {
         g.animals.push_back(a);
     }
     Vec2 centre{(xMin + xMax) / 2, (yMin + yMax) / 2};
-    for (GadgetAnimal& a : g.animals)
+    for (Piece::Member& a : g.animals)
         a.position -= centre;
     g.size = {xMax - xMin, yMax - yMin};
     return g;
+}
+
+// Grid cells of the block a piece takes, at the given spacing.
+int BlockCells(int piece, float spacing) {
+    Gadget gadget = MakeGadget(piece, 0, false);
+    const float cell = CellSize * spacing;
+    constexpr float Margin = 3;
+    return static_cast<int>(std::ceil((gadget.size.x + 2 * Margin) / cell)) *
+           static_cast<int>(std::ceil((gadget.size.y + 2 * Margin) / cell));
 }
 
 // Reverse construction on a silhouette: animals are placed one by one, each only where its way
@@ -144,50 +177,68 @@ public:
         _weights.resize(_slots.size());
     }
 
-    // Places up to `count` animals, building in the knobs' gadgets at random moments; returns
-    // them in placing order.
-    std::vector<Slot> Build(int count, const Knobs& knobs, LevelRandom& random) {
-        // A gadget's block is kept free from the start: later there would be no room left.
+    // Places up to `count` animals, building in the knobs' pieces at random moments; returns
+    // them in placing order, and in *missing the pieces that found no room.
+    std::vector<Slot> Build(int count, const Knobs& knobs, LevelRandom& random, int* missing) {
+        // A piece's block is kept free from the start: later there would be no room left. The
+        // biggest blocks go first, where they still pack.
+        std::vector<int> pieces = knobs.pieces;
+        std::stable_sort(pieces.begin(), pieces.end(), [&](int a, int b) {
+            return BlockCells(a, _spacing) > BlockCells(b, _spacing);
+        });
         std::vector<Reserved> gadgets;
-        for (int g = 0, animals = 0; g < knobs.gadgets; ++g) {
-            animals += g < knobs.decoys ? 5 : 4;
-            if (animals > count) break;
+        *missing = 0;
+        for (int g = 0, animals = 0; g < static_cast<int>(pieces.size()); ++g) {
             Reserved r;
-            r.decoy = g < knobs.decoys;
+            r.piece = pieces[g];
+            animals += Size(r);
+            if (animals > count) {
+                ++*missing;
+                continue;
+            }
             r.quarterTurns = random.Range(0, 3);
-            r.time = random.Range(0, std::max(0, count - 4)); // late ones are freed early: milder
-            if (Reserve(r, random)) gadgets.push_back(r);
+            // Careless gadgets placed late are freed early: milder. Rings go down first, so that their
+            // animals' ways out cross nothing placed before them, and the filler leaves first.
+            r.time = Pieces()[r.piece].bumps > 0 ? 0 : random.Range(0, std::max(0, count - Size(r)));
+            if (Reserve(r, random))
+                gadgets.push_back(r);
+            else
+                ++*missing;
         }
         std::stable_sort(gadgets.begin(), gadgets.end(),
                          [](const Reserved& a, const Reserved& b) { return a.time > b.time; });
         while (static_cast<int>(_placed.size()) < count) {
             if (!gadgets.empty() && gadgets.back().time <= static_cast<int>(_placed.size())) {
-                int size = gadgets.back().decoy ? 5 : 4;
-                if (static_cast<int>(_placed.size()) + size <= count)
-                    PlaceGadget(gadgets.back(), random);
-                else
+                int size = Size(gadgets.back());
+                if (static_cast<int>(_placed.size()) + size > count || !PlaceGadget(gadgets.back(), random)) {
                     Release(gadgets.back());
+                    ++*missing;
+                }
                 gadgets.pop_back();
                 continue;
             }
             if (PlaceSlot(knobs, random)) continue;
             if (gadgets.empty()) break;
-            gadgets.back().time = 0; // no slot is left: the next gadget now, or never
+            gadgets.back().time = 0; // no slot is left: the next piece now, or never
         }
-        for (const Reserved& r : gadgets)
+        for (const Reserved& r : gadgets) {
             Release(r);
+            ++*missing;
+        }
         return _placed;
     }
 
 private:
     struct Reserved {
-        bool decoy{false};
+        int piece{CarelessBump};
         int quarterTurns{0};
         int time{0}; // placed when this many animals are down
         int c0{0}, r0{0}, bw{0}, bh{0};
     };
 
     static constexpr char Free = 0, Taken = 1, Kept = 2;
+
+    static int Size(const Reserved& r) { return static_cast<int>(Pieces()[r.piece].animals.size()); }
 
     bool PlaceSlot(const Knobs& knobs, LevelRandom& random) {
         double total = 0;
@@ -238,28 +289,43 @@ private:
             fromPlacement * _spacing, TrelixBoardRules::Direction(fromAngle), targetPosition, targetAngle, d);
     }
 
-    bool ClearOfPlaced(Vec2 placement, float angle) const {
+    // A ring's animals may cross the rings placed before it: the board's bumps then open them in
+    // some order, which the measures of the whole board tell.
+    bool ClearOfPlaced(Vec2 placement, float angle, bool ringMember) const {
         for (const Slot& p : _placed) {
+            if (ringMember && p.ringMember) continue;
             if (Hits(placement, angle, p.placement * _spacing, p.angle)) return false;
         }
         return true;
     }
 
     // Keeps a free block of cells big enough for the gadget in its turn.
+    // Turned a quarter more when the block does not fit as it is.
     bool Reserve(Reserved& r, LevelRandom& random) {
-        Gadget gadget = MakeGadget(r.decoy, r.quarterTurns, false);
-        const float cell = CellSize * _spacing;
-        constexpr float Margin = 3;
-        r.bw = static_cast<int>(std::ceil((gadget.size.x + 2 * Margin) / cell));
-        r.bh = static_cast<int>(std::ceil((gadget.size.y + 2 * Margin) / cell));
         std::vector<std::pair<int, int>> blocks;
-        for (int r0 = 0; r0 + r.bh <= _shape.height; ++r0) {
-            for (int c0 = 0; c0 + r.bw <= _shape.width; ++c0) {
-                if (BlockFree(c0, r0, r.bw, r.bh)) blocks.push_back({c0, r0});
+        for (int turn = 0; turn < 2 && blocks.empty(); ++turn) {
+            if (turn == 1) r.quarterTurns = (r.quarterTurns + 1) % 4;
+            Gadget gadget = MakeGadget(r.piece, r.quarterTurns, false);
+            const float cell = CellSize * _spacing;
+            constexpr float Margin = 3;
+            r.bw = static_cast<int>(std::ceil((gadget.size.x + 2 * Margin) / cell));
+            r.bh = static_cast<int>(std::ceil((gadget.size.y + 2 * Margin) / cell));
+            for (int r0 = 0; r0 + r.bh <= _shape.height; ++r0) {
+                for (int c0 = 0; c0 + r.bw <= _shape.width; ++c0) {
+                    if (BlockFree(c0, r0, r.bw, r.bh)) blocks.push_back({c0, r0});
+                }
             }
         }
         if (blocks.empty()) return false;
-        std::tie(r.c0, r.r0) = blocks[random.Range(0, static_cast<int>(blocks.size()) - 1)];
+        // Near a corner, so that the blocks of several pieces pack and leave the rest in one piece.
+        int corner = random.Range(0, 3);
+        auto distance = [&](std::pair<int, int> b) {
+            int dc = corner & 1 ? _shape.width - r.bw - b.first : b.first;
+            int dr = corner & 2 ? _shape.height - r.bh - b.second : b.second;
+            return dc + dr;
+        };
+        std::stable_sort(blocks.begin(), blocks.end(), [&](auto a, auto b) { return distance(a) < distance(b); });
+        std::tie(r.c0, r.r0) = blocks[random.Range(0, std::min(2, static_cast<int>(blocks.size()) - 1))];
         Mark(r, Kept);
         return true;
     }
@@ -273,27 +339,29 @@ private:
         }
     }
 
-    // Builds the gadget into its block, turned by a half turn or mirrored as needed so that each
-    // of its animals' ways out is clear of everything placed before it; gives the block back to
-    // the grid when no way works.
-    void PlaceGadget(const Reserved& r, LevelRandom& random) {
+    // Builds the piece into its block, turned by a half turn or mirrored as needed so that each
+    // of its animals' ways out is clear of everything placed before it (and, for a piece that
+    // escapes clear, of its members placed before it); false when no way works.
+    bool PlaceGadget(const Reserved& r, LevelRandom& random) {
+        const bool ring = Pieces()[r.piece].bumps > 0; // its members block each other by design
         float cx = (_shape.width - 1) * 0.5f, cy = (_shape.height - 1) * 0.5f;
         Vec2 centre{(r.c0 + (r.bw - 1) * 0.5f - cx) * CellSize, (r.r0 + (r.bh - 1) * 0.5f - cy) * CellSize};
         int first = random.Range(0, 3);
         for (int k = 0; k < 4; ++k) {
             int variant =
                 (first + k) % 4; // same footprint: the turn and the turn plus a half, each mirrored or not
-            Gadget gadget = MakeGadget(r.decoy, (r.quarterTurns + 2 * (variant / 2)) % 4, variant % 2 == 1);
+            Gadget gadget = MakeGadget(r.piece, (r.quarterTurns + 2 * (variant / 2)) % 4, variant % 2 == 1);
             std::vector<Slot> members;
             bool clear = true;
-            for (const GadgetAnimal& a : gadget.animals) {
+            for (const Piece::Member& a : gadget.animals) {
                 Slot member;
                 member.placement = centre + a.position / _spacing;
                 member.angle = a.angle;
-                clear = ClearOfPlaced(member.placement, member.angle);
+                member.ringMember = ring;
+                clear = ClearOfPlaced(member.placement, member.angle, ring);
                 for (const Slot& earlier : members) {
-                    clear = clear && !Hits(member.placement, member.angle, earlier.placement * _spacing,
-                                           earlier.angle);
+                    clear = clear && (ring || !Hits(member.placement, member.angle, earlier.placement * _spacing,
+                                                    earlier.angle));
                 }
                 if (!clear) break;
                 members.push_back(member);
@@ -301,15 +369,10 @@ private:
             if (!clear) continue;
             Mark(r, Taken);
             for (const Slot& member : members)
-                AddGadgetAnimal(member);
-            return;
+                Add(member);
+            return true;
         }
-        Release(r);
-    }
-
-    void AddGadgetAnimal(const Slot& member) {
-        _placed.push_back(member);
-        Block(member);
+        return false;
     }
 
     bool BlockFree(int c0, int r0, int bw, int bh) const {
@@ -329,9 +392,13 @@ private:
     std::vector<Slot> _placed;
 };
 
-const char* const AnimalTypes[] = {"zhu", "zhu_red", "niu", "yang", "cangshu", "gou", "tu"};
+// One type for each picture the game draws (pink pig, red pig, cow, sheep, dog): "zhu_red" and
+// "cangshu" would only repeat the pink pig.
+const char* const AnimalTypes[] = {"zhu", "tu", "niu", "yang", "gou"};
+constexpr int AnimalKinds = 5;
 
-PhaseDefinition ToPhase(const std::vector<Slot>& placed, const std::string& name, LevelRandom& random) {
+PhaseDefinition ToPhase(const std::vector<Slot>& placed, const std::string& name, bool difficult,
+                        LevelRandom& random) {
     PhaseDefinition phase;
     phase.name = name;
     phase.scaleX = phase.scaleY = 1;
@@ -350,14 +417,16 @@ PhaseDefinition ToPhase(const std::vector<Slot>& placed, const std::string& name
     phase.groupWidth = xMax - xMin + TrelixBoardRules::ColliderHeight;
     phase.groupHeight = yMax - yMin + TrelixBoardRules::ColliderHeight;
 
-    // A few kinds of animal per phase.
-    int kinds = random.Range(1, 3);
-    std::vector<const char*> palette;
-    for (int k = 0; k < kinds; ++k)
-        palette.push_back(AnimalTypes[random.Range(0, 6)]);
-    for (const Slot& s : placed) {
-        Vec2 p = s.placement - centre;
-        phase.animals.push_back({p.x, p.y, s.angle, palette[random.Range(0, kinds - 1)]});
+    // A few kinds of animal per phase, three or more in a difficult one, each of them shown.
+    int kinds = difficult ? random.Range(3, AnimalKinds) : random.Range(1, 3);
+    std::vector<int> palette{0, 1, 2, 3, 4};
+    for (int i = AnimalKinds - 1; i > 0; --i)
+        std::swap(palette[i], palette[random.Range(0, i)]);
+    palette.resize(kinds);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        Vec2 p = placed[i].placement - centre;
+        int kind = static_cast<int>(i) < kinds ? palette[i] : palette[random.Range(0, kinds - 1)];
+        phase.animals.push_back({p.x, p.y, placed[i].angle, AnimalTypes[kind]});
     }
     // The file's order is not the placing order: it decides only ties, which non-overlapping boxes
     // on the grid never produce, and nothing should hint at the solution.
@@ -368,19 +437,36 @@ PhaseDefinition ToPhase(const std::vector<Slot>& placed, const std::string& name
 
 struct Evaluated {
     bool ok{false};
-    double trap{0};
+    PhaseTarget measured;
 };
 
+// The phase as the game lays it out, measured by the three players; not ok when an animal is
+// outside the playable area, the fit is below a fingertip's size or a figure is not exact.
 Evaluated Evaluate(const PhaseDefinition& phase, bool difficult, int trapRuns, std::uint64_t seed,
                    const engine::Matrix2D& levelAreaToScreen) {
     LevelDefinition level;
     level.phases = difficult ? std::vector<PhaseDefinition>{PhaseDefinition{}, phase} : std::vector{phase};
-    TrelixBoard board = TrelixBoard::ForPhase(level, difficult ? 1 : 0, levelAreaToScreen);
+    const int index = difficult ? 1 : 0;
+    PhaseFit fit = TrelixBoardRules::CalculateFit(level, level.phases[index], difficult);
+    if (fit.scale < (difficult ? MinDifficultFit : MinEasyFit)) return {};
+    TrelixBoard board = TrelixBoard::ForPhase(level, index, levelAreaToScreen);
     for (int i = 0; i < board.Count(); ++i) {
         if (board.IsOutsidePlayableArea(i)) return {};
     }
-    if (!EscapeWaves(board).cleared) return {}; // cannot happen by construction; never ship it
-    return {true, TrapRate(board, trapRuns, seed)};
+    ShortestOptions options;
+    options.countStates = 0; // the orders are not part of the target
+    options.budgetsAboveBound = 0;
+    options.solverFallback = false;
+    ShortestSolution shortest = FindShortestSolution(board, options);
+    if (shortest.status != SolveStatus::Solved || !shortest.exact) return {};
+    SensibleResult sensible = SensibleFailure(board);
+    if (!sensible.exact) return {};
+    return {true, {sensible.failure, static_cast<double>(shortest.bumps), TrapRate(board, trapRuns, seed)}};
+}
+
+double Distance(const PhaseTarget& measured, const PhaseTarget& target) {
+    return 2.0 * std::fabs(measured.sensible - target.sensible) + 0.6 * std::fabs(measured.bumps - target.bumps) +
+           std::fabs(measured.trap - target.trap);
 }
 
 ShapeKind PickShape(LevelRandom& random, bool difficult) {
@@ -405,41 +491,81 @@ Silhouette LetterWithCells(int cells, LevelRandom& random) {
     return MakeSilhouette(ShapeKind::Letter, 0, 0, byFit[pick].second);
 }
 
+// Pieces for a candidate: rings whose bumps add up to about the target's, leaning towards wrong
+// bumps as the sensible target rises; careless-bump gadgets for the trap rate of a phase that
+// asks for no bump (where a bump is needed the careless player always meets a stuck board).
+std::vector<int> PickPieces(const PhaseTarget& target, LevelRandom& random) {
+    std::vector<int> pieces;
+    int bumps = target.bumps <= 0 ? 0 : std::max(1, static_cast<int>(std::lround(target.bumps + random.Uniform(-0.7, 0.7))));
+    // The failure each ring should bring so that together they meet the target.
+    int rings = std::max(1, bumps);
+    double each = 1 - std::pow(1 - std::min(0.95, target.sensible), 1.0 / rings);
+    while (bumps > 0) {
+        std::vector<double> weights;
+        for (const Piece& piece : Pieces()) {
+            bool fits = piece.bumps > 0 && piece.bumps <= bumps;
+            weights.push_back(fits ? std::exp(-8 * std::fabs(piece.sensibleFailure - each)) : 0);
+        }
+        double total = 0;
+        for (double w : weights)
+            total += w;
+        double pick = random.Uniform() * total;
+        int chosen = Ring;
+        for (size_t i = 0; i < weights.size(); ++i) {
+            if (weights[i] <= 0) continue;
+            chosen = static_cast<int>(i);
+            if ((pick -= weights[i]) < 0) break;
+        }
+        pieces.push_back(chosen);
+        bumps -= Pieces()[chosen].bumps;
+    }
+    if (target.bumps <= 0 && target.trap >= 0.05) {
+        int guess = static_cast<int>(std::ceil(target.trap * 5));
+        for (int g = random.Range(std::max(0, guess - 2), guess + 1); g > 0; --g)
+            pieces.push_back(random.Chance(0.5) ? CarelessBump : CarelessBumpWithDecoy);
+    }
+    return pieces;
+}
+
 } // namespace
 
 // ---- One phase -----------------------------------------------------------------------------
 
-PhaseDefinition GeneratePhase(const PhaseRequest& request, LevelRandom& random, const std::string& name,
+namespace {
+
+PhaseDefinition BestCandidate(const PhaseRequest& request, LevelRandom& random, const std::string& name,
                               const engine::Matrix2D& levelAreaToScreen) {
-    const int minimum = request.difficult ? 14 : 4;
+    const int minimum = request.difficult ? 6 : 4;
     const int count = std::max(minimum, request.animals);
     const float spacing = request.difficult ? TrelixBoardRules::DifficultAnimalSpacingScale
                                             : TrelixBoardRules::EasyAnimalSpacingScale;
-    // Each gadget makes a careless tap fatal somewhere; the rate they give depends on the board
-    // around them, so the candidates spread around a first guess.
-    int guess = request.targetTrap < 0.05 ? 0 : static_cast<int>(std::ceil(request.targetTrap * 5));
-    int fewest = std::max(0, guess - 2), most = std::min(guess + 1, count / 5);
     PhaseDefinition best;
     double bestScore = std::numeric_limits<double>::max();
     int built = 0;
-    for (int attempt = 0; built < request.candidates && attempt < request.candidates * 6; ++attempt) {
+    for (int attempt = 0; built < request.candidates && attempt < request.candidates * 8; ++attempt) {
         LevelRandom local = random.Fork(static_cast<std::uint64_t>(attempt));
-        Knobs knobs{local.Uniform(0, 2.5), local.Uniform(1, 6), local.Range(fewest, most)};
-        knobs.decoys = local.Range(0, knobs.gadgets);
-        // Two cells per animal, and the room a gadget's block takes beyond its animals' cells.
+        Knobs knobs{local.Uniform(0, 2.5), local.Uniform(1, 6),
+                    request.pieces.empty() ? PickPieces(request.target, local) : request.pieces};
+        // Two cells per animal, and the room a piece's block takes beyond its animals' cells.
         double fill = local.Uniform(0.70, 0.95);
-        int extra = request.difficult ? 4 * knobs.gadgets + 4 * knobs.decoys : 12 * knobs.gadgets;
+        int extra = 0;
+        for (int piece : knobs.pieces)
+            extra += BlockCells(piece, spacing) - 2 * static_cast<int>(Pieces()[piece].animals.size());
         int cells = static_cast<int>(std::ceil(2 * count / fill)) + extra;
-        ShapeKind kind = PickShape(local, request.difficult);
+        // A board of more cells would fit below a fingertip's size: fewer animals of filler then.
+        if (request.difficult) cells = std::min(cells, MaxDifficultCells);
+        ShapeKind kind = knobs.pieces.empty() || !request.difficult ? PickShape(local, request.difficult)
+                                                                    : ShapeKind::Rectangle;
         Silhouette shape =
             kind == ShapeKind::Letter ? LetterWithCells(cells, local) : SilhouetteWithCells(kind, cells);
-        std::vector<Slot> placed = Builder(shape, spacing).Build(count, knobs, local);
-        if (static_cast<int>(placed.size()) < minimum) continue;
-        PhaseDefinition phase = ToPhase(placed, name, local);
+        int missing = 0;
+        std::vector<Slot> placed = Builder(shape, spacing).Build(count, knobs, local, &missing);
+        if (static_cast<int>(placed.size()) < minimum || missing > 0) continue;
+        PhaseDefinition phase = ToPhase(placed, name, request.difficult, local);
         Evaluated e = Evaluate(phase, request.difficult, request.trapRuns, local.Next(), levelAreaToScreen);
         if (!e.ok) continue;
         ++built;
-        double score = std::fabs(e.trap - request.targetTrap) +
+        double score = Distance(e.measured, request.target) +
                        0.6 * std::abs(static_cast<int>(placed.size()) - count) / static_cast<double>(count);
         if (score < bestScore) {
             bestScore = score;
@@ -447,6 +573,24 @@ PhaseDefinition GeneratePhase(const PhaseRequest& request, LevelRandom& random, 
         }
     }
     return best;
+}
+
+} // namespace
+
+PhaseDefinition GeneratePhase(const PhaseRequest& request, LevelRandom& random, const std::string& name,
+                              const engine::Matrix2D& levelAreaToScreen) {
+    // When no candidate passes (no room for the pieces, a fit below a fingertip, a figure not
+    // proved), ask for less: fewer animals, then one bump fewer.
+    PhaseRequest asked = request;
+    for (int retry = 0;; ++retry) {
+        PhaseDefinition phase = BestCandidate(asked, random, name, levelAreaToScreen);
+        if (!phase.animals.empty() || retry == 6) return phase;
+        asked.animals = std::max(6, asked.animals - 3);
+        if (retry % 2 == 1) {
+            if (!asked.pieces.empty()) asked.pieces.pop_back();
+            asked.target.bumps = std::max(0.0, asked.target.bumps - 1);
+        }
+    }
 }
 
 // ---- The level sequence --------------------------------------------------------------------
@@ -483,31 +627,84 @@ LevelDefinition Tutorial(int index) {
     return level;
 }
 
-struct LevelPlan {
-    int easyAnimals;
-    double easyTrap;
-    std::vector<int> hardAnimals;
-    std::vector<double> hardTrap;
+bool IsBreather(int index) {
+    return index % 5 == 4;
+}
+
+// How far into the curve a level is: 0 at the first bump level, 1 at the last level.
+double Progress(int index, int count) {
+    const int first = FirstBumpLevel - 1;
+    if (index <= first || count <= first + 1) return 0;
+    return std::min(1.0, static_cast<double>(index - first) / (count - 1 - first));
+}
+
+struct PhasePlan {
+    int animals;
+    PhaseTarget target;
+    std::vector<int> pieces;
 };
 
-// Difficulty rises with the position in the sequence; every fifth level is a breather.
+struct LevelPlan {
+    PhasePlan easy;
+    std::vector<PhasePlan> hard;
+};
+
 LevelPlan PlanLevel(int index, int count, LevelRandom& random) {
-    double progress = count > 1 ? static_cast<double>(index) / (count - 1) : 0;
-    bool breather = index % 5 == 4;
-    double p = breather ? progress * 0.55 : progress;
+    const double p = Progress(index, count);
+    const bool breather = IsBreather(index);
     LevelPlan plan;
-    plan.easyAnimals = std::clamp(4 + static_cast<int>(std::lround(8 * p)) + random.Range(-1, 1), 4, 12);
-    plan.easyTrap = p < 0.15 ? 0 : 0.3 * p;
+    // The easy phase: a warm-up that grows a little; careless traps only once the curve is under way.
+    double easyP = breather ? p * 0.5 : p;
+    plan.easy.animals = std::clamp(4 + static_cast<int>(std::lround(6 * easyP)) + random.Range(-1, 1), 4, 10);
+    plan.easy.target.trap = easyP < 0.15 ? 0 : 0.3 * easyP;
     int hardPhases = index < 30 || breather ? 1 : 2;
     for (int j = 0; j < hardPhases; ++j) {
-        int n = 14 + static_cast<int>(std::lround(34 * std::pow(p, 0.9))) + 3 * j + random.Range(-2, 2);
-        plan.hardAnimals.push_back(std::clamp(n, 14, 48));
-        plan.hardTrap.push_back(std::min(0.9, 0.05 + 0.6 * p + 0.05 * j));
+        PhasePlan hard;
+        hard.target = DifficultyTarget(index, count, j + 1);
+        // Each phase meets whole bumps: spread around the target, the phases of a tenth meet it on
+        // average instead of all rounding the same way.
+        if (hard.target.bumps >= 1 && !breather)
+            hard.target.bumps = std::max(1.0, hard.target.bumps + random.Uniform(-0.5, 0.5));
+        if (index + 1 == FirstBumpLevel) {
+            // A short board: one ring that any bump opens, with a few animals to clear first.
+            hard.animals = 8;
+            hard.pieces = {Ring};
+        } else {
+            // A breather's one bump, when it has one, is a ring that any bump opens.
+            if (breather && hard.target.bumps > 0) hard.pieces = {Ring};
+            // The difficulty comes from the rings; the filler around them grows only a little.
+            double size = breather ? 0.5 * p : p;
+            int n = 10 + static_cast<int>(std::lround(12 * std::pow(size, 0.9))) + 2 * j + random.Range(-2, 2);
+            hard.animals = std::clamp(n, 8, 26);
+        }
+        plan.hard.push_back(hard);
     }
     return plan;
 }
 
 } // namespace
+
+PhaseTarget DifficultyTarget(int index, int count, int phase) {
+    PhaseTarget target;
+    if (index + 1 < FirstBumpLevel) {
+        // Teaching levels: no trap at all up to the fifth, then a careless one.
+        target.trap = index < 5 ? 0 : 0.1;
+        return target;
+    }
+    if (index + 1 == FirstBumpLevel) return {0, 1, 1};
+    const double p = Progress(index, count);
+    const double later = phase > 1 ? 1 : 0;
+    if (IsBreather(index)) {
+        // A breather: at most one bump, and never a wrong one.
+        target.bumps = p < 0.3 ? 0 : 1;
+        target.trap = target.bumps > 0 ? 0.5 : 0.1 + 0.3 * p;
+        return target;
+    }
+    target.bumps = 1 + 1.5 * p + 0.2 * later;
+    target.sensible = std::min(0.75, 0.06 + 0.5 * p + 0.05 * later);
+    target.trap = std::min(0.95, 0.5 + 0.4 * p);
+    return target;
+}
 
 std::string GenerateCommand(const GenerateOptions& options) {
     return "trelix-levels generate --count " + std::to_string(options.count) + " --seed " +
@@ -519,26 +716,41 @@ LevelDatabase GenerateLevels(const GenerateOptions& options) {
     LevelDatabase database;
     database.source = GenerateCommand(options);
     database.generatedAt = "reproducible: the same command writes the same file";
+    // Each level draws from a generator of its own, forked in order, so levels can be built side
+    // by side and the file stays the same.
     LevelRandom master(options.seed);
-    for (int index = 0; index < options.count; ++index) {
-        LevelRandom random = master.Fork(static_cast<std::uint64_t>(index));
-        LevelDefinition level;
-        if (index < 2) {
-            level = Tutorial(index);
-        } else {
+    std::vector<LevelRandom> randoms;
+    for (int index = 0; index < options.count; ++index)
+        randoms.push_back(master.Fork(static_cast<std::uint64_t>(index)));
+    database.levels.resize(options.count);
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int index; (index = next++) < options.count;) {
+            LevelRandom& random = randoms[index];
+            LevelDefinition& level = database.levels[index];
+            if (index < 2) {
+                level = Tutorial(index);
+                continue;
+            }
             level.id = std::to_string(index + 1);
             LevelPlan plan = PlanLevel(index, options.count, random);
-            PhaseRequest easy{plan.easyAnimals, false, plan.easyTrap, options.candidates, options.trapRuns};
+            PhaseRequest easy{plan.easy.animals, false, plan.easy.target, options.candidates, options.trapRuns, {}};
             level.phases.push_back(GeneratePhase(easy, random, "Easy", options.levelAreaToScreen));
-            for (size_t j = 0; j < plan.hardAnimals.size(); ++j) {
-                PhaseRequest hard{plan.hardAnimals[j], true, plan.hardTrap[j], options.candidates,
-                                  options.trapRuns};
-                level.phases.push_back(GeneratePhase(hard, random, "Difficult", options.levelAreaToScreen));
+            for (const PhasePlan& hard : plan.hard) {
+                PhaseRequest request{hard.animals, true,      hard.target, options.candidates, options.trapRuns,
+                                     hard.pieces};
+                level.phases.push_back(GeneratePhase(request, random, "Difficult", options.levelAreaToScreen));
             }
         }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < options.threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    for (const LevelDefinition& level : database.levels)
         database.order.push_back(level.id);
-        database.levels.push_back(std::move(level));
-    }
     return database;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Generates level files. Each phase is built by reverse construction: animals are placed one by
 // one on a silhouette, two grid cells each, and each one only where its way out is clear of the
-// animals placed before it; tapping them in the reverse order of placing clears the phase. Several
-// candidates are built per phase and the one whose trap rate is nearest the target of its place in
-// the sequence is kept. The same options give the same file, byte for byte.
+// animals placed before it; tapping them in the reverse order of placing clears that filler.
+// Designed pieces (Pieces() below) are built into it: careless-bump gadgets that trap only a
+// player who bumps at random, and rings that only deliberate bumps open, some with wrong bumps
+// that close them for good. Several candidates are built per phase and the one nearest the
+// target of its place in the sequence (DifficultyTarget) is kept. The same options give the same
+// file, byte for byte.
 
 #include "LevelRandom.h"
 #include "Silhouette.h"
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <engine/math/Math.h>
 #include <string>
+#include <vector>
 
 namespace TrelixPort::LevelTool {
 
@@ -20,12 +24,41 @@ namespace TrelixPort::LevelTool {
 // cover a cell of that line, with or without the difficult spacing factor.
 inline constexpr float CellSize = 95;
 
+// The smallest fit a phase may get: below it an animal's narrow side is under 84 units on the
+// 750 x 1334 screen (about a fingertip), so the generator keeps boards at or above these.
+inline constexpr float MinEasyFit = 0.88f;      // 95-unit cells
+inline constexpr float MinDifficultFit = 0.74f; // 114-unit cells (the difficult spacing)
+
+// A designed piece: animals in the phase root's units (spacing included), and what it asks of a
+// player on its own: deliberate bumps needed, and the sensible player's failure rate.
+struct Piece {
+    const char* name;
+    struct Member {
+        engine::Vec2 position;
+        float angle;
+    };
+    std::vector<Member> animals;
+    int bumps;
+    double sensibleFailure;
+};
+const std::vector<Piece>& Pieces();
+
+// What a phase should measure.
+struct PhaseTarget {
+    double sensible{0}; // the sensible player's failure rate
+    double bumps{0};    // deliberate bumps of the shortest solution
+    double trap{0};     // the careless player's trap rate
+};
+
 struct PhaseRequest {
     int animals{10};
     bool difficult{false};
-    double targetTrap{0};
+    PhaseTarget target;
     int candidates{6};
     int trapRuns{48};
+    // Piece indices the phase must hold (into Pieces()); empty: the generator picks them to meet
+    // the target.
+    std::vector<int> pieces;
 };
 
 struct GenerateOptions {
@@ -33,11 +66,17 @@ struct GenerateOptions {
     std::uint64_t seed{1};
     int candidates{6}; // per phase
     int trapRuns{48};  // random tap sequences per candidate
+    int threads{1};    // levels built side by side (the file does not depend on it)
     engine::Matrix2D levelAreaToScreen;
 };
 
-// One phase of the given size and difficulty; `level` supplies the board's place for the fit and
-// the phase's index (phaseIndex) in it.
+// The target of a difficult phase of level `index` (0-based) out of `count`.
+PhaseTarget DifficultyTarget(int index, int count, int phase = 1);
+// The first level (1-based) whose difficult phase needs a deliberate bump: a short board with one
+// ring that every bump opens.
+inline constexpr int FirstBumpLevel = 7;
+
+// One phase of the given size and difficulty.
 PhaseDefinition GeneratePhase(const PhaseRequest& request, LevelRandom& random, const std::string& name,
                               const engine::Matrix2D& levelAreaToScreen = engine::Matrix2D::Identity());
 

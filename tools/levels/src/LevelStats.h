@@ -23,7 +23,9 @@ struct StatsOptions {
     int trapRuns{200};
     std::uint64_t seed{1};
     std::uint64_t solutionCap{1000};
-    std::size_t countStates{20000};
+    // States the order count may visit: enough to pass the cap on open boards; where bumps are
+    // needed the orders are many and tangled, and the count stops early (shown as ">=N?").
+    std::size_t countStates{3000};
     engine::Matrix2D levelAreaToScreen;
 };
 

@@ -21,10 +21,9 @@ double TrapRate(const TrelixBoard& start, int runs, std::uint64_t seed) {
             taps.clear();
             bool anyFree = false;
             for (int i = 0; i < board.Count(); ++i) {
-                if (!board.IsActive(i)) continue;
-                TapPlan plan = board.Plan(i);
-                anyFree = anyFree || plan.escape;
-                if (plan.escape || plan.travel >= MinUsefulTravel) taps.push_back(i);
+                TapKind kind = KindOfTap(board, i);
+                anyFree = anyFree || kind == TapKind::Escape;
+                if (kind != TapKind::Nothing) taps.push_back(i);
             }
             if (!anyFree) {
                 ++traps;
@@ -114,70 +113,6 @@ SensibleResult SensibleFailure(const TrelixBoard& board, const SensibleOptions& 
 
 namespace {
 
-// Depth-first search for a clearing order with at most `budget` bumps: bumps tried before
-// escapes, boards that failed remembered with the largest budget they failed with.
-class BumpSearch {
-public:
-    explicit BumpSearch(std::size_t maxStates) : _maxStates(maxStates) {}
-
-    bool Run(TrelixBoard board, int budget) {
-        size_t mark = _taps.size();
-        TakeEscapesThatCannotMatter(board, _taps);
-        if (board.Remaining() == 0) return true;
-        WaveResult waves = EscapeWaves(board);
-        if (waves.cleared) {
-            _taps.insert(_taps.end(), waves.taps.begin(), waves.taps.end());
-            return true;
-        }
-        if (budget == 0 || StuckRings(board) > budget) return Back(mark);
-        std::uint64_t key = board.StateHash();
-        if (auto it = _failed.find(key); it != _failed.end() && it->second >= budget) return Back(mark);
-        if (++_states > _maxStates) {
-            _exhausted = true;
-            return Back(mark);
-        }
-        for (int bump : UsefulBumps(board)) {
-            if (Try(board, bump, budget - 1)) return true;
-            if (_exhausted) return Back(mark);
-        }
-        for (int i = 0; i < board.Count(); ++i) {
-            if (!board.IsFree(i)) continue;
-            if (Try(board, i, budget)) return true;
-            if (_exhausted) return Back(mark);
-        }
-        int& failed = _failed[key];
-        failed = std::max(failed, budget);
-        return Back(mark);
-    }
-
-    void Restart() {
-        _states = 0;
-        _taps.clear();
-    }
-    bool Exhausted() const { return _exhausted; }
-    std::vector<int>& Taps() { return _taps; }
-
-private:
-    bool Try(const TrelixBoard& board, int tap, int budget) {
-        TrelixBoard next = board;
-        next.Tap(tap);
-        _taps.push_back(tap);
-        if (Run(std::move(next), budget)) return true;
-        _taps.pop_back();
-        return false;
-    }
-    bool Back(size_t mark) {
-        _taps.resize(mark);
-        return false;
-    }
-
-    std::size_t _maxStates;
-    std::size_t _states{0};
-    bool _exhausted{false};
-    std::vector<int> _taps;
-    std::unordered_map<std::uint64_t, int> _failed; // kept across budgets: failing with b fails below b
-};
-
 int CountBumps(TrelixBoard board, const std::vector<int>& taps) {
     int bumps = 0;
     for (int tap : taps)
@@ -190,29 +125,38 @@ int CountBumps(TrelixBoard board, const std::vector<int>& taps) {
 ShortestSolution FindShortestSolution(const TrelixBoard& board, const ShortestOptions& options) {
     ShortestSolution result;
     const int fewest = StuckRings(board);
-    constexpr int MostBumps = 16;
-    BumpSearch search(options.maxStates);
-    for (int budget = fewest; budget <= MostBumps; ++budget) {
-        search.Restart();
-        if (search.Run(board, budget)) {
+    // An order first: the quick search, budget by budget from the lower bound; the solver when it
+    // finds none.
+    for (int budget = fewest; budget <= fewest + options.budgetsAboveBound && result.status != SolveStatus::Solved;
+         ++budget) {
+        if (auto taps = SearchOrder(board, budget, SearchMode::Quick, options.maxStates, nullptr)) {
             result.status = SolveStatus::Solved;
-            result.taps = std::move(search.Taps());
-            result.bumps = CountBumps(board, result.taps);
-            result.exact = true; // every smaller budget was searched to the end
-            break;
+            result.taps = std::move(*taps);
         }
-        if (search.Exhausted()) break; // undecided: no smaller answer is proved from here on
     }
     if (result.status != SolveStatus::Solved) {
-        // The bounded search gave up: any clearing order is still an upper bound.
+        if (!options.solverFallback) return result;
         SolveResult any = Solve(board);
         result.status = any.status;
         if (any.status != SolveStatus::Solved) return result;
         result.taps = std::move(any.taps);
-        result.bumps = CountBumps(board, result.taps);
-        result.exact = result.bumps <= fewest;
     }
-    result.orders = CountOrders(board, result.bumps, options.orderCap, options.countStates);
+    result.bumps = CountBumps(board, result.taps);
+    // Then the proof: every ring left once escapes are exhausted needs a bump of its own; above
+    // that bound, an exhaustive search with one bump fewer must come back empty.
+    while (result.bumps > fewest) {
+        bool exhausted = false;
+        auto better =
+            SearchOrder(board, result.bumps - 1, SearchMode::Exhaustive, options.proofStates, &exhausted);
+        if (!better) {
+            result.exact = !exhausted;
+            break;
+        }
+        result.taps = std::move(*better);
+        result.bumps = CountBumps(board, result.taps);
+    }
+    if (options.countStates > 0)
+        result.orders = CountOrders(board, result.bumps, options.orderCap, options.countStates);
     return result;
 }
 

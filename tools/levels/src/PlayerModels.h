@@ -39,14 +39,19 @@ struct SensibleOptions {
 SensibleResult SensibleFailure(const TrelixBoard& board, const SensibleOptions& options = {});
 
 struct ShortestOptions {
-    std::size_t maxStates{60000}; // per bump budget tried
+    std::size_t maxStates{60000};   // per budget, finding an order
+    std::size_t proofStates{20000}; // proving no order has fewer bumps
     std::uint64_t orderCap{1000};
-    std::size_t countStates{20000};
+    std::size_t countStates{20000}; // 0: orders not counted
+    // Budgets tried above the lower bound before the solver is asked for any order instead; the
+    // generator, which builds its bumps as rings, wants none.
+    int budgetsAboveBound{16};
+    bool solverFallback{true};
 };
 struct ShortestSolution {
     SolveStatus status{SolveStatus::Unknown};
     int bumps{0};          // deliberate bumps of `taps`
-    bool exact{true};      // no order with fewer bumps exists (proved); false: `bumps` is an upper bound
+    bool exact{true}; // no order with fewer bumps exists (proved); false: `bumps` is an upper bound
     std::vector<int> taps; // a clearing order with that many bumps
     CountResult orders;    // clearing orders with that many bumps, up to the cap
 };

@@ -1,6 +1,9 @@
 #include "Solver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -10,20 +13,26 @@ using engine::Vec2;
 
 // ---- Moves ---------------------------------------------------------------------------------
 
+// What a tap would do, from the cached obstacle alone: the run of a bump is the hit distance less
+// the stop gap, exactly as TrelixBoardRules::PlanTap has it (without building the whole plan).
+TapKind KindOfTap(const TrelixBoard& board, int index) {
+    if (!board.IsActive(index)) return TapKind::Nothing;
+    float hit = 0;
+    if (board.Obstacle(index, &hit) < 0) return TapKind::Escape;
+    return hit - TrelixBoardRules::StopGap >= MinUsefulTravel ? TapKind::Bump : TapKind::Nothing;
+}
+
 bool IsUsefulTap(const TrelixBoard& board, int index) {
-    if (!board.IsActive(index)) return false;
-    TapPlan plan = board.Plan(index);
-    return plan.escape || plan.travel >= MinUsefulTravel;
+    return KindOfTap(board, index) != TapKind::Nothing;
 }
 
 std::vector<int> UsefulTaps(const TrelixBoard& board) {
     std::vector<int> escapes, bumps;
     for (int i = 0; i < board.Count(); ++i) {
-        if (!board.IsActive(i)) continue;
-        TapPlan plan = board.Plan(i);
-        if (plan.escape)
+        TapKind kind = KindOfTap(board, i);
+        if (kind == TapKind::Escape)
             escapes.push_back(i);
-        else if (plan.travel >= MinUsefulTravel)
+        else if (kind == TapKind::Bump)
             bumps.push_back(i);
     }
     escapes.insert(escapes.end(), bumps.begin(), bumps.end());
@@ -33,9 +42,7 @@ std::vector<int> UsefulTaps(const TrelixBoard& board) {
 std::vector<int> UsefulBumps(const TrelixBoard& board) {
     std::vector<int> bumps;
     for (int i = 0; i < board.Count(); ++i) {
-        if (!board.IsActive(i)) continue;
-        TapPlan plan = board.Plan(i);
-        if (!plan.escape && plan.travel >= MinUsefulTravel) bumps.push_back(i);
+        if (KindOfTap(board, i) == TapKind::Bump) bumps.push_back(i);
     }
     return bumps;
 }
@@ -86,9 +93,8 @@ Corridor CorridorOf(const BoardAnimal& a) {
     return k;
 }
 
-bool RayTouches(const BoardAnimal& from, const Corridor& k) {
+bool RayTouches(const BoardAnimal& from, Vec2 d, const Corridor& k) {
     Vec2 o = from.position;
-    Vec2 d = TrelixBoardRules::Direction(from.angle);
     if (d.x != 0) {
         if (o.y < k.yMin || o.y > k.yMax) return false;
         return d.x > 0 ? k.xMax >= o.x : k.xMin <= o.x;
@@ -97,11 +103,12 @@ bool RayTouches(const BoardAnimal& from, const Corridor& k) {
     return d.y > 0 ? k.yMax >= o.y : k.yMin <= o.y;
 }
 
-bool CannotMatter(const TrelixBoard& board, int index) {
+// directions: each animal's facing, which taps never change.
+bool CannotMatter(const TrelixBoard& board, int index, const std::vector<Vec2>& directions) {
     if (!board.IsFree(index)) return false;
     Corridor k = CorridorOf(board.Animal(index));
     for (int j = 0; j < board.Count(); ++j) {
-        if (j != index && board.IsActive(j) && RayTouches(board.Animal(j), k)) return false;
+        if (j != index && board.IsActive(j) && RayTouches(board.Animal(j), directions[j], k)) return false;
     }
     return true;
 }
@@ -109,10 +116,13 @@ bool CannotMatter(const TrelixBoard& board, int index) {
 } // namespace
 
 void TakeEscapesThatCannotMatter(TrelixBoard& board, std::vector<int>& taps) {
+    std::vector<Vec2> directions(board.Count());
+    for (int i = 0; i < board.Count(); ++i)
+        directions[i] = TrelixBoardRules::Direction(board.Animal(i).angle);
     for (bool again = true; again;) {
         again = false;
         for (int i = 0; i < board.Count(); ++i) {
-            if (board.IsActive(i) && CannotMatter(board, i)) {
+            if (board.IsActive(i) && CannotMatter(board, i, directions)) {
                 board.Tap(i);
                 taps.push_back(i);
                 again = true;
@@ -149,13 +159,14 @@ WaveResult EscapeWaves(const TrelixBoard& start) {
     return result;
 }
 
-int StuckRings(const TrelixBoard& start) {
+int StuckRings(const TrelixBoard& start, bool* deadRing) {
     TrelixBoard board = start;
     TakeAllEscapes(board);
     // Every animal left has exactly one first obstacle: follow them and count the rings closed.
     enum : char { Unseen, OnPath, Done };
     std::vector<char> mark(board.Count(), Unseen);
     int rings = 0;
+    if (deadRing) *deadRing = false;
     for (int i = 0; i < board.Count(); ++i) {
         if (!board.IsActive(i) || mark[i] != Unseen) continue;
         int at = i;
@@ -165,7 +176,15 @@ int StuckRings(const TrelixBoard& start) {
             path.push_back(at);
             at = board.Obstacle(at);
         }
-        if (at >= 0 && mark[at] == OnPath) ++rings;
+        if (at >= 0 && mark[at] == OnPath) {
+            ++rings;
+            // A ring none of whose animals can move is dead for good: each one's obstacle is the
+            // next one, which never moves either.
+            bool moves = false;
+            for (auto it = std::find(path.begin(), path.end(), at); it != path.end(); ++it)
+                moves = moves || KindOfTap(board, *it) == TapKind::Bump;
+            if (!moves && deadRing) *deadRing = true;
+        }
         for (int p : path)
             mark[p] = Done;
     }
@@ -176,11 +195,14 @@ int StuckRings(const TrelixBoard& start) {
 
 namespace {
 
-class Search {
+// SearchOrder's search; boards that failed are remembered with the largest budget they failed
+// with (failing with a budget fails below it too).
+class BumpSearch {
 public:
-    explicit Search(std::size_t maxStates) : _maxStates(maxStates) {}
+    using Mode = SearchMode;
+    BumpSearch(Mode mode, std::size_t maxStates) : _mode(mode), _maxStates(maxStates) {}
 
-    bool Run(TrelixBoard board) {
+    bool Run(TrelixBoard board, int budget) {
         size_t mark = _taps.size();
         TakeEscapesThatCannotMatter(board, _taps);
         if (board.Remaining() == 0) return true;
@@ -189,42 +211,72 @@ public:
             _taps.insert(_taps.end(), waves.taps.begin(), waves.taps.end());
             return true;
         }
+        bool dead = false;
+        if (budget == 0 || StuckRings(board, &dead) > budget || dead) return Back(mark);
         std::uint64_t key = board.StateHash();
-        if (_failed.contains(key)) return Back(mark);
+        if (auto it = _failed.find(key); it != _failed.end() && it->second >= budget) return Back(mark);
         if (++_states > _maxStates) {
             _exhausted = true;
             return Back(mark);
         }
-        for (int tap : UsefulTaps(board)) {
-            TrelixBoard next = board;
-            next.Tap(tap);
-            _taps.push_back(tap);
-            if (Run(std::move(next))) return true;
-            _taps.pop_back();
+        for (int bump : UsefulBumps(board)) {
+            if (Try(board, {bump}, budget - 1)) return true;
             if (_exhausted) return Back(mark);
         }
-        _failed.insert(key);
+        std::vector<int> free;
+        for (int i = 0; i < board.Count(); ++i) {
+            if (board.IsFree(i)) free.push_back(i);
+        }
+        if (_mode == Mode::Quick) {
+            if (!free.empty() && Try(board, free, budget)) return true;
+        } else {
+            for (int i : free) {
+                if (Try(board, {i}, budget)) return true;
+                if (_exhausted) return Back(mark);
+            }
+        }
+        if (_exhausted) return Back(mark);
+        int& failed = _failed[key];
+        failed = std::max(failed, budget);
         return Back(mark);
     }
 
     bool Exhausted() const { return _exhausted; }
-    std::size_t States() const { return _states; }
     std::vector<int>& Taps() { return _taps; }
 
 private:
+    bool Try(const TrelixBoard& board, const std::vector<int>& taps, int budget) {
+        TrelixBoard next = board;
+        for (int tap : taps)
+            next.Tap(tap);
+        _taps.insert(_taps.end(), taps.begin(), taps.end());
+        if (Run(std::move(next), budget)) return true;
+        _taps.resize(_taps.size() - taps.size());
+        return false;
+    }
     bool Back(size_t mark) {
         _taps.resize(mark);
         return false;
     }
 
+    Mode _mode;
     std::size_t _maxStates;
     std::size_t _states{0};
     bool _exhausted{false};
     std::vector<int> _taps;
-    std::unordered_set<std::uint64_t> _failed;
+    std::unordered_map<std::uint64_t, int> _failed; // failing with a budget fails below it too
 };
 
 } // namespace
+
+std::optional<std::vector<int>> SearchOrder(const TrelixBoard& board, int budget, SearchMode mode,
+                                            std::size_t maxStates, bool* exhausted) {
+    BumpSearch search(mode, maxStates);
+    bool found = search.Run(board, budget);
+    if (exhausted) *exhausted = search.Exhausted();
+    if (!found) return std::nullopt;
+    return std::move(search.Taps());
+}
 
 SolveResult Solve(const TrelixBoard& board, const SolveOptions& options) {
     SolveResult result;
@@ -234,14 +286,24 @@ SolveResult Solve(const TrelixBoard& board, const SolveOptions& options) {
         result.taps = std::move(waves.taps);
         return result;
     }
-    Search search(options.maxStates);
-    bool solved = search.Run(board);
-    result.states = search.States();
-    if (solved) {
+    // Bumps between rounds of escapes first, a few more than the rings left need: that is how
+    // designed boards open, and it is found at once where the search below could wander.
+    const int rings = StuckRings(board);
+    for (int budget = rings; budget <= rings + 2; ++budget) {
+        if (auto taps = SearchOrder(board, budget, SearchMode::Quick, options.maxStates / 10, nullptr)) {
+            result.status = SolveStatus::Solved;
+            result.taps = std::move(*taps);
+            return result;
+        }
+    }
+    // Then every escape and every bump, with no limit on bumps but the states.
+    bool exhausted = false;
+    if (auto taps = SearchOrder(board, std::numeric_limits<int>::max(), SearchMode::Exhaustive, options.maxStates,
+                                &exhausted)) {
         result.status = SolveStatus::Solved;
-        result.taps = std::move(search.Taps());
+        result.taps = std::move(*taps);
     } else {
-        result.status = search.Exhausted() ? SolveStatus::Unknown : SolveStatus::Unsolvable;
+        result.status = exhausted ? SolveStatus::Unknown : SolveStatus::Unsolvable;
     }
     return result;
 }
@@ -258,7 +320,8 @@ public:
         if (board.Remaining() == 0) return 1;
         // Escapes only ever help escapes, so below a board that escapes can clear every board
         // that escapes reach can be cleared too: only boards that need bumps are checked.
-        if (bumps > 0 && StuckRings(board) > bumps) return 0;
+        bool dead = false;
+        if (bumps > 0 && (StuckRings(board, &dead) > bumps || dead)) return 0;
         std::uint64_t key = board.StateHash() ^ (static_cast<std::uint64_t>(bumps) * 0x9E3779B97F4A7C15ull);
         if (auto it = _memo.find(key); it != _memo.end()) return it->second;
         if (++_states > _maxStates) {
@@ -267,10 +330,9 @@ public:
         }
         std::uint64_t total = 0;
         for (int tap = 0; tap < board.Count(); ++tap) {
-            if (!board.IsActive(tap)) continue;
-            TapPlan plan = board.Plan(tap);
-            bool bump = !plan.escape;
-            if (bump && (bumps == 0 || plan.travel < MinUsefulTravel)) continue;
+            TapKind kind = KindOfTap(board, tap);
+            bool bump = kind == TapKind::Bump;
+            if (kind == TapKind::Nothing || (bump && bumps == 0)) continue;
             TrelixBoard next = board;
             next.Tap(tap);
             total += Count(next, bump ? bumps - 1 : bumps);

@@ -3,15 +3,17 @@
 // can make a solvable board unsolvable and a bump can be the only way out: the search walks the
 // real states of TrelixBoard (who is left, where each one rests), not just an escape order.
 //
-// The search: a fast path that taps every free animal round after round; then a depth-first
-// search over states with escapes tried before bumps, failed states remembered by hash, and
-// escapes taken without branching when they cannot matter to anyone (see Solver.cpp); a cap on
+// The search: a fast path that taps every free animal round after round; then bumps between
+// rounds of escapes only (SearchMode::Quick); then a depth-first search over every escape and
+// bump, bumps first, failed states remembered by hash, escapes taken without branching when they
+// cannot matter to anyone (see Solver.cpp) and boards pruned whose rings can never open; a cap on
 // the states expanded turns an undecided search into Unknown rather than a long wait.
 
 #include "rules/TrelixBoardRules.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace TrelixPort::LevelTool {
@@ -20,6 +22,8 @@ namespace TrelixPort::LevelTool {
 // and at the 88 gap rounding would otherwise let an animal creep by millionths for ever.
 inline constexpr float MinUsefulTravel = 0.5f;
 
+enum class TapKind { Nothing, Escape, Bump }; // Nothing: inactive, or a bump that does not move
+TapKind KindOfTap(const TrelixBoard& board, int index);
 bool IsUsefulTap(const TrelixBoard& board, int index);
 // Escapes first, then bumps; each group in animal order.
 std::vector<int> UsefulTaps(const TrelixBoard& board);
@@ -34,10 +38,18 @@ struct SolveOptions {
 struct SolveResult {
     SolveStatus status{SolveStatus::Unknown};
     std::vector<int> taps; // a clearing tap order when solved
-    std::size_t states{0}; // states expanded by the search (0 when the fast path sufficed)
 };
 
 SolveResult Solve(const TrelixBoard& board, const SolveOptions& options = {});
+
+// A clearing order with at most `budget` bumps, or none. Depth-first, bumps before escapes,
+// failed boards remembered. Exhaustive: every escape is a branch, so none means none exists
+// (unless *exhausted: maxStates ran out). Quick: bumps only between whole rounds of escapes (at
+// the start, after each round, once none is left), which finds what a player looking at the board
+// would find, fast, but proves nothing.
+enum class SearchMode { Quick, Exhaustive };
+std::optional<std::vector<int>> SearchOrder(const TrelixBoard& board, int budget, SearchMode mode,
+                                            std::size_t maxStates, bool* exhausted = nullptr);
 
 // Escapes of free animals that can never stop anyone (see Solver.cpp), made at once and appended
 // to taps, until none is left.
@@ -53,8 +65,9 @@ std::vector<int> UsefulBumps(const TrelixBoard& board);
 // obstacle, and each ring of "blocked by" needs a bump of one of its own animals before any of
 // them can leave (nothing outside a ring takes an animal out of a ring member's path, and an
 // animal never runs past its obstacle). Each bump moves one animal, so the count is a lower
-// bound on the deliberate bumps of any clearing order.
-int StuckRings(const TrelixBoard& board);
+// bound on the deliberate bumps of any clearing order. *deadRing tells whether a ring has no
+// animal that can move at all (then nothing ever clears the board).
+int StuckRings(const TrelixBoard& board, bool* deadRing = nullptr);
 
 // Rounds of tapping every free animal at once, never a bump.
 struct WaveResult {
