@@ -67,6 +67,13 @@ int Peak(const std::vector<std::int16_t>& samples, double from, double to) {
     return peak;
 }
 
+// Seconds until the first sample that can be heard (the end of the file when none can).
+double FirstAudible(const std::vector<std::int16_t>& samples) {
+    std::size_t i = 0;
+    while (i < samples.size() && std::abs(int(samples[i])) < 60) ++i;
+    return double(i / 2) / 44100;
+}
+
 std::vector<std::int16_t> Samples(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<char> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -110,9 +117,13 @@ TEST_F(SettingsScreens, MusicOffIsSilentAndOnAfterARelaunchStartsTheMenuMusic) {
     const double lengthA = a.size() / 2 / 44100.0, lengthB = b.size() / 2 / 44100.0;
     ASSERT_GT(lengthA, 2.5) << "the disk driver wrote too little";
     ASSERT_GT(lengthB, 2.5);
-    EXPECT_GT(Peak(a, lengthA - 2.6, lengthA - 1.8), 1500) << "the menu music before it was switched off";
+    // Each switch happened at least 1.5 s before the end of its file and at least 1.2 s after the
+    // start screen showed; how long the taps and the quit took on a busy machine is unknown, so
+    // the checks lean only on those bounds.
+    EXPECT_LT(FirstAudible(a), 1.2) << "with music on it plays from the first screen";
+    EXPECT_GT(Peak(a, 0, lengthA - 1.5), 1500) << "the menu music before it was switched off";
     EXPECT_LT(Peak(a, lengthA - 1.0, lengthA), 60) << "the music after it was switched off";
-    EXPECT_LT(Peak(b, 0.3, lengthB - 2.4), 60) << "launched with music off";
+    EXPECT_GT(FirstAudible(b), 1.2) << "launched with music off, yet something played at once";
     EXPECT_GT(Peak(b, lengthB - 1.0, lengthB), 1500) << "music switched on";
 }
 
