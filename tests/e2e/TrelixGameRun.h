@@ -139,6 +139,17 @@ protected:
         return _log.find(text) != std::string::npos;
     }
 
+    // From the game's start to the first level's board, past its entrance.
+    void EnterBoard(Child& game) {
+        _log.clear();
+        ASSERT_TRUE(game.Started());
+        ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
+        ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
+        ASSERT_EQ(game.Ask("tap Canvas/bottomUI/start").rfind("ok", 0), 0u);
+        ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
+        game.Ask("advance 0.5");
+    }
+
     static nlohmann::json Dump(Child& game) {
         std::string dump = game.Ask("dump");
         EXPECT_EQ(dump.rfind("ok ", 0), 0u);

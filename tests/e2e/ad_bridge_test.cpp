@@ -44,12 +44,8 @@ protected:
 
     // From the start screen onto the board, then pause, go on, and restart.
     void PauseAndRestart(Child& game) {
-        ASSERT_TRUE(game.Started());
-        ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
-        ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
-        ASSERT_TRUE(Ok(game.Ask("tap Canvas/bottomUI/start")));
-        ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
-        game.Ask("advance 0.5");
+        EnterBoard(game);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(Ok(game.Ask("tap Canvas/top/btn_stop")));
         game.Ask("advance 0.3");
         ASSERT_TRUE(Ok(game.Ask("tap TrelixPauseCanvas/stopnode/kuang/btn_jixu")));

@@ -71,16 +71,6 @@ const json Ring = json::array({Pig(-100, -100, 180), Pig(-100, 100, 90), Pig(100
 
 class ToolsPlay : public TrelixGameRun {
 protected:
-    // From the start screen onto the board, past the entrance.
-    void Enter(Child& game) {
-        _log.clear();
-        ASSERT_TRUE(game.Started());
-        ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
-        ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
-        ASSERT_TRUE(Ok(game.Ask("tap Canvas/bottomUI/start")));
-        ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
-        game.Ask("advance 0.5");
-    }
     void Prefs(const json& values) { std::ofstream(_dir / "prefs/prefs.json", std::ios::trunc) << values.dump(); }
     json StoredPrefs() const { return json::parse(Read("prefs/prefs.json"), nullptr, false); }
     // A tool button, its stand-in video (2 s) and its answer.
@@ -96,7 +86,7 @@ protected:
 
 TEST_F(ToolsPlay, TheFirstLevelSpotlightsAFreeAnimalThenPointsAtTheShuffleWhenIdle) {
     Child game(Trelix({"--automation"}));
-    Enter(game);
+    EnterBoard(game);
     if (HasFatalFailure()) return;
     json dump = Dump(game);
     ASSERT_TRUE(Shown(dump, "Canvas/IdleTargetGuide"));
@@ -130,7 +120,7 @@ TEST_F(ToolsPlay, TheFirstLevelSpotlightsAFreeAnimalThenPointsAtTheShuffleWhenId
 TEST_F(ToolsPlay, ABoardThatCannotMovePromptsTheShuffleAndTheShuffleFreesItOrPromptsAgain) {
     WriteLevels(CopyResources(), json::array({Ring}));
     Child game(Trelix({"--automation", "--resources", (_dir / "resources").string(), "--ads", "complete"}));
-    Enter(game);
+    EnterBoard(game);
     if (HasFatalFailure()) return;
     json dump = Dump(game);
     std::vector<std::string> animals = AnimalsOnBoard(dump);
@@ -165,7 +155,7 @@ TEST_F(ToolsPlay, FlipAndUfoThroughCompletedAndFailedVideos) {
         bool granted = std::string(mode) == "complete";
         Prefs(json::object());
         Child game(Trelix({"--automation", "--ads", mode}));
-        Enter(game);
+        EnterBoard(game);
         if (HasFatalFailure()) return;
         game.Ask("advance 3.5");
         json before = Dump(game);
@@ -217,7 +207,7 @@ TEST_F(ToolsPlay, RemoveWithNoneLeftAsksForItsVideoAndSkipOpensLevelTwo) {
         bool granted = std::string(mode) == "complete";
         Prefs({{"TrelixStage.Prop.remove", 0}});
         Child game(Trelix({"--automation", "--ads", mode}));
-        Enter(game);
+        EnterBoard(game);
         if (HasFatalFailure()) return;
         PressAndWatch(game, "xiaochu_btn");
         json dump = Dump(game);
@@ -265,7 +255,7 @@ TEST_F(ToolsPlay, TheDifficultyBannerHoldsTapsAndAResourceRootWithoutItGoesOn) {
         if (!banner) std::filesystem::remove_all(resources / "Trelix/Spine/difficulty");
         Prefs(json::object());
         Child game(Trelix({"--automation", "--resources", resources.string()}));
-        Enter(game);
+        EnterBoard(game);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(Ok(game.Ask("tap " + AnimalsOnBoard(Dump(game)).at(0))));
         game.Ask("advance 1.2"); // out in 0.72 s, then the completion pause of 0.35 s
