@@ -234,6 +234,12 @@ TEST(NodeTree, FindsByNamePathAndDepthFirstIncludingInactive) {
     EXPECT_EQ(SceneManager::ActiveScene().FindPath("root/c"), c2);
     EXPECT_EQ(c->Root(), root);
 
+    // The path of a node 10,000 deep is built without recursion (it once overflowed the stack).
+    Node* deepest = c2;
+    for (int i = 0; i < 10000; ++i)
+        deepest = Node::Create("n", deepest);
+    EXPECT_EQ(deepest->Path().size(), std::string("root/c").size() + 10000 * 2);
+
     // A destroyed node is not found again while it waits for the end of the frame; a later
     // namesake is.
     Destroy(a);

@@ -165,6 +165,20 @@ TEST_F(SceneTest, AFaultNamesTheFileAndThePlace) {
         EXPECT_EQ(SceneManager::Parse("bad", c.json, &error), nullptr) << c.json;
         EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
     }
+    // A tree far deeper than any scene once overflowed the stack while it was built.
+    std::string deep = R"({"nodes": [)", pointer = "/nodes/0";
+    for (int i = 0; i < 10000; ++i)
+        deep += R"({"name": "n", "children": [)";
+    for (int i = 0; i < 10000; ++i)
+        deep += "]}";
+    deep += "]}";
+    for (int i = 1; i < 201; ++i)
+        pointer += "/children/0";
+    std::string deepError;
+    EXPECT_EQ(SceneManager::Parse("bad", deep, &deepError), nullptr);
+    EXPECT_NE(deepError.find(pointer + ": nodes nest deeper than 200 levels"), std::string::npos)
+        << deepError.substr(0, 300);
+
     // A parse error says where in the text it is.
     std::string error;
     SceneManager::Parse("bad", "{\n  \"nodes\": [ x ]\n}", &error);

@@ -220,8 +220,14 @@ Node* Node::FindDescendant(std::string_view name) const {
 }
 
 std::string Node::Path() const {
-    if (!_parent) return Name();
-    return _parent->Path() + "/" + Name();
+    // Walks up rather than recursing, so no depth of tree can exhaust the stack.
+    std::vector<const Node*> chain;
+    for (const Node* n = this; n; n = n->_parent)
+        chain.push_back(n);
+    std::string path = chain.back()->Name();
+    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it)
+        path += "/" + (*it)->Name();
+    return path;
 }
 
 // --- Activation --------------------------------------------------------------------------------

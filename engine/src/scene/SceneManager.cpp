@@ -59,6 +59,8 @@ template <size_t N> bool Known(const std::string& key, const std::string_view (&
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
+constexpr int MaxSceneDepth = 200;
+
 class SceneBuilder {
 public:
     explicit SceneBuilder(detail::SceneBuild& build) : _b(build) {}
@@ -72,14 +74,18 @@ public:
         if (nodes == doc.end() || !nodes->is_array())
             return _b.Error("/nodes", "expected a list of nodes", "");
         for (size_t i = 0; i < nodes->size(); ++i)
-            BuildNode((*nodes)[i], "/nodes/" + std::to_string(i), nullptr);
+            BuildNode((*nodes)[i], "/nodes/" + std::to_string(i), nullptr, 1);
         ResolveReferences();
     }
 
 private:
-    void BuildNode(const json& j, const std::string& pointer, Node* parent) {
+    void BuildNode(const json& j, const std::string& pointer, Node* parent, int depth) {
         const std::string where = parent ? parent->Path() : std::string();
         if (!j.is_object()) return _b.Error(pointer, "expected a node object", where);
+        // Every walk of a node tree (waking, layout, drawing, destruction) goes down it by
+        // recursion; a bound here keeps a file from exhausting the stack in any of them.
+        if (depth > MaxSceneDepth)
+            return _b.Error(pointer, "nodes nest deeper than " + std::to_string(MaxSceneDepth) + " levels", where);
         auto name = j.find("name");
         if (name == j.end() || !name->is_string())
             return _b.Error(pointer + "/name", "expected the node's name", where);
@@ -112,7 +118,7 @@ private:
             if (!children->is_array())
                 return _b.Error(pointer + "/children", "expected a list of nodes", path);
             for (size_t i = 0; i < children->size(); ++i)
-                BuildNode((*children)[i], pointer + "/children/" + std::to_string(i), node);
+                BuildNode((*children)[i], pointer + "/children/" + std::to_string(i), node, depth + 1);
         }
     }
 

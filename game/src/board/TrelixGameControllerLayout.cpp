@@ -56,13 +56,13 @@ void TrelixGameController::InitializeCocosScene(TrelixApp* app, const LevelDefin
 void TrelixGameController::LoadPhase(int phaseIndex) {
     if (_ended) return;
     ResetGuidance(true);
+    const int count = static_cast<int>(_level.phases.size());
+    // Empty phases are skipped in a loop: a level may hold any number of them.
+    while (phaseIndex >= 0 && phaseIndex < count && _level.phases[phaseIndex].animals.empty())
+        ++phaseIndex;
     _phaseIndex = phaseIndex;
-    if (phaseIndex < 0 || phaseIndex >= static_cast<int>(_level.phases.size())) {
+    if (phaseIndex < 0 || phaseIndex >= count) {
         Win();
-        return;
-    }
-    if (_level.phases[phaseIndex].animals.empty()) {
-        LoadPhase(phaseIndex + 1);
         return;
     }
 

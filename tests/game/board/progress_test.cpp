@@ -184,6 +184,13 @@ TEST_F(BoardProgress, ALevelWithoutAnimalsIsWonAtOnceAndAnEmptyNextPhaseEndsTheL
     Seconds(0.72 + 0.45);
     EXPECT_TRUE(game->Ended());
     EXPECT_EQ(game->PhaseIndex(), 0);
+
+    // Leading empty phases are skipped without recursion, however many (100,000 once overflowed the stack).
+    std::vector<TrelixPort::PhaseDefinition> phases(100000, Phase({}));
+    phases.push_back(Phase({Animal(0, 0, 180)}));
+    game = Play(Level(std::move(phases)));
+    EXPECT_FALSE(game->Ended());
+    EXPECT_EQ(game->PhaseIndex(), 100000);
 }
 
 TEST_F(BoardProgress, ALaterEscapeAfterTheLastStartsNoSecondCompletion) {
