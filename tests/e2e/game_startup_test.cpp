@@ -10,7 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <csignal>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -124,6 +126,53 @@ TEST_F(GameRun, BrokenLevelDataIsReportedOnTheLoadingScreen) {
                 n->contains("text") && (*n)["text"].get<std::string>().find(c.message) != std::string::npos)
                 shown = true;
         EXPECT_TRUE(shown) << c.name;
+    }
+}
+
+TEST_F(GameRun, MistypedLaunchOptionsAreRefusedByName) {
+    // Each once ran as if it were absent, or took the next option as its value.
+    for (const char* options : {"--secnds 1", "--prefs= --seconds 1"}) {
+        EXPECT_EQ(Run(options), 2) << options;
+        EXPECT_NE(Read("stdout.txt").find(std::string(options).substr(0, 7)), std::string::npos)
+            << options << "\n" << Read("stdout.txt");
+    }
+}
+
+TEST_F(GameRun, AScreenshotThatCannotBeWrittenIsLoggedAsFailed) {
+    // A full disk once wrote nothing and logged success.
+    EXPECT_EQ(Run("--seconds 0.2 --screenshot 0.1=/dev/full"), 0);
+    EXPECT_NE(Read("log.txt").find("Screenshot /dev/full failed"), std::string::npos) << Read("log.txt");
+}
+
+TEST_F(GameRun, TermAndInterruptStopAHeadlessRunCleanly) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::string log = (_dir / "log.txt").string(), prefs = (_dir / "prefs").string();
+            std::string game = std::string(TRELIX_BINARY_DIR) + "/game/trelix";
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execl(game.c_str(), game.c_str(), "--headless", "--prefs", prefs.c_str(), "--log", log.c_str(),
+                  "--seconds", "100000", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Past the start-up, when the signal handlers are in place.
+        for (int i = 0; i < 100 && Read("log.txt").find("TRELIX_SCENE_FLOW loading") == std::string::npos; ++i)
+            usleep(50000);
+        usleep(200000);
+        kill(child, signal);
+        int status = 0;
+        for (int i = 0; i < 100 && waitpid(child, &status, WNOHANG) == 0; ++i)
+            usleep(50000);
+        if (waitpid(child, &status, WNOHANG) == 0) {
+            kill(child, SIGKILL); // it never acted on the signal
+            waitpid(child, &status, 0);
+            FAIL() << "signal " << signal << " did not stop the run";
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << signal;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        EXPECT_NE(Read("log.txt").find("Stopping on signal " + std::to_string(signal)), std::string::npos);
     }
 }
 

@@ -209,6 +209,53 @@ TEST(UiDemo, AutomationDriverAnswersLineCommands) {
     EXPECT_EQ(lines[16], "ok \"quit\"");
 }
 
+// Every line gets exactly one answer, and a line that cannot be carried out is an error: each of
+// these was once split into several answers, left unanswered, or cast out of range.
+TEST(UiDemo, AutomationDriverRefusesMalformedLinesWithOneErrorEach) {
+    TempDir dir;
+    const std::string commands = dir / "commands.txt", out = dir / "out.txt";
+    const std::vector<std::string> refused = {
+        "find " + std::string(70000, 'x'), // longer than a line may be
+        std::string("\0time", 5),          // starts with NUL
+        "advance 1e9",
+        "frames 3e9",
+        "frames 2.5",
+        "frames -1",
+        "press 10 10 2147483648",
+        "release 10 10 1e300",
+    };
+    {
+        std::ofstream c(commands, std::ios::binary);
+        for (const std::string& line : refused) c << line << "\n";
+        c << "time\nquit\n";
+    }
+    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + Demo + " --headless --prefs " +
+                      (dir / "prefs") + " --automation < " + commands + " > " + out + " 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(out));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), refused.size() + 3) << ReadFile(out); // ready, the refusals, time, quit
+    for (size_t i = 0; i < refused.size(); ++i)
+        EXPECT_EQ(lines[i + 1].rfind("error ", 0), 0u) << refused[i].substr(0, 40) << " -> " << lines[i + 1];
+    EXPECT_EQ(lines[refused.size() + 1].rfind("ok {", 0), 0u);
+}
+
+TEST(UiDemo, TreeDumpsGiveReferenceUnitsAtEveryScreenSize) {
+    TempDir dir;
+    // Half the design width: pixels are half a unit, yet the dump reads as at 750 wide (it once
+    // gave pixels there, so the same node read differently from `find`).
+    const std::string tree = dir / "tree.json", log = dir / "log.txt";
+    ASSERT_EQ(RunDemo("--screen-size 375x667 --dump-tree 0.1=" + tree + " --seconds 0.2", log), 0) << ReadFile(log);
+    auto dump = nlohmann::json::parse(ReadFile(tree));
+    EXPECT_EQ(dump["screen"], nlohmann::json({ 375, 667 }));
+    const nlohmann::json* bold = nullptr;
+    for (const auto& scene : dump["scenes"])
+        if (!bold) bold = FindNode(scene["nodes"], "Canvas/Bold");
+    ASSERT_TRUE(bold);
+    EXPECT_EQ((*bold)["rect"], nlohmann::json({ 25, 870, 340, 64 }));
+}
+
 TEST(UiDemo, ReplayedInputDragsTheList) {
     TempDir dir;
     const std::string input = dir / "input.txt", before = dir / "before.json", after = dir / "after.json", log = dir / "log.txt";
@@ -234,6 +281,13 @@ TEST(UiDemo, ReplayedInputDragsTheList) {
     {
         std::ofstream i(input);
         i << "0.1 press 1 2\n0.2 jump 3 4\n";
+    }
+    EXPECT_NE(RunDemo("--input " + input + " --seconds 0.1", log), 0);
+    EXPECT_NE(ReadFile(log).find("input.txt:2"), std::string::npos) << ReadFile(log);
+    // A pointer id that fits no int is malformed too (it was cast out of range).
+    {
+        std::ofstream i(input);
+        i << "0.1 press 1 2\n0.2 release 1 2 1e300\n";
     }
     EXPECT_NE(RunDemo("--input " + input + " --seconds 0.1", log), 0);
     EXPECT_NE(ReadFile(log).find("input.txt:2"), std::string::npos) << ReadFile(log);

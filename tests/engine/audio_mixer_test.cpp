@@ -48,7 +48,19 @@ std::shared_ptr<const AudioClip> ClipFile(const std::string& name) {
     return AudioClip::FromBytes(std::move(bytes), name);
 }
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// Waits until the disk driver has written this many seconds of 16-bit stereo at 44.1 kHz, so the
+// test paces itself by the sound actually mixed, not by sleeping (a loaded machine mixes late).
+// False when that takes longer than a generous real-time deadline.
+bool WaitForMixed(const std::filesystem::path& file, double seconds) {
+    const auto bytes = static_cast<std::uintmax_t>(seconds * 44100) * 4;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::error_code ec;
+    while (std::filesystem::file_size(file, ec) < bytes || ec) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 // Runs of audible sound in 16-bit stereo at 44.1 kHz, cut at silences of at least 50 ms, with the
 // rate of zero crossings (twice the pitch) of each run.
@@ -120,12 +132,12 @@ TEST_P(AudioMixerMute, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReach
         request.loop = true;
         VoiceId track = backend.Start(request);
         ASSERT_NE(track, 0u);
-        Sleep(150);
+        ASSERT_TRUE(WaitForMixed(out, 0.15));
         backend.SetVolume(track, 0);
-        Sleep(450);
+        ASSERT_TRUE(WaitForMixed(out, 0.60));
         EXPECT_TRUE(backend.IsPlaying(track));
         backend.SetVolume(track, 1);
-        Sleep(200); // heard from about 0.6 s into the clip: past the 300 Hz half second
+        ASSERT_TRUE(WaitForMixed(out, 0.80)); // heard from about 0.6 s into the clip: past the 300 Hz half second
         backend.Stop(track);
         EXPECT_FALSE(backend.IsPlaying(track));
         subsystem->OnShutdown(); // closes the device, which flushes the file

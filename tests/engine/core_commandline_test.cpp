@@ -23,19 +23,19 @@ struct CommandLineTest : ::testing::Test {
 
 TEST_F(CommandLineTest, KeepsArgumentsExactlyAndParsesRegisteredOptions) {
     ASSERT_EQ(Parse({"trelix", "-trelix-autogame", "--frames", "12", "--screenshot=1=a.png", "--headless",
-                     "extra", "--screenshot", "2=b.png", "--unknown=3", "-trelix-autogame-x"}),
+                     "extra", "--screenshot", "2=b.png", "-unknown=3", "-trelix-autogame-x"}),
               "");
     EXPECT_EQ(CommandLine::Args(),
               (std::vector<std::string>{"trelix", "-trelix-autogame", "--frames", "12",
                                         "--screenshot=1=a.png", "--headless", "extra", "--screenshot",
-                                        "2=b.png", "--unknown=3", "-trelix-autogame-x"}));
+                                        "2=b.png", "-unknown=3", "-trelix-autogame-x"}));
     EXPECT_TRUE(CommandLine::HasArg("-trelix-autogame"));
     EXPECT_FALSE(CommandLine::HasArg("-trelix-auto"));
     EXPECT_TRUE(CommandLine::Flag("--headless"));
     EXPECT_TRUE(CommandLine::Flag("headless"));
     EXPECT_EQ(CommandLine::Value("--frames"), "12");
     EXPECT_EQ(CommandLine::Values("--screenshot"), (std::vector<std::string>{"1=a.png", "2=b.png"}));
-    EXPECT_EQ(CommandLine::Value("--unknown"), std::nullopt); // not registered: the game's own
+    EXPECT_EQ(CommandLine::Value("-unknown"), std::nullopt); // a single dash: the game's own
     EXPECT_NE(CommandLine::Help().find("--frames VALUE"), std::string::npos);
 }
 
@@ -48,4 +48,15 @@ TEST_F(CommandLineTest, AbsentOptionsReadEmptyAndMalformedOnesAreErrors) {
     EXPECT_NE(Parse({"trelix", "--frames"}).find("--frames"), std::string::npos);
     EXPECT_NE(Parse({"trelix", "--frames", "1", "--frames", "2"}).find("--frames"), std::string::npos);
     EXPECT_EQ(CommandLine::Args().size(), 5u); // kept as given even when an option is malformed
+
+    // Each once passed without a word: an empty value took the next option as its own, and a
+    // misspelt option changed nothing.
+    const std::vector<std::pair<std::vector<const char*>, const char*>> refused{
+        {{"trelix", "--frames=", "--headless"}, "--frames: expected a value"},
+        {{"trelix", "--frames", ""}, "--frames: expected a value"},
+        {{"trelix", "--framse", "6"}, "unknown launch option \"--framse\""},
+        {{"trelix", "--headles"}, "unknown launch option \"--headles\""},
+    };
+    for (const auto& [argv, says] : refused)
+        EXPECT_NE(Parse(argv).find(says), std::string::npos) << argv[1];
 }

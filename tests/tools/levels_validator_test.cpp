@@ -112,6 +112,19 @@ TEST(LevelValidator, EachFaultIsNamedWithItsPlace) {
     }
 }
 
+TEST(LevelValidator, StackedAnimalsGiveOneOverlapPerAnimal) {
+    // A thousand animals on one spot once gave half a million lines (and took minutes).
+    LevelDatabase db = Clean();
+    db.levels[0].phases[0].animals.assign(1000, AnimalDefinition{0, 0, 0, "zhu"});
+    std::vector<Issue> overlaps;
+    for (const Issue& e : Errors(Validate(db)))
+        if (e.kind == "overlap") overlaps.push_back(e);
+    ASSERT_EQ(overlaps.size(), 999u);
+    EXPECT_EQ(overlaps[0].animal, 0);
+    EXPECT_NE(overlaps[0].message.find("animal 1 and 998 more"), std::string::npos) << overlaps[0].message;
+    EXPECT_NE(overlaps[998].message.find("animal 999"), std::string::npos) << overlaps[998].message;
+}
+
 TEST(LevelValidator, TextIsReadAsTheGameReadsIt) {
     EXPECT_EQ(ValidateText("{ \"levels\": [ ").issues.at(0).kind, "json");
     EXPECT_EQ(ValidateText("[1, 2]").issues.at(0).kind, "json");

@@ -17,6 +17,7 @@
 #include "scene/SceneLoading.h"
 
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
@@ -46,6 +47,21 @@ template <typename F> void ForEachSubsystem(Application::LoopKey key, F call) {
     Application& app = Application::Get();
     for (size_t i = 0; i < app.Subsystems(key).size(); ++i)
         detail::Guarded([&] { call(*app.Subsystems(key)[i]); });
+}
+
+// SIGTERM and SIGINT ask the loop to end after the frame in hand, so the run shuts down as on
+// quit (subsystems stopped, scenes unloaded). SDL's own handlers would only queue an event that a
+// headless run never reads. Installed without SA_RESTART, so a read waiting on standard input
+// (the automation driver) returns at once.
+volatile std::sig_atomic_t s_stopSignal = 0;
+
+void InstallStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = [](int signal) { s_stopSignal = signal; };
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 } // namespace
@@ -99,6 +115,11 @@ int FrameLoop::Run(int argc, const char* const* argv, const LaunchSettings& sett
     if (auto v = CommandLine::Value("--seconds")) ParseNumber(*v, secondsLimit);
     while (!Application::Get().IsQuitting()) {
         Step();
+        if (s_stopSignal) {
+            Log::Info("Stopping on signal " + std::to_string(s_stopSignal));
+            Application::Get().Quit(128 + s_stopSignal);
+            break;
+        }
         if (frameLimit > 0 && Time::FrameCount() >= frameLimit) break;
         if (secondsLimit >= 0 && Time::UnscaledTime() + 1e-6 >= secondsLimit) break;
     }

@@ -75,11 +75,25 @@ std::string CommandLine::Parse(int argc, const char* const* argv) {
     // CLI11 parses a copy: its argument list has the program name first and is consumed.
     std::vector<std::string> rest(s.args.begin() + (s.args.empty() ? 0 : 1), s.args.end());
     std::reverse(rest.begin(), rest.end());
+    // "--prefs=" would otherwise take the next argument as its value.
+    for (const std::string& arg : rest) {
+        auto eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos && eq + 1 == arg.size())
+            return arg.substr(0, eq) + ": expected a value after \"=\"";
+    }
     try {
         app.parse(rest);
     } catch (const CLI::ParseError& e) {
         return e.what();
     }
+    // The game's own switches begin with a single "-"; every "--" option is the engine's, so one
+    // that is not registered is a misspelling that would otherwise change nothing without a word.
+    for (const std::string& extra : app.remaining())
+        if (extra.rfind("--", 0) == 0 && extra.size() > 2)
+            return "unknown launch option \"" + extra + "\" (see --help)";
+    for (auto& [name, v] : values)
+        if (std::any_of(v.begin(), v.end(), [](const std::string& value) { return value.empty(); }))
+            return name + ": expected a value, got an empty one";
     for (auto& [name, v] : values)
         if (!v.empty()) s.values[name] = std::move(v);
     for (auto& [name, on] : flags)

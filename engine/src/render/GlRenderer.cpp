@@ -8,8 +8,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace engine {
 
@@ -363,6 +366,31 @@ std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) const {
 
 // --- PNG -------------------------------------------------------------------------------------------
 
+namespace {
+
+// An SDL stream that collects what is written into a string, so that the file itself is written
+// by code that checks every step: SDL_image does not report a write that fails part way
+// (a full disk wrote nothing and answered success).
+SDL_RWops* StringStream(std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
+} // namespace
+
 bool WritePng(const std::string& file, const std::vector<std::uint8_t>& rgba, int width, int height,
               std::string* error) {
     if (rgba.size() < static_cast<std::size_t>(width) * height * 4) {
@@ -375,10 +403,25 @@ bool WritePng(const std::string& file, const std::vector<std::uint8_t>& rgba, in
         if (error) *error = SDL_GetError();
         return false;
     }
-    int rc = IMG_SavePNG(surface, file.c_str());
+    std::string png;
+    SDL_RWops* stream = StringStream(png);
+    int rc = stream ? IMG_SavePNG_RW(surface, stream, 1) : -1;
     SDL_FreeSurface(surface);
     if (rc != 0) {
         if (error) *error = IMG_GetError();
+        return false;
+    }
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) {
+        if (error) *error = "cannot open \"" + file + "\": " + std::strerror(errno);
+        return false;
+    }
+    bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    written = std::fflush(out) == 0 && written;
+    int savedErrno = errno;
+    written = std::fclose(out) == 0 && written;
+    if (!written) {
+        if (error) *error = "cannot write \"" + file + "\": " + std::strerror(savedErrno ? savedErrno : errno);
         return false;
     }
     return true;

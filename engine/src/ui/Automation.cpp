@@ -7,11 +7,13 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/UiSystem.h"
+#include "ui/TextNumbers.h"
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -25,10 +27,28 @@ std::vector<std::string> Split(const std::string& line) {
     return words;
 }
 
-bool Number(const std::string& text, double& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc {} && ptr == end && std::isfinite(out);
+// Frame counts are ints; a run longer than that is no command (a signal still stops any run).
+constexpr double MaxFrames = std::numeric_limits<int>::max();
+// No command is anywhere near this long; a longer line is refused whole rather than split.
+constexpr std::size_t MaxLineBytes = 64 * 1024;
+
+enum class LineRead { Line, TooLong, End };
+
+// One line of standard input, without its end. A line over MaxLineBytes is read to its end
+// and refused, so it gets one answer, not several.
+LineRead ReadLine(std::FILE* in, std::string& line) {
+    line.clear();
+    bool tooLong = false;
+    int c;
+    while ((c = std::getc(in)) != EOF && c != '\n') {
+        if (line.size() < MaxLineBytes)
+            line.push_back(static_cast<char>(c));
+        else
+            tooLong = true;
+    }
+    if (c == EOF && line.empty() && !tooLong) return LineRead::End;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return tooLong ? LineRead::TooLong : LineRead::Line;
 }
 
 // A node by its path from a scene root ("Canvas/top/btn_stop"), in any loaded scene.
@@ -36,13 +56,6 @@ Node* FindByPath(std::string_view path) {
     for (Scene* scene : SceneManager::LoadedScenes())
         if (Node* n = scene->FindPath(path)) return n;
     return nullptr;
-}
-
-// The node's screen-space bounding box in reference units.
-nlohmann::json RectOf(const Node& node) {
-    const Rect r = Rect::Bounds(node.WorldCorners());
-    Vec2 a = UiSystem::ScreenToReference(r.Min()), b = UiSystem::ScreenToReference(r.Max());
-    return { a.x, a.y, b.x - a.x, b.y - a.y };
 }
 
 std::string Ok(const nlohmann::json& value) { return "ok " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
@@ -83,12 +96,12 @@ void AutomationDriver::OnFrame() {
         --_framesLeft;
         return;
     }
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, _in)) {
-        std::string line(buffer);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        std::string answer = Execute(line);
+    std::string line;
+    for (LineRead read; (read = ReadLine(_in, line)) != LineRead::End;) {
+        if (read == LineRead::Line && (line.empty() || line[0] == '#')) continue;
+        std::string answer = read == LineRead::TooLong
+            ? Error("the line is longer than " + std::to_string(MaxLineBytes) + " bytes")
+            : Execute(line);
         if (Application::Get().IsQuitting()) {
             std::fprintf(_out, "%s\n", answer.c_str());
             std::fflush(_out);
@@ -106,6 +119,7 @@ void AutomationDriver::OnFrame() {
 }
 
 std::string AutomationDriver::Execute(const std::string& line) {
+    if (line.find('\0') != std::string::npos) return Error("the line holds a NUL byte");
     const std::vector<std::string> args = Split(line);
     if (args.empty()) return Error("empty command");
     const std::string& cmd = args[0];
@@ -115,13 +129,14 @@ std::string AutomationDriver::Execute(const std::string& line) {
     if (cmd == "press") return Pointer(args, 0);
     if (cmd == "move") return Pointer(args, 1);
     if (cmd == "release") return Pointer(args, 2);
-    if (cmd == "advance" && args.size() == 2 && Number(args[1], value) && value >= 0) {
+    if (cmd == "advance" || cmd == "frames") {
+        const std::string usage = cmd == "frames" ? "frames N: a whole number of frames from 0 to 2147483647"
+                                                  : "advance S: seconds from 0 up to 2147483647 frames";
+        if (args.size() != 2 || !ParseFinite(args[1], value) || value < 0) return Error(usage);
         const double step = Time::FixedStep() > 0 ? Time::FixedStep() : 1.0 / 60;
-        _framesLeft = static_cast<int>(std::ceil(value / step - 1e-6));
-        return _framesLeft > 0 ? "" : Ok({ { "time", Time::UnscaledTime() } });
-    }
-    if (cmd == "frames" && args.size() == 2 && Number(args[1], value) && value >= 0 && value == std::floor(value)) {
-        _framesLeft = static_cast<int>(value);
+        const double frames = cmd == "frames" ? value : std::ceil(value / step - 1e-6);
+        if (frames != std::floor(frames) || frames > MaxFrames) return Error(usage);
+        _framesLeft = static_cast<int>(frames);
         return _framesLeft > 0 ? "" : Ok({ { "time", Time::UnscaledTime() } });
     }
     if (cmd == "screenshot" && args.size() == 2) {
@@ -155,7 +170,10 @@ std::string AutomationDriver::Find(const std::string& path) {
     return Ok({ { "path", node->Path() },
                 { "active", node->ActiveInHierarchy() },
                 { "activeSelf", node->ActiveSelf() },
-                { "rect", RectOf(*node) } });
+                { "rect", [&] {
+                     const Rect r = UiSystem::ReferenceBounds(*node);
+                     return nlohmann::json { r.x, r.y, r.width, r.height };
+                 }() } });
 }
 
 std::string AutomationDriver::Tap(const std::vector<std::string>& args) {
@@ -166,9 +184,11 @@ std::string AutomationDriver::Tap(const std::vector<std::string>& args) {
         if (!node->ActiveInHierarchy()) return Error("node " + args[1] + " is inactive");
         auto corners = node->WorldCorners();
         screen = (corners[0] + corners[2]) / 2;
+        if (!std::isfinite(screen.x) || !std::isfinite(screen.y))
+            return Error("node " + args[1] + " has no finite rectangle");
     } else if (args.size() == 3) {
         double x = 0, y = 0;
-        if (!Number(args[1], x) || !Number(args[2], y)) return Error("tap X Y: numbers expected");
+        if (!ParseFinite(args[1], x) || !ParseFinite(args[2], y)) return Error("tap X Y: numbers expected");
         screen = UiSystem::ReferenceToScreen({ float(x), float(y) });
     } else {
         return Error("tap PATH | tap X Y");
@@ -181,9 +201,9 @@ std::string AutomationDriver::Tap(const std::vector<std::string>& args) {
 
 std::string AutomationDriver::Pointer(const std::vector<std::string>& args, int phase) {
     double x = 0, y = 0, id = 0;
-    if ((args.size() != 3 && args.size() != 4) || !Number(args[1], x) || !Number(args[2], y) ||
-        (args.size() == 4 && !Number(args[3], id)))
-        return Error(args[0] + " X Y [ID]: numbers expected");
+    if ((args.size() != 3 && args.size() != 4) || !ParseFinite(args[1], x) || !ParseFinite(args[2], y) ||
+        (args.size() == 4 && !ParseWhole(args[3], INT32_MIN, INT32_MAX, id)))
+        return Error(args[0] + " X Y [ID]: numbers expected, ID a whole number that fits 32 bits");
     const Vec2 screen = UiSystem::ReferenceToScreen({ float(x), float(y) });
     const int pointer = static_cast<int>(id);
     if (phase == 0) Input::Press(screen, pointer);

@@ -22,6 +22,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
+#include "ui/TextNumbers.h"
 #include "engine/ui/LayoutSwitches.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
@@ -32,7 +33,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -50,12 +50,6 @@ namespace {
 
 UiSystem* s_instance = nullptr;
 constexpr float ReferenceWidth = 750;
-
-bool ParseDouble(std::string_view text, double& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc {} && ptr == end && std::isfinite(out);
-}
 
 } // namespace
 
@@ -114,7 +108,7 @@ bool UiSystem::ParseOptions() {
         for (const std::string& value : CommandLine::Values(option)) {
             auto eq = value.find('=');
             double t = 0;
-            if (eq == std::string::npos || eq + 1 >= value.size() || !ParseDouble(std::string_view(value).substr(0, eq), t) ||
+            if (eq == std::string::npos || eq + 1 >= value.size() || !ParseFinite(std::string_view(value).substr(0, eq), t) ||
                 t < 0) {
                 Log::Error(std::string(option) + ": expected T=FILE with T in seconds, got \"" + value + "\"");
                 ok = false;
@@ -159,8 +153,8 @@ bool UiSystem::ParseOptions() {
                 { "tap", PointerPhase::Cancel } }; // Cancel stands for press + release here
             auto found = std::find_if(std::begin(actions), std::end(actions), [&](auto& a) { return action == a.first; });
             std::string rest;
-            if (!ParseDouble(t, time) || time < 0 || found == std::end(actions) || !ParseDouble(x, px) ||
-                !ParseDouble(y, py) || (!id.empty() && !ParseDouble(id, pid)) || (words >> rest)) {
+            if (!ParseFinite(t, time) || time < 0 || found == std::end(actions) || !ParseFinite(x, px) ||
+                !ParseFinite(y, py) || (!id.empty() && !ParseWhole(id, INT32_MIN, INT32_MAX, pid)) || (words >> rest)) {
                 Log::Error("--input: " + *file + ":" + std::to_string(number) +
                            ": expected \"T press|move|release|tap X Y [ID]\", got \"" + line + "\"");
                 _input.clear();
@@ -440,7 +434,8 @@ nlohmann::json DumpNode(const Node& node) {
     j["path"] = node.Path();
     j["active"] = node.ActiveInHierarchy();
     j["activeSelf"] = node.ActiveSelf();
-    const Rect r = Rect::Bounds(node.WorldCorners());
+    // In reference units, as every point the automation driver and --input take or give.
+    const Rect r = UiSystem::ReferenceBounds(node);
     j["rect"] = { r.x, r.y, r.width, r.height };
     nlohmann::json components = nlohmann::json::array();
     for (const auto& c : node.Components()) {
@@ -495,5 +490,11 @@ bool UiSystem::SaveTreeDump(const std::string& file, std::string* error) {
 float UiSystem::PixelsPerReferenceUnit() { return float(std::max(Application::ScreenWidth(), 1)) / ReferenceWidth; }
 Vec2 UiSystem::ReferenceToScreen(Vec2 units) { return units * PixelsPerReferenceUnit(); }
 Vec2 UiSystem::ScreenToReference(Vec2 pixels) { return pixels / PixelsPerReferenceUnit(); }
+
+Rect UiSystem::ReferenceBounds(const Node& node) {
+    const Rect r = Rect::Bounds(node.WorldCorners());
+    const Vec2 a = ScreenToReference(r.Min()), b = ScreenToReference(r.Max());
+    return { a.x, a.y, b.x - a.x, b.y - a.y };
+}
 
 } // namespace engine

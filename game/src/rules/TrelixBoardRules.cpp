@@ -45,8 +45,8 @@ bool TrelixBoardRules::Slab(float origin, float direction, float minimum, float 
 
 bool TrelixBoardRules::RayIntersectsAnimal(Vec2 origin, Vec2 direction, Vec2 targetPosition,
                                            float targetAngle, float& distance) {
-    float theta = -targetAngle * DegreesToRadians;
-    return RayIntersectsBox(origin, direction, targetPosition, std::cos(theta), std::sin(theta), distance);
+    Vec2 turn = CosSin(-targetAngle);
+    return RayIntersectsBox(origin, direction, targetPosition, turn.x, turn.y, distance);
 }
 
 bool TrelixBoardRules::RayIntersectsBox(Vec2 origin, Vec2 direction, Vec2 targetPosition, float c, float s,
@@ -137,10 +137,19 @@ bool TrelixBoardRules::IsDifficultPhase(int phaseIndex, const PhaseDefinition* p
 }
 
 Vec2 TrelixBoardRules::Rotate(Vec2 v, float degrees) {
+    Vec2 turn = CosSin(degrees);
+    return {v.x * turn.x - v.y * turn.y, v.x * turn.y + v.y * turn.x};
+}
+
+Vec2 TrelixBoardRules::CosSin(float degrees) {
+    float rest = std::fmod(degrees, 360.0f);
+    if (std::fmod(rest, 90.0f) == 0) {
+        static constexpr Vec2 Quarters[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+        int quarter = static_cast<int>(rest / 90.0f); // -3 .. 3
+        return Quarters[(quarter + 4) % 4];
+    }
     float theta = degrees * DegreesToRadians;
-    float c = std::cos(theta);
-    float s = std::sin(theta);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
+    return {std::cos(theta), std::sin(theta)};
 }
 
 namespace {
@@ -207,10 +216,8 @@ PhaseFit TrelixBoardRules::CalculateFit(const LevelDefinition& level, const Phas
     float dx = ShiftInside(centre.x + r.xMin * k - Margin, centre.x + r.xMax * k + Margin, 350);
     float dy = ShiftInside(centre.y + r.yMin * k - Margin, centre.y + r.yMax * k + Margin, 430);
     // Carry the shift back into the board's frame.
-    float g = level.gameAngle * DegreesToRadians;
-    float c = std::cos(g);
-    float s = std::sin(g);
-    fit.positionCorrection = {dx * c + dy * s, dy * c - dx * s};
+    Vec2 turn = CosSin(level.gameAngle);
+    fit.positionCorrection = {dx * turn.x + dy * turn.y, dy * turn.x - dx * turn.y};
     return fit;
 }
 
@@ -240,9 +247,9 @@ TrelixBoard::TrelixBoard(std::vector<BoardAnimal> animals, const Matrix2D& phase
         if (a.active && !a.escaping) ++_remaining;
         Shape& shape = _shapes[i];
         // The very expression of RayIntersectsAnimal, so the cached values are the same floats.
-        float theta = -a.angle * TrelixBoardRules::DegreesToRadians;
-        shape.cosine = std::cos(theta);
-        shape.sine = std::sin(theta);
+        Vec2 turn = TrelixBoardRules::CosSin(-a.angle);
+        shape.cosine = turn.x;
+        shape.sine = turn.y;
         shape.direction = TrelixBoardRules::Direction(a.angle);
         constexpr float HalfW = TrelixBoardRules::ColliderWidth / 2;
         constexpr float HalfH = TrelixBoardRules::ColliderHeight / 2;

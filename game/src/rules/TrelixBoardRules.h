@@ -121,6 +121,9 @@ struct TrelixBoardRules {
     static PhaseFit CalculateFit(const LevelDefinition& level, const PhaseDefinition& phase, bool difficult);
     // R(theta) of the fit: degrees, counter-clockwise, with the game's degree factor.
     static engine::Vec2 Rotate(engine::Vec2 v, float degrees);
+    // (cos, sin) of a turn in degrees, with the game's degree factor; exactly 0 and +-1 for
+    // whole quarter turns, where float rounding would put a box's edge on either side of a ray.
+    static engine::Vec2 CosSin(float degrees);
 
     // ---- The phase's frame ----------------------------------------------------------------
     // Phase root's local space -> level area (the space of the board root's anchored position):

@@ -80,6 +80,14 @@ TEST(RulesRay, RayBoxTable) {
         {"turned 45, clipping a corner an upright box lacks", {0, 88}, {1, 0}, {300, 0}, 45, true, 267.7918f},
         {"turned 45, passing beside its corner", {0, 95}, {1, 0}, {300, 0}, 45, false, 0},
         {"far beyond the initial interval", {0, 0}, {1, 0}, {100100, 0}, 90, false, 0},
+        // Along an edge counts as inside at every quarter turn, as for the upright box (the turned
+        // ones once fell either side of the edge by the rounding of cos and sin).
+        {"turned 180, along the edge x = +45", {45, 0}, {0, -1}, {0, -500}, 180, true, 415},
+        {"turned 180, along the edge x = -45", {-45, 0}, {0, -1}, {0, -500}, 180, true, 415},
+        {"turned 90, along the edge y = +45", {0, 45}, {1, 0}, {500, 0}, 90, true, 415},
+        {"turned 90, along the edge y = -45", {0, -45}, {1, 0}, {500, 0}, 90, true, 415},
+        {"turned 270, along the edge y = +45", {0, 45}, {1, 0}, {500, 0}, 270, true, 415},
+        {"turned 270, along the edge y = -45", {0, -45}, {1, 0}, {500, 0}, 270, true, 415},
     };
     for (const Case& c : cases) {
         float d = -1;

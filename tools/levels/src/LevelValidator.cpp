@@ -37,8 +37,8 @@ bool BoxesOverlap(Vec2 a, float angleA, Vec2 b, float angleB) {
     Vec2 d = b - a;
     if (d.Length() >= 2 * std::hypot(HalfW, HalfH)) return false;
     auto axes = [](float degrees) {
-        float t = degrees * TrelixBoardRules::DegreesToRadians;
-        return std::pair<Vec2, Vec2>{{std::cos(t), std::sin(t)}, {-std::sin(t), std::cos(t)}};
+        Vec2 t = TrelixBoardRules::CosSin(degrees);
+        return std::pair<Vec2, Vec2>{{t.x, t.y}, {-t.y, t.x}};
     };
     auto [ax, ay] = axes(angleA);
     auto [bx, by] = axes(angleB);
@@ -191,13 +191,7 @@ private:
         if (_unplayable.contains({li, -1}) || _unplayable.contains({li, pi})) return;
 
         TrelixBoard board = TrelixBoard::ForPhase(level, pi, _options.levelAreaToScreen);
-        for (int a = 0; a < board.Count(); ++a) {
-            for (int b = a + 1; b < board.Count(); ++b) {
-                if (BoxesOverlap(board.Animal(a).position, board.Animal(a).angle, board.Animal(b).position,
-                                 board.Animal(b).angle))
-                    Error("overlap", li, pi, a, "its box overlaps the box of animal " + std::to_string(b));
-            }
-        }
+        CheckOverlaps(li, pi, board);
         for (int a = 0; a < board.Count(); ++a) {
             if (board.IsOutsidePlayableArea(a))
                 Error("outside", li, pi, a,
@@ -212,6 +206,38 @@ private:
             Error("undecided", li, pi, -1,
                   "the solver could not decide within " + std::to_string(_options.solve.maxStates) +
                       " states");
+    }
+
+    // One error per animal whose box overlaps a later animal's: the first of them and how many
+    // more. Only pairs closer along x than two box diagonals are tested (a sweep over x), and
+    // the report stays one line per animal even when a thousand of them sit on one spot.
+    void CheckOverlaps(int li, int pi, const TrelixBoard& board) {
+        const float reach = 2 * std::hypot(TrelixBoardRules::ColliderWidth / 2, TrelixBoardRules::ColliderHeight / 2);
+        std::vector<int> byX(board.Count());
+        for (int i = 0; i < board.Count(); ++i)
+            byX[i] = i;
+        std::sort(byX.begin(), byX.end(), [&](int a, int b) {
+            return board.Animal(a).position.x < board.Animal(b).position.x;
+        });
+        std::vector<std::pair<int, int>> later(board.Count(), {-1, 0}); // first later partner, count
+        for (size_t i = 0; i < byX.size(); ++i) {
+            const BoardAnimal& p = board.Animal(byX[i]);
+            for (size_t j = i + 1; j < byX.size() && board.Animal(byX[j]).position.x - p.position.x < reach; ++j) {
+                const BoardAnimal& q = board.Animal(byX[j]);
+                if (!BoxesOverlap(p.position, p.angle, q.position, q.angle)) continue;
+                auto [a, b] = std::minmax(byX[i], byX[j]);
+                auto& [first, count] = later[a];
+                first = first < 0 ? b : std::min(first, b);
+                ++count;
+            }
+        }
+        for (int a = 0; a < board.Count(); ++a) {
+            auto [first, count] = later[a];
+            if (first < 0) continue;
+            Error("overlap", li, pi, a,
+                  "its box overlaps the box of animal " + std::to_string(first) +
+                      (count > 1 ? " and " + std::to_string(count - 1) + " more" : ""));
+        }
     }
 
     const LevelDatabase& _db;

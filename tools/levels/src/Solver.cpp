@@ -78,9 +78,9 @@ Corridor CorridorOf(const BoardAnimal& a) {
     constexpr float HalfW = TrelixBoardRules::ColliderWidth / 2;
     constexpr float HalfH = TrelixBoardRules::ColliderHeight / 2;
     constexpr float Margin = 2;
-    float theta = a.angle * TrelixBoardRules::DegreesToRadians;
-    float c = std::fabs(std::cos(theta));
-    float s = std::fabs(std::sin(theta));
+    Vec2 turn = TrelixBoardRules::CosSin(a.angle);
+    float c = std::fabs(turn.x);
+    float s = std::fabs(turn.y);
     float hx = c * HalfW + s * HalfH + Margin;
     float hy = s * HalfW + c * HalfH + Margin;
     Corridor k{a.position.x - hx, a.position.x + hx, a.position.y - hy, a.position.y + hy};

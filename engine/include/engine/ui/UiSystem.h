@@ -29,6 +29,8 @@
 
 namespace engine {
 
+class Node;
+
 class Display;
 class GlRenderer;
 class AutomationDriver;
@@ -81,6 +83,8 @@ public:
     static float PixelsPerReferenceUnit();
     static Vec2 ReferenceToScreen(Vec2 units);
     static Vec2 ScreenToReference(Vec2 pixels);
+    // The node's screen bounding box in reference units (what `find` and tree dumps report).
+    static Rect ReferenceBounds(const Node& node);
 
 private:
     explicit UiSystem(UiSystemSettings settings);
