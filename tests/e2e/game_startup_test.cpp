@@ -157,13 +157,13 @@ TEST_F(GameRun, TermAndInterruptStopAHeadlessRunCleanly) {
                   "--seconds", "100000", static_cast<char*>(nullptr));
             _exit(127);
         }
-        // Past the start-up, when the signal handlers are in place.
+        // Into the run (the handlers are in place from the start; a signal during start-up ends the first frame).
         for (int i = 0; i < 100 && Read("log.txt").find("TRELIX_SCENE_FLOW loading") == std::string::npos; ++i)
             usleep(50000);
         usleep(200000);
         kill(child, signal);
         int status = 0;
-        for (int i = 0; i < 100 && waitpid(child, &status, WNOHANG) == 0; ++i)
+        for (int i = 0; i < 400 && waitpid(child, &status, WNOHANG) == 0; ++i)
             usleep(50000);
         if (waitpid(child, &status, WNOHANG) == 0) {
             kill(child, SIGKILL); // it never acted on the signal

@@ -96,6 +96,7 @@ static std::string CheckLaunchOptions() {
 }
 
 int FrameLoop::Run(int argc, const char* const* argv, const LaunchSettings& settings) {
+    InstallStopSignals(); // first, so that SDL, finding them set, adds no handlers of its own
     RegisterLaunchOptions();
     if (std::string error = CommandLine::Parse(argc, argv); !error.empty()) {
         std::cerr << error << "\n" << CommandLine::Help();
