@@ -661,10 +661,12 @@ LevelPlan PlanLevel(int index, int count, LevelRandom& random) {
     for (int j = 0; j < hardPhases; ++j) {
         PhasePlan hard;
         hard.target = DifficultyTarget(index, count, j + 1);
-        // Each phase meets whole bumps: spread around the target, the phases of a tenth meet it on
-        // average instead of all rounding the same way.
-        if (hard.target.bumps >= 1 && !breather)
+        // Each phase meets whole bumps and the failure rates its rings make: spread around the
+        // target, the phases of a tenth meet it on average instead of all rounding the same way.
+        if (hard.target.bumps >= 1 && !breather) {
             hard.target.bumps = std::max(1.0, hard.target.bumps + random.Uniform(-0.5, 0.5));
+            hard.target.sensible = std::max(0.0, hard.target.sensible + random.Uniform(-0.15, 0.15));
+        }
         if (index + 1 == FirstBumpLevel) {
             // A short board: one ring that any bump opens, with a few animals to clear first.
             hard.animals = 8;

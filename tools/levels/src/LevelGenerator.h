@@ -24,8 +24,9 @@ namespace TrelixPort::LevelTool {
 // cover a cell of that line, with or without the difficult spacing factor.
 inline constexpr float CellSize = 95;
 
-// The smallest fit a phase may get: below it an animal's narrow side is under 84 units on the
-// 750 x 1334 screen (about a fingertip), so the generator keeps boards at or above these.
+// The smallest fit a phase may get: below it the grid an animal takes across its narrow side (its
+// 90-unit box and the gap to the next) is under 84 units on the 750 x 1334 screen, about a
+// fingertip, so the generator keeps boards at or above these.
 inline constexpr float MinEasyFit = 0.88f;      // 95-unit cells
 inline constexpr float MinDifficultFit = 0.74f; // 114-unit cells (the difficult spacing)
 
