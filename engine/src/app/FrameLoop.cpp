@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Prefs.h"
+#include "engine/text/Font.h"
 #include "scene/SceneLoading.h"
 
 #include <charconv>
@@ -152,15 +153,25 @@ std::string FrameLoop::Startup(const LaunchSettings& settings) {
     return {};
 }
 
+// Releases in a fixed order, so that nothing is left for static destructors to release after the
+// engine is gone (a texture freed then would reach a renderer that no longer exists).
 void FrameLoop::Shutdown() {
     Application& app = Application::Get();
-    for (size_t i = app.Subsystems({}).size(); i-- > 0;)
-        detail::Guarded([&] { app.Subsystems({})[i]->OnShutdown(); });
+    // 1. Every component goes (OnDisable, OnDestroy) while every subsystem still runs.
     detail::UnloadAllScenes();
     detail::Lifecycle::FlushDestroyQueue();
     // Routines ended in the last frame are reclaimed only by the next frame's pass, which never
     // comes: free them here so a clean exit leaves nothing behind.
     detail::Scheduler::Reset();
+    // 2. What the game keeps (its caches of pictures and fonts), latest registered first.
+    app.RunShutdownHooks({});
+    // 3. What the engine keeps: loaded assets and the shared fonts.
+    Resources::ClearCache();
+    FontAsset::ReleaseShared();
+    // 4. The subsystems, latest added first: the UI deletes the GPU textures let go of above while
+    //    its context is current, then closes its renderer and window.
+    for (size_t i = app.Subsystems({}).size(); i-- > 0;)
+        detail::Guarded([&] { app.Subsystems({})[i]->OnShutdown(); });
     app.End({});
 }
 

@@ -13,6 +13,7 @@ namespace engine {
 namespace {
 struct AppState {
     std::vector<std::pair<StartupStage, std::function<void()>>> hooks;
+    std::vector<std::function<void()>> shutdownHooks;
     std::vector<std::unique_ptr<Subsystem>> subsystems;
     bool started{false};
     bool quitting{false};
@@ -39,6 +40,10 @@ Application& Application::Get() {
 
 void Application::AddStartupHook(StartupStage stage, std::function<void()> hook) {
     A().hooks.emplace_back(stage, std::move(hook));
+}
+
+void Application::AddShutdownHook(std::function<void()> release) {
+    A().shutdownHooks.push_back(std::move(release));
 }
 
 void Application::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
@@ -73,6 +78,16 @@ void Application::Begin(LoopKey, bool headless) {
 
 void Application::End(LoopKey) {
     A().started = false;
+}
+
+void Application::RunShutdownHooks(LoopKey) {
+    // Each runs once; one that registers another runs it in this same pass.
+    auto& hooks = A().shutdownHooks;
+    while (!hooks.empty()) {
+        auto release = std::move(hooks.back());
+        hooks.pop_back();
+        detail::Guarded(release);
+    }
 }
 
 std::span<const std::unique_ptr<Subsystem>> Application::Subsystems(LoopKey) const {

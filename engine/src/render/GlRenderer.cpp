@@ -131,7 +131,8 @@ unsigned Link(const char* fragment, std::string* error) {
 
 // --- Set-up ----------------------------------------------------------------------------------------
 
-GlRenderer::~GlRenderer() = default;
+// Without GL calls: the context may be gone already. Its names die with it.
+GlRenderer::~GlRenderer() { render_detail::EndContext(_context); }
 
 bool GlRenderer::Initialize(std::string* error) {
     if (_initialized) return true;
@@ -172,6 +173,8 @@ bool GlRenderer::Initialize(std::string* error) {
 }
 
 void GlRenderer::Release() {
+    for (unsigned name : render_detail::TakeQueuedTextureDeletes()) glDeleteTextures(1, &name);
+    render_detail::EndContext(_context);
     if (_spriteProgram) glDeleteProgram(_spriteProgram);
     if (_textProgram) glDeleteProgram(_textProgram);
     if (_vao) glDeleteVertexArrays(1, &_vao);

@@ -27,6 +27,12 @@ unsigned BeginNewContext() {
     return ++ContextCounter();
 }
 
+void EndContext(unsigned context) {
+    if (context != ContextCounter()) return;
+    Queue().clear();
+    ++ContextCounter();
+}
+
 void QueueTextureDelete(unsigned name, unsigned context) {
     if (name && context == ContextCounter()) Queue().push_back(name);
 }

@@ -1,5 +1,6 @@
 #include "engine/text/Font.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
 #include "engine/render/Texture.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 namespace engine {
 
@@ -171,45 +173,70 @@ std::shared_ptr<FontAsset> FontAsset::Create(std::shared_ptr<Font> font, FontAss
 }
 
 namespace {
-std::shared_ptr<FontAsset>& DefaultOverride() {
-    static std::shared_ptr<FontAsset> chosen;
-    return chosen;
+// The fonts the engine shares: the game's default, the system fallback and the assets of font
+// resources named by scene data. Released at shutdown (FrameLoop) and between tests.
+struct SharedFonts {
+    std::shared_ptr<FontAsset> chosen;
+    std::shared_ptr<FontAsset> fallback;
+    std::map<std::string, std::shared_ptr<FontAsset>, std::less<>> byResource;
+};
+SharedFonts& Shared() {
+    static SharedFonts fonts;
+    return fonts;
 }
-StaticReset s_resetDefault([] { DefaultOverride().reset(); });
+StaticReset s_resetShared([] { FontAsset::ReleaseShared(); });
+
+std::shared_ptr<FontAsset> LoadFallback() {
+    struct Candidate {
+        const char* file;
+        int face;
+    };
+    // Android first, then common Debian packages; the first that opens wins.
+    const Candidate candidates[] = {
+        { "/system/fonts/NotoSansCJK-Regular.ttc", 2 },
+        { "/system/fonts/DroidSansFallback.ttf", 0 },
+        // Noto before Droid: Droid Sans Fallback has no Latin letters or digits.
+        { "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 2 },
+        { "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", 0 },
+        { "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0 },
+    };
+    for (const auto& c : candidates) {
+        if (auto font = Font::LoadFile(c.file, c.face)) {
+            FontAssetSettings settings;
+            settings.name = "Default (" + font->FamilyName() + ")";
+            return FontAsset::Create(font, settings);
+        }
+    }
+    Log::Once(LogLevel::Warning, "font-default-missing", "No default font is installed; texts without a font draw nothing.");
+    FontAssetSettings settings;
+    settings.name = "Default (empty)";
+    return FontAsset::Create(nullptr, settings);
+}
 } // namespace
 
-void FontAsset::SetDefault(std::shared_ptr<FontAsset> asset) { DefaultOverride() = std::move(asset); }
+void FontAsset::SetDefault(std::shared_ptr<FontAsset> asset) { Shared().chosen = std::move(asset); }
 
 std::shared_ptr<FontAsset> FontAsset::Default() {
-    if (DefaultOverride()) return DefaultOverride();
-    static std::shared_ptr<FontAsset> fallback = [] {
-        struct Candidate {
-            const char* file;
-            int face;
-        };
-        // Android first, then common Debian packages; the first that opens wins.
-        const Candidate candidates[] = {
-            { "/system/fonts/NotoSansCJK-Regular.ttc", 2 },
-            { "/system/fonts/DroidSansFallback.ttf", 0 },
-            // Noto before Droid: Droid Sans Fallback has no Latin letters or digits.
-            { "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 2 },
-            { "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", 0 },
-            { "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0 },
-        };
-        for (const auto& c : candidates) {
-            if (auto font = Font::LoadFile(c.file, c.face)) {
-                FontAssetSettings settings;
-                settings.name = "Default (" + font->FamilyName() + ")";
-                return Create(font, settings);
-            }
-        }
-        Log::Once(LogLevel::Warning, "font-default-missing", "No default font is installed; texts without a font draw nothing.");
-        FontAssetSettings settings;
-        settings.name = "Default (empty)";
-        return Create(nullptr, settings);
-    }();
-    return fallback;
+    auto& shared = Shared();
+    if (shared.chosen) return shared.chosen;
+    if (!shared.fallback) shared.fallback = LoadFallback();
+    return shared.fallback;
 }
+
+std::shared_ptr<FontAsset> FontAsset::ForResource(std::string_view path) {
+    auto& fonts = Shared().byResource;
+    if (auto it = fonts.find(path); it != fonts.end()) return it->second;
+    RegisterFontLoader();
+    auto font = Resources::Load<Font>(path);
+    if (!font) return nullptr;
+    FontAssetSettings settings;
+    settings.name = std::string(path);
+    auto asset = FontAsset::Create(font, settings);
+    fonts.emplace(std::string(path), asset);
+    return asset;
+}
+
+void FontAsset::ReleaseShared() { Shared() = SharedFonts {}; }
 
 Texture* FontAsset::Atlas(int index) const {
     return index >= 0 && index < AtlasCount() ? _atlases[index].texture.get() : nullptr;

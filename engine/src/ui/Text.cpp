@@ -1,12 +1,8 @@
 #include "engine/ui/Text.h"
 
-#include "engine/assets/Resources.h"
-#include "engine/core/StaticReset.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SerializedFields.h"
 #include "engine/text/Font.h"
-
-#include <map>
 
 namespace engine {
 
@@ -14,26 +10,6 @@ namespace {
 
 // How far bold grows the strokes, in pixels at the sampling size (the shader dilates the field).
 constexpr float BoldDilationPixels = 1.7f;
-
-// Font assets made for font resources named by scene data, one per path.
-std::map<std::string, std::shared_ptr<FontAsset>>& SceneFonts() {
-    static std::map<std::string, std::shared_ptr<FontAsset>> fonts;
-    return fonts;
-}
-StaticReset s_reset([] { SceneFonts().clear(); });
-
-std::shared_ptr<FontAsset> FontForResource(const std::string& path) {
-    auto& fonts = SceneFonts();
-    if (auto it = fonts.find(path); it != fonts.end()) return it->second;
-    RegisterFontLoader();
-    auto font = Resources::Load<Font>(path);
-    if (!font) return nullptr;
-    FontAssetSettings settings;
-    settings.name = path;
-    auto asset = FontAsset::Create(font, settings);
-    fonts.emplace(path, asset);
-    return asset;
-}
 
 } // namespace
 
@@ -177,7 +153,7 @@ void Text::Deserialize(SerializedFields& f) {
     ReadGraphicFields(f);
     f.Read("text", _text);
     std::string fontPath;
-    if (f.ReadResourcePath("font", fontPath) && !fontPath.empty()) _font = FontForResource(fontPath);
+    if (f.ReadResourcePath("font", fontPath) && !fontPath.empty()) _font = FontAsset::ForResource(fontPath);
     f.Read("fontSize", _settings.fontSize);
     int alignment = static_cast<int>(_settings.alignment);
     if (const nlohmann::json* a = f.Find("alignment"); a && a->is_number_integer()) {

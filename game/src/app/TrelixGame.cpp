@@ -39,6 +39,9 @@ void InstallGame() {
                                         [] { TrelixUI::InitializeChineseFont(); });
     engine::Application::AddStartupHook(engine::StartupStage::BeforeFirstScene, [] { TrelixQvAds::Install(); });
     engine::Application::AddStartupHook(engine::StartupStage::AfterFirstScene, [] { TrelixApp::Launch(); });
+    // The game's caches hold textures: they go in the engine's shutdown, while its renderer can
+    // still delete them, not in static destruction after it.
+    engine::Application::AddShutdownHook([] { TrelixUI::ReleaseCaches(); });
 }
 
 } // namespace TrelixPort

@@ -31,7 +31,7 @@ UiState& S() {
     return state;
 }
 
-engine::StaticReset s_reset([] { S() = UiState{}; });
+engine::StaticReset s_reset([] { TrelixUI::ReleaseCaches(); });
 
 // The authored nodes that live on their own layers, by path from the scene's canvas.
 constexpr const char* HudNodes[] = {"top", "bottom", "main/levelParent/进度条", "topUI", "bottomUI"};
@@ -104,6 +104,10 @@ const std::shared_ptr<engine::Sprite>& TrelixUI::WhiteSprite() {
                                                  1.0f, "TrelixWhite");
     }
     return white;
+}
+
+void TrelixUI::ReleaseCaches() {
+    S() = UiState{};
 }
 
 std::unordered_map<std::string, std::shared_ptr<engine::Sprite>>& TrelixUI::Sprites() {

@@ -63,6 +63,8 @@ public:
     // when missing, and tried again on the next call.
     static std::shared_ptr<engine::Sprite> LoadSprite(std::string_view resourcePath);
     static std::unordered_map<std::string, std::shared_ptr<engine::Sprite>>& Sprites();
+    // Lets go of the font, the white sprite and the sprite cache (the engine's shutdown hook).
+    static void ReleaseCaches();
 
     // --- Builders (sizes and positions in units of the parent; anchors and pivot centred) ----------
     static engine::Node* Rect(std::string name, engine::Node* parent, engine::Vec2 size,

@@ -42,8 +42,9 @@ public:
     // resource root, preference folder, seed), starts the subsystems, runs the hooks around the
     // first scene. Returns an error text for a bad launch option, empty when all is well.
     static std::string Startup(const LaunchSettings& settings);
-    // Stops the subsystems, unloads every scene (OnDisable/OnDestroy run) and releases what the
-    // engine keeps between frames.
+    // In this order: unloads every scene (OnDisable/OnDestroy run while the subsystems still
+    // run), runs the shutdown hooks (Application::AddShutdownHook), releases the engine's cached
+    // assets and shared fonts, and stops the subsystems, latest added first.
     static void Shutdown();
 
     // Runs exactly one frame (the harness and the automation driver step frames this way).

@@ -23,7 +23,8 @@ public:
     // After every subsystem's late frame: a windowed subsystem waits here for the next frame
     // (vsync or the target frame rate). A closed window asks Application::Get().Quit().
     virtual void PaceFrame() {}
-    // In reverse order of addition, after the last frame and before the scenes are unloaded.
+    // In reverse order of addition, last in shutdown: after the scenes are unloaded and the
+    // caches released (see FrameLoop::Shutdown).
     virtual void OnShutdown() {}
 };
 
@@ -38,6 +39,11 @@ public:
     static void AddStartupHook(StartupStage stage, std::function<void()> hook);
     // Subsystems start in order of addition; one added after start-up starts at once.
     static void AddSubsystem(std::unique_ptr<Subsystem> subsystem);
+    // Registers a release run once at shutdown, after every scene is unloaded and before the
+    // subsystems stop, the latest registered first: a cache of pictures or fonts lets go of them
+    // here, while the renderer can still delete their GPU textures (a static destructor would run
+    // after the engine is gone).
+    static void AddShutdownHook(std::function<void()> release);
 
     void Quit(int exitCode = 0);
     bool IsQuitting() const;
@@ -64,6 +70,7 @@ public:
     void End(LoopKey);
     std::span<const std::unique_ptr<Subsystem>> Subsystems(LoopKey) const;
     void RunHooks(LoopKey, StartupStage stage);
+    void RunShutdownHooks(LoopKey);
 
 private:
     Application() = default;

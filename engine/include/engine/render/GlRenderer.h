@@ -33,7 +33,8 @@ public:
     void Finish() const;
     // The framebuffer as RGBA rows, top row first.
     std::vector<std::uint8_t> ReadPixels(int width, int height) const;
-    // Frees the GL objects (the context must still be current).
+    // Frees the GL objects and the textures queued for deletion (the context must still be
+    // current); a texture freed afterwards needs no deleting, its name dies with the context.
     void Release();
 
 private:

@@ -70,6 +70,11 @@ public:
     // Makes `asset` what Default() returns (the game's font, so texts without a font of their own
     // and the engine's overlays show Chinese); null restores the system fallback.
     static void SetDefault(std::shared_ptr<FontAsset> asset);
+    // The dynamic font asset of a font resource (a path under the resource root, as scene data
+    // names fonts), made once per path; null when the resource is missing.
+    static std::shared_ptr<FontAsset> ForResource(std::string_view path);
+    // Lets go of the default, the fallback and the resource fonts (at shutdown).
+    static void ReleaseShared();
     ~FontAsset();
 
     const std::string& Name() const { return _settings.name; }

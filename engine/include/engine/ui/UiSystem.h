@@ -3,7 +3,7 @@
 // in the frame, canvas layout and drawing late in the frame, screenshots, tree dumps and the
 // automation driver.
 //
-//   engine::UiSystem::Install();           // before Application::Run (or a test Harness)
+//   engine::UiSystem::Install();           // before FrameLoop::Run (or a test Harness)
 //
 // Launch options it adds:
 //   --screenshot T=FILE   write the frame at time T (seconds) as a PNG; may repeat
