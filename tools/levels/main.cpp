@@ -23,20 +23,13 @@ using namespace TrelixPort::LevelTool;
 
 namespace {
 
-// The level area's place in the screen rectangle, as (x, y); the main scene puts its centre at
-// the screen's centre.
-engine::Matrix2D LevelArea(const std::vector<float>& offset) {
-    if (offset.size() != 2) return engine::Matrix2D::Identity();
-    return engine::Matrix2D::Translation({offset[0], offset[1]});
-}
-
 std::optional<LevelDatabase> Load(const std::string& path) {
     LevelFileResult read = ReadLevelFile(path);
     if (!read.database) std::cerr << "error: " << read.error << "\n";
     return read.database;
 }
 
-int Validate(const std::string& path, const std::vector<float>& offset, size_t maxStates) {
+int Validate(const std::string& path, size_t maxStates) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::cerr << "error: cannot open " << path << "\n";
@@ -45,7 +38,6 @@ int Validate(const std::string& path, const std::vector<float>& offset, size_t m
     std::ostringstream text;
     text << in.rdbuf();
     ValidateOptions options;
-    options.levelAreaToScreen = LevelArea(offset);
     options.solve.maxStates = maxStates;
     ValidationReport report = ValidateText(text.str(), options);
     for (const Issue& issue : report.issues)
@@ -76,8 +68,7 @@ const LevelDefinition* FindLevel(const LevelDatabase& database, const std::strin
     return level;
 }
 
-int Solve(const std::string& path, const std::string& id, int phaseIndex, const std::vector<float>& offset,
-          size_t maxStates) {
+int Solve(const std::string& path, const std::string& id, int phaseIndex, size_t maxStates) {
     auto database = Load(path);
     if (!database) return 2;
     const LevelDefinition* level = FindLevel(*database, path, id, phaseIndex);
@@ -86,7 +77,7 @@ int Solve(const std::string& path, const std::string& id, int phaseIndex, const 
     bool allSolved = true;
     for (int p = 0; p < phases; ++p) {
         if (phaseIndex >= 0 && p != phaseIndex) continue;
-        TrelixBoard board = TrelixBoard::ForPhase(*level, p, LevelArea(offset));
+        TrelixBoard board = TrelixBoard::ForPhase(*level, p);
         int stranded = board.RecycleStrandedAnimals();
         ShortestOptions shortest;
         shortest.maxStates = maxStates;
@@ -139,16 +130,14 @@ int Stats(const std::string& path, const StatsOptions& options, bool summaryOnly
     return 0;
 }
 
-int Render(const std::string& path, const std::string& id, int phaseIndex, const std::vector<float>& offset,
-           const std::string& out, bool order) {
+int Render(const std::string& path, const std::string& id, int phaseIndex, const std::string& out, bool order) {
     auto database = Load(path);
     if (!database) return 2;
     const LevelDefinition* level = FindLevel(*database, path, id, std::max(0, phaseIndex));
     if (!level) return 2;
     int phase = std::max(0, phaseIndex);
     RenderOptions options;
-    options.levelAreaToScreen = LevelArea(offset);
-    TrelixBoard board = TrelixBoard::ForPhase(*level, phase, options.levelAreaToScreen);
+    TrelixBoard board = TrelixBoard::ForPhase(*level, phase);
     board.RecycleStrandedAnimals();
     ShortestSolution shortest = FindShortestSolution(board);
     options.caption = "LEVEL " + id + " PHASE " + std::to_string(phase) + ": " + std::to_string(board.Count()) +
@@ -168,18 +157,12 @@ int Render(const std::string& path, const std::string& id, int phaseIndex, const
 int main(int argc, char** argv) {
     CLI::App app{"Checks, solves, generates and measures Trelix level files with the game's own rules."};
     app.require_subcommand(1);
-    std::vector<float> offset;
     size_t maxStates = SolveOptions{}.maxStates;
-    auto addLevelArea = [&](CLI::App* command) {
-        command->add_option("--level-area", offset, "the level area's centre in the screen rectangle (X Y)")
-            ->expected(2);
-    };
 
     std::string file;
     CLI::App* validate = app.add_subcommand("validate", "check a level file as the game will meet it");
     validate->add_option("file", file, "the level file")->required();
     validate->add_option("--max-states", maxStates, "states the solver may expand per phase");
-    addLevelArea(validate);
 
     std::string level;
     int phase = -1;
@@ -189,7 +172,6 @@ int main(int argc, char** argv) {
     solve->add_option("--level", level, "the level's id")->required();
     solve->add_option("--phase", phase, "only this phase (0 is the first)")->check(CLI::NonNegativeNumber);
     solve->add_option("--max-states", maxStates, "states the solver may expand per phase");
-    addLevelArea(solve);
 
     GenerateOptions generateOptions;
     std::string out;
@@ -206,7 +188,6 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     generate->add_option("--threads", generateOptions.threads, "levels built side by side (0: one per core)")
         ->check(CLI::NonNegativeNumber);
-    addLevelArea(generate);
 
     StatsOptions statsOptions;
     bool summaryOnly = false;
@@ -222,7 +203,6 @@ int main(int argc, char** argv) {
     int threads = 1;
     stats->add_option("--threads", threads, "phases measured side by side (0: one per core)")
         ->check(CLI::NonNegativeNumber);
-    addLevelArea(stats);
 
     std::string png;
     bool showOrder = false;
@@ -232,18 +212,15 @@ int main(int argc, char** argv) {
     render->add_option("--phase", phase, "the phase (0 is the first)")->check(CLI::NonNegativeNumber);
     render->add_option("--out", png, "the PNG file to write")->required();
     render->add_flag("--order", showOrder, "number each tap of the shortest solution (bumps in red)");
-    addLevelArea(render);
 
     CLI11_PARSE(app, argc, argv);
 
-    if (validate->parsed()) return Validate(file, offset, maxStates);
-    if (solve->parsed()) return Solve(file, level, phase, offset, maxStates);
-    if (render->parsed()) return Render(file, level, phase, offset, png, showOrder);
+    if (validate->parsed()) return Validate(file, maxStates);
+    if (solve->parsed()) return Solve(file, level, phase, maxStates);
+    if (render->parsed()) return Render(file, level, phase, png, showOrder);
     if (generate->parsed()) {
-        generateOptions.levelAreaToScreen = LevelArea(offset);
         generateOptions.threads = Threads(generateOptions.threads);
         return Generate(generateOptions, out);
     }
-    statsOptions.levelAreaToScreen = LevelArea(offset);
     return Stats(file, statsOptions, summaryOnly, threads);
 }

@@ -30,9 +30,23 @@ constexpr int LowAnimationAnimalCount = 20;
 // ---- Layout ------------------------------------------------------------------------------------
 
 void TrelixGameBoard::CreateRoot(Node* levelArea, const LevelDefinition& level) {
-    Node* board = TrelixUI::Rect("RuntimeLevel", levelArea, Vec2{0, 0}, Vec2{level.gameX, level.gameY});
+    _rootPosition = {level.gameX, level.gameY};
+    _frame = {};
+    Node* board = TrelixUI::Rect("RuntimeLevel", levelArea, Vec2{0, 0}, _rootPosition);
     board->SetLocalRotation(level.gameAngle);
     _root = board;
+}
+
+Node* TrelixGameBoard::LevelArea() const {
+    return _root ? _root->Parent() : nullptr;
+}
+
+void TrelixGameBoard::FitLevelArea(const engine::Rect& room) {
+    LevelAreaFrame frame = TrelixBoardRules::PlaceLevelArea(room);
+    if (!_root || frame == _frame) return;
+    _frame = frame;
+    _root->SetAnchoredPosition(frame.FromFrame(_rootPosition));
+    _root->SetLocalScale(Vec3{frame.scale, frame.scale, 1});
 }
 
 void TrelixGameBoard::BuildPhase(TrelixGameController* game, const LevelDefinition& level, int phaseIndex) {
@@ -170,10 +184,11 @@ bool TrelixGameBoard::IsDeadlocked() const {
     return true;
 }
 
-bool TrelixGameBoard::IsOutsidePlayableArea(const TrelixAnimal& animal, const Node* screen) {
-    Vec2 world = animal.GetNode().WorldPosition();
-    Vec2 local = screen ? screen->WorldToLocal(world) : world;
-    return TrelixBoardRules::IsOutsidePlayableArea(local);
+bool TrelixGameBoard::IsOutsidePlayableArea(const TrelixAnimal& animal) const {
+    const Node* levelArea = LevelArea();
+    if (!levelArea) return false;
+    Vec2 local = levelArea->WorldToLocal(animal.GetNode().WorldPosition());
+    return TrelixBoardRules::IsOutsidePlayableArea(_frame.ToFrame(local));
 }
 
 } // namespace TrelixPort

@@ -35,6 +35,9 @@ public:
 
     // Creates "RuntimeLevel" in the level area, placed and turned as the level says.
     void CreateRoot(engine::Node* levelArea, const LevelDefinition& level);
+    // Fits the level area's frame, and with it the board root, to the room the HUD leaves the
+    // board (in the level area node's local units); nothing changes while the room stays the same.
+    void FitLevelArea(const engine::Rect& room);
     // Replaces the phase node and its animals by phase `phaseIndex` of `level` (which has animals).
     void BuildPhase(TrelixGameController* game, const LevelDefinition& level, int phaseIndex);
     // Scale of the phase node; also sets the spacing factor and the position correction.
@@ -44,6 +47,9 @@ public:
                                                int animalIndex);
 
     engine::Node* Root() const { return _root.Get(); }
+    // The level area node "main/levelParent" that holds the board root.
+    engine::Node* LevelArea() const;
+    const LevelAreaFrame& Frame() const { return _frame; }
     engine::Node* PhaseRoot() const { return _phaseRoot.Get(); }
     const PhaseDefinition& Phase() const { return _phase; }
     float AnimalSpacingScale() const { return _animalSpacingScale; }
@@ -65,11 +71,13 @@ public:
     TrelixAnimal* FirstFreeAnimal() const;
     // True when nothing moves and no active animal has a free path.
     bool IsDeadlocked() const;
-    // Whether the animal has left the playable area of `screen` (the app's screen rectangle).
-    static bool IsOutsidePlayableArea(const TrelixAnimal& animal, const engine::Node* screen);
+    // Whether the animal has left the playable area (a figure of the level area's frame).
+    bool IsOutsidePlayableArea(const TrelixAnimal& animal) const;
 
 private:
     engine::Ref<engine::Node> _root;
+    engine::Vec2 _rootPosition; // the level's gameX, gameY in the level area's frame
+    LevelAreaFrame _frame;
     engine::Ref<engine::Node> _phaseRoot;
     PhaseDefinition _phase;
     std::vector<engine::Ref<TrelixAnimal>> _animals;

@@ -123,6 +123,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Keeps the board between the HUD's bars as the screen's shape changes (a resized window).
+    void FitBoardToScreen();
     engine::Routine EntranceRoutine();
     engine::Routine CompletePhaseRoutine();
     engine::Routine CheckDeadlockAfter(float delay);

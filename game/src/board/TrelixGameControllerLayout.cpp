@@ -9,6 +9,7 @@
 #include "board/TrelixGameTools.h"
 #include "overlays/TrelixEffects.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 
 #include <algorithm>
@@ -48,7 +49,13 @@ void TrelixGameController::InitializeCocosScene(TrelixApp* app, const LevelDefin
     _tools->Bind(this);
 
     _board.CreateRoot(cocosCanvas->FindPath("main/levelParent"), level);
+    engine::Canvas::ForceUpdateCanvases(); // the scene's canvas takes the screen's shape
+    FitBoardToScreen();
     LoadPhase(0);
+}
+
+void TrelixGameController::FitBoardToScreen() {
+    if (const Node* levelArea = _board.LevelArea(); levelArea && _hud) _board.FitLevelArea(_hud->BoardRoom(*levelArea));
 }
 
 // ---- Phase loading -----------------------------------------------------------------------------
@@ -107,6 +114,7 @@ engine::Routine TrelixGameController::EntranceRoutine() {
 // ---- Per-frame housekeeping --------------------------------------------------------------------
 
 void TrelixGameController::Update() {
+    FitBoardToScreen();
     float now = Now();
     if (_ended) {
         _lastInteractionTime = now;

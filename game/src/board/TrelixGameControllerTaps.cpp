@@ -55,7 +55,7 @@ void TrelixGameController::EscapeAnimal(TrelixAnimal* animal) {
 
 void TrelixGameController::ResolveStoppedAnimal(TrelixAnimal* animal) {
     if (_ended || !animal || !animal->IsActive()) return;
-    if (TrelixGameBoard::IsOutsidePlayableArea(*animal, _app ? _app->ScreenRoot() : nullptr)) {
+    if (_board.IsOutsidePlayableArea(*animal)) {
         animal->RemoveImmediately();
         OnEscaped(animal);
         return;
@@ -69,10 +69,9 @@ void TrelixGameController::ResolveStoppedAnimal(TrelixAnimal* animal) {
 }
 
 void TrelixGameController::RecycleStrandedAnimals() {
-    engine::Node* screen = _app ? _app->ScreenRoot() : nullptr;
     bool removed = false;
     for (TrelixAnimal* animal : _board.RestingAnimals()) {
-        if (!TrelixGameBoard::IsOutsidePlayableArea(*animal, screen)) continue;
+        if (!_board.IsOutsidePlayableArea(*animal)) continue;
         animal->RemoveImmediately();
         OnEscaped(animal);
         removed = true;

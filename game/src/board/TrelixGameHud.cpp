@@ -62,6 +62,8 @@ void TrelixGameHud::Bind(TrelixGameController* game, Node* canvas) {
     Node* levelArea = FindPath(canvas, "main/levelParent");
     if (!levelArea) throw engine::InvalidOperation("Cocos main scene is missing main/levelParent.");
 
+    _topBar = FindPath(canvas, "top");
+    _bottomBar = FindPath(canvas, "bottom");
     Node* progressBar = levelArea->Find("进度条");
     _easyProgressLight = FindPath(progressBar, "square1/light");
     _difficultProgressLight = FindPath(progressBar, "square2/light");

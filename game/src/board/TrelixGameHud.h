@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/math/Math.h"
 
 #include <array>
 #include <functional>
@@ -47,6 +48,11 @@ public:
     void ClearToast();
     engine::Node* ToastObject() const { return _toastObject.Get(); }
 
+    // The room the top and bottom bars leave the board, in the local units of `levelArea`: all of
+    // the level area's height but what the bars cover (the whole level area when it has no bars).
+    // A bar hidden for a while (by a guide) still counts, so the board does not jump.
+    engine::Rect BoardRoom(const engine::Node& levelArea) const;
+
     // Writes the stored count of a prop into its label (the badge's small "×" stands before it).
     void RefreshProp(Prop prop);
     engine::Text* PropLabel(Prop prop) const { return _propLabels[static_cast<int>(prop)].Get(); }
@@ -61,6 +67,8 @@ private:
 
     engine::Ref<TrelixGameController> _game;
     engine::Ref<engine::Node> _canvas;
+    engine::Ref<engine::Node> _topBar;
+    engine::Ref<engine::Node> _bottomBar;
     engine::Ref<engine::Node> _easyProgressLight;
     engine::Ref<engine::Node> _difficultProgressLight;
     engine::Ref<engine::Text> _comboText;

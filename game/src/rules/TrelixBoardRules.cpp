@@ -110,7 +110,13 @@ TapPlan TrelixBoardRules::PlanTap(Vec2 position, float angle, int obstacle, floa
     return plan;
 }
 
-// ---- The playable area ---------------------------------------------------------------------
+// ---- The level area and its playable area --------------------------------------------------
+
+LevelAreaFrame TrelixBoardRules::PlaceLevelArea(const engine::Rect& room) {
+    float scale = std::min({1.0f, room.width / BoardRoom.width, room.height / BoardRoom.height});
+    if (!(scale >= MinLevelAreaScale)) scale = MinLevelAreaScale; // NaN included
+    return {scale, room.Center() - BoardRoom.Center() * scale};
+}
 
 bool TrelixBoardRules::IsOutsidePlayableArea(Vec2 p) {
     Vec2 mn = PlayableArea.Min();
@@ -238,8 +244,8 @@ Vec2 TrelixBoardRules::AnimalPosition(const AnimalDefinition& animal, float spac
 
 // ---- TrelixBoard ---------------------------------------------------------------------------
 
-TrelixBoard::TrelixBoard(std::vector<BoardAnimal> animals, const Matrix2D& phaseToScreen)
-    : _animals(std::move(animals)), _phaseToScreen(phaseToScreen) {
+TrelixBoard::TrelixBoard(std::vector<BoardAnimal> animals, const Matrix2D& phaseToLevelArea)
+    : _animals(std::move(animals)), _phaseToLevelArea(phaseToLevelArea) {
     _shapes.resize(_animals.size());
     _obstacles.resize(_animals.size());
     for (size_t i = 0; i < _animals.size(); ++i) {
@@ -260,8 +266,7 @@ TrelixBoard::TrelixBoard(std::vector<BoardAnimal> animals, const Matrix2D& phase
     }
 }
 
-TrelixBoard TrelixBoard::ForPhase(const LevelDefinition& level, int phaseIndex,
-                                  const Matrix2D& levelAreaToScreen) {
+TrelixBoard TrelixBoard::ForPhase(const LevelDefinition& level, int phaseIndex) {
     if (phaseIndex < 0 || phaseIndex >= static_cast<int>(level.phases.size())) return {};
     const PhaseDefinition& phase = level.phases[phaseIndex];
     bool difficult = TrelixBoardRules::IsDifficultPhase(phaseIndex, &phase);
@@ -272,8 +277,7 @@ TrelixBoard TrelixBoard::ForPhase(const LevelDefinition& level, int phaseIndex,
         animals.push_back({TrelixBoardRules::AnimalPosition(def, fit.animalSpacingScale),
                            TrelixBoardRules::NormalizeAngle(def.angle), true, false});
     }
-    return TrelixBoard(std::move(animals),
-                       levelAreaToScreen * TrelixBoardRules::PhaseToLevelArea(level, phase, fit));
+    return TrelixBoard(std::move(animals), TrelixBoardRules::PhaseToLevelArea(level, phase, fit));
 }
 
 // A cheap test that never says no when the exact test would hit: the ray runs along an axis,
@@ -385,12 +389,12 @@ bool TrelixBoard::IsStuck() const {
     return true;
 }
 
-Vec2 TrelixBoard::ScreenPosition(int index) const {
-    return _phaseToScreen.TransformPoint(_animals[index].position);
+Vec2 TrelixBoard::LevelAreaPosition(int index) const {
+    return _phaseToLevelArea.TransformPoint(_animals[index].position);
 }
 
 bool TrelixBoard::IsOutsidePlayableArea(int index) const {
-    return TrelixBoardRules::IsOutsidePlayableArea(ScreenPosition(index));
+    return TrelixBoardRules::IsOutsidePlayableArea(LevelAreaPosition(index));
 }
 
 int TrelixBoard::RecycleStrandedAnimals() {

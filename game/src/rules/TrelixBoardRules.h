@@ -6,7 +6,8 @@
 //
 // Sections:
 //   TrelixBoardRules  constants; facing and angles; the ray-box test; obstacle search; what a tap
-//                     does; the playable area; difficulty and the phase fit; the phase's frame
+//                     does; the level area and its playable area; difficulty and the phase fit;
+//                     the phase's frame
 //   TrelixBoard       a phase's animals at rest, with taps applied one after the other
 //
 // What the game feeds in:
@@ -15,12 +16,12 @@
 //   - FindNearestObstacle takes one BoardAnimal per entry of `_animals`, in the same order
 //     (ties go to the earlier entry): { Position, Angle, IsActive, IsEscaping }. An animal that is
 //     still running to a stop counts where it is now.
-//   - IsOutsidePlayableArea takes the animal's position in the local space of the app's screen
-//     rectangle (world position converted by the engine).
+//   - IsOutsidePlayableArea takes the animal's position in the level area's frame (world position
+//     converted by the engine into the level area node, then by the board's LevelAreaFrame).
 //   - CalculateFit takes the level and the phase and the result of IsDifficultPhase; the
 //     controller stores PhaseFit::animalSpacingScale and ::positionCorrection in its fields.
 //   - PhaseToLevelArea is the transform the controller builds with nodes (board root, then phase
-//     root); the tool multiplies it by the level area's place in the screen rectangle.
+//     root), up to the LevelAreaFrame the game puts around it for the screen it runs on.
 
 #include "data/TrelixLevelRecords.h"
 
@@ -50,6 +51,17 @@ struct TapPlan {
     float duration{0};    // seconds
 };
 
+// Where the level area's frame sits in the level area node: the frame's origin in the node's local
+// units, and the frame's scale (the same on both axes).
+struct LevelAreaFrame {
+    float scale{1};
+    engine::Vec2 origin;
+    constexpr bool operator==(const LevelAreaFrame&) const = default;
+    // A point of the level area node's local space in the frame, and back.
+    engine::Vec2 ToFrame(engine::Vec2 local) const { return (local - origin) / scale; }
+    engine::Vec2 FromFrame(engine::Vec2 point) const { return origin + point * scale; }
+};
+
 struct PhaseFit {
     float scale{1};                  // scale of the phase node, before scaleX / scaleY
     float animalSpacingScale{1};     // factor on every animal position
@@ -69,7 +81,7 @@ struct TrelixBoardRules {
     static constexpr float BumpMaxDuration = 0.55f;
     static constexpr float EscapeDistance = 1700;
     static constexpr float EscapeDuration = 0.72f;
-    static constexpr engine::Rect PlayableArea{-365, -490, 730, 995}; // screen rectangle's space
+    static constexpr engine::Rect PlayableArea{-365, -490, 730, 995}; // the level area's frame
     static constexpr float DegreesToRadians = 0.017453292f;
     static constexpr float EasyAnimalSpacingScale = 1.0f;
     static constexpr float DifficultAnimalSpacingScale = 1.2f;
@@ -108,8 +120,19 @@ struct TrelixBoardRules {
     // clamp(travel / 1150, 0.1, 0.55) s and stop.
     static TapPlan PlanTap(engine::Vec2 position, float angle, int obstacle, float hitDistance);
 
-    // ---- The playable area ----------------------------------------------------------------
-    static bool IsOutsidePlayableArea(engine::Vec2 screenPoint);
+    // ---- The level area and its playable area ---------------------------------------------
+    // Every figure of the board (the board root's gameX / gameY, the fit's rectangle, the
+    // playable area) is in the level area's frame. On the 750 x 1334 design screen that frame is
+    // the level area node's own space, origin at the screen's centre, and the room the HUD leaves
+    // the board between its top and bottom bars is BoardRoom. On any other screen the frame is
+    // scaled down (never up) until BoardRoom fits the room between the bars there, and centred
+    // in it, so every screen shows the same board, only its size differs.
+    static constexpr engine::Rect BoardRoom{-375, -437, 750, 934};
+    static constexpr float MinLevelAreaScale = 0.1f; // a room too small for any board
+    // The frame for this room between the bars (the level area node's local units).
+    static LevelAreaFrame PlaceLevelArea(const engine::Rect& room);
+    // The point is in the level area's frame.
+    static bool IsOutsidePlayableArea(engine::Vec2 levelAreaPoint);
 
     // ---- Difficulty and the phase fit -----------------------------------------------------
     // Every phase after the first is difficult; the first only when named "Difficult" (any case).
@@ -164,12 +187,10 @@ struct TapOutcome {
 class TrelixBoard {
 public:
     TrelixBoard() = default;
-    // phaseToScreen maps phase-root positions into the screen rectangle's space (playable area).
-    TrelixBoard(std::vector<BoardAnimal> animals, const engine::Matrix2D& phaseToScreen);
+    // phaseToLevelArea maps phase-root positions into the level area's frame (playable area).
+    TrelixBoard(std::vector<BoardAnimal> animals, const engine::Matrix2D& phaseToLevelArea);
     // The phase as LoadPhase builds it: fit, spacing, positions and whole-degree angles.
-    // levelAreaToScreen places the level area in the screen rectangle.
-    static TrelixBoard ForPhase(const LevelDefinition& level, int phaseIndex,
-                                const engine::Matrix2D& levelAreaToScreen = engine::Matrix2D::Identity());
+    static TrelixBoard ForPhase(const LevelDefinition& level, int phaseIndex);
 
     // The tap as the game carries it out. A tap on an inactive animal is ignored.
     TapOutcome Tap(int index);
@@ -183,14 +204,14 @@ public:
     // Takes off every active animal outside the playable area; returns how many.
     int RecycleStrandedAnimals();
     bool IsOutsidePlayableArea(int index) const;
-    engine::Vec2 ScreenPosition(int index) const;
+    engine::Vec2 LevelAreaPosition(int index) const;
 
     int Count() const { return static_cast<int>(_animals.size()); }
     int Remaining() const { return _remaining; }
     bool IsActive(int index) const { return _animals[index].active; }
     const BoardAnimal& Animal(int index) const { return _animals[index]; }
     std::span<const BoardAnimal> Animals() const { return _animals; }
-    const engine::Matrix2D& PhaseToScreen() const { return _phaseToScreen; }
+    const engine::Matrix2D& PhaseToLevelArea() const { return _phaseToLevelArea; }
 
     // A hash of the resting state (who is left and where), equal for equal boards.
     std::uint64_t StateHash() const;
@@ -216,7 +237,7 @@ private:
     std::vector<BoardAnimal> _animals;
     std::vector<Shape> _shapes;
     mutable std::vector<CachedObstacle> _obstacles;
-    engine::Matrix2D _phaseToScreen;
+    engine::Matrix2D _phaseToLevelArea;
     int _remaining{0};
 };
 

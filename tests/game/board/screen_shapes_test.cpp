@@ -1,43 +1,39 @@
 // The main scene on every screen shape: the HUD at the screen's edges with the difficulty bar in
-// the top bar.
+// the top bar, and the board between the top and bottom bars, its animals clear of every button.
 
 #include "BoardTestSupport.h"
 #include "engine/core/Application.h"
-
-#include <algorithm>
+#include "engine/ui/Image.h"
 
 namespace TrelixTest {
 namespace {
 
+using engine::Rect;
 using engine::Vec2;
+using R = TrelixPort::TrelixBoardRules;
 
 // A node's screen bounding box (world space is screen pixels).
-struct Box {
-    float xMin, yMin, xMax, yMax;
-    bool Overlaps(const Box& o) const { return xMin < o.xMax && o.xMin < xMax && yMin < o.yMax && o.yMin < yMax; }
-    bool Inside(float width, float height) const {
-        return xMin >= -0.5f && yMin >= -0.5f && xMax <= width + 0.5f && yMax <= height + 0.5f;
-    }
-};
-
-Box BoxOf(const engine::Node& node) {
-    auto corners = node.WorldCorners();
-    Box box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (Vec2 c : corners) {
-        box.xMin = std::min(box.xMin, c.x);
-        box.yMin = std::min(box.yMin, c.y);
-        box.xMax = std::max(box.xMax, c.x);
-        box.yMax = std::max(box.yMax, c.y);
-    }
-    return box;
+Rect BoxOf(const engine::Node& node) {
+    return Rect::Bounds(node.WorldCorners());
 }
 
-std::ostream& operator<<(std::ostream& out, const Box& b) {
-    return out << "[" << b.xMin << ", " << b.yMin << " .. " << b.xMax << ", " << b.yMax << "]";
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-constexpr const char* Buttons[] = {"top/btn_stop",        "top/btn_again",     "bottom/fanzhuan_btn",
-                                   "bottom/feidie_btn",   "bottom/xipai_btn",  "bottom/xiaochu_btn"};
+bool OnScreen(const Rect& box) {
+    const float w = static_cast<float>(engine::Application::ScreenWidth());
+    const float h = static_cast<float>(engine::Application::ScreenHeight());
+    return box.x >= -0.5f && box.y >= -0.5f && box.x + box.width <= w + 0.5f && box.y + box.height <= h + 0.5f;
+}
+
+std::string Show(const Rect& b) {
+    return "[" + std::to_string(b.x) + ", " + std::to_string(b.y) + " .. " + std::to_string(b.x + b.width) + ", " +
+           std::to_string(b.y + b.height) + "]";
+}
+
+constexpr const char* Buttons[] = {"top/btn_stop",      "top/btn_again",    "bottom/fanzhuan_btn",
+                                   "bottom/feidie_btn", "bottom/xipai_btn", "bottom/xiaochu_btn"};
 
 struct Shape {
     const char* size;
@@ -52,6 +48,19 @@ constexpr Shape Shapes[] = {
     {"600x1200", 600, 1200},   // a window
 };
 
+// A difficult phase that fills the fit's whole rectangle: its animals stand at the corners the
+// fit lets them reach, turned every way.
+LevelDefinition FullBoard() {
+    std::vector<AnimalDefinition> animals;
+    int angle = 0;
+    for (float x : {-302.0f, 0.0f, 302.0f})
+        for (float y : {-382.0f, 0.0f, 382.0f}) {
+            animals.push_back(Animal(x / 1.2f, y / 1.2f, static_cast<float>(angle)));
+            angle = (angle + 90) % 360;
+        }
+    return Level({Phase(animals, "Difficult")});
+}
+
 class ScreenShapes : public BoardTest {
 protected:
     void SetUp() override {}
@@ -64,18 +73,18 @@ protected:
 
     // The HUD: the bars and buttons on screen, the difficulty bar within the top bar's band.
     void ExpectHudFits() {
-        const float w = static_cast<float>(engine::Application::ScreenWidth());
-        const float h = static_cast<float>(engine::Application::ScreenHeight());
         engine::Node* top = Required("top");
         engine::Node* bar = Required("main/levelParent/进度条");
         if (!top || !bar) return;
-        Box topBox = BoxOf(*top), barBox = BoxOf(*bar);
-        float barMiddle = (barBox.yMin + barBox.yMax) / 2;
-        EXPECT_GE(barMiddle, topBox.yMin) << "the difficulty bar " << barBox << " hangs below the top bar " << topBox;
-        EXPECT_LE(barMiddle, topBox.yMax) << "the difficulty bar " << barBox << " is above the top bar " << topBox;
+        Rect topBox = BoxOf(*top), barBox = BoxOf(*bar);
+        float barMiddle = barBox.Center().y;
+        EXPECT_GE(barMiddle, topBox.y) << "the difficulty bar " << Show(barBox) << " hangs below the top bar "
+                                       << Show(topBox);
+        EXPECT_LE(barMiddle, topBox.y + topBox.height)
+            << "the difficulty bar " << Show(barBox) << " is above the top bar " << Show(topBox);
         auto onScreen = [&](const char* path) {
             if (engine::Node* node = Required(path)) {
-                EXPECT_TRUE(BoxOf(*node).Inside(w, h)) << path << " " << BoxOf(*node);
+                EXPECT_TRUE(OnScreen(BoxOf(*node))) << path << " " << Show(BoxOf(*node));
             }
         };
         for (const char* path : {"top", "bottom", "main/levelParent/进度条", "top/levelBg"})
@@ -83,9 +92,28 @@ protected:
         for (const char* path : Buttons)
             onScreen(path);
     }
+
+    // Every animal's touch area on screen and clear of every button.
+    void ExpectAnimalsClear(const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(Game(), nullptr);
+        const auto& animals = Game()->Board().Animals();
+        ASSERT_FALSE(animals.empty());
+        for (size_t i = 0; i < animals.size(); ++i) {
+            ASSERT_TRUE(animals[i] && animals[i]->HitArea());
+            Rect tap = BoxOf(animals[i]->HitArea()->GetNode());
+            EXPECT_TRUE(OnScreen(tap)) << "animal " << i << " " << Show(tap);
+            for (const char* path : Buttons) {
+                if (engine::Node* button = Find(path)) {
+                    EXPECT_FALSE(Overlap(tap, BoxOf(*button)))
+                        << "animal " << i << " " << Show(tap) << " under " << path << " " << Show(BoxOf(*button));
+                }
+            }
+        }
+    }
 };
 
-TEST_F(ScreenShapes, TheHudHugsTheEdgesWithTheDifficultyBarInTheTopBar) {
+TEST_F(ScreenShapes, TheHudHugsTheEdgesAndTheBoardStaysBetweenTheBars) {
     for (const Shape& shape : Shapes) {
         SCOPED_TRACE(shape.size);
         Start({"--screen-size", shape.size});
@@ -93,7 +121,30 @@ TEST_F(ScreenShapes, TheHudHugsTheEdgesWithTheDifficultyBarInTheTopBar) {
         ASSERT_EQ(engine::Application::ScreenHeight(), shape.height);
         Seconds(0.4); // past the entrance
         ExpectHudFits();
+        ExpectAnimalsClear("level 1");
+        TrelixGameController* game = Play(FullBoard());
+        ExpectAnimalsClear("a difficult phase filling the fit");
+
+        // The playable area goes with the board: its bottom edge is 490 below the board root
+        // (of a level at gameX = gameY = 0) on every screen, whatever the board's size there.
+        TrelixAnimal* animal = game->AnimalAt(0);
+        engine::Node* root = game->Board().Root();
+        for (float y : {-489.5f, -490.5f}) {
+            animal->Rect()->SetAnchoredPosition(animal->Rect()->Parent()->WorldToLocal(root->LocalToWorld({0, y})));
+            EXPECT_EQ(game->Board().IsOutsidePlayableArea(*animal), y < -490) << y;
+        }
     }
+}
+
+TEST_F(ScreenShapes, OnTheDesignScreenTheBarsLeaveTheBoardItsRoomAndTheFrameIsTheLevelArea) {
+    Start({});
+    engine::Node* levelArea = Find("main/levelParent");
+    ASSERT_NE(levelArea, nullptr);
+    Rect room = Game()->Hud().BoardRoom(*levelArea);
+    EXPECT_NEAR(room.y, R::BoardRoom.y, 0.01f);
+    EXPECT_NEAR(room.height, R::BoardRoom.height, 0.01f);
+    EXPECT_NEAR(room.width, R::BoardRoom.width, 0.01f);
+    EXPECT_EQ(Game()->Board().Frame(), TrelixPort::LevelAreaFrame{});
 }
 
 } // namespace

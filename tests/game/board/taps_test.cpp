@@ -223,7 +223,7 @@ TEST_F(BoardTaps, AnAnimalRestingOutsideThePlayableAreaIsTakenOffWithinAFifthOfA
     engine::Node* screen = Screen();
     Vec2 world = screen->LocalToWorld({366, 0});
     animal->Rect()->SetAnchoredPosition(animal->Rect()->Parent()->WorldToLocal(world));
-    ASSERT_TRUE(TrelixPort::TrelixGameBoard::IsOutsidePlayableArea(*animal, Screen()));
+    ASSERT_TRUE(game->Board().IsOutsidePlayableArea(*animal));
 
     // Not while the board is held (the pause popup here).
     game->ShowCocosPause();

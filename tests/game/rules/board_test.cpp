@@ -91,7 +91,7 @@ TEST(RulesBoard, ForPhaseBuildsThePhaseAsLoadPhaseDoes) {
 
     PhaseFit fit = R::CalculateFit(level, level.phases[1], true);
     Vec2 expected = R::PhaseToLevelArea(level, level.phases[1], fit).TransformPoint({120, 0});
-    EXPECT_EQ(difficult.ScreenPosition(0), expected);
+    EXPECT_EQ(difficult.LevelAreaPosition(0), expected);
     EXPECT_EQ(TrelixBoard::ForPhase(level, 2).Count(), 0);
 }
 

@@ -109,6 +109,41 @@ TEST(RulesFit, DifficultPhasesLandInsideTheLevelAreaThroughThePhaseFrame) {
     }
 }
 
+TEST(RulesFit, TheLevelAreaShrinksToTheRoomBetweenTheBarsAndIsCentredInIt) {
+    // Rooms in the level area node's units: the bars take 170 at the top and 230 at the bottom of
+    // a screen 750 wide and H high, so the room runs from -H/2 + 230 to H/2 - 170.
+    auto between = [](float height) {
+        return engine::Rect::MinMax({-375, -height / 2 + 230}, {375, height / 2 - 170});
+    };
+    struct Case {
+        const char* what;
+        engine::Rect room;
+        float scale;
+        Vec2 origin;
+    };
+    const float tablet = 600.0f / 934; // 1536 x 2048: 1000 units high, a room of 600
+    const Case cases[] = {
+        {"the design screen: the frame is the node's own space", between(1334), 1, {0, 0}},
+        {"20:9, taller than the design: never scaled up", between(2400 / 1.44f), 1, {0, 0}},
+        {"4:3 tablet: scaled to the room's height, centred in it", between(1000), tablet, {0, 30 - 30 * tablet}},
+        {"a room half as wide", engine::Rect::MinMax({-187.5f, -437}, {187.5f, 497}), 0.5f, {0, 30 - 15}},
+        {"a room shifted up by safe-area insets", engine::Rect::MinMax({-375, -387}, {375, 547}), 1, {0, 50}},
+        {"no room at all", engine::Rect::MinMax({-375, 100}, {375, 20}), R::MinLevelAreaScale, {0, 60 - 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelAreaFrame frame = R::PlaceLevelArea(c.room);
+        EXPECT_NEAR(frame.scale, c.scale, 1e-5f);
+        EXPECT_NEAR(frame.origin.x, c.origin.x, 1e-3f);
+        EXPECT_NEAR(frame.origin.y, c.origin.y, 1e-3f);
+        // The board's room lands inside the room whenever it can.
+        if (c.scale > R::MinLevelAreaScale) {
+            EXPECT_GE(frame.FromFrame(R::BoardRoom.Min()).y, c.room.y - 1e-3f);
+            EXPECT_LE(frame.FromFrame(R::BoardRoom.Max()).y, c.room.y + c.room.height + 1e-3f);
+        }
+    }
+}
+
 TEST(RulesFit, DifficultyFollowsTheIndexAndTheFirstPhaseName) {
     struct Case {
         int index;

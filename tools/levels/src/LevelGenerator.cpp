@@ -442,14 +442,13 @@ struct Evaluated {
 
 // The phase as the game lays it out, measured by the three players; not ok when an animal is
 // outside the playable area, the fit is below a fingertip's size or a figure is not exact.
-Evaluated Evaluate(const PhaseDefinition& phase, bool difficult, int trapRuns, std::uint64_t seed,
-                   const engine::Matrix2D& levelAreaToScreen) {
+Evaluated Evaluate(const PhaseDefinition& phase, bool difficult, int trapRuns, std::uint64_t seed) {
     LevelDefinition level;
     level.phases = difficult ? std::vector<PhaseDefinition>{PhaseDefinition{}, phase} : std::vector{phase};
     const int index = difficult ? 1 : 0;
     PhaseFit fit = TrelixBoardRules::CalculateFit(level, level.phases[index], difficult);
     if (fit.scale < (difficult ? MinDifficultFit : MinEasyFit)) return {};
-    TrelixBoard board = TrelixBoard::ForPhase(level, index, levelAreaToScreen);
+    TrelixBoard board = TrelixBoard::ForPhase(level, index);
     for (int i = 0; i < board.Count(); ++i) {
         if (board.IsOutsidePlayableArea(i)) return {};
     }
@@ -533,8 +532,7 @@ std::vector<int> PickPieces(const PhaseTarget& target, LevelRandom& random) {
 
 namespace {
 
-PhaseDefinition BestCandidate(const PhaseRequest& request, LevelRandom& random, const std::string& name,
-                              const engine::Matrix2D& levelAreaToScreen) {
+PhaseDefinition BestCandidate(const PhaseRequest& request, LevelRandom& random, const std::string& name) {
     const int minimum = request.difficult ? 6 : 4;
     const int count = std::max(minimum, request.animals);
     const float spacing = request.difficult ? TrelixBoardRules::DifficultAnimalSpacingScale
@@ -562,7 +560,7 @@ PhaseDefinition BestCandidate(const PhaseRequest& request, LevelRandom& random, 
         std::vector<Slot> placed = Builder(shape, spacing).Build(count, knobs, local, &missing);
         if (static_cast<int>(placed.size()) < minimum || missing > 0) continue;
         PhaseDefinition phase = ToPhase(placed, name, request.difficult, local);
-        Evaluated e = Evaluate(phase, request.difficult, request.trapRuns, local.Next(), levelAreaToScreen);
+        Evaluated e = Evaluate(phase, request.difficult, request.trapRuns, local.Next());
         if (!e.ok) continue;
         ++built;
         double score = Distance(e.measured, request.target) +
@@ -577,13 +575,12 @@ PhaseDefinition BestCandidate(const PhaseRequest& request, LevelRandom& random, 
 
 } // namespace
 
-PhaseDefinition GeneratePhase(const PhaseRequest& request, LevelRandom& random, const std::string& name,
-                              const engine::Matrix2D& levelAreaToScreen) {
+PhaseDefinition GeneratePhase(const PhaseRequest& request, LevelRandom& random, const std::string& name) {
     // When no candidate passes (no room for the pieces, a fit below a fingertip, a figure not
     // proved), ask for less: fewer animals, then one bump fewer.
     PhaseRequest asked = request;
     for (int retry = 0;; ++retry) {
-        PhaseDefinition phase = BestCandidate(asked, random, name, levelAreaToScreen);
+        PhaseDefinition phase = BestCandidate(asked, random, name);
         if (!phase.animals.empty() || retry == 6) return phase;
         asked.animals = std::max(6, asked.animals - 3);
         if (retry % 2 == 1) {
@@ -737,11 +734,11 @@ LevelDatabase GenerateLevels(const GenerateOptions& options) {
             level.id = std::to_string(index + 1);
             LevelPlan plan = PlanLevel(index, options.count, random);
             PhaseRequest easy{plan.easy.animals, false, plan.easy.target, options.candidates, options.trapRuns, {}};
-            level.phases.push_back(GeneratePhase(easy, random, "Easy", options.levelAreaToScreen));
+            level.phases.push_back(GeneratePhase(easy, random, "Easy"));
             for (const PhasePlan& hard : plan.hard) {
                 PhaseRequest request{hard.animals, true,      hard.target, options.candidates, options.trapRuns,
                                      hard.pieces};
-                level.phases.push_back(GeneratePhase(request, random, "Difficult", options.levelAreaToScreen));
+                level.phases.push_back(GeneratePhase(request, random, "Difficult"));
             }
         }
     };

@@ -68,7 +68,6 @@ struct GenerateOptions {
     int candidates{6}; // per phase
     int trapRuns{48};  // random tap sequences per candidate
     int threads{1};    // levels built side by side (the file does not depend on it)
-    engine::Matrix2D levelAreaToScreen;
 };
 
 // The target of a difficult phase of level `index` (0-based) out of `count`.
@@ -78,8 +77,7 @@ PhaseTarget DifficultyTarget(int index, int count, int phase = 1);
 inline constexpr int FirstBumpLevel = 7;
 
 // One phase of the given size and difficulty.
-PhaseDefinition GeneratePhase(const PhaseRequest& request, LevelRandom& random, const std::string& name,
-                              const engine::Matrix2D& levelAreaToScreen = engine::Matrix2D::Identity());
+PhaseDefinition GeneratePhase(const PhaseRequest& request, LevelRandom& random, const std::string& name);
 
 LevelDatabase GenerateLevels(const GenerateOptions& options);
 

@@ -207,8 +207,8 @@ Picture RenderPhase(const LevelDefinition& level, int phaseIndex, const RenderOp
 
     if (phaseIndex < 0 || phaseIndex >= static_cast<int>(level.phases.size())) return picture;
     const PhaseDefinition& phase = level.phases[phaseIndex];
-    TrelixBoard board = TrelixBoard::ForPhase(level, phaseIndex, options.levelAreaToScreen);
-    const engine::Matrix2D& toScreen = board.PhaseToScreen();
+    TrelixBoard board = TrelixBoard::ForPhase(level, phaseIndex);
+    const engine::Matrix2D& toScreen = board.PhaseToLevelArea();
     // The size of one phase unit on the screen, for the labels.
     float unit = std::sqrt(std::fabs(toScreen.a * toScreen.d - toScreen.b * toScreen.c));
 

@@ -22,12 +22,12 @@ struct Picture {
 };
 
 struct RenderOptions {
-    engine::Matrix2D levelAreaToScreen;
     std::vector<int> order; // taps to show; empty: none
     std::string caption;    // written at the top (digits, capitals and a few signs)
 };
 
-// The screen rectangle's space (origin at the centre, y up) maps to the picture's pixels one to one.
+// The picture is the design screen: the level area's frame (origin at the centre, y up), which on
+// that screen is the screen rectangle's space, maps to its pixels one to one.
 inline constexpr int ScreenWidth = 750;
 inline constexpr int ScreenHeight = 1334;
 

@@ -50,7 +50,7 @@ PhaseStats ComputePhaseStats(const LevelDefinition& level, int phaseIndex, const
     for (const AnimalDefinition& a : level.phases[phaseIndex].animals)
         kinds.insert(VisibleAnimal(a.type));
     s.kinds = static_cast<int>(kinds.size());
-    TrelixBoard board = TrelixBoard::ForPhase(level, phaseIndex, options.levelAreaToScreen);
+    TrelixBoard board = TrelixBoard::ForPhase(level, phaseIndex);
     board.RecycleStrandedAnimals(); // as the game's first periodic check does
     s.animals = board.Count();
     for (int i = 0; i < board.Count(); ++i)

@@ -26,7 +26,6 @@ struct StatsOptions {
     // States the order count may visit: enough to pass the cap on open boards; where bumps are
     // needed the orders are many and tangled, and the count stops early (shown as ">=N?").
     std::size_t countStates{3000};
-    engine::Matrix2D levelAreaToScreen;
 };
 
 struct PhaseStats {

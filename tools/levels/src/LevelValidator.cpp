@@ -190,12 +190,12 @@ private:
         // Geometry on numbers the game refuses would only repeat the refusal in other words.
         if (_unplayable.contains({li, -1}) || _unplayable.contains({li, pi})) return;
 
-        TrelixBoard board = TrelixBoard::ForPhase(level, pi, _options.levelAreaToScreen);
+        TrelixBoard board = TrelixBoard::ForPhase(level, pi);
         CheckOverlaps(li, pi, board);
         for (int a = 0; a < board.Count(); ++a) {
             if (board.IsOutsidePlayableArea(a))
                 Error("outside", li, pi, a,
-                      "lies outside the playable area at " + Point(board.ScreenPosition(a)) +
+                      "lies outside the playable area at " + Point(board.LevelAreaPosition(a)) +
                           " after the fit (the game takes it off at once)");
         }
         board.RecycleStrandedAnimals();

@@ -30,7 +30,6 @@ struct Issue {
 };
 
 struct ValidateOptions {
-    engine::Matrix2D levelAreaToScreen; // where the level area sits in the screen rectangle
     SolveOptions solve;
 };
 
