@@ -51,6 +51,13 @@ std::shared_ptr<const AudioClip> ClipFile(const std::string& name) {
 // Waits until the disk driver has written this many seconds of 16-bit stereo at 44.1 kHz, so the
 // test paces itself by the sound actually mixed, not by sleeping (a loaded machine mixes late).
 // False when that takes longer than a generous real-time deadline.
+// Seconds of sound the disk driver has written so far.
+double MixedSeconds(const std::filesystem::path& file) {
+    std::error_code ec;
+    auto bytes = std::filesystem::file_size(file, ec);
+    return ec ? 0 : double(bytes / 4) / 44100;
+}
+
 bool WaitForMixed(const std::filesystem::path& file, double seconds) {
     const auto bytes = static_cast<std::uintmax_t>(seconds * 44100) * 4;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -117,6 +124,7 @@ TEST_P(AudioMixerMute, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReach
     // one) writing the same file would hear each other's sound.
     engine::testing::TempFolder dir("trelix-audio-mixer-");
     auto out = dir.Path() / (std::string(GetParam()) + ".raw");
+    double mutedAt = 0, heardAgainAt = 0;
     {
         ScopedEnv env;
         env.Set("SDL_AUDIODRIVER", "disk");
@@ -132,12 +140,17 @@ TEST_P(AudioMixerMute, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReach
         request.loop = true;
         VoiceId track = backend.Start(request);
         ASSERT_NE(track, 0u);
+        // Every wait counts from where the mix was when the change was made: on a busy machine
+        // this thread can be late by tenths of a second, and fixed marks would shorten the gap.
         ASSERT_TRUE(WaitForMixed(out, 0.15));
         backend.SetVolume(track, 0);
-        ASSERT_TRUE(WaitForMixed(out, 0.60));
+        mutedAt = MixedSeconds(out);
+        ASSERT_TRUE(WaitForMixed(out, mutedAt + 0.45));
         EXPECT_TRUE(backend.IsPlaying(track));
         backend.SetVolume(track, 1);
-        ASSERT_TRUE(WaitForMixed(out, 0.80)); // heard from about 0.6 s into the clip: past the 300 Hz half second
+        heardAgainAt = MixedSeconds(out);
+        // Heard again at least 0.6 s into the clip: past its 300 Hz half second.
+        ASSERT_TRUE(WaitForMixed(out, heardAgainAt + 0.2));
         backend.Stop(track);
         EXPECT_FALSE(backend.IsPlaying(track));
         subsystem->OnShutdown(); // closes the device, which flushes the file
@@ -149,7 +162,7 @@ TEST_P(AudioMixerMute, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReach
 
     auto runs = AudibleRuns(samples);
     ASSERT_EQ(runs.size(), 2u) << "sound, a muted gap, sound again";
-    EXPECT_NEAR(runs[1].start - (runs[0].start + runs[0].length), 0.45, 0.1);
+    EXPECT_NEAR(runs[1].start - (runs[0].start + runs[0].length), heardAgainAt - mutedAt, 0.1);
     EXPECT_NEAR(runs[0].crossingsPerSecond, 600, 120) << "300 Hz before the mute";
     EXPECT_NEAR(runs[1].crossingsPerSecond, 2400, 400)
         << "1200 Hz after it: the track ran on while muted (a pause or a restart would give 300 Hz)";
