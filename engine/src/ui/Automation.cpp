@@ -63,7 +63,7 @@ std::string Error(const std::string& message) { return "error " + message; }
 
 const char* Help =
     "commands: find PATH | tap PATH | tap X Y | press X Y [ID] | move X Y [ID] | release X Y [ID] | "
-    "advance SECONDS | frames N | screenshot FILE | dump [FILE] | log | back | time | quit";
+    "advance SECONDS | frames N | screenshot FILE | dump [FILE] | log | back | resize W H | time | quit";
 
 } // namespace
 
@@ -154,6 +154,16 @@ std::string AutomationDriver::Execute(const std::string& line) {
     if (cmd == "back" && args.size() == 1) {
         Input::RaiseBack();
         return Ok("back");
+    }
+    if (cmd == "resize") {
+        double w = 0, h = 0;
+        const std::string usage = "resize W H: the window's new size in points, 16 to 8192 each";
+        if (args.size() != 3 || !ParseFinite(args[1], w) || !ParseFinite(args[2], h) || w != std::floor(w) ||
+            h != std::floor(h) || w < 16 || h < 16 || w > 8192 || h > 8192)
+            return Error(usage);
+        std::string error;
+        if (!_ui.ResizeWindow(static_cast<int>(w), static_cast<int>(h), &error)) return Error(error);
+        return Ok({ { "width", w }, { "height", h } });
     }
     if (cmd == "time" && args.size() == 1) return Ok({ { "time", Time::UnscaledTime() }, { "frame", Time::FrameCount() } });
     if (cmd == "quit" && args.size() == 1) {

@@ -365,6 +365,15 @@ void UiSystem::PumpPlatformEvents() {
 
 bool UiSystem::HasWindow() const { return _window; }
 
+bool UiSystem::ResizeWindow(int width, int height, std::string* error) {
+    if (!_window || !_display || !_display->Window()) {
+        if (error) *error = "there is no window to resize (the run is headless)";
+        return false;
+    }
+    SDL_SetWindowSize(_display->Window(), width, height);
+    return true;
+}
+
 bool UiSystem::EnsureDisplay(std::string* error) {
     if (!_display) {
         _display = std::make_unique<Display>();

@@ -136,6 +136,16 @@ TEST_F(ScreenShapes, TheHudHugsTheEdgesAndTheBoardStaysBetweenTheBars) {
     }
 }
 
+TEST_F(ScreenShapes, AWindowResizedDuringALevelKeepsTheBoardBetweenTheBars) {
+    Start({});
+    Seconds(0.4);
+    engine::Application::SetScreenSize(1536, 2048); // what the window reports after a resize
+    Frames(2);                                      // the canvas takes the shape, then the board
+    ExpectHudFits();
+    ExpectAnimalsClear("level 1 after the resize");
+    EXPECT_LT(Game()->Board().Frame().scale, 1);
+}
+
 TEST_F(ScreenShapes, OnTheDesignScreenTheBarsLeaveTheBoardItsRoomAndTheFrameIsTheLevelArea) {
     Start({});
     engine::Node* levelArea = Find("main/levelParent");

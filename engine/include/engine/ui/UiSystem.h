@@ -64,6 +64,9 @@ public:
     // Opens the offscreen display if there is no window; false with the reason in *error.
     bool EnsureDisplay(std::string* error = nullptr);
     bool HasWindow() const;
+    // Resizes the window to this many window points, as a player dragging its corner would; the
+    // screen takes the new drawable size at the end of the frame. False (and why) without a window.
+    bool ResizeWindow(int width, int height, std::string* error = nullptr);
     // Lays out and draws the current state now; returns the RGBA pixels (top row first).
     std::vector<std::uint8_t> CaptureFrame(int& width, int& height, std::string* error = nullptr);
     bool SaveScreenshot(const std::string& file, std::string* error = nullptr);
