@@ -123,9 +123,9 @@ public:
     // on the board, with nothing open, it pauses the level (TrelixGameController::OnBack). On the
     // start screen with nothing open it does nothing.
     void OnBack();
-    // The open authored popup drawn over the others: the last active child of the screen on the
-    // popup layer that takes input (the modal aside), or null.
-    engine::Node* TopScenePopup() const;
+    // Closes the top-most scene popup, or only what is open inside it (the handbook's pet detail);
+    // false when no popup is open.
+    bool CloseTopScenePopup();
 
     // --- Level data ------------------------------------------------------------------------------
     // Loads the level data when it is not loaded yet (fails with the level data's fixed messages).
@@ -191,6 +191,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The open authored popup drawn over the others: the last active child of the screen on the
+    // popup layer that takes input (the modal aside), or null.
+    engine::Node* TopScenePopup() const;
     void BuildCanvas();
     void BindAuthoredSceneCanvas(engine::Scene& scene);
     void RenderGame();

@@ -1,6 +1,7 @@
 // TrelixApp — the back button: it closes what is open, top-most first.
 #include "app/TrelixApp.h"
 
+#include "app/TrelixHandbookView.h"
 #include "board/TrelixGameController.h"
 #include "ui/TrelixUI.h"
 #include "engine/core/Node.h"
@@ -17,7 +18,19 @@ void TrelixApp::OnBack() {
         game->OnBack();
         return;
     }
-    if (engine::Node* popup = TopScenePopup()) popup->SetActive(false);
+    CloseTopScenePopup();
+}
+
+bool TrelixApp::CloseTopScenePopup() {
+    engine::Node* popup = TopScenePopup();
+    if (!popup) return false;
+    // The handbook's pet detail is a popup of its own over the grid: it goes before the handbook.
+    auto* handbook = popup->GetComponent<TrelixHandbookView>();
+    if (handbook && handbook->DetailOpen())
+        handbook->CloseDetail();
+    else
+        popup->SetActive(false);
+    return true;
 }
 
 engine::Node* TrelixApp::TopScenePopup() const {

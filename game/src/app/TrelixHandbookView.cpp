@@ -191,6 +191,10 @@ void TrelixHandbookView::CloseDetail() {
     if (_detail) _detail->SetActive(false);
 }
 
+bool TrelixHandbookView::DetailOpen() const {
+    return _detail && _detail->ActiveSelf();
+}
+
 void TrelixHandbookView::Close() {
     CloseDetail();
     GetNode().SetActive(false);

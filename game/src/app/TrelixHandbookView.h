@@ -34,6 +34,7 @@ public:
     void Close();
 
     engine::Node* Detail() const { return _detail.Get(); }
+    bool DetailOpen() const;
     bool Breathing() const { return static_cast<bool>(_breathing); }
 
 protected:

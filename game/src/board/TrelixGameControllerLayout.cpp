@@ -177,10 +177,7 @@ void TrelixGameController::OnBack() {
         CloseCocosPause(pause);
         return;
     }
-    if (Node* popup = _app ? _app->TopScenePopup() : nullptr) {
-        popup->SetActive(false);
-        return;
-    }
+    if (_app && _app->CloseTopScenePopup()) return;
     ShowCocosPause();
 }
 

@@ -106,6 +106,21 @@ TEST_F(Handbook, ALockedPetSaysSoAndAnOwnedOneOpensABreathingDetail) {
     EXPECT_FALSE(Find("handbook/node1")->ActiveSelf());
 }
 
+TEST_F(Handbook, BackClosesTheOpenDetailFirstAndThenTheHandbook) {
+    Open();
+    Tap(CellPath(1));
+    ASSERT_TRUE(Shown("handbook/node1"));
+    auto* view = Find("handbook")->GetComponent<TrelixPort::TrelixHandbookView>();
+    engine::Input::RaiseBack();
+    _h->Frames(1);
+    EXPECT_FALSE(Shown("handbook/node1"));
+    EXPECT_FALSE(view->Breathing());
+    EXPECT_TRUE(Shown("handbook")) << "the grid stays open under the detail";
+    engine::Input::RaiseBack();
+    _h->Frames(1);
+    EXPECT_FALSE(Shown("handbook"));
+}
+
 TEST_F(Handbook, ADragScrollsTheGridAndStopsAtItsEnds) {
     Open();
     auto* scroll = Find("handbook/kuang/ScrollView")->GetComponent<engine::ScrollRect>();
