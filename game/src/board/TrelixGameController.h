@@ -68,7 +68,8 @@ public:
     // --- Pause, guidance, results ----------------------------------------------------------------
     void ShowCocosPause();
     void CloseCocosPause(engine::Node* popup);
-    // The back button on the board: closes the pause popup or another open popup, else pauses.
+    // The back button on the board: closes the pause popup or another open popup, else cancels a
+    // tool's choice of animal, else pauses.
     // Once the level has ended its result screen decides where to go, and back does nothing.
     void OnBack();
     // Clears any guide; with `cancelSelection` also the pending tool selection. Restarts the idle

@@ -178,6 +178,11 @@ void TrelixGameController::OnBack() {
         return;
     }
     if (_app && _app->CloseTopScenePopup()) return;
+    // A tool waiting for its animal: back is the selection's own cancel.
+    if (CurrentGuide() == GuideKind::Selection) {
+        ResetGuidance(true);
+        return;
+    }
     ShowCocosPause();
 }
 

@@ -50,6 +50,18 @@ TEST_F(BackButton, OnTheBoardItClosesTheModalThenPausesAndUnpausesAndDoesNothing
     EXPECT_FALSE(PauseShown()) << "the result screen decides where a won level goes";
 }
 
+TEST_F(BackButton, WhileAToolWaitsForItsAnimalItCancelsTheChoiceAndOnlyThenPauses) {
+    Seconds(0.5);
+    TapAt(ScreenOf(*Find("bottom/xiaochu_btn")));
+    ASSERT_EQ(Game()->CurrentGuide(), TrelixPort::TrelixGuidanceView::Guide::Selection);
+    Back();
+    EXPECT_EQ(Game()->CurrentGuide(), TrelixPort::TrelixGuidanceView::Guide::None);
+    EXPECT_EQ(Game()->CurrentToolMode(), TrelixPort::ToolMode::None);
+    EXPECT_FALSE(PauseShown()) << "cancelling the choice is all one press does";
+    Back();
+    EXPECT_TRUE(PauseShown());
+}
+
 TEST_F(BackButton, OnTheStartScreenItClosesTheTopPopupFirstAndOtherwiseDoesNothing) {
     Start({}, "start");
     Seconds(0.5);
