@@ -42,6 +42,12 @@ protected:
         return Shown(dump, "Canvas/CollectionNotice") ? TextAt(dump, "Canvas/CollectionNotice/Message") : "<none>";
     }
 
+    // The board's toast text, or "<none>".
+    static std::string ToastText(Child& game) {
+        auto dump = Dump(game);
+        return Shown(dump, "Canvas/Toast") ? TextAt(dump, "Canvas/Toast/Message") : "<none>";
+    }
+
     // From the start screen onto the board, then pause, go on, and restart.
     void PauseAndRestart(Child& game) {
         EnterBoard(game);
@@ -100,6 +106,42 @@ TEST_F(AdBridge, ASilentSdkRefusesTheNextVideoUntilTheTimeOutShowsTheFailure) {
     game.Ask("frames 1");
     _log += game.Ask("log");
     EXPECT_EQ(Occurrences(_log, "TRELIX_REWARDED_CLICK start_reward"), 2u) << "after the time-out a press is taken";
+    game.Ask("quit");
+    EXPECT_EQ(game.Wait(), 0);
+}
+
+TEST_F(AdBridge, WhileAMenuVideoGoesUnansweredTheBoardsVideosSayTheyMustWait) {
+    Child game(Trelix({"--automation", "--ads", "silent"}));
+    OpenLimitedTimePopup(game);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/rewardBtn")));
+    ASSERT_TRUE(AdvanceUntilLog(game, "QV Ads rewarded video requested: start_reward", 1));
+    const double requested = Time(game);
+    game.Ask("advance 3"); // the stand-in's video ends without an answer
+    ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/closeBtn")));
+    game.Ask("advance 0.3");
+    ASSERT_TRUE(Ok(game.Ask("tap Canvas/bottomUI/start")));
+    ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
+    game.Ask("advance 0.5");
+
+    ASSERT_TRUE(Ok(game.Ask("tap Canvas/bottom/fanzhuan_btn")));
+    game.Ask("frames 1");
+    EXPECT_EQ(ToastText(game), "广告正在播放，请稍候") << "no video was played, so none was cut short";
+    game.Ask("advance 2");
+    ASSERT_TRUE(Ok(game.Ask("tap Canvas/top/btn_stop")));
+    game.Ask("advance 0.3");
+    ASSERT_TRUE(Ok(game.Ask("tap TrelixPauseCanvas/stopnode/kuang/btn_skin")));
+    game.Ask("frames 1");
+    EXPECT_EQ(ToastText(game), "广告正在播放，请稍候") << "the skip says why it does nothing";
+    _log += game.Ask("log");
+    EXPECT_EQ(_log.find("placement=tool_fanzhuan"), std::string::npos) << _log;
+    EXPECT_EQ(_log.find("placement=skip_level"), std::string::npos) << _log;
+
+    // Once the menu's video has timed out, the skip asks for its own.
+    game.Ask("advance " + std::to_string(requested + 59.8 - Time(game)));
+    ASSERT_TRUE(AdvanceUntilLog(game, "no result within 60 s", 1));
+    ASSERT_TRUE(Ok(game.Ask("tap TrelixPauseCanvas/stopnode/kuang/btn_skin")));
+    EXPECT_TRUE(AdvanceUntilLog(game, "QV Ads rewarded video requested: skip_level", 1));
     game.Ask("quit");
     EXPECT_EQ(game.Wait(), 0);
 }

@@ -3,6 +3,7 @@
 
 #include "board/TrelixGameTools.h"
 
+#include "ads/TrelixQvAds.h"
 #include "ads/TrelixRewardedAds.h"
 #include "app/TrelixApp.h"
 #include "board/TrelixAnimal.h"
@@ -50,11 +51,15 @@ bool TrelixGameTools::Idle() const {
     return _game && !_game->Ended() && !_game->Transitioning();
 }
 
+bool TrelixGameTools::VideoInProgress() const {
+    return _rewardAdPlaying || TrelixQvAds::HasPendingReward();
+}
+
 // ---- Videos ------------------------------------------------------------------------------------
 
 void TrelixGameTools::ShowToolReward(const std::string& placement, Prop prop, std::function<void()> completed) {
     if (!Idle()) return;
-    if (_rewardAdPlaying) {
+    if (VideoInProgress()) {
         _game->Hud().Toast(VideoPlaying);
         return;
     }
@@ -72,7 +77,7 @@ void TrelixGameTools::ShowToolReward(const std::string& placement, Prop prop, st
 }
 
 void TrelixGameTools::RequestRewardedProp(Prop prop) {
-    if (_rewardAdPlaying) {
+    if (VideoInProgress()) {
         _game->Hud().Toast(VideoPlaying);
         return;
     }
@@ -97,7 +102,11 @@ void TrelixGameTools::GrantProp(Prop prop) {
 }
 
 void TrelixGameTools::SkipLevelWithReward() {
-    if (_rewardAdPlaying || !_game) return;
+    if (!_game) return;
+    if (VideoInProgress()) {
+        _game->Hud().Toast(VideoPlaying);
+        return;
+    }
     _rewardAdPlaying = true;
     TrelixRewardedAds::Show("skip_level", *this, [this](bool ok) {
         _rewardAdPlaying = false;

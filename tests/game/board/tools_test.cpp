@@ -210,7 +210,8 @@ TEST_F(BoardTools, SkipLevelFromThePausePopupOpensTheNextLevelOnlyForACompletedV
     TapAt(ScreenOf(*Game()->Hud().PausePopup()->FindPath("kuang/btn_skin")));
     ASSERT_EQ(videos.Asked(), std::vector<std::string>{"skip_level"});
     TapAt(ScreenOf(*Game()->Hud().PausePopup()->FindPath("kuang/btn_skin")));
-    EXPECT_EQ(videos.Asked().size(), 1u); // ignored while it plays
+    EXPECT_EQ(videos.Asked().size(), 1u); // refused while it plays, with a word
+    EXPECT_EQ(ToastText(), "广告正在播放，请稍候");
     videos.Answer(false);
     Frames(2);
     EXPECT_EQ(TrelixSave::Level(), 1);
