@@ -24,13 +24,16 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 
 class AdBridge : public TrelixGameRun {
 protected:
-    void OpenLimitedTimePopup(Child& game) {
+    // From the game's start: the limited-time popup's video, asked for and handed to the SDK.
+    void AskMenuVideo(Child& game) {
         ASSERT_TRUE(game.Started());
         ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
         ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
         game.Ask("advance 0.3");
         ASSERT_TRUE(Ok(game.Ask("tap Canvas/topUI/btn_limit")));
         game.Ask("advance 0.3");
+        ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/rewardBtn")));
+        ASSERT_TRUE(AdvanceUntilLog(game, "QV Ads rewarded video requested: start_reward", 1));
     }
     static double Time(Child& game) {
         auto answer = nlohmann::json::parse(game.Ask("time").substr(3), nullptr, false);
@@ -83,10 +86,8 @@ TEST_F(AdBridge, InstalledOnceBeforeTheFirstSceneAndTheBoardReportsPauseAndResta
 
 TEST_F(AdBridge, ASilentSdkRefusesTheNextVideoUntilTheTimeOutShowsTheFailure) {
     Child game(Trelix({"--automation", "--ads", "silent"}));
-    OpenLimitedTimePopup(game);
+    AskMenuVideo(game);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/rewardBtn")));
-    ASSERT_TRUE(AdvanceUntilLog(game, "QV Ads rewarded video requested: start_reward", 1));
 
     // Past the stand-in's two-second video, which never answers: further presses are refused.
     const double requested = Time(game);
@@ -112,10 +113,8 @@ TEST_F(AdBridge, ASilentSdkRefusesTheNextVideoUntilTheTimeOutShowsTheFailure) {
 
 TEST_F(AdBridge, WhileAMenuVideoGoesUnansweredTheBoardsVideosSayTheyMustWait) {
     Child game(Trelix({"--automation", "--ads", "silent"}));
-    OpenLimitedTimePopup(game);
+    AskMenuVideo(game);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/rewardBtn")));
-    ASSERT_TRUE(AdvanceUntilLog(game, "QV Ads rewarded video requested: start_reward", 1));
     const double requested = Time(game);
     game.Ask("advance 3"); // the stand-in's video ends without an answer
     ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/closeBtn")));
@@ -150,10 +149,8 @@ TEST_F(AdBridge, WhileAMenuVideoGoesUnansweredTheBoardsVideosSayTheyMustWait) {
 TEST_F(AdBridge, TheJavaStandInOnARealJvmAnswersTheVideoFromAJavaThread) {
     Child game(Trelix({"--automation", "--jvm-classpath", TRELIX_QVADS_JAVA_CLASSPATH, "--ads", "complete"}),
                (_dir / "stderr.txt").string());
-    OpenLimitedTimePopup(game);
+    AskMenuVideo(game);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/rewardBtn")));
-    ASSERT_TRUE(AdvanceUntilLog(game, "QV Ads rewarded video requested: start_reward", 1));
     // The Java video plays on the wall clock: keep the game running while it does.
     std::string notice = "<none>";
     for (int i = 0; i < 200 && notice == "<none>"; ++i) {
