@@ -173,6 +173,7 @@ void TrelixApp::ShowSkinPicker() {
     if (Node* authored = FindSceneTransform("skinnode")) {
         CloseModal();
         SetScenePopup("skinnode", true);
+        TrelixUI::FitInParent(authored->Find("kuang"));
         StartRoutine(ConfigureAuthoredSkinPickerNextFrame(authored));
         return;
     }

@@ -80,6 +80,7 @@ void TrelixHandbookView::Show(TrelixApp* app) {
                                       {350, 40}, 27, engine::TextAlignment::MiddleCenter);
     }
     BuildGrid();
+    TrelixUI::FitInParent(node.Find("kuang"));
 }
 
 void TrelixHandbookView::PrepareMask(Node* node) {
@@ -182,6 +183,7 @@ void TrelixHandbookView::ShowDetail(const TrelixCollectionItem& item) {
         TrelixCocosWidgets::CollectionDescription(frame, "shuoming", item.description, {0.78f * w, 0.28f * h},
                                                   {0, -0.12f * h});
     SetShown(frame, "btn_share", false);
+    TrelixUI::FitInParent(frame);
     if (pet) _breathing = StartRoutine(Breathe(pet));
 }
 

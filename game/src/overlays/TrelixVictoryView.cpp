@@ -148,6 +148,7 @@ void TrelixVictoryView::ShowUnlock() {
     Widgets::Bind(unlock, "btn_close", [self] {
         if (self) self->RevealRanking();
     });
+    _unlockScale = TrelixUI::FitInParent(unlock);
     StartRoutine(UnlockEntrance(&picture->GetNode()));
 }
 
@@ -157,8 +158,8 @@ void TrelixVictoryView::RevealRanking() {
     StopAllRoutines();
     _unlock->SetActive(false);
     Node* win = _win.Get();
-    win->SetLocalScale(1);
     win->SetActive(true);
+    TrelixUI::FitInParent(win); // scale 1 unless the screen is shorter than the panel
     Widgets::Label(win, "label1", "累计用时 " + TrelixVictoryRanking::FormatTime(_seconds), {430, 58}, 38,
                    TextAlignment::MiddleCenter);
     Widgets::Label(win, "label2", "恭喜您今日为战队贡献 " + std::to_string(TrelixSave::DailyWins()) + " 次",
@@ -290,10 +291,10 @@ engine::Routine TrelixVictoryView::AnimateRanking(engine::Ref<Node> content, eng
 engine::Routine TrelixVictoryView::UnlockEntrance(engine::Ref<Node> pet) {
     for (float t = 0; t < EntranceSeconds; t += engine::Time::UnscaledDeltaTime()) {
         if (!_unlock) co_return;
-        _unlock->SetLocalScale(engine::Smoothstep(engine::Clamp01(t / EntranceSeconds)));
+        _unlock->SetLocalScale(_unlockScale * engine::Smoothstep(engine::Clamp01(t / EntranceSeconds)));
         co_await engine::NextFrame();
     }
-    if (_unlock) _unlock->SetLocalScale(1);
+    if (_unlock) _unlock->SetLocalScale(_unlockScale);
     // The pet breathes until the routine is stopped: one rise and fall every 0.5 s.
     for (float t = 0; pet; t += engine::Time::UnscaledDeltaTime()) {
         pet->SetLocalScale({1, 1 + 0.03f * engine::PingPong(4 * t, 1), 1});

@@ -74,6 +74,7 @@ private:
     std::function<void()> _next;
     int _seconds{1};
     int _unlockedPet{0};
+    float _unlockScale{1}; // the unlock panel's resting scale: below 1 on a screen shorter than the panel
     bool _rankingShown{false};
     bool _leaving{false};
     std::array<engine::Ref<engine::Node>, RowCount> _rows{};

@@ -14,7 +14,11 @@
 #include "engine/ui/Effects.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+
+#include <algorithm>
 
 namespace TrelixPort {
 
@@ -246,6 +250,57 @@ void TrelixUI::DestroyChildren(engine::Node* parent) {
     if (!parent) return;
     for (int i = parent->ChildCount() - 1; i >= 0; --i)
         engine::Destroy(parent->Child(i));
+}
+
+namespace {
+
+struct Bounds {
+    engine::Vec2 min, max;
+    void Add(const engine::Node& node) {
+        for (engine::Vec2 c : node.WorldCorners()) {
+            min = {std::min(min.x, c.x), std::min(min.y, c.y)};
+            max = {std::max(max.x, c.x), std::max(max.y, c.y)};
+        }
+    }
+};
+
+// The frame and what it draws outside itself; a masked or scrolled list shows only its window.
+void AddVisible(const engine::Node& node, Bounds& bounds) {
+    bounds.Add(node);
+    if (node.GetComponent<engine::Mask>() || node.GetComponent<engine::ScrollRect>()) return;
+    for (int i = 0; i < node.ChildCount(); ++i)
+        if (const engine::Node* child = node.Child(i); child->ActiveSelf()) AddVisible(*child, bounds);
+}
+
+} // namespace
+
+float TrelixUI::FitInParent(engine::Node* frame, float margin) {
+    engine::Node* parent = frame ? frame->Parent() : nullptr;
+    if (!parent) return 1;
+    frame->SetLocalScale(1);
+    engine::Canvas::ForceUpdateCanvases();
+    const auto area = parent->WorldCorners();
+    const engine::Rect local = parent->GetRect();
+    if (local.height <= 0) return 1;
+    const float unit = (area[2].y - area[0].y) / local.height; // pixels per reference unit
+    const engine::Vec2 low = area[0] + engine::Vec2{margin, margin} * unit;
+    const engine::Vec2 high = area[2] - engine::Vec2{margin, margin} * unit;
+
+    const auto corners = frame->WorldCorners();
+    const engine::Vec2 pivot{corners[0].x + (corners[2].x - corners[0].x) * frame->Pivot().x,
+                             corners[0].y + (corners[2].y - corners[0].y) * frame->Pivot().y};
+    Bounds bounds{pivot, pivot};
+    AddVisible(*frame, bounds);
+    float scale = 1;
+    auto limit = [&](float room, float extent) {
+        if (extent > 0) scale = std::min(scale, std::max(0.0f, room) / extent);
+    };
+    limit(high.y - pivot.y, bounds.max.y - pivot.y);
+    limit(pivot.y - low.y, pivot.y - bounds.min.y);
+    limit(high.x - pivot.x, bounds.max.x - pivot.x);
+    limit(pivot.x - low.x, pivot.x - bounds.min.x);
+    frame->SetLocalScale(scale);
+    return scale;
 }
 
 } // namespace TrelixPort

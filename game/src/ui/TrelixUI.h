@@ -108,6 +108,11 @@ public:
     static void EnsureEventSystem();
     // Destroys every child of parent, last child first.
     static void DestroyChildren(engine::Node* parent);
+    // Scales a popup's frame down about its pivot until it, and what hangs off it (a title ribbon,
+    // a close button), lies inside its parent with `margin` units to spare on every side; a frame
+    // that fits keeps scale 1. Contents behind a mask or in a scroll view do not count. Returns the
+    // scale, which the caller uses for entrance animations.
+    static float FitInParent(engine::Node* frame, float margin = 8);
     // Below 10000: the number with "," group separators (9999 -> "9,999"); from 10000 on: tens of
     // thousands with one decimal and "万" (12345 -> "1.2万").
     static std::string FormatNumber(int number);
