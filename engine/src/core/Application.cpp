@@ -23,6 +23,7 @@ struct AppState {
     bool neverSleeps{false};
     int screenWidth{750};
     int screenHeight{1334};
+    Application::Insets safeArea;
 };
 
 AppState& A() {
@@ -128,6 +129,12 @@ int Application::ScreenHeight() {
 void Application::SetScreenSize(int width, int height) {
     A().screenWidth = width;
     A().screenHeight = height;
+}
+Application::Insets Application::SafeAreaInsets() {
+    return A().safeArea;
+}
+void Application::SetSafeAreaInsets(Insets insets) {
+    A().safeArea = insets;
 }
 
 } // namespace engine

@@ -86,6 +86,7 @@ UiSystem& UiSystem::Install(UiSystemSettings settings) {
     CommandLine::RegisterOption("--input", "FILE: replay timed pointer events (reference units)");
     CommandLine::RegisterFlag("--automation", "read commands on standard input, answer on standard output");
     CommandLine::RegisterOption("--screen-size", "WxH: the headless surface or the window size");
+    CommandLine::RegisterOption("--safe-area", "TOP,BOTTOM[,LEFT,RIGHT]: pixels the UI keeps clear of at each edge");
     auto system = std::unique_ptr<UiSystem>(new UiSystem(std::move(settings)));
     UiSystem& ref = *system;
     Application::AddSubsystem(std::move(system));
@@ -131,6 +132,24 @@ bool UiSystem::ParseOptions() {
         } else {
             _settings.headlessWidth = _settings.windowWidth = w;
             _settings.headlessHeight = _settings.windowHeight = h;
+        }
+    }
+
+    if (auto insets = CommandLine::Value("--safe-area")) {
+        double v[4] = { 0, 0, 0, 0 };
+        int count = 0;
+        bool good = true;
+        for (std::string_view rest = *insets; good;) {
+            const size_t comma = rest.find(',');
+            good = count < 4 && ParseWhole(rest.substr(0, comma), 0, 8192, v[count++]);
+            if (comma == std::string_view::npos) break;
+            rest.remove_prefix(comma + 1);
+        }
+        if (!good || count < 2) {
+            Log::Error("--safe-area: expected TOP,BOTTOM[,LEFT,RIGHT] in whole pixels, got \"" + *insets + "\"");
+            ok = false;
+        } else {
+            Application::SetSafeAreaInsets({ int(v[0]), int(v[1]), int(v[2]), int(v[3]) });
         }
     }
 

@@ -55,7 +55,9 @@ void TrelixGameController::InitializeCocosScene(TrelixApp* app, const LevelDefin
 }
 
 void TrelixGameController::FitBoardToScreen() {
-    if (const Node* levelArea = _board.LevelArea(); levelArea && _hud) _board.FitLevelArea(_hud->BoardRoom(*levelArea));
+    if (!_hud) return;
+    _hud->KeepClearOfSafeArea();
+    if (const Node* levelArea = _board.LevelArea()) _board.FitLevelArea(_hud->BoardRoom(*levelArea));
 }
 
 // ---- Phase loading -----------------------------------------------------------------------------

@@ -64,6 +64,7 @@ void TrelixGameHud::Bind(TrelixGameController* game, Node* canvas) {
 
     _topBar = FindPath(canvas, "top");
     _bottomBar = FindPath(canvas, "bottom");
+    _levelArea = levelArea;
     Node* progressBar = levelArea->Find("进度条");
     _easyProgressLight = FindPath(progressBar, "square1/light");
     _difficultProgressLight = FindPath(progressBar, "square2/light");

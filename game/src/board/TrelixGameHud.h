@@ -48,6 +48,9 @@ public:
     void ClearToast();
     engine::Node* ToastObject() const { return _toastObject.Get(); }
 
+    // Keeps the top and bottom bars, and the level area between them, clear of the screen's safe
+    // area insets (notches, system bars) at the top and bottom; follows them as they change.
+    void KeepClearOfSafeArea();
     // The room the top and bottom bars leave the board, in the local units of `levelArea`: all of
     // the level area's height but what the bars cover (the whole level area when it has no bars).
     // A bar hidden for a while (by a guide) still counts, so the board does not jump.
@@ -69,6 +72,8 @@ private:
     engine::Ref<engine::Node> _canvas;
     engine::Ref<engine::Node> _topBar;
     engine::Ref<engine::Node> _bottomBar;
+    engine::Ref<engine::Node> _levelArea;
+    engine::Vec2 _safeInsets; // top (x) and bottom (y) insets applied so far, in reference units
     engine::Ref<engine::Node> _easyProgressLight;
     engine::Ref<engine::Node> _difficultProgressLight;
     engine::Ref<engine::Text> _comboText;

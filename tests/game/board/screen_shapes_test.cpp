@@ -38,14 +38,18 @@ constexpr const char* Buttons[] = {"top/btn_stop",      "top/btn_again",    "bot
 struct Shape {
     const char* size;
     int width, height;
+    const char* safeArea{nullptr}; // --safe-area TOP,BOTTOM in pixels
+    int top{0}, bottom{0};
 };
 
 constexpr Shape Shapes[] = {
-    {"750x1334", 750, 1334},   // the design
-    {"1080x2400", 1080, 2400}, // 20:9
-    {"1170x2532", 1170, 2532}, // 19.5:9
-    {"1536x2048", 1536, 2048}, // 4:3 tablet
-    {"600x1200", 600, 1200},   // a window
+    {"750x1334", 750, 1334},                       // the design
+    {"1080x2400", 1080, 2400},                     // 20:9
+    {"1170x2532", 1170, 2532},                     // 19.5:9
+    {"1170x2532", 1170, 2532, "141,102", 141, 102}, // 19.5:9 with a notch and a home bar
+    {"1536x2048", 1536, 2048, "48,40", 48, 40},    // 4:3 tablet with system bars
+    {"1536x2048", 1536, 2048},                     // 4:3 tablet
+    {"600x1200", 600, 1200},                       // a window
 };
 
 // A difficult phase that fills the fit's whole rectangle: its animals stand at the corners the
@@ -115,12 +119,18 @@ protected:
 
 TEST_F(ScreenShapes, TheHudHugsTheEdgesAndTheBoardStaysBetweenTheBars) {
     for (const Shape& shape : Shapes) {
-        SCOPED_TRACE(shape.size);
-        Start({"--screen-size", shape.size});
+        SCOPED_TRACE(std::string(shape.size) + (shape.safeArea ? std::string(" safe area ") + shape.safeArea : ""));
+        std::vector<std::string> args{"--screen-size", shape.size};
+        if (shape.safeArea) args.insert(args.end(), {"--safe-area", shape.safeArea});
+        Start(args);
         ASSERT_EQ(engine::Application::ScreenWidth(), shape.width);
         ASSERT_EQ(engine::Application::ScreenHeight(), shape.height);
+        ASSERT_EQ(engine::Application::SafeAreaInsets(), (engine::Application::Insets{shape.top, shape.bottom}));
         Seconds(0.4); // past the entrance
         ExpectHudFits();
+        // The bars keep clear of the notch and the home bar.
+        EXPECT_LE(BoxOf(*Find("top")).y + BoxOf(*Find("top")).height, shape.height - shape.top + 0.5f);
+        EXPECT_GE(BoxOf(*Find("bottom")).y, shape.bottom - 0.5f);
         ExpectAnimalsClear("level 1");
         TrelixGameController* game = Play(FullBoard());
         ExpectAnimalsClear("a difficult phase filling the fit");

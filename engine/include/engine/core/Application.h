@@ -60,6 +60,15 @@ public:
     static int ScreenWidth();
     static int ScreenHeight();
     static void SetScreenSize(int width, int height);
+    // How far, in pixels from each edge, notches, rounded corners and system bars reach into the
+    // screen: what UI must stay clear of. SDL 2 reports no such insets, so they are 0 unless
+    // --safe-area sets them (a notched phone's figures on a desktop) or a platform layer does.
+    struct Insets {
+        int top{0}, bottom{0}, left{0}, right{0};
+        constexpr bool operator==(const Insets&) const = default;
+    };
+    static Insets SafeAreaInsets();
+    static void SetSafeAreaInsets(Insets insets);
 
     // What only the frame loop does: start and stop the application and walk what is plugged in.
     class LoopKey {
