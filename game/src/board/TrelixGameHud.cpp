@@ -225,8 +225,14 @@ void TrelixGameHud::Toast(const std::string& message) {
     ClearToast();
     TrelixApp* app = _game ? _game->App() : nullptr;
     Node* screen = app ? app->ScreenRoot() : _canvas.Get();
+    // Just above the bottom bar on every screen, as at (0, -430) on the design screen.
+    Vec2 at{0, -430};
+    if (_levelArea && screen) {
+        const float aboveBar = at.y - TrelixBoardRules::BoardRoom.y;
+        at = screen->WorldToLocal(_levelArea->LocalToWorld({0, BoardRoom(*_levelArea).y + aboveBar}));
+    }
     engine::Image* toast =
-        TrelixUI::Image("Toast", screen, "", {520, 70}, {0, -430}, engine::Color{0, 0, 0, 0.68f}, false);
+        TrelixUI::Image("Toast", screen, "", {520, 70}, at, engine::Color{0, 0, 0, 0.68f}, false);
     toast->SetRaycastTarget(false);
     TrelixUI::SetLayer(&toast->GetNode(), TrelixUI::ToastSortingOrder, false);
     _toastObject = &toast->GetNode();

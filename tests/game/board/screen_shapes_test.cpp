@@ -132,6 +132,14 @@ TEST_F(ScreenShapes, TheHudHugsTheEdgesAndTheBoardStaysBetweenTheBars) {
         EXPECT_LE(BoxOf(*Find("top")).y + BoxOf(*Find("top")).height, shape.height - shape.top + 0.5f);
         EXPECT_GE(BoxOf(*Find("bottom")).y, shape.bottom - 0.5f);
         ExpectAnimalsClear("level 1");
+
+        // The toast sits just above the bottom bar, clear of its buttons.
+        Game()->Hud().Toast("已重新调整朝向");
+        ASSERT_NE(Game()->Hud().ToastObject(), nullptr);
+        Rect toast = BoxOf(*Game()->Hud().ToastObject());
+        EXPECT_TRUE(OnScreen(toast)) << Show(toast);
+        for (const char* path : Buttons)
+            EXPECT_FALSE(Overlap(toast, BoxOf(*Find(path)))) << "the toast " << Show(toast) << " over " << path;
         TrelixGameController* game = Play(FullBoard());
         ExpectAnimalsClear("a difficult phase filling the fit");
 
