@@ -131,7 +131,8 @@ TEST_F(GameRun, BrokenLevelDataIsReportedOnTheLoadingScreen) {
 
 TEST_F(GameRun, MistypedLaunchOptionsAreRefusedByName) {
     // Each once ran as if it were absent, or took the next option as its value.
-    for (const char* options : {"--secnds 1", "--prefs= --seconds 1"}) {
+    // (--frames ends the run even where the misspelling is ignored.)
+    for (const char* options : {"--secnds 1 --frames 30", "--prefs= --frames 30"}) {
         EXPECT_EQ(Run(options), 2) << options;
         EXPECT_NE(Read("stdout.txt").find(std::string(options).substr(0, 7)), std::string::npos)
             << options << "\n" << Read("stdout.txt");

@@ -67,7 +67,7 @@ const char* Help =
 
 } // namespace
 
-AutomationDriver::AutomationDriver(UiSystem& ui, std::FILE* in, std::FILE* out) : _ui(ui), _in(in), _out(out) {
+AutomationDriver::AutomationDriver(UiSystem* ui, std::FILE* in, std::FILE* out) : _ui(ui), _in(in), _out(out) {
     // Standard output carries only answers: the log goes to standard error (and to `log`).
     Log::SetConsole(false);
     _listener = Log::AddListener([this](LogLevel level, std::string_view text) {
@@ -141,7 +141,8 @@ std::string AutomationDriver::Execute(const std::string& line) {
     }
     if (cmd == "screenshot" && args.size() == 2) {
         std::string error;
-        if (!_ui.SaveScreenshot(args[1], &error)) return Error(error);
+        if (!_ui) return Error("there is no screen to take a picture of");
+        if (!_ui->SaveScreenshot(args[1], &error)) return Error(error);
         return Ok(args[1]);
     }
     if (cmd == "dump" && args.size() <= 2) {
@@ -197,9 +198,9 @@ std::string AutomationDriver::Tap(const std::vector<std::string>& args) {
         if (!std::isfinite(screen.x) || !std::isfinite(screen.y))
             return Error("node " + args[1] + " has no finite rectangle");
     } else if (args.size() == 3) {
-        double x = 0, y = 0;
-        if (!ParseFinite(args[1], x) || !ParseFinite(args[2], y)) return Error("tap X Y: numbers expected");
-        screen = UiSystem::ReferenceToScreen({ float(x), float(y) });
+        float x = 0, y = 0;
+        if (!ParseFloat(args[1], x) || !ParseFloat(args[2], y)) return Error("tap X Y: numbers expected");
+        screen = UiSystem::ReferenceToScreen({ x, y });
     } else {
         return Error("tap PATH | tap X Y");
     }
@@ -210,11 +211,12 @@ std::string AutomationDriver::Tap(const std::vector<std::string>& args) {
 }
 
 std::string AutomationDriver::Pointer(const std::vector<std::string>& args, int phase) {
-    double x = 0, y = 0, id = 0;
-    if ((args.size() != 3 && args.size() != 4) || !ParseFinite(args[1], x) || !ParseFinite(args[2], y) ||
+    float x = 0, y = 0;
+    double id = 0;
+    if ((args.size() != 3 && args.size() != 4) || !ParseFloat(args[1], x) || !ParseFloat(args[2], y) ||
         (args.size() == 4 && !ParseWhole(args[3], INT32_MIN, INT32_MAX, id)))
         return Error(args[0] + " X Y [ID]: numbers expected, ID a whole number that fits 32 bits");
-    const Vec2 screen = UiSystem::ReferenceToScreen({ float(x), float(y) });
+    const Vec2 screen = UiSystem::ReferenceToScreen({ x, y });
     const int pointer = static_cast<int>(id);
     if (phase == 0) Input::Press(screen, pointer);
     if (phase == 1) Input::Move(screen, pointer);

@@ -15,7 +15,8 @@ class UiSystem;
 
 class AutomationDriver {
 public:
-    AutomationDriver(UiSystem& ui, std::FILE* in, std::FILE* out);
+    // ui draws the screenshots; without one (the fuzzer) "screenshot" is an error.
+    AutomationDriver(UiSystem* ui, std::FILE* in, std::FILE* out);
     ~AutomationDriver();
 
     // Called at the start of every frame: blocks reading commands until one lets frames run.
@@ -33,7 +34,7 @@ private:
     std::string Pointer(const std::vector<std::string>& args, int phase);
     std::string NewLogLines();
 
-    UiSystem& _ui;
+    UiSystem* _ui;
     std::FILE* _in;
     std::FILE* _out;
     int _framesLeft { 0 };

@@ -39,13 +39,6 @@
 
 namespace engine {
 
-struct UiSystem::TimedInput {
-    double time;
-    PointerPhase phase;
-    Vec2 units;
-    int pointerId;
-};
-
 namespace {
 
 UiSystem* s_instance = nullptr;
@@ -159,31 +152,42 @@ bool UiSystem::ParseOptions() {
             Log::Error("--input: cannot read \"" + *file + "\"");
             return false;
         }
-        std::string line;
-        for (int number = 1; std::getline(in, line); ++number) {
-            if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-            std::istringstream words(line);
-            std::string t, action, x, y, id;
-            if (!(words >> t)) continue; // blank or comment
-            words >> action >> x >> y >> id;
-            double time = 0, px = 0, py = 0, pid = 0;
-            static const std::pair<const char*, PointerPhase> actions[] = {
-                { "press", PointerPhase::Down }, { "move", PointerPhase::Move }, { "release", PointerPhase::Up },
-                { "tap", PointerPhase::Cancel } }; // Cancel stands for press + release here
-            auto found = std::find_if(std::begin(actions), std::end(actions), [&](auto& a) { return action == a.first; });
-            std::string rest;
-            if (!ParseFinite(t, time) || time < 0 || found == std::end(actions) || !ParseFinite(x, px) ||
-                !ParseFinite(y, py) || (!id.empty() && !ParseWhole(id, INT32_MIN, INT32_MAX, pid)) || (words >> rest)) {
-                Log::Error("--input: " + *file + ":" + std::to_string(number) +
-                           ": expected \"T press|move|release|tap X Y [ID]\", got \"" + line + "\"");
-                _input.clear();
-                return false;
-            }
-            _input.push_back({ time, found->second, { float(px), float(py) }, static_cast<int>(pid) });
+        int badLine = 0;
+        auto events = ParseInputScript(in, &badLine);
+        if (!events) {
+            Log::Error("--input: " + *file + ":" + std::to_string(badLine) +
+                       ": expected \"T press|move|release|tap X Y [ID]\" (ID a whole number that fits 32 bits)");
+            return false;
         }
-        std::stable_sort(_input.begin(), _input.end(), [](auto& a, auto& b) { return a.time < b.time; });
+        _input = std::move(*events);
     }
     return ok;
+}
+
+std::optional<std::vector<UiSystem::TimedInput>> UiSystem::ParseInputScript(std::istream& in, int* badLine) {
+    static const std::pair<const char*, PointerPhase> actions[] = {
+        { "press", PointerPhase::Down }, { "move", PointerPhase::Move }, { "release", PointerPhase::Up },
+        { "tap", PointerPhase::Cancel } }; // Cancel stands for press + release here
+    std::vector<TimedInput> events;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::string t, action, x, y, id, rest;
+        if (!(words >> t)) continue; // blank or comment
+        words >> action >> x >> y >> id;
+        double time = 0, pid = 0;
+        float px = 0, py = 0;
+        auto found = std::find_if(std::begin(actions), std::end(actions), [&](auto& a) { return action == a.first; });
+        if (!ParseFinite(t, time) || time < 0 || found == std::end(actions) || !ParseFloat(x, px) ||
+            !ParseFloat(y, py) || (!id.empty() && !ParseWhole(id, INT32_MIN, INT32_MAX, pid)) || (words >> rest)) {
+            if (badLine) *badLine = number;
+            return std::nullopt;
+        }
+        events.push_back({ time, found->second, { px, py }, static_cast<int>(pid) });
+    }
+    std::stable_sort(events.begin(), events.end(), [](auto& a, auto& b) { return a.time < b.time; });
+    return events;
 }
 
 // --- Frame -------------------------------------------------------------------------------------------
@@ -208,7 +212,7 @@ void UiSystem::OnStartup() {
         }
     }
     if (!_window) Application::SetScreenSize(_settings.headlessWidth, _settings.headlessHeight);
-    if (CommandLine::Flag("--automation")) _automation = std::make_unique<AutomationDriver>(*this, stdin, stdout);
+    if (CommandLine::Flag("--automation")) _automation = std::make_unique<AutomationDriver>(this, stdin, stdout);
     _lastPace = SDL_GetPerformanceCounter();
 }
 

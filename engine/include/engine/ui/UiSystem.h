@@ -21,9 +21,12 @@
 #include "engine/core/Application.h"
 #include "engine/math/Math.h"
 #include "engine/render/DrawList.h"
+#include "engine/ui/EventSystem.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,18 @@ public:
     static std::string DumpTree();
     static bool SaveTreeDump(const std::string& file, std::string* error = nullptr);
 
+    // --- Replayed input ------------------------------------------------------------------------
+    // One event of an --input script; "tap" (press and release in one frame) has the phase Cancel.
+    struct TimedInput {
+        double time;
+        PointerPhase phase;
+        Vec2 units;
+        int pointerId;
+    };
+    // An --input script: one "T press|move|release|tap X Y [ID]" per line, "#" to the line's end a
+    // comment. The events in time order, or nullopt with the first malformed line in *badLine.
+    static std::optional<std::vector<TimedInput>> ParseInputScript(std::istream& in, int* badLine);
+
     // --- Reference units -----------------------------------------------------------------------
     static float PixelsPerReferenceUnit();
     static Vec2 ReferenceToScreen(Vec2 units);
@@ -96,7 +111,6 @@ private:
         std::string file;
         bool done { false };
     };
-    struct TimedInput;
     bool ParseOptions();
     void PumpPlatformEvents();
     void QueueTimedInput();
