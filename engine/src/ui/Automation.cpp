@@ -163,7 +163,8 @@ std::string AutomationDriver::Execute(const std::string& line) {
             h != std::floor(h) || w < 16 || h < 16 || w > 8192 || h > 8192)
             return Error(usage);
         std::string error;
-        if (!_ui.ResizeWindow(static_cast<int>(w), static_cast<int>(h), &error)) return Error(error);
+        if (!_ui) return Error("there is no window to resize");
+        if (!_ui->ResizeWindow(static_cast<int>(w), static_cast<int>(h), &error)) return Error(error);
         return Ok({ { "width", w }, { "height", h } });
     }
     if (cmd == "time" && args.size() == 1) return Ok({ { "time", Time::UnscaledTime() }, { "frame", Time::FrameCount() } });

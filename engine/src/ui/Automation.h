@@ -15,7 +15,7 @@ class UiSystem;
 
 class AutomationDriver {
 public:
-    // ui draws the screenshots; without one (the fuzzer) "screenshot" is an error.
+    // ui draws the screenshots and resizes the window; without one (the fuzzer) both are errors.
     AutomationDriver(UiSystem* ui, std::FILE* in, std::FILE* out);
     ~AutomationDriver();
 
