@@ -146,11 +146,14 @@ TEST_F(GameRun, AScreenshotThatCannotBeWrittenIsLoggedAsFailed) {
 }
 
 TEST_F(GameRun, TermAndInterruptStopAHeadlessRunCleanly) {
+    // A log per run: with one shared log the second run's wait for its start-up line would end at
+    // once on the first run's line, and its signal could arrive before the handlers are in place.
+    auto LogName = [](int signal) { return "log-" + std::to_string(signal) + ".txt"; };
     for (int signal : {SIGTERM, SIGINT}) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            std::string log = (_dir / "log.txt").string(), prefs = (_dir / "prefs").string();
+            std::string log = (_dir / LogName(signal)).string(), prefs = (_dir / "prefs").string();
             std::string game = std::string(TRELIX_BINARY_DIR) + "/game/trelix";
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -159,7 +162,7 @@ TEST_F(GameRun, TermAndInterruptStopAHeadlessRunCleanly) {
             _exit(127);
         }
         // Into the run (the handlers are in place from the start; a signal during start-up ends the first frame).
-        for (int i = 0; i < 100 && Read("log.txt").find("TRELIX_SCENE_FLOW loading") == std::string::npos; ++i)
+        for (int i = 0; i < 100 && Read(LogName(signal)).find("TRELIX_SCENE_FLOW loading") == std::string::npos; ++i)
             usleep(50000);
         usleep(200000);
         kill(child, signal);
@@ -173,7 +176,7 @@ TEST_F(GameRun, TermAndInterruptStopAHeadlessRunCleanly) {
         }
         ASSERT_TRUE(WIFEXITED(status)) << signal;
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
-        EXPECT_NE(Read("log.txt").find("Stopping on signal " + std::to_string(signal)), std::string::npos);
+        EXPECT_NE(Read(LogName(signal)).find("Stopping on signal " + std::to_string(signal)), std::string::npos);
     }
 }
 
