@@ -127,6 +127,57 @@ TEST_F(LifecycleTest, ActivationIsPassedDownTheTreeParentsFirst) {
     EXPECT_EQ(g_events, (Events{"c:OnDisable", "c:OnEnable"}));
 }
 
+// A callback of the activation walk that changes the tree must not make the walk skip or repeat a
+// sibling: each node under the activated parent ends active with exactly one OnEnable.
+TEST_F(LifecycleTest, ActivationReachesEverySiblingWhenACallbackChangesTheTree) {
+    struct OnEnableAction : Component {
+        std::function<void()> action;
+        void OnEnable() override {
+            g_events.push_back(GetNode().Name() + ":OnEnable");
+            if (auto run = std::exchange(action, nullptr)) run();
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Node& parent, Node& a, Node& elsewhere)> change; // run by a's OnEnable
+        Events enabled;
+    };
+    const Case cases[] = {
+        {"a moves itself under another root", [](Node&, Node& a, Node& elsewhere) { a.SetParent(&elsewhere); },
+         {"a:OnEnable", "b:OnEnable", "c:OnEnable"}},
+        {"a moves c to the front", [](Node& parent, Node&, Node&) { parent.Child(2)->SetSiblingIndex(0); },
+         {"a:OnEnable", "b:OnEnable", "c:OnEnable"}},
+        {"a adds a node after its siblings",
+         [](Node& parent, Node&, Node&) { Node::Create("d", &parent)->AddComponent<OnEnableAction>(); },
+         {"a:OnEnable", "d:OnEnable", "b:OnEnable", "c:OnEnable"}},
+        {"a moves its parent's first child away and back last",
+         [](Node& parent, Node& a, Node& elsewhere) {
+             a.SetParent(&elsewhere);
+             a.SetParent(&parent);
+         },
+         {"a:OnEnable", "b:OnEnable", "c:OnEnable"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* elsewhere = Node::Create("elsewhere");
+        Node* parent = Node::Create("parent");
+        parent->SetActive(false);
+        for (const char* name : {"a", "b", "c"})
+            Node::Create(name, parent)->AddComponent<OnEnableAction>();
+        Node* a = parent->Child(0);
+        a->GetComponent<OnEnableAction>()->action = [&, a] { c.change(*parent, *a, *elsewhere); };
+        g_events.clear();
+        parent->SetActive(true);
+        EXPECT_EQ(g_events, c.enabled);
+        EXPECT_TRUE(a->ActiveInHierarchy());
+        for (int i = 0; i < parent->ChildCount(); ++i)
+            EXPECT_TRUE(parent->Child(i)->ActiveInHierarchy()) << parent->Child(i)->Path();
+        Destroy(parent);
+        Destroy(elsewhere);
+        h.Frames(1);
+    }
+}
+
 TEST_F(LifecycleTest, AwakeWaitsForAnInactiveNodeToBeActivated) {
     Node* parent = Node::Create("p");
     parent->SetActive(false);

@@ -169,6 +169,7 @@ TEST_F(RoutineTest, AnUncaughtErrorIsLoggedAndEndsTheRoutineOnly) {
             Mark();
         }
     };
+    const int startLine = __LINE__ + 1;
     RoutineHandle bad = host->StartRoutine(outer());
     host->StartRoutine(steady());
     auto throwingWait = []() -> Routine {
@@ -179,6 +180,9 @@ TEST_F(RoutineTest, AnUncaughtErrorIsLoggedAndEndsTheRoutineOnly) {
     h.Frames(3);
     EXPECT_EQ(h.Log().Count("Smoke test could not create gameplay."), 1);
     EXPECT_EQ(h.Log().Count("condition failed"), 1);
+    // The log names the routine by where it was started, and its node.
+    EXPECT_TRUE(h.Log().Contains("routine started at routine_test.cpp:" + std::to_string(startLine)));
+    EXPECT_TRUE(h.Log().Contains("on \"host\": Smoke test could not create gameplay."));
     EXPECT_FALSE(bad.IsRunning());
     EXPECT_EQ(marks, (Frames{1, 2, 3}));
 }

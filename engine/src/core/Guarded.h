@@ -3,10 +3,12 @@
 // with its message and the frame goes on. Not a public header.
 
 #include <exception>
+#include <string_view>
 
 namespace engine::detail {
 
-void LogException(std::exception_ptr error);
+// Logs the exception's message, after `where` ("routine ... on \"node\"") when one is given.
+void LogException(std::exception_ptr error, std::string_view where = {});
 
 template <typename F> void Guarded(F&& f) noexcept {
     try {

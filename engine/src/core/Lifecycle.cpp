@@ -96,14 +96,16 @@ void Lifecycle::Destroy(Object& object) {
 
 // --- Callback boundary ---------------------------------------------------------------------------
 
-void LogException(std::exception_ptr error) {
+void LogException(std::exception_ptr error, std::string_view where) {
+    std::string message;
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        Log::Error(e.what());
+        message = e.what();
     } catch (...) {
-        Log::Error("unknown exception");
+        message = "unknown exception";
     }
+    Log::Error(where.empty() ? message : std::string(where) + ": " + message);
 }
 
 // --- Component list ------------------------------------------------------------------------------
@@ -229,11 +231,12 @@ void Lifecycle::TearDown(Component& c) {
     }
 }
 
+// A child an OnDestroy moves elsewhere is no longer torn down with this node.
 void Lifecycle::TearDown(Node& node) {
-    for (size_t i = 0; i < node.Components().size(); ++i)
-        TearDown(*node.Components()[i]);
-    for (int i = 0; i < node.ChildCount(); ++i)
-        TearDown(*node.Child(i));
+    for (const auto& ref : ComponentsOf(node))
+        if (Component* c = ref.Get(); c && c->NodePtr() == &node) TearDown(*c);
+    for (const auto& ref : ChildrenOf(node))
+        if (Node* child = ref.Get(); child && child->Parent() == &node) TearDown(*child);
 }
 
 // Moves the timed destructions that are due (and drops those whose object is gone) to the queue.
@@ -310,8 +313,8 @@ bool Component::IsActiveAndEnabled() const {
     return _enabled && _node && _node->ActiveInHierarchy();
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) {
-    return detail::Scheduler::Start(*this, std::move(routine));
+RoutineHandle Component::StartRoutine(Routine routine, std::source_location where) {
+    return detail::Scheduler::Start(*this, std::move(routine), where);
 }
 
 void Component::StopRoutine(RoutineHandle& handle) {

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 
 #include <memory>
+#include <vector>
 
 namespace engine::detail {
 
@@ -36,6 +37,12 @@ public:
     static void FlushDestroyQueue();
     static void Reset();
 };
+
+// --- Walks that call out (Node.cpp) --------------------------------------------------------------
+// Handles to what a node holds right now. A walk that calls into components goes over these and
+// skips what has left the node since (a callback may reparent, destroy or add nodes and components).
+std::vector<Ref<Component>> ComponentsOf(const Node& node);
+std::vector<Ref<Node>> ChildrenOf(const Node& node);
 
 // --- Scene slots (Scene.cpp) ---------------------------------------------------------------------
 // The scene new roots join (an empty one is made on first use), and the one holding the roots that

@@ -239,17 +239,39 @@ void Node::SetActive(bool active) {
     PropagateActive(!detail::Lifecycle::IsBuilding(*this));
 }
 
-// Parents first; a callback may change the tree, so every step re-reads the current state and a
-// node already in line is left alone.
+// Parents first. A callback (OnEnable, OnDisable, Awake) may reparent, destroy or add nodes and
+// components, so the walk goes over a snapshot of what this node held when it began and skips
+// what has left it since: a node moved away was brought in line by its own move, and one added
+// was created in line with its parent. A node already in line is left alone.
 void Node::PropagateActive(bool callbacks) {
     const bool want = _activeSelf && (!_parent || _parent->_activeInHierarchy);
     if (want == _activeInHierarchy) return;
     _activeInHierarchy = want;
-    if (callbacks)
-        for (size_t i = 0; i < _components.size(); ++i)
-            detail::Lifecycle::Sync(*_components[i]);
-    for (size_t i = 0; i < _children.size(); ++i)
-        _children[i]->PropagateActive(callbacks);
+    if (!callbacks) {
+        for (auto& child : _children)
+            child->PropagateActive(false);
+        return;
+    }
+    for (const auto& ref : detail::ComponentsOf(*this))
+        if (Component* c = ref.Get(); c && c->NodePtr() == this) detail::Lifecycle::Sync(*c);
+    for (const auto& ref : detail::ChildrenOf(*this))
+        if (Node* child = ref.Get(); child && child->_parent == this) child->PropagateActive(true);
+}
+
+std::vector<Ref<Component>> detail::ComponentsOf(const Node& node) {
+    std::vector<Ref<Component>> refs;
+    refs.reserve(node.Components().size());
+    for (const auto& c : node.Components())
+        refs.emplace_back(c.get());
+    return refs;
+}
+
+std::vector<Ref<Node>> detail::ChildrenOf(const Node& node) {
+    std::vector<Ref<Node>> refs;
+    refs.reserve(static_cast<size_t>(node.ChildCount()));
+    for (int i = 0; i < node.ChildCount(); ++i)
+        refs.emplace_back(node.Child(i));
+    return refs;
 }
 
 void Node::DontDestroyOnLoad() {

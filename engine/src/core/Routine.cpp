@@ -125,6 +125,15 @@ void EndRun(RoutineState& r) {
     if (r.dead) DestroyFrames(r);
 }
 
+// "routine started at Board.cpp:120 (Board::Drop) on \"Canvas/board\": <message>"
+void LogRoutineError(const RoutineState& r, std::exception_ptr error) {
+    std::string file = r.where.file_name();
+    if (auto slash = file.rfind('/'); slash != std::string::npos) file.erase(0, slash + 1);
+    const Node* node = r.owner ? r.owner->NodePtr() : nullptr;
+    LogException(error, "routine started at " + file + ":" + std::to_string(r.where.line()) + " (" +
+                            r.where.function_name() + ") on \"" + (node ? node->Path() : std::string("?")) + "\"");
+}
+
 // Runs the chain until its leaf waits, or the routine ends.
 void Advance(RoutineState& r) {
     for (;;) {
@@ -132,7 +141,7 @@ void Advance(RoutineState& r) {
         if (h.done()) {
             auto parent = h.promise().parent;
             if (!parent) {
-                if (h.promise().exception) LogException(h.promise().exception);
+                if (h.promise().exception) LogRoutineError(r, h.promise().exception);
                 Kill(r);
                 return;
             }
@@ -164,7 +173,7 @@ bool Ready(const WaitEntry& e, std::int64_t frame, double time, double unscaled)
         try {
             ready = (*r.predicate)();
         } catch (...) {
-            LogException(std::current_exception());
+            LogRoutineError(r, std::current_exception());
             Kill(r);
         }
         EndRun(r);
@@ -218,7 +227,7 @@ void SetWait(std::coroutine_handle<RoutinePromise> h, WaitKind kind, float secon
 
 // --- Scheduler ---------------------------------------------------------------------------------
 
-RoutineHandle Scheduler::Start(Component& owner, Routine routine) {
+RoutineHandle Scheduler::Start(Component& owner, Routine routine, std::source_location where) {
     if (!routine.Valid()) return {};
     Node* node = owner.NodePtr();
     if (!node || !node->ActiveInHierarchy()) {
@@ -229,6 +238,7 @@ RoutineHandle Scheduler::Start(Component& owner, Routine routine) {
     auto& s = S();
     auto* r = new RoutineState;
     r->id = ++s.nextId;
+    r->where = where;
     r->leaf = routine.Release();
     r->root = Routine(r->leaf);
     r->leaf.promise().state = r;

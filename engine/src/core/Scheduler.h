@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <source_location>
 
 namespace engine::detail {
 
@@ -33,6 +34,7 @@ struct RoutineState {
     RoutineState* prevOwned{nullptr}; // the owner's list of routines
     RoutineState* nextOwned{nullptr};
     RoutineState** ownerHead{nullptr}; // the head of that list, on the owner
+    std::source_location where;        // where it was started: names it in error messages
 
     static RoutineHandle MakeHandle(std::uint64_t id) {
         RoutineHandle h;
@@ -43,7 +45,7 @@ struct RoutineState {
 
 class Scheduler {
 public:
-    static RoutineHandle Start(Component& owner, Routine routine);
+    static RoutineHandle Start(Component& owner, Routine routine, std::source_location where);
     // Ends the routine if `owner` owns it. Ending a routine that is executing right now takes
     // effect as soon as it suspends.
     static void Stop(std::uint64_t id, Component& owner);

@@ -196,10 +196,10 @@ private:
 // Wakes a freshly built scene's components: Awake and OnEnable of every component on an active
 // node, in creation order (which is file order).
 void WakeUp(Node& node) {
-    for (size_t i = 0; i < node.Components().size(); ++i)
-        detail::Lifecycle::Sync(*node.Components()[i]);
-    for (int i = 0; i < node.ChildCount(); ++i)
-        WakeUp(*node.Child(i));
+    for (const auto& ref : detail::ComponentsOf(node))
+        if (Component* c = ref.Get(); c && c->NodePtr() == &node) detail::Lifecycle::Sync(*c);
+    for (const auto& ref : detail::ChildrenOf(node))
+        if (Node* child = ref.Get(); child && child->Parent() == &node) WakeUp(*child);
 }
 
 std::unique_ptr<Scene> BuildScene(std::string_view name, const std::string& file, std::string_view text,

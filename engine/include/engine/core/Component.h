@@ -8,6 +8,7 @@
 #include "engine/core/Routine.h"
 
 #include <cstddef>
+#include <source_location>
 #include <memory>
 #include <string_view>
 
@@ -47,7 +48,8 @@ public:
     // Runs the routine at once up to its first suspension, then resumes it each frame it is ready.
     // A routine started on a component whose node is inactive is not run at all (an empty handle
     // is returned and a warning logged).
-    RoutineHandle StartRoutine(Routine routine);
+    // `where` (the caller's place in the source, by default) names the routine when it fails.
+    RoutineHandle StartRoutine(Routine routine, std::source_location where = std::source_location::current());
     // Ends the routine if it runs on this component; the handle reads as empty afterwards.
     void StopRoutine(RoutineHandle& handle);
     void StopAllRoutines();
