@@ -2,7 +2,9 @@
 // order, ray targets, canvas groups, raycast filters, masks, nested canvases and their hit testers.
 
 #include "engine/core/Application.h"
+#include "engine/render/DrawList.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Mask.h"
 #include "ui_test_support.h"
@@ -186,4 +188,19 @@ TEST(UiRaycast, CanvasRootFollowsTheScreenAndScale) {
     EXPECT_EQ(HitNames({ 21, 41 }), Names { "img" });
     EXPECT_EQ(HitNames({ 79, 99 }), Names { "img" });
     EXPECT_EQ(HitNames({ 81, 99 }), Names {});
+}
+
+// A hit area drawn at an alpha that is 0 in 8-bit colour (0.001) puts nothing in the draw list and
+// still takes the press; one just visible (1/255) is drawn.
+TEST(UiRaycast, AnInvisibleHitAreaIsNotDrawnButTakesHits) {
+    engine::testing::Harness h;
+    Canvas* canvas = MakeCanvas("C");
+    MakeImage("hit", &canvas->GetNode(), 10, 10, 100, 100, { 1, 1, 1, 0.001f });
+    MakeImage("faint", &canvas->GetNode(), 200, 10, 100, 100, { 1, 1, 1, 1.0f / 255 });
+    DrawList list;
+    CanvasRenderer::BuildDrawList(list, { 750, 1334 });
+    ASSERT_EQ(list.Items().size(), 1u);
+    EXPECT_EQ(list.Items()[0].bounds.x, 200);
+    EXPECT_EQ(HitNames({ 50, 50 }), Names { "hit" });
+    EXPECT_EQ(HitNames({ 250, 50 }), Names { "faint" });
 }

@@ -123,9 +123,11 @@ void DrawList::BatchSegment(std::size_t begin, std::size_t end) {
         _depth[i] = depth;
         _order[i] = static_cast<std::uint32_t>(i);
     }
-    std::stable_sort(_order.begin(), _order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    // The original order breaks ties, so an in-place sort (which allocates nothing) is stable.
+    std::sort(_order.begin(), _order.end(), [&](std::uint32_t a, std::uint32_t b) {
         if (_depth[a] != _depth[b]) return _depth[a] < _depth[b];
-        return _keyOf[a] < _keyOf[b];
+        if (_keyOf[a] != _keyOf[b]) return _keyOf[a] < _keyOf[b];
+        return a < b;
     });
     for (std::uint32_t i : _order) Emit(_items[begin + i]);
 }

@@ -179,8 +179,10 @@ const std::vector<CanvasEntry>& CanvasRenderer::Collect() {
     }
     s.layerOrder.resize(s.layers.size());
     for (std::size_t i = 0; i < s.layerOrder.size(); ++i) s.layerOrder[i] = i;
-    std::stable_sort(s.layerOrder.begin(), s.layerOrder.end(), [&](std::size_t a, std::size_t b) {
-        return s.layers[a].context.sortingOrder < s.layers[b].context.sortingOrder;
+    // Ties keep the order of discovery; an in-place sort with it as the last key allocates nothing.
+    std::sort(s.layerOrder.begin(), s.layerOrder.end(), [&](std::size_t a, std::size_t b) {
+        const int oa = s.layers[a].context.sortingOrder, ob = s.layers[b].context.sortingOrder;
+        return oa != ob ? oa < ob : a < b;
     });
     for (std::size_t i : s.layerOrder)
         s.ordered.insert(s.ordered.end(), s.scratch.begin() + s.layers[i].begin, s.scratch.begin() + s.layers[i].end);
@@ -216,8 +218,10 @@ void CanvasRenderer::BuildDrawList(DrawList& list, Vec2 screenSize) {
         const bool maskWrite = e.kind != CanvasEntry::Kind::Draw;
         const Color tint = g.Tint();
         const Color multiplier { tint.r, tint.g, tint.b, tint.a * e.alpha };
-        // Nothing to see: skip the geometry (mask writes still shape the stencil).
-        if (!maskWrite && (multiplier.a <= 0 || g.GetColor().a <= 0)) continue;
+        // Nothing to see: a graphic whose alpha rounds to 0 in 8-bit colour (a hit area that only
+        // takes raycasts) adds no geometry; it stays in the entries, so it keeps its hits. Mask
+        // writes still shape the stencil.
+        if (!maskWrite && multiplier.a * g.GetColor().a * 255.0f < 0.5f) continue;
         CanvasRendererAccess::Prepare(g);
         const Mesh& mesh = g.GetMesh();
         if (mesh.Empty()) continue;
