@@ -199,6 +199,9 @@ private:
     void RenderGame();
     // The start scene's menu; also bound for every scene that is neither "loading" nor "main".
     void BindCocosStartScene();
+    // On a screen shorter than the design the level plate and start button would sit on the
+    // bottom row's guide hand: they are scaled into the room between the logo and that hand.
+    void FitStartColumn();
     // The menu built from code, in place of everything under the screen root. Scene entry calls it
     // for a start scene without its authored menu: it has just closed the modal and stopped the
     // app's routines, all but the native loading screen's wait, which goes on.

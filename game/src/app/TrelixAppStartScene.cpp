@@ -4,6 +4,7 @@
 
 #include "app/TrelixAudio.h"
 #include "data/TrelixSave.h"
+#include "guidance/TrelixCocosAnimationPlayer.h"
 #include "selfplay/TrelixSmokeDriver.h"
 #include "ui/TrelixUI.h"
 #include "engine/core/Node.h"
@@ -87,7 +88,37 @@ void TrelixApp::BindCocosStartScene() {
     for (const auto& button : PopupButtons)
         BindButton(button.path, [this, press = button.press] { press(*this); });
     PrepareCocosSettings();
+    FitStartColumn();
     TrelixSmokeDriver::StartIfRequested(this);
+}
+
+void TrelixApp::FitStartColumn() {
+    engine::Node* logo = FindSceneTransform("logo");
+    engine::Node* plate = FindSceneTransform("bottomUI/level");
+    engine::Node* start = FindSceneTransform("bottomUI/start");
+    engine::Node* guide = FindSceneTransform("startGuide");
+    engine::Node* hand = FindSceneTransform("startGuide/yuan/hand");
+    if (!logo || !plate || !start || !guide || !hand || !_screen) return;
+    engine::Canvas::ForceUpdateCanvases();
+    constexpr float margin = 8;
+    // Heights in units about the screen's centre, where the logo, plate and button are anchored;
+    // the guide is anchored to the bottom edge.
+    const float screenHeight = _screen->GetRect().height;
+    auto top = [](engine::Node* node) { return node->AnchoredPosition().y + node->SizeDelta().y / 2; };
+    auto bottom = [](engine::Node* node) { return node->AnchoredPosition().y - node->SizeDelta().y / 2; };
+    const float ceiling = bottom(logo) - margin;
+    const float floor = guide->AnchoredPosition().y + TrelixCocosAnimationPlayer::GuideHandHighY +
+                        hand->SizeDelta().y / 2 + margin - screenHeight / 2;
+    plate->SetLocalScale(1);
+    start->SetLocalScale(1);
+    const float columnTop = top(plate), columnBottom = bottom(start);
+    if (columnBottom >= floor && columnTop <= ceiling) return;
+    const float fit = std::clamp((ceiling - floor) / (columnTop - columnBottom), 0.0f, 1.0f);
+    const float shift = (ceiling + floor) / 2 - (columnTop + columnBottom) / 2 * fit;
+    for (engine::Node* node : {plate, start}) {
+        node->SetAnchoredPosition({node->AnchoredPosition().x, node->AnchoredPosition().y * fit + shift});
+        node->SetLocalScale(fit);
+    }
 }
 
 // --- The menu built from code ----------------------------------------------------------------------

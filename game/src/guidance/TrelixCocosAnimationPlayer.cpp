@@ -148,7 +148,9 @@ engine::Routine TrelixCocosAnimationPlayer::MoveGuideHand() {
     if (!hand) co_return;
     co_await Run(1.0f, [&](float e) {
         if (!hand) return;
-        const float y = e <= 0.5f ? 125.12f - 30 * std::min(2 * e, 1.0f) : 95.12f + 30 * std::min(2 * (e - 0.5f), 1.0f);
+        constexpr float travel = GuideHandHighY - GuideHandLowY;
+        const float y = e <= 0.5f ? GuideHandHighY - travel * std::min(2 * e, 1.0f)
+                                  : GuideHandLowY + travel * std::min(2 * (e - 0.5f), 1.0f);
         hand->SetAnchoredPosition({-14.91f, y});
     });
 }

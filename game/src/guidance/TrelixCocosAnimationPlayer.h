@@ -18,6 +18,9 @@ namespace TrelixPort {
 
 class TrelixCocosAnimationPlayer : public engine::Component {
 public:
+    // The start screen's guide hand ("newzhiyin") bobs between these heights above its ring.
+    static constexpr float GuideHandHighY = 125.12f;
+    static constexpr float GuideHandLowY = 95.12f;
     static constexpr const char* BubblePath = "Trelix/UI/Guidance/bubble";
     static constexpr const char* CalloutText = "点击小动物";
 
