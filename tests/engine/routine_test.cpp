@@ -1,59 +1,13 @@
 // Routines: when waits resume, nesting, stopping, ownership, errors and the cost of waiting.
 
+#include "allocation_counter.h"
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
 #include "engine/testing/Harness.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
 
 using namespace engine;
-
-// Counts every allocation of the test program, so a test can prove that a stretch of frames
-// allocates nothing.
-// NOTE: g++ takes the free() in the replaced delete for a mismatch with operator new; it is the
-// replacement pairing itself.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 struct Host : Component {};
@@ -311,7 +265,7 @@ TEST_F(RoutineTest, WaitingRoutinesAllocateNothingPerFrame) {
     for (int i = 0; i < 100; ++i)
         host->StartRoutine(waiter(i % 4));
     h.Frames(2); // settle the first frame's one-time work (started lists, first waits)
-    const long before = g_allocations.load();
+    const long before = alloctest::AllocationCount();
     h.Frames(30);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(alloctest::AllocationCount() - before, 0);
 }
