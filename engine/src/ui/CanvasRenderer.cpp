@@ -65,15 +65,20 @@ void Walk(Node& node, Context ctx, bool layerRoot, Collector& out) {
     for (const auto& c : node.Components()) {
         Component* comp = c.get();
         if (!comp->Enabled() || comp->IsPendingDestroy()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(comp)) {
-            if (!graphic) graphic = g;
-        } else if (auto* m = dynamic_cast<Mask*>(comp)) {
-            mask = m;
-        } else if (auto* cv = dynamic_cast<Canvas*>(comp)) {
-            canvas = cv;
-        } else if (auto* group = dynamic_cast<CanvasGroup*>(comp); group && !layerRoot) {
-            ctx.alpha = group->IgnoreParentGroups() ? group->Alpha() : ctx.alpha * group->Alpha();
-            ctx.blocks = group->IgnoreParentGroups() ? group->BlocksRaycasts() : ctx.blocks && group->BlocksRaycasts();
+        switch (static_cast<UiKind>(comp->KindTag())) {
+        case UiKind::Graphic:
+            if (!graphic) graphic = static_cast<Graphic*>(comp);
+            break;
+        case UiKind::Mask: mask = static_cast<Mask*>(comp); break;
+        case UiKind::Canvas: canvas = static_cast<Canvas*>(comp); break;
+        case UiKind::CanvasGroup:
+            if (!layerRoot) {
+                auto* group = static_cast<CanvasGroup*>(comp);
+                ctx.alpha = group->IgnoreParentGroups() ? group->Alpha() : ctx.alpha * group->Alpha();
+                ctx.blocks = group->IgnoreParentGroups() ? group->BlocksRaycasts() : ctx.blocks && group->BlocksRaycasts();
+            }
+            break;
+        case UiKind::None: break;
         }
     }
     if (canvas && !layerRoot) {

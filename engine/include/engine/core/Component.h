@@ -8,6 +8,7 @@
 #include "engine/core/Routine.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <source_location>
 #include <memory>
 #include <string_view>
@@ -65,6 +66,10 @@ public:
     // not its running state), for Node::Instantiate. Null, the default, when the type has no copy.
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
 
+    // A small tag a layer gives the component types its walks look for, so a walk over every
+    // component of a tree needs no dynamic_cast (0: untagged; the values are the layer's own).
+    std::uint8_t KindTag() const { return _kindTag; }
+
     // --- Engine-internal -----------------------------------------------------------------------
     detail::ComponentLife& Life(detail::LifecycleKey) { return _life; }
     const detail::ComponentLife& Life(detail::LifecycleKey) const { return _life; }
@@ -72,6 +77,8 @@ public:
     void SetNode(detail::TreeKey, Node* node) { _node = node; }
 
 protected:
+    void SetKindTag(std::uint8_t tag) { _kindTag = tag; }
+
     // --- Lifecycle hooks -----------------------------------------------------------------------
     // Awake: once, when the component first sits on an active node (inside AddComponent, or when
     //        a scene's nodes come alive, after every field and reference is filled).
@@ -90,6 +97,7 @@ protected:
 private:
     Node* _node{nullptr};
     bool _enabled{true};
+    std::uint8_t _kindTag{0};
     detail::ComponentLife _life;
 };
 

@@ -12,6 +12,7 @@
 // pointer hit tester) lets the graphics of its canvas receive pointer presses: a graphic whose
 // nearest canvas has none is never hit.
 
+#include "engine/ui/UiKind.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
@@ -28,6 +29,7 @@ enum class RenderMode {
 
 class Canvas : public Component {
 public:
+    Canvas() { SetKindTag(static_cast<std::uint8_t>(UiKind::Canvas)); }
     RenderMode GetRenderMode() const { return _renderMode; }
     void SetRenderMode(RenderMode mode) { _renderMode = mode; }
     int SortingOrder() const { return _sortingOrder; }

@@ -4,12 +4,14 @@
 // through every graphic below it; a group that is not interactable makes the buttons below it
 // ignore presses. A group that ignores parent groups starts afresh.
 
+#include "engine/ui/UiKind.h"
 #include "engine/core/Component.h"
 
 namespace engine {
 
 class CanvasGroup : public Component {
 public:
+    CanvasGroup() { SetKindTag(static_cast<std::uint8_t>(UiKind::CanvasGroup)); }
     float Alpha() const { return _alpha; }
     void SetAlpha(float alpha) { _alpha = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha); }
     bool Interactable() const { return _interactable; }

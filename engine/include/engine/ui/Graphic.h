@@ -9,6 +9,7 @@
 // and textures (Mesh::SetTexture before each run of triangles that uses another texture), then
 // calls SetVerticesDirty() whenever its geometry changes.
 
+#include "engine/ui/UiKind.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/render/Mesh.h"
@@ -37,6 +38,7 @@ public:
 
 class Graphic : public Component {
 public:
+    Graphic() { SetKindTag(static_cast<std::uint8_t>(UiKind::Graphic)); }
     Color GetColor() const { return _color; }
     void SetColor(Color color);
     // Ray targets receive pointer presses (and block what lies below them).

@@ -3,6 +3,7 @@
 // buffer), and refuses pointer presses outside the node's rectangle so clipped content cannot be
 // hit. With showMaskGraphic off the graphic only clips and is not drawn.
 
+#include "engine/ui/UiKind.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Graphic.h"
 
@@ -10,6 +11,7 @@ namespace engine {
 
 class Mask : public Component, public IRaycastFilter {
 public:
+    Mask() { SetKindTag(static_cast<std::uint8_t>(UiKind::Mask)); }
     bool ShowMaskGraphic() const { return _showMaskGraphic; }
     void SetShowMaskGraphic(bool show) { _showMaskGraphic = show; }
     // Clipping needs a graphic on the same node; without one the mask does nothing.
