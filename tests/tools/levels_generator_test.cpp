@@ -48,7 +48,9 @@ TEST(LevelGenerator, PiecesMeasureAsDesigned) {
             EXPECT_TRUE(shortest.exact);
             EXPECT_EQ(shortest.bumps, piece.bumps);
             EXPECT_NEAR(SensibleFailure(board).failure, piece.sensibleFailure, 1e-9);
-            if (piece.bumps == 0) EXPECT_GT(TrapRate(board, 400, 5), 0.15); // a careless trap
+            if (piece.bumps == 0) { // a careless trap
+                EXPECT_GT(TrapRate(board, 400, 5), 0.15);
+            }
         }
     }
 }
@@ -106,7 +108,8 @@ TEST_F(GeneratedSet, ValidatesAndFitsTheScreenAtAFingertipsSize) {
             std::set<std::string_view> kinds;
             for (const AnimalDefinition& a : phase.animals)
                 kinds.insert(VisibleAnimal(a.type));
-            if (p > 0) EXPECT_GE(kinds.size(), 3u);
+            if (p > 0) { EXPECT_GE(kinds.size(), 3u);
+            }
         }
     }
 }
@@ -117,8 +120,10 @@ TEST_F(GeneratedSet, TeachesFirstThenBringsInTheFirstBumpOnAShortBoard) {
         SCOPED_TRACE("level " + s.level + " phase " + std::to_string(s.phase));
         EXPECT_TRUE(s.shortest.exact);
         EXPECT_TRUE(s.sensible.exact);
-        if (level <= 5) EXPECT_EQ(s.trapRate, 0);
-        if (level < FirstBumpLevel) EXPECT_EQ(s.shortest.bumps, 0);
+        if (level <= 5) { EXPECT_EQ(s.trapRate, 0);
+        }
+        if (level < FirstBumpLevel) { EXPECT_EQ(s.shortest.bumps, 0);
+        }
         if (level == FirstBumpLevel && s.phase == 1) {
             EXPECT_EQ(s.shortest.bumps, 1);
             EXPECT_EQ(s.sensible.failure, 0); // any bump opens its ring
@@ -136,7 +141,8 @@ TEST_F(GeneratedSet, TheSensiblePlayerFailsMoreAndBumpsMoreLaterOn) {
     EXPECT_LT(Mean(8, 20, bumps) + 0.3, Mean(45, 60, bumps));
     // Breathers: every fifth level asks for no wrong bump.
     for (const PhaseStats& s : *_stats) {
-        if (std::stoi(s.level) % 5 == 0) EXPECT_EQ(s.sensible.failure, 0) << "level " << s.level;
+        if (std::stoi(s.level) % 5 == 0) { EXPECT_EQ(s.sensible.failure, 0) << "level " << s.level;
+        }
     }
 }
 

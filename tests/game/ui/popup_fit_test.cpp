@@ -41,7 +41,9 @@ protected:
                     << part->Path() << " reaches (" << c.x << ", " << c.y << ") on a " << w << "x" << h
                     << " screen";
             }
-        if (design) EXPECT_FLOAT_EQ(frame->LocalScale().x, 1) << path;
+        if (design) {
+            EXPECT_FLOAT_EQ(frame->LocalScale().x, 1) << path;
+        }
     }
 };
 
