@@ -6,20 +6,20 @@
 //
 //   build/dev/bench/board_bench
 
-#include "board/TrelixAnimal.h"
+#include "ads/TrelixRewardedAds.h"
 #include "app/TrelixApp.h"
 #include "app/TrelixGame.h"
-#include "ads/TrelixRewardedAds.h"
+#include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameTools.h"
 #include "data/TrelixSave.h"
-#include "overlays/TrelixEffects.h"
 #include "engine/core/Application.h"
 #include "engine/render/DrawList.h"
-#include "engine/ui/CanvasRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "overlays/TrelixEffects.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -54,7 +54,8 @@ LevelDefinition FortyLevel() {
     phase.scaleX = phase.scaleY = 1;
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 5; ++c)
-            phase.animals.push_back({110.0f * c - 220, 630 - 180.0f * r, 0.0f, (r * 5 + c) % 3 ? "zhu" : "yang"});
+            phase.animals.push_back(
+                {110.0f * c - 220, 630 - 180.0f * r, 0.0f, (r * 5 + c) % 3 ? "zhu" : "yang"});
     LevelDefinition level;
     level.id = "bench";
     level.phases = {phase};
@@ -74,8 +75,7 @@ struct Board {
         TrelixApp* app = TrelixApp::Instance();
         if (auto* old = engine::SceneManager::FindObjectOfType<TrelixGameController>(false))
             engine::Destroy(&old->GetNode());
-        if (engine::Node* board =
-                app->ScreenRoot()->FindPath("main/levelParent/RuntimeLevel"))
+        if (engine::Node* board = app->ScreenRoot()->FindPath("main/levelParent/RuntimeLevel"))
             engine::Destroy(board);
         harness->Frames(1);
         auto* node = engine::Node::Create("GameController", app->ScreenRoot());

@@ -20,38 +20,41 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-
 using namespace engine;
 
 namespace {
 
-std::optional<std::pair<int, int>> AnyPicture(const std::string&) { return std::pair { 1024, 1024 }; }
+std::optional<std::pair<int, int>> AnyPicture(const std::string&) {
+    return std::pair{1024, 1024};
+}
 
 // A skeleton shaped like an animal: a chain of `bones` bones, one slot each, every bone rotating,
 // every other bone scaling, one slot blinking.
 std::shared_ptr<SkeletonData> MakeSkeleton(int bones) {
     nlohmann::json doc;
     doc["atlas"] = "atlas";
-    doc["bones"].push_back({ { "name", "b0" } });
+    doc["bones"].push_back({{"name", "b0"}});
     for (int i = 1; i < bones; ++i)
-        doc["bones"].push_back({ { "name", "b" + std::to_string(i) }, { "parent", "b" + std::to_string((i - 1) / 2) },
-                                 { "x", 10 }, { "y", 5 } });
+        doc["bones"].push_back({{"name", "b" + std::to_string(i)},
+                                {"parent", "b" + std::to_string((i - 1) / 2)},
+                                {"x", 10},
+                                {"y", 5}});
     nlohmann::json anim;
     anim["duration"] = 1.6;
     for (int i = 0; i < bones; ++i) {
         std::string b = "b" + std::to_string(i);
-        doc["slots"].push_back({ { "name", b }, { "bone", b }, { "attachment", "part" } });
-        anim["bones"][b]["rotate"] = { { { "time", 0 }, { "value", 0 } }, { { "time", 0.8 }, { "value", 12 } },
-                                       { { "time", 1.6 }, { "value", 0 } } };
+        doc["slots"].push_back({{"name", b}, {"bone", b}, {"attachment", "part"}});
+        anim["bones"][b]["rotate"] = {
+            {{"time", 0}, {"value", 0}}, {{"time", 0.8}, {"value", 12}}, {{"time", 1.6}, {"value", 0}}};
         if (i % 2 == 0)
-            anim["bones"][b]["scale"] = { { { "time", 0 }, { "x", 1 }, { "y", 1 } },
-                                          { { "time", 0.8 }, { "x", 1.03 }, { "y", 0.97 } },
-                                          { { "time", 1.6 }, { "x", 1 }, { "y", 1 } } };
+            anim["bones"][b]["scale"] = {{{"time", 0}, {"x", 1}, {"y", 1}},
+                                         {{"time", 0.8}, {"x", 1.03}, {"y", 0.97}},
+                                         {{"time", 1.6}, {"x", 1}, {"y", 1}}};
     }
-    anim["slots"]["b1"]["color"] = { { { "time", 0 }, { "color", "ffffffff" }, { "curve", "stepped" } },
-                                     { { "time", 1.4 }, { "color", "ffffff00" }, { "curve", "stepped" } },
-                                     { { "time", 1.5 }, { "color", "ffffffff" } } };
-    doc["attachments"]["part"] = { { "region", { 0, 0, 64, 64 } }, { "width", 30 }, { "height", 30 } };
+    anim["slots"]["b1"]["color"] = {{{"time", 0}, {"color", "ffffffff"}, {"curve", "stepped"}},
+                                    {{"time", 1.4}, {"color", "ffffff00"}, {"curve", "stepped"}},
+                                    {{"time", 1.5}, {"color", "ffffffff"}}};
+    doc["attachments"]["part"] = {{"region", {0, 0, 64, 64}}, {"width", 30}, {"height", 30}};
     doc["animations"]["daiji"] = anim;
     auto result = SkeletonData::Parse(doc.dump(), "bench", AnyPicture);
     if (!result.data) throw std::runtime_error(result.error);
@@ -138,7 +141,7 @@ void BoardFrame60(benchmark::State& st) {
     std::vector<SkeletonGraphic*> graphics;
     for (int i = 0; i < 60; ++i) {
         Node* node = Node::Create("Animal", canvas);
-        node->SetAnchoredPosition({ float(i % 6) * 110 - 275, float(i / 6) * 120 - 540 });
+        node->SetAnchoredPosition({float(i % 6) * 110 - 275, float(i / 6) * 120 - 540});
         auto* g = node->AddComponent<SkeletonGraphic>();
         g->SetSkeletonData(data);
         g->SetStartingAnimation("daiji");
@@ -156,7 +159,7 @@ void BoardFrame60(benchmark::State& st) {
             for (size_t i = 0; i < graphics.size(); ++i)
                 if ((i + static_cast<size_t>(frame)) % 3 == 0) graphics[i]->RebuildMesh();
         ++frame;
-        CanvasRenderer::BuildDrawList(list, { 750, 1334 });
+        CanvasRenderer::BuildDrawList(list, {750, 1334});
         benchmark::DoNotOptimize(list.Items().data());
     }
     st.counters["drawCalls"] = static_cast<double>(list.Commands().size());
@@ -164,7 +167,8 @@ void BoardFrame60(benchmark::State& st) {
 BENCHMARK(BoardFrame60)->Arg(0)->Arg(1)->ArgName("reduced")->Unit(benchmark::kMicrosecond);
 
 void ParseSkeleton(benchmark::State& st) {
-    for (auto _ : st) benchmark::DoNotOptimize(MakeSkeleton(24));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(MakeSkeleton(24));
 }
 BENCHMARK(ParseSkeleton)->Unit(benchmark::kMicrosecond);
 

@@ -22,7 +22,6 @@
 #include "engine/ui/Text.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -40,7 +39,8 @@ std::shared_ptr<Font> ChineseFont() {
 std::shared_ptr<Sprite> Solid(const char* name, Color c) {
     auto t = std::make_shared<Texture>(name, 64, 64);
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) t->SetPixel(x, y, c);
+        for (int x = 0; x < 64; ++x)
+            t->SetPixel(x, y, c);
     t->Apply();
     return Sprite::Create(t, 100, name);
 }
@@ -54,15 +54,15 @@ struct Board {
         canvasNode->AddComponent<Canvas>();
         auto* scaler = canvasNode->AddComponent<CanvasScaler>();
         scaler->SetScaleMode(ScaleMode::ScaleWithScreenSize);
-        scaler->SetReferenceResolution({ 750, 1334 });
+        scaler->SetReferenceResolution({750, 1334});
         canvasNode->AddComponent<GraphicRaycaster>();
         Node* phase = Node::Create("Phase", canvasNode);
-        auto tile = Solid("tile", { 0.9f, 0.8f, 0.6f, 1 }), animal = Solid("pig", { 1, 0.6f, 0.7f, 1 }),
-             badge = Solid("badge", { 0.3f, 0.5f, 0.9f, 1 });
+        auto tile = Solid("tile", {0.9f, 0.8f, 0.6f, 1}), animal = Solid("pig", {1, 0.6f, 0.7f, 1}),
+             badge = Solid("badge", {0.3f, 0.5f, 0.9f, 1});
         for (int i = 0; i < 60; ++i) {
             Node* a = Node::Create("Animal_" + std::to_string(i), phase);
-            a->SetSizeDelta({ 76, 112 });
-            a->SetAnchoredPosition({ float(i % 6) * 110 - 275, float(i / 6) * 120 - 540 });
+            a->SetSizeDelta({76, 112});
+            a->SetAnchoredPosition({float(i % 6) * 110 - 275, float(i / 6) * 120 - 540});
             a->SetLocalRotation(float((i % 4) * 90));
             auto add = [&](const char* name, const std::shared_ptr<Sprite>& s, Vec2 size, Vec2 pos) {
                 Node* n = Node::Create(name, a);
@@ -72,12 +72,12 @@ struct Board {
                 img->SetSprite(s);
                 img->SetPreserveAspect(true);
             };
-            add("HitArea", tile, { 100, 130 }, {});
-            add("Visual", animal, { 76, 112 }, {});
-            add("Badge", badge, { 24, 24 }, { 30, 45 });
+            add("HitArea", tile, {100, 130}, {});
+            add("Visual", animal, {76, 112}, {});
+            add("Badge", badge, {24, 24}, {30, 45});
             Node* label = Node::Create("Label", a);
-            label->SetSizeDelta({ 76, 30 });
-            label->SetAnchoredPosition({ 0, -40 });
+            label->SetSizeDelta({76, 30});
+            label->SetAnchoredPosition({0, -40});
             auto* text = label->AddComponent<Text>();
             text->SetFont(font);
             text->SetFontSize(22);
@@ -92,9 +92,10 @@ struct Board {
         for (int k = 0; k < moving; ++k) {
             Node* a = animals[(frame + k * 7) % animals.size()];
             Vec2 p = a->AnchoredPosition();
-            a->SetAnchoredPosition({ p.x + ((frame & 1) ? 0.5f : -0.5f), p.y });
+            a->SetAnchoredPosition({p.x + ((frame & 1) ? 0.5f : -0.5f), p.y});
         }
-        CanvasRenderer::BuildDrawList(list, { float(Application::ScreenWidth()), float(Application::ScreenHeight()) });
+        CanvasRenderer::BuildDrawList(
+            list, {float(Application::ScreenWidth()), float(Application::ScreenHeight())});
     }
 };
 
@@ -114,7 +115,8 @@ void BoardLayoutAndBatching(benchmark::State& state) {
     Board board(BoardFont());
     int frame = 0;
     board.Frame(frame++, 4);
-    for (auto _ : state) board.Frame(frame++, 4);
+    for (auto _ : state)
+        board.Frame(frame++, 4);
     Report(state, board);
 }
 BENCHMARK(BoardLayoutAndBatching)->Unit(benchmark::kMicrosecond);
@@ -123,7 +125,8 @@ void BoardAllMoving(benchmark::State& state) {
     engine::testing::Harness h;
     Board board(BoardFont());
     int frame = 0;
-    for (auto _ : state) board.Frame(frame++, 60);
+    for (auto _ : state)
+        board.Frame(frame++, 60);
     Report(state, board);
 }
 BENCHMARK(BoardAllMoving)->Unit(benchmark::kMicrosecond);
@@ -135,7 +138,8 @@ void BoardDrawLlvmpipe(benchmark::State& state) {
     Display display;
     GlRenderer renderer;
     std::string error;
-    if (!display.Open(DisplayMode::Offscreen, Application::ScreenWidth(), Application::ScreenHeight(), "bench", &error) ||
+    if (!display.Open(DisplayMode::Offscreen, Application::ScreenWidth(), Application::ScreenHeight(),
+                      "bench", &error) ||
         !renderer.Initialize(&error)) {
         state.SkipWithError(error.c_str());
         return;
@@ -176,7 +180,8 @@ void Add500CjkGlyphs(benchmark::State& state) {
         benchmark::DoNotOptimize(asset);
     }
     state.counters["glyphs"] = added;
-    state.counters["glyphs_per_s"] = benchmark::Counter(double(added), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["glyphs_per_s"] =
+        benchmark::Counter(double(added), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(Add500CjkGlyphs)->Unit(benchmark::kMillisecond);
 

@@ -4,8 +4,8 @@
 // switch "-trelix-autogame") reaches the game untouched through engine::CommandLine::Args().
 #include "app/TrelixApp.h"
 #include "app/TrelixGame.h"
-#include "engine/audio/AudioSubsystem.h"
 #include "engine/app/FrameLoop.h"
+#include "engine/audio/AudioSubsystem.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/standin/AdSdkStandIn.h"
 #include "engine/ui/UiSystem.h"
@@ -15,8 +15,7 @@
 int main(int argc, char** argv) {
     engine::UiSystem::Install();
     engine::Application::AddSubsystem(engine::CreateAudioSubsystem());
-    engine::Application::AddSubsystem(
-        std::make_unique<engine::PlatformServices>(engine::AdSdkStandIn::Make));
+    engine::Application::AddSubsystem(std::make_unique<engine::PlatformServices>(engine::AdSdkStandIn::Make));
     TrelixPort::InstallGame();
 
     engine::LaunchSettings settings;

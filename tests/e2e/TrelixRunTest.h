@@ -34,7 +34,8 @@ protected:
 
     // A copy of the shipped resources to change.
     std::filesystem::path CopyResources() {
-        std::filesystem::copy(TRELIX_RESOURCE_DIR, _dir / "resources", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(TRELIX_RESOURCE_DIR, _dir / "resources",
+                              std::filesystem::copy_options::recursive);
         return _dir / "resources";
     }
 

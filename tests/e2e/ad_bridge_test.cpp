@@ -42,7 +42,8 @@ protected:
     // The shown notice's text, or "<none>".
     static std::string NoticeText(Child& game) {
         auto dump = Dump(game);
-        return Shown(dump, "Canvas/CollectionNotice") ? TextAt(dump, "Canvas/CollectionNotice/Message") : "<none>";
+        return Shown(dump, "Canvas/CollectionNotice") ? TextAt(dump, "Canvas/CollectionNotice/Message")
+                                                      : "<none>";
     }
 
     // The board's toast text, or "<none>".
@@ -75,7 +76,8 @@ TEST_F(AdBridge, InstalledOnceBeforeTheFirstSceneAndTheBoardReportsPauseAndResta
     const std::string log = Read("log.txt");
     const size_t installed = log.find("QV Ads Stage bridge installed");
     ASSERT_NE(installed, std::string::npos) << log;
-    EXPECT_EQ(log.find("QV Ads Stage bridge installed", installed + 1), std::string::npos) << "installed once";
+    EXPECT_EQ(log.find("QV Ads Stage bridge installed", installed + 1), std::string::npos)
+        << "installed once";
     EXPECT_LT(installed, log.find("TRELIX_SCENE_FLOW loading"));
     const size_t pause = log.find("Ad SDK stand-in: scene 9");
     const size_t restart = log.find("Ad SDK stand-in: scene 6");
@@ -106,7 +108,8 @@ TEST_F(AdBridge, ASilentSdkRefusesTheNextVideoUntilTheTimeOutShowsTheFailure) {
     ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/rewardBtn")));
     game.Ask("frames 1");
     _log += game.Ask("log");
-    EXPECT_EQ(Occurrences(_log, "TRELIX_REWARDED_CLICK start_reward"), 2u) << "after the time-out a press is taken";
+    EXPECT_EQ(Occurrences(_log, "TRELIX_REWARDED_CLICK start_reward"), 2u)
+        << "after the time-out a press is taken";
     game.Ask("quit");
     EXPECT_EQ(game.Wait(), 0);
 }
@@ -161,13 +164,15 @@ TEST_F(AdBridge, TheJavaStandInOnARealJvmAnswersTheVideoFromAJavaThread) {
     EXPECT_EQ(notice, "激励视频播放完成");
     game.Ask("quit");
     EXPECT_EQ(game.Wait(), 0);
-    EXPECT_NE(Read("stderr.txt").find("Ad SDK stand-in (Java): the video ended; answering \"1\" from thread qvads-video"),
+    EXPECT_NE(Read("stderr.txt")
+                  .find("Ad SDK stand-in (Java): the video ended; answering \"1\" from thread qvads-video"),
               std::string::npos)
         << Read("stderr.txt");
 }
 
 TEST_F(AdBridge, TheJavaStandInOnARealJvmGetsTheSceneReports) {
-    Child game(Trelix({"--automation", "--jvm-classpath", TRELIX_QVADS_JAVA_CLASSPATH}), (_dir / "stderr.txt").string());
+    Child game(Trelix({"--automation", "--jvm-classpath", TRELIX_QVADS_JAVA_CLASSPATH}),
+               (_dir / "stderr.txt").string());
     PauseAndRestart(game);
     if (HasFatalFailure()) return;
     game.Ask("quit");

@@ -46,8 +46,10 @@ TEST_F(BackButton, ClosesThePopupOnTheStartScreenThenPausesAndUnpausesTheBoard) 
     EXPECT_EQ(game.Wait(), 0);
 
     const std::string log = Read("log.txt");
-    EXPECT_EQ(log.find("TRELIX_SCENE_FLOW start"), log.rfind("TRELIX_SCENE_FLOW start")) << "back never left the start screen";
-    EXPECT_NE(log.find("Ad SDK stand-in: scene 9"), std::string::npos) << "a pause by back is reported like one by its button";
+    EXPECT_EQ(log.find("TRELIX_SCENE_FLOW start"), log.rfind("TRELIX_SCENE_FLOW start"))
+        << "back never left the start screen";
+    EXPECT_NE(log.find("Ad SDK stand-in: scene 9"), std::string::npos)
+        << "a pause by back is reported like one by its button";
 }
 
 } // namespace

@@ -3,9 +3,8 @@
 // screen and its ways out, and the saved level 2; the first level that needs a deliberate bump,
 // solved the same way. And the self-play switch, which must report within its 3.4 s.
 
-#include "TrelixGameRun.h"
-
 #include "LevelGenerator.h"
+#include "TrelixGameRun.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,7 +58,8 @@ std::vector<std::string> AnimalPaths(const nlohmann::json& dump) {
     VisitNodes(dump, [&](const nlohmann::json& node) {
         std::string name = node.value("name", "");
         std::smatch m;
-        if (std::regex_match(name, m, animal) && node.value("path", "").find("/RuntimeLevel/") != std::string::npos) {
+        if (std::regex_match(name, m, animal) &&
+            node.value("path", "").find("/RuntimeLevel/") != std::string::npos) {
             size_t index = std::stoul(m[1]);
             if (paths.size() <= index) paths.resize(index + 1);
             paths[index] = node.value("path", "");
@@ -140,7 +140,8 @@ TEST_F(BoardPlay, TheFirstShippedLevelIsWonOntoTheVictoryScreenAndNextLevelPlays
     ASSERT_TRUE(game.Started());
     PlayFirstLevel(game);
     if (HasFatalFailure()) return;
-    EXPECT_NE(_log.find("Ad SDK stand-in: scene 4"), std::string::npos) << "the win is reported to the ad SDK";
+    EXPECT_NE(_log.find("Ad SDK stand-in: scene 4"), std::string::npos)
+        << "the win is reported to the ad SDK";
 
     // A fresh store: the first pet is unlocked and shown first.
     nlohmann::json dump = Dump(game);

@@ -3,6 +3,7 @@
 #include "TrelixRunTest.h"
 #include "engine/render/Texture.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +11,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,7 +135,8 @@ TEST_F(GameRun, MistypedLaunchOptionsAreRefusedByName) {
     for (const char* options : {"--secnds 1 --frames 30", "--prefs= --frames 30"}) {
         EXPECT_EQ(Run(options), 2) << options;
         EXPECT_NE(Read("stdout.txt").find(std::string(options).substr(0, 7)), std::string::npos)
-            << options << "\n" << Read("stdout.txt");
+            << options << "\n"
+            << Read("stdout.txt");
     }
 }
 
@@ -161,8 +162,10 @@ TEST_F(GameRun, TermAndInterruptStopAHeadlessRunCleanly) {
                   "--seconds", "100000", static_cast<char*>(nullptr));
             _exit(127);
         }
-        // Into the run (the handlers are in place from the start; a signal during start-up ends the first frame).
-        for (int i = 0; i < 100 && Read(LogName(signal)).find("TRELIX_SCENE_FLOW loading") == std::string::npos; ++i)
+        // Into the run (the handlers are in place from the start; a signal during start-up ends the first
+        // frame).
+        for (int i = 0;
+             i < 100 && Read(LogName(signal)).find("TRELIX_SCENE_FLOW loading") == std::string::npos; ++i)
             usleep(50000);
         usleep(200000);
         kill(child, signal);
@@ -176,7 +179,8 @@ TEST_F(GameRun, TermAndInterruptStopAHeadlessRunCleanly) {
         }
         ASSERT_TRUE(WIFEXITED(status)) << signal;
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
-        EXPECT_NE(Read(LogName(signal)).find("Stopping on signal " + std::to_string(signal)), std::string::npos);
+        EXPECT_NE(Read(LogName(signal)).find("Stopping on signal " + std::to_string(signal)),
+                  std::string::npos);
     }
 }
 

@@ -63,14 +63,16 @@ int Peak(const std::vector<std::int16_t>& samples, double from, double to) {
     const auto begin = static_cast<std::size_t>(std::max(0.0, from) * 44100) * 2;
     const auto end = std::min(samples.size(), static_cast<std::size_t>(std::max(0.0, to) * 44100) * 2);
     int peak = 0;
-    for (std::size_t i = begin; i < end; ++i) peak = std::max(peak, std::abs(int(samples[i])));
+    for (std::size_t i = begin; i < end; ++i)
+        peak = std::max(peak, std::abs(int(samples[i])));
     return peak;
 }
 
 // Seconds until the first sample that can be heard (the end of the file when none can).
 double FirstAudible(const std::vector<std::int16_t>& samples) {
     std::size_t i = 0;
-    while (i < samples.size() && std::abs(int(samples[i])) < 60) ++i;
+    while (i < samples.size() && std::abs(int(samples[i])) < 60)
+        ++i;
     return double(i / 2) / 44100;
 }
 
@@ -128,7 +130,8 @@ TEST_F(SettingsScreens, MusicOffIsSilentAndOnAfterARelaunchStartsTheMenuMusic) {
 }
 
 // Two animals facing each other: tapping the first bumps it into the second.
-constexpr const char* FacingLevel = R"({"order": ["1"], "levels": [{"id": "1", "phases": [{"name": "Easy", "scaleX": 1, "scaleY": 1,
+constexpr const char* FacingLevel =
+    R"({"order": ["1"], "levels": [{"id": "1", "phases": [{"name": "Easy", "scaleX": 1, "scaleY": 1,
     "animals": [{"x": 0, "y": -200, "angle": 180, "type": "zhu"}, {"x": 0, "y": 200, "angle": 0, "type": "zhu"}]}]}]})";
 
 TEST_F(SettingsScreens, VibrationOffMeansNoVibrationOnABump) {
@@ -146,7 +149,8 @@ TEST_F(SettingsScreens, VibrationOffMeansNoVibrationOnABump) {
         }
         Tap(game, "Canvas/bottomUI/start");
         game.Ask("advance 1");
-        auto animals = NodesWhere(Dump(game), [](const json& n) { return n.value("name", "").rfind("Animal_0_", 0) == 0; });
+        auto animals = NodesWhere(
+            Dump(game), [](const json& n) { return n.value("name", "").rfind("Animal_0_", 0) == 0; });
         EXPECT_EQ(animals.size(), 1u);
         if (!animals.empty()) Tap(game, animals[0].value("path", ""));
         game.Ask("advance 1");
@@ -166,8 +170,9 @@ TEST_F(SettingsScreens, ThePickerKeepsOnePreviewPerSkinAndStoresTheChoice) {
     Tap(game, "Canvas/skin");
     Tap(game, "Canvas/skinnode/kuang/close_btn");
     Tap(game, "Canvas/skin");
-    const auto previews =
-        NodesWhere(Dump(game), [](const json& n) { return n.value("name", "") == "SpinePreview" && n.value("active", false); });
+    const auto previews = NodesWhere(Dump(game), [](const json& n) {
+        return n.value("name", "") == "SpinePreview" && n.value("active", false);
+    });
     EXPECT_EQ(previews.size(), 5u);
     Tap(game, "Canvas/skinnode/kuang/ScrollView/view/content/SpineSkin1");
     EXPECT_FALSE(Shown(Dump(game), "Canvas/skinnode"));
@@ -188,7 +193,9 @@ TEST_F(SettingsScreens, TheHandbookOfThreePetsScrollsKeepsAJitteryTapAndNamesALo
     json dump = Dump(game);
     EXPECT_EQ(TextAt(dump, "Canvas/handbook/kuang/tip1/New Label"), "收藏进度  3 / 25");
     const std::string grid = "Canvas/handbook/kuang/ScrollView/view/pet";
-    EXPECT_EQ(NodesWhere(dump, [](const json& n) { return n.value("name", "").rfind("Pet_", 0) == 0; }).size(), 25u);
+    EXPECT_EQ(
+        NodesWhere(dump, [](const json& n) { return n.value("name", "").rfind("Pet_", 0) == 0; }).size(),
+        25u);
 
     auto gridTop = [&] {
         const auto r = RectAt(Dump(game), grid);
@@ -196,7 +203,8 @@ TEST_F(SettingsScreens, TheHandbookOfThreePetsScrollsKeepsAJitteryTapAndNamesALo
     };
     const double top = gridTop();
     game.Ask("press 375 500");
-    for (int y = 520; y <= 800; y += 40) game.Ask("move 375 " + std::to_string(y));
+    for (int y = 520; y <= 800; y += 40)
+        game.Ask("move 375 " + std::to_string(y));
     game.Ask("release 375 800");
     game.Ask("advance 0.5");
     EXPECT_GT(gridTop(), top + 200) << "a drag moves the list";
@@ -254,7 +262,8 @@ TEST_F(SettingsScreens, AStartSceneWithoutThePopupsOpensTheWindowsBuiltFromCode)
         const char* button;
         const char* title;
     };
-    for (Case c : {Case{"Canvas/topUI/setting", "设置"}, Case{"Canvas/skin", "换肤"}, Case{"Canvas/bottomUI/btn_book", "图鉴"}}) {
+    for (Case c : {Case{"Canvas/topUI/setting", "设置"}, Case{"Canvas/skin", "换肤"},
+                   Case{"Canvas/bottomUI/btn_book", "图鉴"}}) {
         Tap(game, c.button);
         EXPECT_EQ(TextAt(Dump(game), "Canvas/Modal/Window/Title"), c.title) << c.button;
         Tap(game, "Canvas/Modal/Window/Close");

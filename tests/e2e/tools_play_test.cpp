@@ -37,8 +37,8 @@ std::vector<std::string> AnimalsOnBoard(const json& dump) {
     std::vector<std::string> paths;
     VisitNodes(dump, [&](const json& node) {
         std::string path = node.value("path", "");
-        if (node.value("name", "").rfind("Animal_", 0) == 0 && path.find("/RuntimeLevel/") != std::string::npos &&
-            node.value("active", false))
+        if (node.value("name", "").rfind("Animal_", 0) == 0 &&
+            path.find("/RuntimeLevel/") != std::string::npos && node.value("active", false))
             paths.push_back(path);
     });
     return paths;
@@ -67,11 +67,14 @@ json Pig(double x, double y, double angle) {
 }
 
 // Four animals in a ring, each facing the next: no tap frees any of them.
-const json Ring = json::array({Pig(-100, -100, 180), Pig(-100, 100, 90), Pig(100, 100, 0), Pig(100, -100, 270)});
+const json Ring =
+    json::array({Pig(-100, -100, 180), Pig(-100, 100, 90), Pig(100, 100, 0), Pig(100, -100, 270)});
 
 class ToolsPlay : public TrelixGameRun {
 protected:
-    void Prefs(const json& values) { std::ofstream(_dir / "prefs/prefs.json", std::ios::trunc) << values.dump(); }
+    void Prefs(const json& values) {
+        std::ofstream(_dir / "prefs/prefs.json", std::ios::trunc) << values.dump();
+    }
     json StoredPrefs() const { return json::parse(Read("prefs/prefs.json"), nullptr, false); }
     // A tool button, its stand-in video (2 s) and its answer.
     void PressAndWatch(Child& game, const std::string& button) {
@@ -138,7 +141,7 @@ TEST_F(ToolsPlay, ABoardThatCannotMovePromptsTheShuffleAndTheShuffleFreesItOrPro
     dump = Dump(game);
     EXPECT_EQ(Toast(dump), "已重新调整朝向");
     EXPECT_EQ(Count(dump, "xipai_btn"), "3"); // one granted by the video, one spent
-    game.Ask("advance 0.6"); // the turns, then the check 0.5 s after the shuffle
+    game.Ask("advance 0.6");                  // the turns, then the check 0.5 s after the shuffle
     if (!Shown(Dump(game), "Canvas/IdleShuffleGuide")) {
         // Not prompted again: an animal is free, and the 20 s hint spotlights it.
         game.Ask("advance 21");

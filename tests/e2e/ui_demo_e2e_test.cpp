@@ -5,17 +5,15 @@
 #include "engine/render/Texture.h"
 #include "engine/testing/TempFolder.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -64,7 +62,7 @@ struct Frame {
         for (const auto& scene : tree["scenes"])
             if (auto* n = FindNode(scene["nodes"], path)) {
                 const auto& r = (*n)["rect"];
-                return { r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>() };
+                return {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
             }
         ADD_FAILURE() << "no node " << path << " in the dump";
         return {};
@@ -77,24 +75,28 @@ struct Frame {
     }
     engine::Color32 At(int x, int y) const {
         const std::uint8_t* p = png->Pixels() + ((png->Height() - 1 - y) * png->Width() + x) * 4;
-        return { p[0], p[1], p[2], p[3] };
+        return {p[0], p[1], p[2], p[3]};
     }
     int InkIn(Rect r) const {
         int count = 0;
         for (int y = std::max(0, int(r.y)); y < std::min(png->Height(), int(r.y + r.height)); ++y)
-            for (int x = std::max(0, int(r.x)); x < std::min(png->Width(), int(r.x + r.width)); ++x) count += Ink(x, y);
+            for (int x = std::max(0, int(r.x)); x < std::min(png->Width(), int(r.x + r.width)); ++x)
+                count += Ink(x, y);
         return count;
     }
 };
 
-Rect Grow(Rect r, float by) { return { r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by }; }
+Rect Grow(Rect r, float by) {
+    return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
+}
 
 } // namespace
 
 TEST(UiDemo, HeadlessScreenshotShowsEveryElementInsideItsRectangle) {
     TempDir dir;
     const std::string png = dir / "demo.png", tree = dir / "demo.json", log = dir / "log.txt";
-    ASSERT_EQ(RunDemo("--screenshot 0.2=" + png + " --dump-tree 0.2=" + tree + " --seconds 0.3", log), 0) << ReadFile(log);
+    ASSERT_EQ(RunDemo("--screenshot 0.2=" + png + " --dump-tree 0.2=" + tree + " --seconds 0.3", log), 0)
+        << ReadFile(log);
     EXPECT_NE(ReadFile(log).find("Screenshot " + png), std::string::npos) << ReadFile(log);
     Frame f;
     std::string error;
@@ -107,22 +109,22 @@ TEST(UiDemo, HeadlessScreenshotShowsEveryElementInsideItsRectangle) {
     // Where ink may be: each element's rectangle, texts with a few pixels for overhang, outline
     // and shadow. The picture keeps its 2:1 aspect, so only the middle half of its square box.
     Rect box = f.NodeRect("Canvas/AspectBox");
-    const Rect picture { box.x, box.y + box.height / 4, box.width, box.height / 2 };
+    const Rect picture{box.x, box.y + box.height / 4, box.width, box.height / 2};
     struct Element {
         const char* name;
         Rect rect;
         float minInk; // fraction of the rectangle
     };
     const Element elements[] = {
-        { "Title24", Grow(f.NodeRect("Canvas/Title24"), 4), 0.05f },
-        { "Title36", Grow(f.NodeRect("Canvas/Title36"), 4), 0.05f },
-        { "Title52", Grow(f.NodeRect("Canvas/Title52"), 4), 0.08f },
-        { "Bold", Grow(f.NodeRect("Canvas/Bold"), 4), 0.08f },
-        { "Outlined", Grow(f.NodeRect("Canvas/Outlined"), 8), 0.08f },
-        { "picture", Grow(picture, 1), 0.95f },
-        { "scroll viewport", Grow(f.NodeRect("Canvas/ScrollView/Viewport"), 1), 0.95f },
-        { "group", Grow(f.NodeRect("Canvas/Group"), 1), 0.95f },
-        { "rotated", Grow(f.NodeRect("Canvas/Rotated"), 1), 0.45f },
+        {"Title24", Grow(f.NodeRect("Canvas/Title24"), 4), 0.05f},
+        {"Title36", Grow(f.NodeRect("Canvas/Title36"), 4), 0.05f},
+        {"Title52", Grow(f.NodeRect("Canvas/Title52"), 4), 0.08f},
+        {"Bold", Grow(f.NodeRect("Canvas/Bold"), 4), 0.08f},
+        {"Outlined", Grow(f.NodeRect("Canvas/Outlined"), 8), 0.08f},
+        {"picture", Grow(picture, 1), 0.95f},
+        {"scroll viewport", Grow(f.NodeRect("Canvas/ScrollView/Viewport"), 1), 0.95f},
+        {"group", Grow(f.NodeRect("Canvas/Group"), 1), 0.95f},
+        {"rotated", Grow(f.NodeRect("Canvas/Rotated"), 1), 0.45f},
     };
     for (const auto& e : elements)
         EXPECT_GT(f.InkIn(e.rect), e.minInk * e.rect.width * e.rect.height) << e.name;
@@ -131,17 +133,19 @@ TEST(UiDemo, HeadlessScreenshotShowsEveryElementInsideItsRectangle) {
         for (int x = 0; x < 750; ++x) {
             if (!f.Ink(x, y)) continue;
             bool inside = false;
-            for (const auto& e : elements) inside = inside || e.rect.Contains({ x + 0.5f, y + 0.5f });
+            for (const auto& e : elements)
+                inside = inside || e.rect.Contains({x + 0.5f, y + 0.5f});
             stray += !inside;
         }
     EXPECT_EQ(stray, 0) << "ink outside every element";
 
     // The list's content reaches far past its viewport, and nothing of it shows there.
-    const Rect view = f.NodeRect("Canvas/ScrollView/Viewport"), content = f.NodeRect("Canvas/ScrollView/Viewport/Content");
+    const Rect view = f.NodeRect("Canvas/ScrollView/Viewport"),
+               content = f.NodeRect("Canvas/ScrollView/Viewport/Content");
     EXPECT_GT(content.y + content.height, view.y + view.height + 100);
     EXPECT_LT(content.y, view.y - 100);
-    EXPECT_EQ(f.InkIn({ view.x, view.y + view.height + 1, view.width, 20 }), 0);
-    EXPECT_EQ(f.InkIn({ view.x, view.y - 70, view.width, 68 }), 0);
+    EXPECT_EQ(f.InkIn({view.x, view.y + view.height + 1, view.width, 20}), 0);
+    EXPECT_EQ(f.InkIn({view.x, view.y - 70, view.width, 68}), 0);
 
     // Half transparency: neither the panel's pure blue nor the stripes' pure yellow shows.
     const Rect group = f.NodeRect("Canvas/Group");
@@ -183,8 +187,7 @@ TEST(UiDemo, AutomationDriverAnswersLineCommands) {
           << "quit\n";
     }
     std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + Demo + " --headless --prefs " +
-                      (dir / "prefs") + " --automation < " +
-                      commands + " > " + out + " 2>/dev/null";
+                      (dir / "prefs") + " --automation < " + commands + " > " + out + " 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::vector<std::string> lines;
     std::istringstream in(ReadFile(out));
@@ -195,7 +198,7 @@ TEST(UiDemo, AutomationDriverAnswersLineCommands) {
     auto json = [&](int i) { return nlohmann::json::parse(lines[i].substr(3)); };
     auto bold = json(1);
     EXPECT_TRUE(bold["active"].get<bool>());
-    EXPECT_EQ(bold["rect"], nlohmann::json({ 25, 870, 340, 64 }));
+    EXPECT_EQ(bold["rect"], nlohmann::json({25, 870, 340, 64}));
     EXPECT_EQ(lines[2], "error no node Canvas/Nope");
     EXPECT_NEAR(json(3)["time"].get<double>(), 0.5, 0.02);
     const float before = json(4)["rect"][1].get<float>();
@@ -226,7 +229,8 @@ TEST(UiDemo, AutomationDriverRefusesMalformedLinesWithOneErrorEach) {
     };
     {
         std::ofstream c(commands, std::ios::binary);
-        for (const std::string& line : refused) c << line << "\n";
+        for (const std::string& line : refused)
+            c << line << "\n";
         c << "time\nquit\n";
     }
     std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + Demo + " --headless --prefs " +
@@ -234,7 +238,8 @@ TEST(UiDemo, AutomationDriverRefusesMalformedLinesWithOneErrorEach) {
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::vector<std::string> lines;
     std::istringstream in(ReadFile(out));
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
     ASSERT_EQ(lines.size(), refused.size() + 3) << ReadFile(out); // ready, the refusals, time, quit
     for (size_t i = 0; i < refused.size(); ++i)
         EXPECT_EQ(lines[i + 1].rfind("error ", 0), 0u) << refused[i].substr(0, 40) << " -> " << lines[i + 1];
@@ -246,19 +251,21 @@ TEST(UiDemo, TreeDumpsGiveReferenceUnitsAtEveryScreenSize) {
     // Half the design width: pixels are half a unit, yet the dump reads as at 750 wide (it once
     // gave pixels there, so the same node read differently from `find`).
     const std::string tree = dir / "tree.json", log = dir / "log.txt";
-    ASSERT_EQ(RunDemo("--screen-size 375x667 --dump-tree 0.1=" + tree + " --seconds 0.2", log), 0) << ReadFile(log);
+    ASSERT_EQ(RunDemo("--screen-size 375x667 --dump-tree 0.1=" + tree + " --seconds 0.2", log), 0)
+        << ReadFile(log);
     auto dump = nlohmann::json::parse(ReadFile(tree));
-    EXPECT_EQ(dump["screen"], nlohmann::json({ 375, 667 }));
+    EXPECT_EQ(dump["screen"], nlohmann::json({375, 667}));
     const nlohmann::json* bold = nullptr;
     for (const auto& scene : dump["scenes"])
         if (!bold) bold = FindNode(scene["nodes"], "Canvas/Bold");
     ASSERT_TRUE(bold);
-    EXPECT_EQ((*bold)["rect"], nlohmann::json({ 25, 870, 340, 64 }));
+    EXPECT_EQ((*bold)["rect"], nlohmann::json({25, 870, 340, 64}));
 }
 
 TEST(UiDemo, ReplayedInputDragsTheList) {
     TempDir dir;
-    const std::string input = dir / "input.txt", before = dir / "before.json", after = dir / "after.json", log = dir / "log.txt";
+    const std::string input = dir / "input.txt", before = dir / "before.json", after = dir / "after.json",
+                      log = dir / "log.txt";
     {
         std::ofstream i(input);
         i << "# time action x y (reference units)\n"
@@ -267,12 +274,16 @@ TEST(UiDemo, ReplayedInputDragsTheList) {
           << "0.14 move 560 780\n"
           << "0.16 release 560 780\n";
     }
-    ASSERT_EQ(RunDemo("--input " + input + " --dump-tree 0.05=" + before + " --dump-tree 0.5=" + after + " --seconds 0.6", log), 0)
+    ASSERT_EQ(RunDemo("--input " + input + " --dump-tree 0.05=" + before + " --dump-tree 0.5=" + after +
+                          " --seconds 0.6",
+                      log),
+              0)
         << ReadFile(log);
     auto y = [](const std::string& file) {
         auto tree = nlohmann::json::parse(ReadFile(file));
         for (const auto& scene : tree["scenes"])
-            if (auto* n = FindNode(scene["nodes"], "Canvas/ScrollView/Viewport/Content")) return (*n)["rect"][1].get<float>();
+            if (auto* n = FindNode(scene["nodes"], "Canvas/ScrollView/Viewport/Content"))
+                return (*n)["rect"][1].get<float>();
         return 0.0f;
     };
     EXPECT_GT(y(after) - y(before), 70); // dragged 80 past the threshold (and then clamped or glided)

@@ -1,10 +1,9 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -19,8 +18,7 @@ namespace {
 // links that stay inside the root and links that leave it.
 class ResourcesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         _base = fs::temp_directory_path() / ("trelix_resources_" + std::to_string(getpid()));
         fs::remove_all(_base);
         fs::create_directories(_base / "outside");
@@ -34,8 +32,7 @@ protected:
         Resources::ClearCache();
         engine::Log::ForgetOnceKeys();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Resources::SetRoot("");
         fs::remove_all(_base);
     }
@@ -46,30 +43,29 @@ protected:
 
 } // namespace
 
-TEST_F(ResourcesTest, PathsAreConfinedToTheRoot)
-{
+TEST_F(ResourcesTest, PathsAreConfinedToTheRoot) {
     struct Case {
         std::string path;
         const char* expected; // the text, or null when the path reads as missing
         bool refused;         // logged as leaving the root
     };
     const std::string absolute = (Root() / "Data" / "notes").string();
-    const std::vector<Case> cases {
-        { "Data/notes", "第一行\n第二行\n", false },
-        { "Data/alias", "第一行\n第二行\n", false },   // a link that stays inside
-        { "Linked/notes", "第一行\n第二行\n", false }, // a linked folder inside the root
-        { "Data/..hidden", "dots in the name", false }, // ".." only as part of a name
-        { "Data//notes", "第一行\n第二行\n", false },
-        { "Data/missing", nullptr, false },
-        { "Data", nullptr, false }, // a folder is no file
-        { "", nullptr, false },
-        { "../outside/secret", nullptr, true },
-        { "Data/../Data/notes", nullptr, true },
-        { "Data/..", nullptr, true },
-        { absolute, nullptr, true },
-        { "Data\\notes", nullptr, true },
-        { "Data/escape", nullptr, true },  // a file link leading out
-        { "LinkOut/secret", nullptr, true }, // a folder link leading out
+    const std::vector<Case> cases{
+        {"Data/notes", "第一行\n第二行\n", false},
+        {"Data/alias", "第一行\n第二行\n", false},    // a link that stays inside
+        {"Linked/notes", "第一行\n第二行\n", false},  // a linked folder inside the root
+        {"Data/..hidden", "dots in the name", false}, // ".." only as part of a name
+        {"Data//notes", "第一行\n第二行\n", false},
+        {"Data/missing", nullptr, false},
+        {"Data", nullptr, false}, // a folder is no file
+        {"", nullptr, false},
+        {"../outside/secret", nullptr, true},
+        {"Data/../Data/notes", nullptr, true},
+        {"Data/..", nullptr, true},
+        {absolute, nullptr, true},
+        {"Data\\notes", nullptr, true},
+        {"Data/escape", nullptr, true},    // a file link leading out
+        {"LinkOut/secret", nullptr, true}, // a folder link leading out
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("path \"" + c.path + "\"");
@@ -89,8 +85,7 @@ TEST_F(ResourcesTest, PathsAreConfinedToTheRoot)
     }
 }
 
-TEST_F(ResourcesTest, ExtensionsOfTheAskedTypeDecideTheFile)
-{
+TEST_F(ResourcesTest, ExtensionsOfTheAskedTypeDecideTheFile) {
     // levels.json and levels.txt both exist: the first extension of the text loader wins, and the
     // byte-order mark is not part of the text.
     auto text = Resources::Load<TextAsset>("Data/levels");
@@ -99,15 +94,14 @@ TEST_F(ResourcesTest, ExtensionsOfTheAskedTypeDecideTheFile)
 
     auto blob = Resources::Load<BinaryAsset>("Bin/blob");
     ASSERT_TRUE(blob);
-    EXPECT_EQ(blob->Bytes(), (std::vector<unsigned char> { 'a', 0, 'b', 0xff }));
+    EXPECT_EQ(blob->Bytes(), (std::vector<unsigned char>{'a', 0, 'b', 0xff}));
     // A binary file may be named with its own extension; a text load does not see it.
     EXPECT_TRUE(Resources::Load<BinaryAsset>("Bin/picture.png"));
     EXPECT_FALSE(Resources::Load<TextAsset>("Bin/picture"));
     EXPECT_FALSE(Resources::Load<BinaryAsset>("Bin/picture"));
 }
 
-TEST_F(ResourcesTest, CacheIsByTypeAndPathUntilCleared)
-{
+TEST_F(ResourcesTest, CacheIsByTypeAndPathUntilCleared) {
     auto first = Resources::Load<TextAsset>("Data/notes");
     ASSERT_TRUE(first);
     std::ofstream(Root() / "Data" / "notes.txt") << "changed";
@@ -128,17 +122,16 @@ struct Picture : engine::Asset {
 };
 } // namespace
 
-TEST_F(ResourcesTest, RegisteredLoadersAndUndecodableFiles)
-{
-    Resources::RegisterLoader<Picture>({ ".png" }, [](const std::string& file) -> std::shared_ptr<engine::Asset> {
-        std::ifstream in(file);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text != "PNGish")
-            return nullptr;
-        auto p = std::make_shared<Picture>();
-        p->source = file;
-        return p;
-    });
+TEST_F(ResourcesTest, RegisteredLoadersAndUndecodableFiles) {
+    Resources::RegisterLoader<Picture>(
+        {".png"}, [](const std::string& file) -> std::shared_ptr<engine::Asset> {
+            std::ifstream in(file);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (text != "PNGish") return nullptr;
+            auto p = std::make_shared<Picture>();
+            p->source = file;
+            return p;
+        });
     auto picture = Resources::Load<Picture>("Bin/picture");
     ASSERT_TRUE(picture);
     EXPECT_EQ(fs::path(picture->source).filename(), "picture.png");
@@ -150,8 +143,7 @@ TEST_F(ResourcesTest, RegisteredLoadersAndUndecodableFiles)
     EXPECT_EQ(log.Count("could not load"), 1);
 }
 
-TEST_F(ResourcesTest, AsyncRequestsCompleteOverLaterFramesInOrder)
-{
+TEST_F(ResourcesTest, AsyncRequestsCompleteOverLaterFramesInOrder) {
     std::vector<std::shared_ptr<engine::ResourceRequest>> requests;
     for (int i = 0; i < 9; ++i)
         requests.push_back(Resources::LoadAsync<TextAsset>(i == 4 ? "Data/missing" : "Data/notes"));

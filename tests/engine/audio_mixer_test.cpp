@@ -8,14 +8,13 @@
 #include "engine/core/Log.h"
 #include "engine/testing/TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <thread>
 
@@ -28,13 +27,15 @@ class ScopedEnv {
 public:
     void Set(const char* name, const std::string& value) {
         const char* old = std::getenv(name);
-        _saved.push_back({ name, old ? std::optional<std::string>(old) : std::nullopt });
+        _saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
         setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
         for (auto it = _saved.rbegin(); it != _saved.rend(); ++it) {
-            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-            else unsetenv(it->first.c_str());
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
         }
     }
 
@@ -44,7 +45,7 @@ private:
 
 std::shared_ptr<const AudioClip> ClipFile(const std::string& name) {
     std::ifstream in(std::string(TRELIX_TEST_DATA_DIR) + "/audio/" + name, std::ios::binary);
-    std::vector<unsigned char> bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     return AudioClip::FromBytes(std::move(bytes), name);
 }
 
@@ -72,9 +73,9 @@ bool WaitForMixed(const std::filesystem::path& file, double seconds) {
 // Runs of audible sound in 16-bit stereo at 44.1 kHz, cut at silences of at least 50 ms, with the
 // rate of zero crossings (twice the pitch) of each run.
 struct Run {
-    double start { 0 };
-    double length { 0 };
-    double crossingsPerSecond { 0 };
+    double start{0};
+    double length{0};
+    double crossingsPerSecond{0};
 };
 
 std::vector<Run> AudibleRuns(const std::vector<std::int16_t>& stereo) {
@@ -86,7 +87,8 @@ std::vector<Run> AudibleRuns(const std::vector<std::int16_t>& stereo) {
     bool inRun = false;
     for (size_t w = 0; w + Window <= frames; w += Window) {
         int peak = 0;
-        for (size_t f = w; f < w + Window; ++f) peak = std::max(peak, std::abs(int(stereo[f * 2])));
+        for (size_t f = w; f < w + Window; ++f)
+            peak = std::max(peak, std::abs(int(stereo[f * 2])));
         bool loud = peak > 1000;
         if (loud && !inRun) {
             inRun = true;
@@ -102,13 +104,13 @@ std::vector<Run> AudibleRuns(const std::vector<std::int16_t>& stereo) {
             lastLoud = w + Window;
         } else if (inRun && ++quietWindows >= 5) {
             double length = double(lastLoud - runStart) / Rate;
-            runs.push_back({ double(runStart) / Rate, length, crossings / length }); // silence has no crossings
+            runs.push_back({double(runStart) / Rate, length, crossings / length}); // silence has no crossings
             inRun = false;
         }
     }
     if (inRun) {
         double length = double(lastLoud - runStart) / Rate;
-        runs.push_back({ double(runStart) / Rate, length, crossings / length });
+        runs.push_back({double(runStart) / Rate, length, crossings / length});
     }
     return runs;
 }
@@ -156,7 +158,7 @@ TEST_P(AudioMixerMute, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReach
         subsystem->OnShutdown(); // closes the device, which flushes the file
     }
     std::ifstream in(out, std::ios::binary);
-    std::vector<char> raw { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    std::vector<char> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::vector<std::int16_t> samples(raw.size() / 2);
     std::memcpy(samples.data(), raw.data(), samples.size() * 2);
 
@@ -169,7 +171,9 @@ TEST_P(AudioMixerMute, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReach
 }
 
 INSTANTIATE_TEST_SUITE_P(DecodedAndStreamed, AudioMixerMute, ::testing::Values("steps.wav", "steps_long.ogg"),
-                         [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('.')); });
+                         [](const auto& info) {
+                             return std::string(info.param).substr(0, std::string(info.param).find('.'));
+                         });
 
 TEST(AudioMixer, ADeviceThatCannotOpenLeavesTheSilentBackend) {
     ScopedEnv env;

@@ -7,11 +7,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-
 #include "engine/testing/Harness.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 
 using namespace engine;
@@ -37,9 +35,9 @@ protected:
     }
 
     std::optional<engine::testing::Harness> harness;
-    RecordingAudioBackend* recorder { nullptr };
-    Node* node { nullptr };
-    AudioSource* source { nullptr };
+    RecordingAudioBackend* recorder{nullptr};
+    Node* node{nullptr};
+    AudioSource* source{nullptr};
 };
 
 } // namespace
@@ -151,9 +149,9 @@ TEST_F(AudioSourceTest, ClipsReadLengthAndFormatFromTheHeader) {
         float length;
     };
     const Case cases[] = {
-        { "audio/tone", AudioClip::Format::Wav, 1.0f },
-        { "audio/blip", AudioClip::Format::Ogg, 0.25f },
-        { "audio/steps", AudioClip::Format::Wav, 1.0f },
+        {"audio/tone", AudioClip::Format::Wav, 1.0f},
+        {"audio/blip", AudioClip::Format::Ogg, 0.25f},
+        {"audio/steps", AudioClip::Format::Wav, 1.0f},
     };
     for (const Case& c : cases) {
         auto clip = Resources::Load<AudioClip>(c.path);

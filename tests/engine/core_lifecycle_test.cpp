@@ -143,9 +143,11 @@ TEST_F(LifecycleTest, ActivationReachesEverySiblingWhenACallbackChangesTheTree) 
         Events enabled;
     };
     const Case cases[] = {
-        {"a moves itself under another root", [](Node&, Node& a, Node& elsewhere) { a.SetParent(&elsewhere); },
+        {"a moves itself under another root",
+         [](Node&, Node& a, Node& elsewhere) { a.SetParent(&elsewhere); },
          {"a:OnEnable", "b:OnEnable", "c:OnEnable"}},
-        {"a moves c to the front", [](Node& parent, Node&, Node&) { parent.Child(2)->SetSiblingIndex(0); },
+        {"a moves c to the front",
+         [](Node& parent, Node&, Node&) { parent.Child(2)->SetSiblingIndex(0); },
          {"a:OnEnable", "b:OnEnable", "c:OnEnable"}},
         {"a adds a node after its siblings",
          [](Node& parent, Node&, Node&) { Node::Create("d", &parent)->AddComponent<OnEnableAction>(); },

@@ -47,9 +47,10 @@ TEST(Shutdown, APopupDrawnThenQuitEndsWithExitZeroAndNoSanitizerReport) {
         // The system display libraries keep a few allocations past exit; only those are set aside.
         const std::string command =
             std::string(mode.prefix) +
-            " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" + TRELIX_TEST_DATA_DIR + "/display-libraries.lsan " +
-            Probe + " " + mode.options + " --prefs " + (dir.Path() / "prefs").string() + " --resources " +
-            dir.Path().string() + " --screenshot 0.1=" + shot + " > " + log + " 2>&1";
+            " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" + TRELIX_TEST_DATA_DIR +
+            "/display-libraries.lsan " + Probe + " " + mode.options + " --prefs " +
+            (dir.Path() / "prefs").string() + " --resources " + dir.Path().string() +
+            " --screenshot 0.1=" + shot + " > " + log + " 2>&1";
         const int status = std::system(command.c_str());
         const std::string output = ReadFile(log);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << output;

@@ -1,10 +1,9 @@
 #include "engine/core/Log.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -15,8 +14,7 @@ using engine::LogLevel;
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& file)
-{
+std::string ReadAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -25,15 +23,14 @@ std::string ReadAll(const std::filesystem::path& file)
 
 } // namespace
 
-TEST(Log, CaptureSeesEveryLevelExactlyAndStopsWhenDestroyed)
-{
+TEST(Log, CaptureSeesEveryLevelExactlyAndStopsWhenDestroyed) {
     auto outer = std::make_unique<LogCapture>();
     {
         LogCapture inner;
         Log::Info("解锁新动物");
         Log::Warning("careful");
         Log::Error("broken");
-        EXPECT_EQ(inner.Lines(), (std::vector<std::string> { "解锁新动物", "careful", "broken" }));
+        EXPECT_EQ(inner.Lines(), (std::vector<std::string>{"解锁新动物", "careful", "broken"}));
         EXPECT_EQ(inner.Count("b"), 1);
         EXPECT_FALSE(inner.Contains("absent"));
     }
@@ -42,22 +39,20 @@ TEST(Log, CaptureSeesEveryLevelExactlyAndStopsWhenDestroyed)
     EXPECT_EQ(outer->Lines().back(), "after inner");
 }
 
-TEST(Log, OnceLogsAKeyOnlyTheFirstTime)
-{
+TEST(Log, OnceLogsAKeyOnlyTheFirstTime) {
     Log::ForgetOnceKeys();
     LogCapture capture;
     for (int i = 0; i < 3; ++i) {
         Log::Once(LogLevel::Warning, "glyph:龙", "missing glyph 龙");
         Log::Once(LogLevel::Warning, "glyph:关", "missing glyph 关");
     }
-    EXPECT_EQ(capture.Lines(), (std::vector<std::string> { "missing glyph 龙", "missing glyph 关" }));
+    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"missing glyph 龙", "missing glyph 关"}));
     Log::ForgetOnceKeys();
     Log::Once(LogLevel::Warning, "glyph:龙", "missing glyph 龙");
     EXPECT_EQ(capture.Count("missing glyph 龙"), 2);
 }
 
-TEST(Log, FileAppendsLinesWithLevelUntilClosed)
-{
+TEST(Log, FileAppendsLinesWithLevelUntilClosed) {
     auto file = std::filesystem::temp_directory_path() / ("trelix_log_" + std::to_string(getpid()) + ".txt");
     std::filesystem::remove(file);
     ASSERT_TRUE(Log::OpenFile(file.string()));
@@ -70,8 +65,7 @@ TEST(Log, FileAppendsLinesWithLevelUntilClosed)
     std::filesystem::remove(file);
 }
 
-TEST(Log, ListenerMayLogAndRemoveItselfAndOtherThreadsAreRecorded)
-{
+TEST(Log, ListenerMayLogAndRemoveItselfAndOtherThreadsAreRecorded) {
     LogCapture capture;
     int id = 0;
     id = Log::AddListener([&](LogLevel, std::string_view message) {

@@ -3,28 +3,25 @@
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
-#include "engine/standin/AdSdkStandIn.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/standin/AdSdkStandIn.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace engine;
 
 namespace {
 
-engine::testing::HarnessOptions WithArgs(std::vector<std::string> args)
-{
+engine::testing::HarnessOptions WithArgs(std::vector<std::string> args) {
     engine::testing::HarnessOptions options;
     options.args = std::move(args);
     return options;
@@ -41,20 +38,18 @@ struct Receiver : Component {
         bool beforeUpdate;
     };
     std::vector<Received> received;
-    std::int64_t lastUpdateFrame { -1 };
+    std::int64_t lastUpdateFrame{-1};
 
-    void Listen(const std::string& method)
-    {
+    void Listen(const std::string& method) {
         JavaBridge::AddMessageHandler(*this, method, [this, method](const std::string& argument) {
-            received.push_back({ method, argument, Time::FrameCount(), std::this_thread::get_id(),
-                lastUpdateFrame < Time::FrameCount() });
+            received.push_back({method, argument, Time::FrameCount(), std::this_thread::get_id(),
+                                lastUpdateFrame < Time::FrameCount()});
         });
     }
     void Update() override { lastUpdateFrame = Time::FrameCount(); }
 };
 
-AdSdkNames GameNames()
-{
+AdSdkNames GameNames() {
     AdSdkNames names;
     names.entryClass = "com.example.ads.Entry";
     names.listenerClass = "com.example.ads.Listener";
@@ -66,11 +61,11 @@ AdSdkNames GameNames()
 // An engine with the platform subsystem.
 struct PlatformHarness {
     explicit PlatformHarness(std::vector<std::string> args = {})
-        : services((Application::AddSubsystem(std::make_unique<PlatformServices>(AdSdkStandIn::Make)), 0))
-        , h(WithArgs(std::move(args)))
-    {
+        : services((Application::AddSubsystem(std::make_unique<PlatformServices>(AdSdkStandIn::Make)), 0)),
+          h(WithArgs(std::move(args))) {}
+    std::shared_ptr<AdSdkStandIn> StandIn() const {
+        return std::dynamic_pointer_cast<AdSdkStandIn>(JavaBridge::Backend());
     }
-    std::shared_ptr<AdSdkStandIn> StandIn() const { return std::dynamic_pointer_cast<AdSdkStandIn>(JavaBridge::Backend()); }
 
     int services;
     engine::testing::Harness h;
@@ -78,19 +73,17 @@ struct PlatformHarness {
 
 // The platform as the game starts it, with the game's names and its result receiver.
 struct AdHarness : PlatformHarness {
-    explicit AdHarness(std::vector<std::string> args = {}) : PlatformHarness(std::move(args))
-    {
+    explicit AdHarness(std::vector<std::string> args = {}) : PlatformHarness(std::move(args)) {
         AdSdkStandIn::Configure(GameNames());
         receiver = Node::Create("TrelixQvAdsBridge")->AddComponent<Receiver>();
         receiver->Listen("OnRewardedAdResult");
     }
-    Receiver* receiver {};
+    Receiver* receiver{};
 };
 
 } // namespace
 
-TEST(JavaBridge, MessagesFromAnyThreadReachTheNamedNodeOnTheMainThreadAtTheStartOfAFrame)
-{
+TEST(JavaBridge, MessagesFromAnyThreadReachTheNamedNodeOnTheMainThreadAtTheStartOfAFrame) {
     PlatformHarness p;
     auto& h = p.h;
     Node* parent = Node::Create("parent");
@@ -123,8 +116,7 @@ TEST(JavaBridge, MessagesFromAnyThreadReachTheNamedNodeOnTheMainThreadAtTheStart
     EXPECT_EQ(JavaBridge::PendingMessages(), 0);
 }
 
-TEST(JavaBridge, InactiveNodesAndDestroyedComponentsReceiveNothing)
-{
+TEST(JavaBridge, InactiveNodesAndDestroyedComponentsReceiveNothing) {
     PlatformHarness p;
     auto& h = p.h;
     auto* asleep = Node::Create("inbox")->AddComponent<Receiver>();
@@ -151,8 +143,7 @@ TEST(JavaBridge, InactiveNodesAndDestroyedComponentsReceiveNothing)
     EXPECT_TRUE(asleep->received.empty());
 }
 
-TEST(JavaBridge, AHandlerThatThrowsIsLoggedAndAMessageSentDuringDeliveryWaitsAFrame)
-{
+TEST(JavaBridge, AHandlerThatThrowsIsLoggedAndAMessageSentDuringDeliveryWaitsAFrame) {
     PlatformHarness p;
     auto& h = p.h;
     auto* receiver = Node::Create("inbox")->AddComponent<Receiver>();
@@ -170,26 +161,24 @@ TEST(JavaBridge, AHandlerThatThrowsIsLoggedAndAMessageSentDuringDeliveryWaitsAFr
     EXPECT_EQ(receiver->received[0].argument, "x");
 }
 
-TEST(JavaBridge, WithoutABackendACallFailsWithAnError)
-{
+TEST(JavaBridge, WithoutABackendACallFailsWithAnError) {
     engine::testing::Harness h;
-    JavaResult result = JavaBridge::CallStatic("com.example.Sdk", "triggerScene", { "9" });
+    JavaResult result = JavaBridge::CallStatic("com.example.Sdk", "triggerScene", {"9"});
     EXPECT_FALSE(result);
     EXPECT_NE(result.error.find("com.example.Sdk.triggerScene"), std::string::npos);
     EXPECT_NE(result.error.find("no Java bridge"), std::string::npos);
 }
 
-TEST(AdSdkStandIn, EachAdsModeAnswersTheVideoRequestAfterTheVideo)
-{
+TEST(AdSdkStandIn, EachAdsModeAnswersTheVideoRequestAfterTheVideo) {
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> expected;
     };
-    const std::vector<Case> cases {
-        { {}, { "1" } },
-        { { "--ads", "complete" }, { "1" } },
-        { { "--ads=fail" }, { "0" } },
-        { { "--ads", "silent" }, {} },
+    const std::vector<Case> cases{
+        {{}, {"1"}},
+        {{"--ads", "complete"}, {"1"}},
+        {{"--ads=fail"}, {"0"}},
+        {{"--ads", "silent"}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "default" : c.args.back());
@@ -210,16 +199,16 @@ TEST(AdSdkStandIn, EachAdsModeAnswersTheVideoRequestAfterTheVideo)
     }
 }
 
-TEST(AdSdkStandIn, SceneReportsAreLoggedAndOtherCallsFail)
-{
+TEST(AdSdkStandIn, SceneReportsAreLoggedAndOtherCallsFail) {
     AdHarness p;
-    EXPECT_TRUE(JavaBridge::CallStatic("com.example.ads.Entry", "triggerScene", { "9" }));
+    EXPECT_TRUE(JavaBridge::CallStatic("com.example.ads.Entry", "triggerScene", {"9"}));
     EXPECT_TRUE(p.h.Log().Contains("Ad SDK stand-in: scene 9"));
-    for (auto [cls, method, args] : std::vector<std::tuple<std::string, std::string, std::vector<std::string>>> {
-             { "com.example.ads.Other", "triggerScene", { "9" } },
-             { "com.example.ads.Entry", "triggerScene", {} },
-             { "com.example.ads.Listener", "showRewardVideo", {} },
-             { "com.example.ads.Entry", "showRewardVideoFromStage", {} },
+    for (auto [cls, method, args] :
+         std::vector<std::tuple<std::string, std::string, std::vector<std::string>>>{
+             {"com.example.ads.Other", "triggerScene", {"9"}},
+             {"com.example.ads.Entry", "triggerScene", {}},
+             {"com.example.ads.Listener", "showRewardVideo", {}},
+             {"com.example.ads.Entry", "showRewardVideoFromStage", {}},
          }) {
         SCOPED_TRACE(cls + "." + method);
         JavaResult r = JavaBridge::CallStatic(cls, method, args);
@@ -237,8 +226,7 @@ struct FakeOverlay : AdVideoOverlay {
         std::function<void()> close;
     };
     explicit FakeOverlay(std::shared_ptr<Seen> s) : seen(std::move(s)) {}
-    void Show(std::function<void()> onClose) override
-    {
+    void Show(std::function<void()> onClose) override {
         ++seen->shows;
         seen->close = std::move(onClose);
     }
@@ -248,8 +236,7 @@ struct FakeOverlay : AdVideoOverlay {
 };
 } // namespace
 
-TEST(AdSdkStandIn, TheOverlayCountsDownAndClosingEarlyForfeitsTheReward)
-{
+TEST(AdSdkStandIn, TheOverlayCountsDownAndClosingEarlyForfeitsTheReward) {
     AdHarness p;
     auto seen = std::make_shared<FakeOverlay::Seen>();
     AdSdkStandIn::SetOverlayFactory([seen] { return std::make_unique<FakeOverlay>(seen); });
@@ -284,16 +271,14 @@ TEST(AdSdkStandIn, TheOverlayCountsDownAndClosingEarlyForfeitsTheReward)
     EXPECT_EQ(p.receiver->received[1].argument, "1");
 }
 
-TEST(AdSdkStandIn, AnUnknownAdsModeIsReportedAndCompleteIsUsed)
-{
-    AdHarness p({ "--ads", "maybe" });
+TEST(AdSdkStandIn, AnUnknownAdsModeIsReportedAndCompleteIsUsed) {
+    AdHarness p({"--ads", "maybe"});
     EXPECT_TRUE(p.h.Log().Contains("--ads: expected complete, fail or silent, got \"maybe\""));
     ASSERT_TRUE(p.StandIn());
     EXPECT_EQ(p.StandIn()->Mode(), AdsMode::Complete);
 }
 
-TEST(Device, TheDateComesFromTheTestThenTheCommandLineThenTheClock)
-{
+TEST(Device, TheDateComesFromTheTestThenTheCommandLineThenTheClock) {
     {
         engine::testing::Harness h;
         std::string today = Calendar::Today();
@@ -303,7 +288,7 @@ TEST(Device, TheDateComesFromTheTestThenTheCommandLineThenTheClock)
         Calendar::SetToday("20240229");
         EXPECT_EQ(Calendar::Today(), "20240229");
     }
-    engine::testing::Harness h(WithArgs({ "--date", "20231231" }));
+    engine::testing::Harness h(WithArgs({"--date", "20231231"}));
     EXPECT_EQ(Calendar::Today(), "20231231");
     Calendar::SetToday("20240101");
     EXPECT_EQ(Calendar::Today(), "20240101");
@@ -311,8 +296,7 @@ TEST(Device, TheDateComesFromTheTestThenTheCommandLineThenTheClock)
     EXPECT_EQ(Calendar::Today(), "20231231");
 }
 
-TEST(Device, DesktopVibrationIsLoggedAndCounted)
-{
+TEST(Device, DesktopVibrationIsLoggedAndCounted) {
     engine::testing::Harness h;
     EXPECT_EQ(Vibration::Count(), 0);
     Vibration::Vibrate();
@@ -321,8 +305,7 @@ TEST(Device, DesktopVibrationIsLoggedAndCounted)
     EXPECT_EQ(h.Log().Count("Vibration:"), 2);
 }
 
-TEST(RenderGlAdVideo, TheStandInDrawsTheVideoAndItsCloseButtonAnswersNotCompleted)
-{
+TEST(RenderGlAdVideo, TheStandInDrawsTheVideoAndItsCloseButtonAnswersNotCompleted) {
     UiSystem::Install();
     AdHarness p;
     ASSERT_TRUE(JavaBridge::CallStatic("com.example.ads.Listener", "showRewardVideoFromStage"));
@@ -341,12 +324,12 @@ TEST(RenderGlAdVideo, TheStandInDrawsTheVideoAndItsCloseButtonAnswersNotComplete
     ASSERT_FALSE(pixels.empty()) << error;
     auto at = [&](float fx, float fy) {
         const std::uint8_t* px = &pixels[(size_t(fy * height) * width + size_t(fx * width)) * 4];
-        return std::array<int, 3> { px[0], px[1], px[2] };
+        return std::array<int, 3>{px[0], px[1], px[2]};
     };
     auto corner = at(0.02f, 0.02f);
     auto video = at(0.5f, 0.52f);
-    EXPECT_LT(corner[0] + corner[1] + corner[2], 30);  // the backdrop
-    EXPECT_GT(video[0] + video[1] + video[2], 150);    // the "video"
+    EXPECT_LT(corner[0] + corner[1] + corner[2], 30); // the backdrop
+    EXPECT_GT(video[0] + video[1] + video[2], 150);   // the "video"
 
     // A tap on the close button ends the video without the reward.
     Vec2 close = overlay->FindPath("Close")->WorldPosition();
@@ -357,8 +340,7 @@ TEST(RenderGlAdVideo, TheStandInDrawsTheVideoAndItsCloseButtonAnswersNotComplete
     EXPECT_FALSE(p.h.Find("AdSdkVideoOverlay"));
 }
 
-TEST(RenderGlAdVideo, TheBackKeyClosesTheVideoWithoutTheRewardAndNeverReachesTheGame)
-{
+TEST(RenderGlAdVideo, TheBackKeyClosesTheVideoWithoutTheRewardAndNeverReachesTheGame) {
     UiSystem::Install();
     AdHarness p;
     int gameBacks = 0;
@@ -380,8 +362,7 @@ TEST(RenderGlAdVideo, TheBackKeyClosesTheVideoWithoutTheRewardAndNeverReachesThe
     Input::RemoveBackListener(listener);
 }
 
-TEST(Device, TheScreenSleepSettingReachesTheDisplay)
-{
+TEST(Device, TheScreenSleepSettingReachesTheDisplay) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     {
         PlatformHarness p;

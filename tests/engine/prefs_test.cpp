@@ -1,19 +1,17 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <random>
-#include <thread>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -24,17 +22,16 @@ namespace {
 
 class PrefsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _folder = fs::temp_directory_path() / ("trelix_prefs_" + std::to_string(getpid()) + "_" + info->name());
+        _folder =
+            fs::temp_directory_path() / ("trelix_prefs_" + std::to_string(getpid()) + "_" + info->name());
         fs::remove_all(_folder);
         Prefs::Open(_folder.string());
     }
     void TearDown() override { fs::remove_all(_folder); }
 
-    std::vector<fs::path> SetAsideFiles() const
-    {
+    std::vector<fs::path> SetAsideFiles() const {
         std::vector<fs::path> out;
         for (auto& entry : fs::directory_iterator(_folder))
             if (entry.path().filename().string().find(".unreadable-") != std::string::npos)
@@ -45,20 +42,20 @@ protected:
     fs::path _folder;
 };
 
-std::string ReadAll(const fs::path& file)
-{
+std::string ReadAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The payload written with counter i: its length and letters change with i, so a store mixing two
 // saves, or cut short, cannot pass for a complete one.
-std::string Payload(int i) { return std::string(1000 + (i * 37) % 5000, char('a' + i % 26)) + "·" + std::to_string(i); }
+std::string Payload(int i) {
+    return std::string(1000 + (i * 37) % 5000, char('a' + i % 26)) + "·" + std::to_string(i);
+}
 
 } // namespace
 
-TEST_F(PrefsTest, ValuesSurviveReopeningWithTheirTypes)
-{
+TEST_F(PrefsTest, ValuesSurviveReopeningWithTheirTypes) {
     Prefs::SetInt("TrelixStage.Level", 7);
     Prefs::SetInt("min", INT32_MIN);
     Prefs::SetInt("max", INT32_MAX);
@@ -93,14 +90,13 @@ TEST_F(PrefsTest, ValuesSurviveReopeningWithTheirTypes)
     EXPECT_TRUE(SetAsideFiles().empty());
 }
 
-TEST_F(PrefsTest, AnUnreadableStoreIsSetAsideAndTheGameStartsEmpty)
-{
-    const std::vector<std::pair<const char*, std::string>> cases {
-        { "empty file", "" },
-        { "cut short", R"({"TrelixStage.Level": 4, "TrelixStage.Da)" },
-        { "not JSON", "garbage \x01\xff" },
-        { "JSON but not an object", "[1, 2, 3]" },
-        { "larger than any store", "{\"a\": \"" + std::string(2 << 20, 'x') + "\"}" },
+TEST_F(PrefsTest, AnUnreadableStoreIsSetAsideAndTheGameStartsEmpty) {
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"empty file", ""},
+        {"cut short", R"({"TrelixStage.Level": 4, "TrelixStage.Da)"},
+        {"not JSON", "garbage \x01\xff"},
+        {"JSON but not an object", "[1, 2, 3]"},
+        {"larger than any store", "{\"a\": \"" + std::string(2 << 20, 'x') + "\"}"},
     };
     for (const auto& [what, contents] : cases) {
         SCOPED_TRACE(what);
@@ -128,13 +124,12 @@ TEST_F(PrefsTest, AnUnreadableStoreIsSetAsideAndTheGameStartsEmpty)
 
 // Something that is no regular file in the store's place: it was once read as one (a folder
 // aborted start-up, a pipe blocked it for ever, /dev/zero was read until memory ran out).
-TEST_F(PrefsTest, AStoreThatIsNoRegularFileIsSetAsideWithoutBlocking)
-{
-    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases {
-        { "a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); } },
-        { "a pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); } },
-        { "a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); } },
-        { "a dangling link", [](const fs::path& p) { fs::create_symlink("nowhere", p); } },
+TEST_F(PrefsTest, AStoreThatIsNoRegularFileIsSetAsideWithoutBlocking) {
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases{
+        {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"a dangling link", [](const fs::path& p) { fs::create_symlink("nowhere", p); }},
     };
     for (const auto& [what, make] : cases) {
         SCOPED_TRACE(what);
@@ -153,14 +148,14 @@ TEST_F(PrefsTest, AStoreThatIsNoRegularFileIsSetAsideWithoutBlocking)
     }
 }
 
-TEST_F(PrefsTest, AValueOfNeitherTypeDefaultsAloneAndIsLoggedByItsKey)
-{
-    for (const char* bad : { "1.5", "1e12", "4294967296", "true", "null", "{\"a\": 1}", "[7]" }) {
+TEST_F(PrefsTest, AValueOfNeitherTypeDefaultsAloneAndIsLoggedByItsKey) {
+    for (const char* bad : {"1.5", "1e12", "4294967296", "true", "null", "{\"a\": 1}", "[7]"}) {
         SCOPED_TRACE(bad);
         fs::remove_all(_folder);
         fs::create_directories(_folder);
         std::ofstream(_folder / "prefs.json", std::ios::binary)
-            << R"({"TrelixStage.Prop.ufo": 9, "TrelixStage.Level": )" << bad << R"(, "TrelixStage.Daily": "20240315"})";
+            << R"({"TrelixStage.Prop.ufo": 9, "TrelixStage.Level": )" << bad
+            << R"(, "TrelixStage.Daily": "20240315"})";
 
         LogCapture log;
         Prefs::Open(_folder.string());
@@ -173,8 +168,7 @@ TEST_F(PrefsTest, AValueOfNeitherTypeDefaultsAloneAndIsLoggedByItsKey)
     }
 }
 
-TEST_F(PrefsTest, ALeftoverFolderInTheTemporaryFilesPlaceIsMovedAsideAndSavesGoOn)
-{
+TEST_F(PrefsTest, ALeftoverFolderInTheTemporaryFilesPlaceIsMovedAsideAndSavesGoOn) {
     Prefs::SetInt("kept", 1);
     ASSERT_TRUE(Prefs::Save());
     fs::create_directories(_folder / "prefs.json.tmp" / "inside");
@@ -185,12 +179,11 @@ TEST_F(PrefsTest, ALeftoverFolderInTheTemporaryFilesPlaceIsMovedAsideAndSavesGoO
     EXPECT_EQ(SetAsideFiles().size(), 1u);
 }
 
-TEST_F(PrefsTest, AFailedWriteKeepsTheValuesAndTheNextSaveRetries)
-{
+TEST_F(PrefsTest, AFailedWriteKeepsTheValuesAndTheNextSaveRetries) {
     Prefs::SetInt("kept", 1);
     ASSERT_TRUE(Prefs::Save());
     // A file size limit makes the write of the temporary file fail (even for root).
-    rlimit limit {};
+    rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
     auto oldHandler = signal(SIGXFSZ, SIG_IGN);
     rlimit tiny = limit;
@@ -207,7 +200,8 @@ TEST_F(PrefsTest, AFailedWriteKeepsTheValuesAndTheNextSaveRetries)
     }
     EXPECT_FALSE(written);
     EXPECT_EQ(Prefs::GetInt("kept"), 2);
-    EXPECT_NE(ReadAll(_folder / "prefs.json").find("\"kept\": 1"), std::string::npos); // the old store is intact
+    EXPECT_NE(ReadAll(_folder / "prefs.json").find("\"kept\": 1"),
+              std::string::npos); // the old store is intact
 
     EXPECT_TRUE(Prefs::Save()); // nothing changed since the failure, yet it writes
     Prefs::Open(_folder.string());
@@ -216,8 +210,7 @@ TEST_F(PrefsTest, AFailedWriteKeepsTheValuesAndTheNextSaveRetries)
 
 // A child process saves again and again and is killed at a random moment; every store found
 // afterwards is one complete save, the last one or the one before.
-TEST_F(PrefsTest, AStoreKilledMidSaveIsTheOldOrTheNewOneNeverBroken)
-{
+TEST_F(PrefsTest, AStoreKilledMidSaveIsTheOldOrTheNewOneNeverBroken) {
     std::mt19937 random(12345);
     constexpr int SavesPerChild = 200;
     int last = -1;
@@ -233,12 +226,12 @@ TEST_F(PrefsTest, AStoreKilledMidSaveIsTheOldOrTheNewOneNeverBroken)
                 Prefs::SetInt("counter", i);
                 Prefs::SetString("payload", Payload(i));
                 Prefs::SetInt("check", -i);
-                if (!Prefs::Save())
-                    _exit(2);
+                if (!Prefs::Save()) _exit(2);
             }
             _exit(0);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);

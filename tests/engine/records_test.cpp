@@ -1,22 +1,21 @@
 #include "engine/assets/JsonRecord.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace records_test {
 
 struct Animal {
-    float x {};
-    float angle {};
+    float x{};
+    float angle{};
     std::string type;
 };
 ENGINE_RECORD(Animal, x, angle, type)
 
 struct Phase {
     std::string name;
-    int count {};
-    bool hard {};
+    int count{};
+    bool hard{};
     std::vector<Animal> animals;
     std::vector<std::vector<float>> grid;
     Animal leader;
@@ -27,38 +26,38 @@ ENGINE_RECORD(Phase, name, count, hard, animals, grid, leader)
 
 using records_test::Phase;
 
-TEST(JsonRecord, FieldsReadWithTheirDefaults)
-{
+TEST(JsonRecord, FieldsReadWithTheirDefaults) {
     struct Case {
         const char* what;
         const char* json;
         std::function<void(const Phase&)> check;
     };
-    const std::vector<Case> cases {
-        { "absent fields", R"({})",
-            [](const Phase& p) {
-                EXPECT_EQ(p.name, "");
-                EXPECT_EQ(p.count, 0);
-                EXPECT_FALSE(p.hard);
-                EXPECT_TRUE(p.animals.empty());
-                EXPECT_TRUE(p.grid.empty());
-                EXPECT_EQ(p.leader.type, "");
-            } },
-        { "unknown fields are ignored, names are case-sensitive", R"({"Name": "x", "extra": {"deep": [1]}, "name": "Difficult"})",
-            [](const Phase& p) { EXPECT_EQ(p.name, "Difficult"); } },
-        { "numbers go through 32-bit floats, whole numbers fill integers", R"({"animals": [{"x": 0.1, "angle": 270},
+    const std::vector<Case> cases{
+        {"absent fields", R"({})",
+         [](const Phase& p) {
+             EXPECT_EQ(p.name, "");
+             EXPECT_EQ(p.count, 0);
+             EXPECT_FALSE(p.hard);
+             EXPECT_TRUE(p.animals.empty());
+             EXPECT_TRUE(p.grid.empty());
+             EXPECT_EQ(p.leader.type, "");
+         }},
+        {"unknown fields are ignored, names are case-sensitive",
+         R"({"Name": "x", "extra": {"deep": [1]}, "name": "Difficult"})",
+         [](const Phase& p) { EXPECT_EQ(p.name, "Difficult"); }},
+        {"numbers go through 32-bit floats, whole numbers fill integers",
+         R"({"animals": [{"x": 0.1, "angle": 270},
                                                    {"x": -1e-3, "angle": 3e38}], "count": 16777216.0, "grid": [[1, 2.5], []]})",
-            [](const Phase& p) {
-                ASSERT_EQ(p.animals.size(), 2u);
-                EXPECT_EQ(p.animals[0].x, 0.1f);
-                EXPECT_EQ(p.animals[0].angle, 270.0f);
-                EXPECT_EQ(p.animals[1].x, -1e-3f);
-                EXPECT_EQ(p.animals[1].angle, 3e38f);
-                EXPECT_EQ(p.count, 16777216);
-                EXPECT_EQ(p.grid, (std::vector<std::vector<float>> { { 1, 2.5f }, {} }));
-            } },
-        { "UTF-8 text", R"({"name": "困难 \u732a"})",
-            [](const Phase& p) { EXPECT_EQ(p.name, "困难 猪"); } },
+         [](const Phase& p) {
+             ASSERT_EQ(p.animals.size(), 2u);
+             EXPECT_EQ(p.animals[0].x, 0.1f);
+             EXPECT_EQ(p.animals[0].angle, 270.0f);
+             EXPECT_EQ(p.animals[1].x, -1e-3f);
+             EXPECT_EQ(p.animals[1].angle, 3e38f);
+             EXPECT_EQ(p.count, 16777216);
+             EXPECT_EQ(p.grid, (std::vector<std::vector<float>>{{1, 2.5f}, {}}));
+         }},
+        {"UTF-8 text", R"({"name": "困难 \u732a"})", [](const Phase& p) { EXPECT_EQ(p.name, "困难 猪"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,11 +68,10 @@ TEST(JsonRecord, FieldsReadWithTheirDefaults)
     }
 }
 
-TEST(JsonRecord, TextThatIsNoJsonObjectIsAnError)
-{
+TEST(JsonRecord, TextThatIsNoJsonObjectIsAnError) {
     // 1e400 overflows a double: the parser reports it as out of range rather than as a parse error.
-    for (const char* text : { "", "not json", "{\"name\": ", "[1, 2]", "\"text\"", "{\"a\": 1} trailing",
-             "{\"count\": 1e400}", "{\"animals\": [{\"x\": -1e400}]}" }) {
+    for (const char* text : {"", "not json", "{\"name\": ", "[1, 2]", "\"text\"", "{\"a\": 1} trailing",
+                             "{\"count\": 1e400}", "{\"animals\": [{\"x\": -1e400}]}"}) {
         SCOPED_TRACE(text);
         std::string error;
         EXPECT_FALSE(engine::ReadRecord<Phase>(text, &error));
@@ -81,22 +79,21 @@ TEST(JsonRecord, TextThatIsNoJsonObjectIsAnError)
     }
 }
 
-TEST(JsonRecord, AFieldOfTheWrongFormIsRefusedByItsPointer)
-{
-    const std::vector<std::pair<const char*, const char*>> cases {
-        { R"({"name": 5})", "/name" },
-        { R"({"name": null})", "/name" },
-        { R"({"count": "7"})", "/count" },
-        { R"({"count": 3.9})", "/count" },
-        { R"({"count": 1e20})", "/count" },
-        { R"({"count": -2147483649})", "/count" },
-        { R"({"hard": 1})", "/hard" },
-        { R"({"animals": {"x": 1}})", "/animals" },
-        { R"({"animals": [{"type": "niu"}, 7]})", "/animals/1" },
-        { R"({"animals": [{"x": "90"}]})", "/animals/0/x" },
-        { R"({"animals": [{"angle": 1e39}]})", "/animals/0/angle" }, // infinite as a 32-bit float
-        { R"({"grid": [[1], [true]]})", "/grid/1/0" },
-        { R"({"leader": [1, 2]})", "/leader" },
+TEST(JsonRecord, AFieldOfTheWrongFormIsRefusedByItsPointer) {
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {R"({"name": 5})", "/name"},
+        {R"({"name": null})", "/name"},
+        {R"({"count": "7"})", "/count"},
+        {R"({"count": 3.9})", "/count"},
+        {R"({"count": 1e20})", "/count"},
+        {R"({"count": -2147483649})", "/count"},
+        {R"({"hard": 1})", "/hard"},
+        {R"({"animals": {"x": 1}})", "/animals"},
+        {R"({"animals": [{"type": "niu"}, 7]})", "/animals/1"},
+        {R"({"animals": [{"x": "90"}]})", "/animals/0/x"},
+        {R"({"animals": [{"angle": 1e39}]})", "/animals/0/angle"}, // infinite as a 32-bit float
+        {R"({"grid": [[1], [true]]})", "/grid/1/0"},
+        {R"({"leader": [1, 2]})", "/leader"},
     };
     for (const auto& [json, pointer] : cases) {
         SCOPED_TRACE(json);

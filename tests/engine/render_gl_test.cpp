@@ -8,11 +8,10 @@
 #include "engine/testing/TempFolder.h"
 #include "engine/text/Font.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -37,9 +36,9 @@ protected:
         display = nullptr;
     }
 
-    void Quad(Texture* texture, Rect r, Color32 color, Material m = Material::Sprite, Vec2 uv0 = { 0, 1 },
-              Vec2 uv1 = { 1, 0 }, StencilMode stencil = StencilMode::Test, std::uint16_t level = 0,
-              float dilate = 0, float outline = 0, Color32 outlineColor = { 0, 0, 0, 0 }) {
+    void Quad(Texture* texture, Rect r, Color32 color, Material m = Material::Sprite, Vec2 uv0 = {0, 1},
+              Vec2 uv1 = {1, 0}, StencilMode stencil = StencilMode::Test, std::uint16_t level = 0,
+              float dilate = 0, float outline = 0, Color32 outlineColor = {0, 0, 0, 0}) {
         Mesh mesh;
         mesh.AddQuad(r.Min(), r.Max(), uv0, uv1, color);
         for (auto& v : mesh.Vertices()) {
@@ -57,7 +56,8 @@ protected:
         item.firstIndex = static_cast<std::uint32_t>(idx.size());
         item.indexCount = 6;
         item.bounds = r;
-        for (auto i : mesh.Indices()) idx.push_back(base + i);
+        for (auto i : mesh.Indices())
+            idx.push_back(base + i);
         list.AddItem(item);
     }
 
@@ -71,14 +71,17 @@ protected:
     // (x, y) with y up from the bottom, as screen points are.
     static Color32 At(const std::vector<std::uint8_t>& px, int x, int y) {
         const std::uint8_t* p = &px[((H - 1 - y) * W + x) * 4];
-        return { p[0], p[1], p[2], p[3] };
+        return {p[0], p[1], p[2], p[3]};
     }
     static int Ink(const std::vector<std::uint8_t>& px, Rect r, int channel = -1) {
         int count = 0;
         for (int y = int(r.y); y < int(r.y + r.height); ++y)
             for (int x = int(r.x); x < int(r.x + r.width); ++x) {
                 Color32 c = At(px, x, y);
-                int v = channel == 0 ? c.r : channel == 1 ? c.g : channel == 2 ? c.b : std::max({ c.r, c.g, c.b });
+                int v = channel == 0   ? c.r
+                        : channel == 1 ? c.g
+                        : channel == 2 ? c.b
+                                       : std::max({c.r, c.g, c.b});
                 count += v > 128;
             }
         return count;
@@ -106,17 +109,17 @@ TEST_F(RenderGl, SpritesAreTintedAndBlended) {
     checker.SetPixel(0, 0, Color(1, 1, 1, 1));
     checker.SetPixel(1, 0, Color(0, 0, 1, 1));
     checker.SetFilter(TextureFilter::Point);
-    Quad(nullptr, { 10, 10, 40, 40 }, Color32 { 255, 0, 0, 255 });
-    Quad(&checker, { 60, 10, 40, 40 }, Color32 { 255, 255, 255, 255 });
-    Quad(nullptr, { 30, 30, 40, 40 }, Color32 { 0, 255, 0, 128 }); // half-transparent green on top
+    Quad(nullptr, {10, 10, 40, 40}, Color32{255, 0, 0, 255});
+    Quad(&checker, {60, 10, 40, 40}, Color32{255, 255, 255, 255});
+    Quad(nullptr, {30, 30, 40, 40}, Color32{0, 255, 0, 128}); // half-transparent green on top
     auto px = Draw();
-    EXPECT_EQ(At(px, 15, 15), (Color32 { 255, 0, 0, 255 }));
-    EXPECT_EQ(At(px, 70, 15), (Color32 { 255, 255, 255, 255 })); // left texel
-    EXPECT_EQ(At(px, 90, 15), (Color32 { 0, 0, 255, 255 }));     // right texel
+    EXPECT_EQ(At(px, 15, 15), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(At(px, 70, 15), (Color32{255, 255, 255, 255})); // left texel
+    EXPECT_EQ(At(px, 90, 15), (Color32{0, 0, 255, 255}));     // right texel
     Color32 mixed = At(px, 40, 40);
     EXPECT_NEAR(mixed.r, 127, 2);
     EXPECT_NEAR(mixed.g, 128, 2);
-    EXPECT_EQ(At(px, 150, 110), (Color32 { 0, 0, 0, 255 }));
+    EXPECT_EQ(At(px, 150, 110), (Color32{0, 0, 0, 255}));
 }
 
 TEST_F(RenderGl, DistanceFieldTextGrowsWithBoldAndGetsAnOutline) {
@@ -124,15 +127,15 @@ TEST_F(RenderGl, DistanceFieldTextGrowsWithBoldAndGetsAnOutline) {
     const Glyph* g = font->GetGlyph(U'中');
     ASSERT_TRUE(g);
     Texture* atlas = font->Atlas(g->atlas);
-    const Rect quad { 20, 20, g->plane.width, g->plane.height };
-    const Rect area { 0, 0, 110, H };
-    Quad(atlas, quad, Color32 { 255, 255, 255, 255 }, Material::DistanceField, g->uvMin, g->uvMax);
+    const Rect quad{20, 20, g->plane.width, g->plane.height};
+    const Rect area{0, 0, 110, H};
+    Quad(atlas, quad, Color32{255, 255, 255, 255}, Material::DistanceField, g->uvMin, g->uvMax);
     int normal = Ink(Draw(), area);
-    Quad(atlas, quad, Color32 { 255, 255, 255, 255 }, Material::DistanceField, g->uvMin, g->uvMax,
+    Quad(atlas, quad, Color32{255, 255, 255, 255}, Material::DistanceField, g->uvMin, g->uvMax,
          StencilMode::Test, 0, 0.12f);
     int bold = Ink(Draw(), area);
-    Quad(atlas, quad, Color32 { 255, 255, 255, 255 }, Material::DistanceField, g->uvMin, g->uvMax,
-         StencilMode::Test, 0, 0, 0.2f, Color32 { 255, 0, 0, 255 });
+    Quad(atlas, quad, Color32{255, 255, 255, 255}, Material::DistanceField, g->uvMin, g->uvMax,
+         StencilMode::Test, 0, 0, 0.2f, Color32{255, 0, 0, 255});
     auto outlined = Draw();
     EXPECT_GT(normal, 300);
     EXPECT_GT(bold, normal * 1.15);
@@ -146,27 +149,27 @@ TEST_F(RenderGl, DistanceFieldTextGrowsWithBoldAndGetsAnOutline) {
     EXPECT_GT(red, normal / 3);
     EXPECT_EQ(Ink(outlined, area, 1), normal);
     // Nothing outside the glyph's quad.
-    EXPECT_EQ(Ink(outlined, { 0, 0, 18, H }), 0);
+    EXPECT_EQ(Ink(outlined, {0, 0, 18, H}), 0);
 }
 
 TEST_F(RenderGl, StencilMaskClipsWhatItCovers) {
     // Mask over [40, 80) x [40, 80); a large quad inside it; then an unmasked quad after the pop.
-    Quad(nullptr, { 40, 40, 40, 40 }, Color32 { 0, 0, 255, 255 }, Material::Sprite, { 0, 1 }, { 1, 0 },
+    Quad(nullptr, {40, 40, 40, 40}, Color32{0, 0, 255, 255}, Material::Sprite, {0, 1}, {1, 0},
          StencilMode::Push, 1);
-    Quad(nullptr, { 0, 0, 160, 120 }, Color32 { 255, 0, 0, 255 }, Material::Sprite, { 0, 1 }, { 1, 0 },
+    Quad(nullptr, {0, 0, 160, 120}, Color32{255, 0, 0, 255}, Material::Sprite, {0, 1}, {1, 0},
          StencilMode::Test, 1);
-    Quad(nullptr, { 40, 40, 40, 40 }, Color32 { 0, 0, 255, 255 }, Material::Sprite, { 0, 1 }, { 1, 0 },
+    Quad(nullptr, {40, 40, 40, 40}, Color32{0, 0, 255, 255}, Material::Sprite, {0, 1}, {1, 0},
          StencilMode::Pop, 1);
-    Quad(nullptr, { 100, 0, 20, 20 }, Color32 { 0, 255, 0, 255 });
+    Quad(nullptr, {100, 0, 20, 20}, Color32{0, 255, 0, 255});
     auto px = Draw();
-    EXPECT_EQ(At(px, 60, 60), (Color32 { 255, 0, 0, 255 }));   // masked content
-    EXPECT_EQ(At(px, 20, 20), (Color32 { 0, 0, 0, 255 }));     // clipped away
-    EXPECT_EQ(At(px, 110, 10), (Color32 { 0, 255, 0, 255 }));  // after the mask, no clipping
-    EXPECT_EQ(Ink(px, { 0, 0, 160, 120 }, 0), 40 * 40);
+    EXPECT_EQ(At(px, 60, 60), (Color32{255, 0, 0, 255}));  // masked content
+    EXPECT_EQ(At(px, 20, 20), (Color32{0, 0, 0, 255}));    // clipped away
+    EXPECT_EQ(At(px, 110, 10), (Color32{0, 255, 0, 255})); // after the mask, no clipping
+    EXPECT_EQ(Ink(px, {0, 0, 160, 120}, 0), 40 * 40);
 }
 
 TEST_F(RenderGl, ScreenshotPngReadsBackTheFrame) {
-    Quad(nullptr, { 0, 0, 80, 120 }, Color32 { 255, 128, 0, 255 });
+    Quad(nullptr, {0, 0, 80, 120}, Color32{255, 128, 0, 255});
     auto px = Draw();
     engine::testing::TempFolder dir("trelix-render-test-");
     auto file = dir.Path() / "frame.png";
@@ -186,8 +189,8 @@ TEST_F(RenderGl, TransparentTexelsLeaveNoDarkFringe) {
     Texture edge("edge", 2, 1);
     edge.SetPixel(0, 0, Color(0, 0, 0, 0));
     edge.SetPixel(1, 0, Color(1, 1, 1, 1));
-    Quad(nullptr, { 0, 0, 160, 120 }, Color32 { 255, 0, 0, 255 });
-    Quad(&edge, { 0, 0, 160, 120 }, Color32 { 255, 255, 255, 255 });
+    Quad(nullptr, {0, 0, 160, 120}, Color32{255, 0, 0, 255});
+    Quad(&edge, {0, 0, 160, 120}, Color32{255, 255, 255, 255});
     auto px = Draw();
     Color32 middle = At(px, 80, 60);
     EXPECT_EQ(middle.r, 255);
@@ -202,12 +205,13 @@ TEST_F(RenderGl, TrilinearPicturesStayEvenWhenDrawnFarBelowTheirSize) {
     auto stripes = [](TextureFilter filter) {
         auto t = std::make_unique<Texture>("stripes", 128, 128);
         for (int y = 0; y < 128; ++y)
-            for (int x = 0; x < 128; ++x) t->SetPixel(x, y, x % 2 ? Color::White() : Color(0, 0, 0, 1));
+            for (int x = 0; x < 128; ++x)
+                t->SetPixel(x, y, x % 2 ? Color::White() : Color(0, 0, 0, 1));
         t->SetFilter(filter);
         return t;
     };
     auto spread = [&](Texture& t) {
-        Quad(&t, { 10, 10, 37, 37 }, Color32 { 255, 255, 255, 255 });
+        Quad(&t, {10, 10, 37, 37}, Color32{255, 255, 255, 255});
         auto px = Draw();
         int lo = 255, hi = 0;
         for (int y = 12; y < 45; ++y)

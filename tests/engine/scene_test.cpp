@@ -140,7 +140,8 @@ TEST_F(SceneTest, AFaultNamesTheFileAndThePlace) {
     };
     const Case cases[] = {
         {"{ \"nodes\": [ ", "bad.json: [json.exception.parse_error"},
-        {R"({ "nodes": [ { "name": "a", "position": [1e400, 0] } ] })", "bad.json: [json.exception.out_of_range"},
+        {R"({ "nodes": [ { "name": "a", "position": [1e400, 0] } ] })",
+         "bad.json: [json.exception.out_of_range"},
         {"[]", "bad.json: /: expected an object with a \"nodes\" list"},
         {R"({ "nodes": [ { "active": true } ] })", "bad.json: /nodes/0/name: expected the node's name"},
         {R"({ "nodes": [ { "name": "a", "sizeDelta": [1] } ] })",

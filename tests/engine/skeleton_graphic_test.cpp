@@ -10,9 +10,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <optional>
 
 using namespace engine;
@@ -44,7 +43,9 @@ protected:
     std::shared_ptr<SkeletonData> data;
 };
 
-std::vector<Vec2> Positions(SkeletonGraphic& g) { return g.GeneratedMesh().positions; }
+std::vector<Vec2> Positions(SkeletonGraphic& g) {
+    return g.GeneratedMesh().positions;
+}
 
 } // namespace
 
@@ -93,7 +94,8 @@ TEST_F(SkeletonGraphicTest, ReducedModeAdvancesEveryFrameButRebuildsOnlyOnReques
 
     reduced->RebuildMesh();
     EXPECT_EQ(reduced->MeshBuildCount(), builds + 1);
-    EXPECT_EQ(Positions(*reduced), Positions(*full)) << "the rebuilt pose is the current one, not a stale one";
+    EXPECT_EQ(Positions(*reduced), Positions(*full))
+        << "the rebuilt pose is the current one, not a stale one";
 
     reduced->SetUpdateMode(SkeletonUpdateMode::Full);
     harness->Frames(1);
@@ -148,7 +150,7 @@ TEST(SkeletonScreenshot, DrawsInTheUiTreeMidAnimation) {
     Node* canvasNode = Node::Create("Canvas");
     canvasNode->AddComponent<Canvas>()->UpdateRoot();
     Node* node = Node::Create("Probe", canvasNode);
-    node->SetSizeDelta({ 300, 300 });
+    node->SetSizeDelta({300, 300});
     node->SetLocalScale(2);
     auto* g = node->AddComponent<SkeletonGraphic>();
     g->SetSkeletonData(Resources::Load<SkeletonData>("skeleton/probe/probe"));
@@ -169,17 +171,19 @@ TEST(SkeletonScreenshot, DrawsInTheUiTreeMidAnimation) {
         int x = static_cast<int>(std::lround(width / 2.0f + units.x * 2));
         int y = static_cast<int>(std::lround(height / 2.0f + units.y * 2));
         const std::uint8_t* p = &pixels[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
-        return Color32 { p[0], p[1], p[2], p[3] };
+        return Color32{p[0], p[1], p[2], p[3]};
     };
     auto near = [](Color32 c, unsigned rgb) {
         Color want = Color::FromHex(rgb);
-        return std::abs(c.r - want.r * 255) < 24 && std::abs(c.g - want.g * 255) < 24 && std::abs(c.b - want.b * 255) < 24;
+        return std::abs(c.r - want.r * 255) < 24 && std::abs(c.g - want.g * 255) < 24 &&
+               std::abs(c.b - want.b * 255) < 24;
     };
     // At 0.4 s the body is scaled (1.048, 0.952), so the head (a disc of radius 35 × 28/32 in its
     // picture) sits at 0.952 × (70 + 9.6) with its top at about 105; unraised it would end at 96.
     // armL has turned to +18 degrees, which lowers the far end of the arm.
-    EXPECT_TRUE(near(at({ 0, -20 }), 0x3b7dd8)) << "body";
-    EXPECT_TRUE(near(at({ 0, 101 }), 0xf2a93b)) << "head, raised";
-    EXPECT_TRUE(near(at({ -40 - 45 * std::cos(0.314f), 20 - 45 * std::sin(0.314f) }), 0x45b36b)) << "left arm, turned";
-    EXPECT_TRUE(near(at({ 0, -75 }), 0x000000)) << "the transparent badge draws nothing";
+    EXPECT_TRUE(near(at({0, -20}), 0x3b7dd8)) << "body";
+    EXPECT_TRUE(near(at({0, 101}), 0xf2a93b)) << "head, raised";
+    EXPECT_TRUE(near(at({-40 - 45 * std::cos(0.314f), 20 - 45 * std::sin(0.314f)}), 0x45b36b))
+        << "left arm, turned";
+    EXPECT_TRUE(near(at({0, -75}), 0x000000)) << "the transparent badge draws nothing";
 }

@@ -5,10 +5,9 @@
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <functional>
 
 using engine::AnimationState;
 using engine::Skeleton;
@@ -20,8 +19,8 @@ namespace {
 
 // A 64 x 32 atlas and one stand-alone image exist; nothing else does.
 std::optional<std::pair<int, int>> Pictures(const std::string& path) {
-    if (path == "Test/atlas") return std::pair { 64, 32 };
-    if (path == "Test/eye") return std::pair { 8, 8 };
+    if (path == "Test/atlas") return std::pair{64, 32};
+    if (path == "Test/eye") return std::pair{8, 8};
     return std::nullopt;
 }
 
@@ -97,7 +96,7 @@ TEST(SkeletonData, ParsesBonesSlotsAttachmentsAndDefaults) {
     EXPECT_FLOAT_EQ(hand.uvs[2].x, 63.5f / 64); // upper-right corner
     EXPECT_FLOAT_EQ(hand.uvs[2].y, 16.5f / 32);
     const auto& eye = data->Attachments()[static_cast<size_t>(data->FindAttachment("eye"))];
-    EXPECT_EQ(eye.uvs[1], (engine::Vec2 { 0, 0 })) << "a whole image is drawn edge to edge";
+    EXPECT_EQ(eye.uvs[1], (engine::Vec2{0, 0})) << "a whole image is drawn edge to edge";
     ASSERT_EQ(data->Pages().size(), 2u);
     EXPECT_EQ(data->Pages()[0].path, "Test/atlas");
     // Without "duration" an animation lasts until its last key.
@@ -112,26 +111,56 @@ TEST(SkeletonData, RejectsInvalidFilesNamingTheFileAndTheItem) {
         const char* message;
     };
     const Case cases[] = {
-        { "unknown parent", [](json& j) { j["bones"][2]["parent"] = "leg"; }, "bone 'arm': parent 'leg' is not an earlier bone" },
-        { "parent after child", [](json& j) { j["bones"][1]["parent"] = "arm"; }, "bone 'body': parent 'arm' is not an earlier bone" },
-        { "second root", [](json& j) { j["bones"][1].erase("parent"); }, "bone 'body': has no parent" },
-        { "duplicate bone", [](json& j) { j["bones"][2]["name"] = "body"; }, "bone 'body': appears twice" },
-        { "no bones", [](json& j) { j["bones"] = json::array(); }, "bones: a skeleton needs at least one bone" },
-        { "slot's bone missing", [](json& j) { j["slots"][0]["bone"] = "tail"; }, "slot 'body': bone 'tail' does not exist" },
-        { "slot's attachment missing", [](json& j) { j["slots"][0]["attachment"] = "hat"; }, "slot 'body': attachment 'hat' does not exist" },
-        { "bad colour", [](json& j) { j["slots"][0]["color"] = "red"; }, "slot 'body': \"color\" 'red' is not a colour" },
-        { "number as text", [](json& j) { j["bones"][1]["x"] = "3"; }, "bone 'body': \"x\" is not a number" },
-        { "region outside atlas", [](json& j) { j["attachments"]["torso"]["region"] = { 40, 0, 32, 32 }; }, "attachment 'torso': \"region\" lies outside the atlas (64 x 32 pixels)" },
-        { "missing image", [](json& j) { j["attachments"]["eye"]["image"] = "Test/nose"; }, "attachment 'eye': picture 'Test/nose' is missing" },
-        { "missing atlas", [](json& j) { j["atlas"] = "Test/none"; }, "atlas: picture 'Test/none' is missing" },
-        { "region and image", [](json& j) { j["attachments"]["eye"]["region"] = { 0, 0, 1, 1 }; }, "attachment 'eye': needs exactly one of" },
-        { "zero size", [](json& j) { j["attachments"]["eye"]["width"] = 0; }, "attachment 'eye': needs a positive" },
-        { "timeline bone missing", [](json& j) { j["animations"]["once"]["bones"]["leg"] = json::object(); }, "animation 'once' bone 'leg': no such bone" },
-        { "timeline slot missing", [](json& j) { j["animations"]["walk"]["slots"]["tail"] = json::object(); }, "animation 'walk' slot 'tail': no such slot" },
-        { "unknown timeline", [](json& j) { j["animations"]["once"]["bones"]["arm"]["shear"] = json::array(); }, "unknown timeline 'shear'" },
-        { "unsorted keys", [](json& j) { auto& keys = j["animations"]["once"]["bones"]["arm"]["rotate"]; keys[0]["time"] = 0.5; keys[1]["time"] = 0; }, "animation 'once' bone 'arm' rotate key 1: keys are not sorted by time" },
-        { "key without time", [](json& j) { j["animations"]["once"]["bones"]["arm"]["rotate"][0].erase("time"); }, "rotate key 0: has no \"time\"" },
-        { "unknown curve", [](json& j) { j["animations"]["walk"]["bones"]["body"]["scale"][0]["curve"] = "bezier"; }, "scale key 0: unknown curve 'bezier'" },
+        {"unknown parent", [](json& j) { j["bones"][2]["parent"] = "leg"; },
+         "bone 'arm': parent 'leg' is not an earlier bone"},
+        {"parent after child", [](json& j) { j["bones"][1]["parent"] = "arm"; },
+         "bone 'body': parent 'arm' is not an earlier bone"},
+        {"second root", [](json& j) { j["bones"][1].erase("parent"); }, "bone 'body': has no parent"},
+        {"duplicate bone", [](json& j) { j["bones"][2]["name"] = "body"; }, "bone 'body': appears twice"},
+        {"no bones", [](json& j) { j["bones"] = json::array(); },
+         "bones: a skeleton needs at least one bone"},
+        {"slot's bone missing", [](json& j) { j["slots"][0]["bone"] = "tail"; },
+         "slot 'body': bone 'tail' does not exist"},
+        {"slot's attachment missing", [](json& j) { j["slots"][0]["attachment"] = "hat"; },
+         "slot 'body': attachment 'hat' does not exist"},
+        {"bad colour", [](json& j) { j["slots"][0]["color"] = "red"; },
+         "slot 'body': \"color\" 'red' is not a colour"},
+        {"number as text", [](json& j) { j["bones"][1]["x"] = "3"; }, "bone 'body': \"x\" is not a number"},
+        {"region outside atlas",
+         [](json& j) {
+             j["attachments"]["torso"]["region"] = {40, 0, 32, 32};
+         },
+         "attachment 'torso': \"region\" lies outside the atlas (64 x 32 pixels)"},
+        {"missing image", [](json& j) { j["attachments"]["eye"]["image"] = "Test/nose"; },
+         "attachment 'eye': picture 'Test/nose' is missing"},
+        {"missing atlas", [](json& j) { j["atlas"] = "Test/none"; }, "atlas: picture 'Test/none' is missing"},
+        {"region and image",
+         [](json& j) {
+             j["attachments"]["eye"]["region"] = {0, 0, 1, 1};
+         },
+         "attachment 'eye': needs exactly one of"},
+        {"zero size", [](json& j) { j["attachments"]["eye"]["width"] = 0; },
+         "attachment 'eye': needs a positive"},
+        {"timeline bone missing", [](json& j) { j["animations"]["once"]["bones"]["leg"] = json::object(); },
+         "animation 'once' bone 'leg': no such bone"},
+        {"timeline slot missing", [](json& j) { j["animations"]["walk"]["slots"]["tail"] = json::object(); },
+         "animation 'walk' slot 'tail': no such slot"},
+        {"unknown timeline",
+         [](json& j) { j["animations"]["once"]["bones"]["arm"]["shear"] = json::array(); },
+         "unknown timeline 'shear'"},
+        {"unsorted keys",
+         [](json& j) {
+             auto& keys = j["animations"]["once"]["bones"]["arm"]["rotate"];
+             keys[0]["time"] = 0.5;
+             keys[1]["time"] = 0;
+         },
+         "animation 'once' bone 'arm' rotate key 1: keys are not sorted by time"},
+        {"key without time",
+         [](json& j) { j["animations"]["once"]["bones"]["arm"]["rotate"][0].erase("time"); },
+         "rotate key 0: has no \"time\""},
+        {"unknown curve",
+         [](json& j) { j["animations"]["walk"]["bones"]["body"]["scale"][0]["curve"] = "bezier"; },
+         "scale key 0: unknown curve 'bezier'"},
     };
     for (const Case& c : cases) {
         json doc = Fixture();
@@ -160,15 +189,15 @@ TEST(AnimationState, SamplesKeysAtTimes) {
         bool eyeShown;
     };
     const Case cases[] = {
-        { "first key", false, 0.0f, { 0, 10 }, 90, { 1, 1 }, 0, true },
-        { "before a late first key", false, 0.25f, { 2.5f, 15 }, 90, { 1.125f, 0.9375f }, 0.125f, true },
-        { "linear between keys", false, 0.5f, { 5, 20 }, 90, { 1.25f, 0.875f }, 0.25f, true },
-        { "on a stepped key", false, 1.0f, { 10, 30 }, 67.5f, { 1.5f, 0.75f }, 0.5f, true },
-        { "held by a stepped key", false, 1.75f, { 10, 30 }, 33.75f, { 1.875f, 0.5625f }, 0.875f, false },
-        { "after the last key", false, 2.75f, { 30, 10 }, 0, { 2, 0.5f }, 1, false },
-        { "past the end, not looping", false, 7.0f, { 30, 10 }, 0, { 2, 0.5f }, 1, false },
-        { "looping wraps by duration", true, 3.5f, { 5, 20 }, 90, { 1.25f, 0.875f }, 0.25f, true },
-        { "looping at exactly the duration", true, 6.0f, { 0, 10 }, 90, { 1, 1 }, 0, true },
+        {"first key", false, 0.0f, {0, 10}, 90, {1, 1}, 0, true},
+        {"before a late first key", false, 0.25f, {2.5f, 15}, 90, {1.125f, 0.9375f}, 0.125f, true},
+        {"linear between keys", false, 0.5f, {5, 20}, 90, {1.25f, 0.875f}, 0.25f, true},
+        {"on a stepped key", false, 1.0f, {10, 30}, 67.5f, {1.5f, 0.75f}, 0.5f, true},
+        {"held by a stepped key", false, 1.75f, {10, 30}, 33.75f, {1.875f, 0.5625f}, 0.875f, false},
+        {"after the last key", false, 2.75f, {30, 10}, 0, {2, 0.5f}, 1, false},
+        {"past the end, not looping", false, 7.0f, {30, 10}, 0, {2, 0.5f}, 1, false},
+        {"looping wraps by duration", true, 3.5f, {5, 20}, 90, {1.25f, 0.875f}, 0.25f, true},
+        {"looping at exactly the duration", true, 6.0f, {0, 10}, 90, {1, 1}, 0, true},
     };
     for (const Case& c : cases) {
         AnimationState state(data);
@@ -199,7 +228,7 @@ TEST(AnimationState, SwitchingAnimationsReturnsUnkeyedValuesToTheSetupPose) {
     ASSERT_NE(skeleton.Bones()[1].position.x, 0);
     state.SetAnimation(0, "once", false);
     state.Apply(skeleton);
-    EXPECT_EQ(skeleton.Bones()[1].position, (engine::Vec2 { 0, 10 }));
+    EXPECT_EQ(skeleton.Bones()[1].position, (engine::Vec2{0, 10}));
     EXPECT_EQ(skeleton.Slots()[1].color, data->Slots()[1].color);
     EXPECT_GE(skeleton.Slots()[2].attachment, 0);
 }
@@ -252,10 +281,10 @@ TEST(Skeleton, MeshFollowsTheBoneHierarchyInDrawOrder) {
     // Hand: centred at x 5 in arm space, arm scaled 2 on x, at (0, 30) once body has turned.
     // Hand space (rotated 90): its 10 x 4 quad spans 4 x 10 in arm space, 8 x 10 after the scale,
     // then the quarter turn of body makes it 10 wide and 8 high around (0, 30 + 2 * 5).
-    engine::Vec2 mn { 1e9f, 1e9f }, mx { -1e9f, -1e9f };
+    engine::Vec2 mn{1e9f, 1e9f}, mx{-1e9f, -1e9f};
     for (int i = 4; i < 8; ++i) {
-        mn = { std::min(mn.x, mesh.positions[i].x), std::min(mn.y, mesh.positions[i].y) };
-        mx = { std::max(mx.x, mesh.positions[i].x), std::max(mx.y, mesh.positions[i].y) };
+        mn = {std::min(mn.x, mesh.positions[i].x), std::min(mn.y, mesh.positions[i].y)};
+        mx = {std::max(mx.x, mesh.positions[i].x), std::max(mx.y, mesh.positions[i].y)};
     }
     EXPECT_NEAR(mn.x, -5, 1e-4);
     EXPECT_NEAR(mx.x, 5, 1e-4);
@@ -280,9 +309,10 @@ TEST(Skeleton, VisibleBoundsLeaveOutVerticesWithZeroAlpha) {
     EXPECT_EQ(mesh.positions.size(), 12u) << "a transparent slot keeps its vertices";
     auto bounds = mesh.VisibleBounds();
     ASSERT_TRUE(bounds);
-    EXPECT_EQ(*bounds, (engine::Rect { -10, -10, 20, 40 }));
+    EXPECT_EQ(*bounds, (engine::Rect{-10, -10, 20, 40}));
 
-    for (auto& slot : skeleton.Slots()) slot.color.a = 0;
+    for (auto& slot : skeleton.Slots())
+        slot.color.a = 0;
     skeleton.BuildMesh(mesh);
     EXPECT_FALSE(mesh.VisibleBounds()) << "nothing visible is no bounds, not a zero rectangle";
 }

@@ -3,10 +3,9 @@
 
 #include "engine/text/DistanceField.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -18,7 +17,8 @@ std::vector<std::uint8_t> Rasterise(int w, int h, const std::function<bool(float
         for (int x = 0; x < w; ++x) {
             int hits = 0;
             for (int sy = 0; sy < 16; ++sy)
-                for (int sx = 0; sx < 16; ++sx) hits += inside(x + (sx + 0.5f) / 16, y + (sy + 0.5f) / 16);
+                for (int sx = 0; sx < 16; ++sx)
+                    hits += inside(x + (sx + 0.5f) / 16, y + (sy + 0.5f) / 16);
             out[y * w + x] = static_cast<std::uint8_t>(std::lround(hits * 255.0 / 256));
         }
     return out;
@@ -35,7 +35,7 @@ void ExpectField(int w, int h, int spread, const std::function<bool(float, float
     for (int y = 0; y < gh; ++y)
         for (int x = 0; x < gw; ++x) {
             float expected = signedDistance(x - spread + 0.5f, y - spread + 0.5f); // positive inside
-            if (std::fabs(expected) > spread - 1) continue;                       // saturated range
+            if (std::fabs(expected) > spread - 1) continue;                        // saturated range
             float got = (field[y * gw + x] - 127.5f) * spread / 127.5f;
             worst = std::max(worst, std::fabs(got - expected));
         }
@@ -46,8 +46,9 @@ void ExpectField(int w, int h, int spread, const std::function<bool(float, float
 
 TEST(DistanceField, MatchesExactDistancesOfADisc) {
     const float cx = 20.3f, cy = 19.6f, r = 13.2f;
-    ExpectField(40, 40, 6, [&](float x, float y) { return std::hypot(x - cx, y - cy) < r; },
-                [&](float x, float y) { return r - std::hypot(x - cx, y - cy); });
+    ExpectField(
+        40, 40, 6, [&](float x, float y) { return std::hypot(x - cx, y - cy) < r; },
+        [&](float x, float y) { return r - std::hypot(x - cx, y - cy); });
 }
 
 TEST(DistanceField, MatchesExactDistancesOfARectangleWithCorners) {
@@ -57,5 +58,6 @@ TEST(DistanceField, MatchesExactDistancesOfARectangleWithCorners) {
         if (dx <= 0 && dy <= 0) return -std::max(dx, dy);
         return -std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f));
     };
-    ExpectField(36, 26, 6, [&](float x, float y) { return x > x0 && x < x1 && y > y0 && y < y1; }, sdf);
+    ExpectField(
+        36, 26, 6, [&](float x, float y) { return x > x0 && x < x1 && y > y0 && y < y1; }, sdf);
 }

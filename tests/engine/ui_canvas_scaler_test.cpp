@@ -5,9 +5,8 @@
 #include "engine/testing/Harness.h"
 #include "engine/ui/Canvas.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -20,24 +19,24 @@ TEST(CanvasScaler, FactorForThreeScreens) {
     };
     const Case cases[] = {
         // Width decides (the game's setting): a phone, a tall phone, a tablet.
-        { { 1080, 1920 }, ScreenMatchMode::MatchWidthOrHeight, 0, 1080.0f / 750 },
-        { { 1080, 2400 }, ScreenMatchMode::MatchWidthOrHeight, 0, 1080.0f / 750 },
-        { { 1536, 2048 }, ScreenMatchMode::MatchWidthOrHeight, 0, 1536.0f / 750 },
+        {{1080, 1920}, ScreenMatchMode::MatchWidthOrHeight, 0, 1080.0f / 750},
+        {{1080, 2400}, ScreenMatchMode::MatchWidthOrHeight, 0, 1080.0f / 750},
+        {{1536, 2048}, ScreenMatchMode::MatchWidthOrHeight, 0, 1536.0f / 750},
         // Height decides.
-        { { 1080, 1920 }, ScreenMatchMode::MatchWidthOrHeight, 1, 1920.0f / 1334 },
-        { { 1536, 2048 }, ScreenMatchMode::MatchWidthOrHeight, 1, 2048.0f / 1334 },
+        {{1080, 1920}, ScreenMatchMode::MatchWidthOrHeight, 1, 1920.0f / 1334},
+        {{1536, 2048}, ScreenMatchMode::MatchWidthOrHeight, 1, 2048.0f / 1334},
         // Halfway blends geometrically.
-        { { 1080, 2400 }, ScreenMatchMode::MatchWidthOrHeight, 0.5f, std::sqrt(1080.0f / 750 * 2400.0f / 1334) },
+        {{1080, 2400}, ScreenMatchMode::MatchWidthOrHeight, 0.5f, std::sqrt(1080.0f / 750 * 2400.0f / 1334)},
         // Expand fits the whole reference, Shrink fills the screen.
-        { { 1536, 2048 }, ScreenMatchMode::Expand, 0, 2048.0f / 1334 },
-        { { 1536, 2048 }, ScreenMatchMode::Shrink, 0, 1536.0f / 750 },
+        {{1536, 2048}, ScreenMatchMode::Expand, 0, 2048.0f / 1334},
+        {{1536, 2048}, ScreenMatchMode::Shrink, 0, 1536.0f / 750},
     };
     engine::testing::Harness h;
     Node* node = Node::Create("Canvas");
     auto* canvas = node->AddComponent<Canvas>();
     auto* scaler = node->AddComponent<CanvasScaler>();
     scaler->SetScaleMode(ScaleMode::ScaleWithScreenSize);
-    scaler->SetReferenceResolution({ 750, 1334 });
+    scaler->SetReferenceResolution({750, 1334});
     for (const auto& c : cases) {
         scaler->SetScreenMatchMode(c.mode);
         scaler->SetMatchWidthOrHeight(c.match);
@@ -59,11 +58,11 @@ TEST(CanvasScaler, RootCanvasUnderAScaledParentStillCoversTheScreen) {
     engine::testing::Harness h;
     Node* app = Node::Create("App");
     app->SetLocalScale(3);
-    app->SetAnchoredPosition({ 40, -70 });
+    app->SetAnchoredPosition({40, -70});
     Node* node = Node::Create("Overlay", app);
     auto* canvas = node->AddComponent<Canvas>();
     node->AddComponent<CanvasScaler>()->SetScaleMode(ScaleMode::ScaleWithScreenSize);
-    node->GetComponent<CanvasScaler>()->SetReferenceResolution({ 750, 1334 });
+    node->GetComponent<CanvasScaler>()->SetReferenceResolution({750, 1334});
     Application::SetScreenSize(375, 667);
     Canvas::ForceUpdateCanvases();
     EXPECT_NEAR(canvas->ScaleFactor(), 0.5f, 1e-5f);

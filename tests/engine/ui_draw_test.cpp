@@ -47,14 +47,15 @@ float PolygonArea(const Mesh& mesh) {
 struct DrawTest : ::testing::Test {
     engine::testing::Harness h;
     DrawList list;
-    void Build() { CanvasRenderer::BuildDrawList(list, { 750, 1334 }); }
+    void Build() { CanvasRenderer::BuildDrawList(list, {750, 1334}); }
 };
 
 } // namespace
 
 TEST_F(DrawTest, BoardOfSixtyAnimalsDrawsInAFewCalls) {
     Node* root = &MakeCanvas("Canvas")->GetNode();
-    auto tile = SolidSprite("tile", 8, 8), animal = SolidSprite("animal", 8, 8), badge = SolidSprite("badge", 8, 8);
+    auto tile = SolidSprite("tile", 8, 8), animal = SolidSprite("animal", 8, 8),
+         badge = SolidSprite("badge", 8, 8);
     auto font = TestFont();
     for (int i = 0; i < 60; ++i) {
         float x = float(i % 6) * 120 + 15, y = float(i / 6) * 130 + 20;
@@ -78,17 +79,17 @@ TEST_F(DrawTest, ImagesKeepAspectAndFillPartly) {
     Image* wide = MakeImage("wide", root, 0, 0, 100, 100);
     wide->SetSprite(SolidSprite("wide", 200, 100));
     wide->SetPreserveAspect(true);
-    wide->GetNode().SetPivot({ 0.5f, 0.5f });
-    EXPECT_EQ(wide->DrawingRect(), (Rect { -50, -25, 100, 50 }));
-    wide->GetNode().SetPivot({ 0, 0 }); // shrinks toward the pivot
-    EXPECT_EQ(wide->DrawingRect(), (Rect { 0, 0, 100, 50 }));
-    EXPECT_EQ(wide->GetMesh().Bounds(), (Rect { 0, 0, 100, 50 }));
+    wide->GetNode().SetPivot({0.5f, 0.5f});
+    EXPECT_EQ(wide->DrawingRect(), (Rect{-50, -25, 100, 50}));
+    wide->GetNode().SetPivot({0, 0}); // shrinks toward the pivot
+    EXPECT_EQ(wide->DrawingRect(), (Rect{0, 0, 100, 50}));
+    EXPECT_EQ(wide->GetMesh().Bounds(), (Rect{0, 0, 100, 50}));
 
     Image* bar = MakeImage("bar", root, 0, 200, 200, 20);
     bar->SetType(ImageType::Filled);
     bar->SetFillMethod(FillMethod::Horizontal);
     bar->SetFillAmount(0.25f);
-    EXPECT_EQ(bar->GetMesh().Bounds(), (Rect { 0, 0, 50, 20 }));
+    EXPECT_EQ(bar->GetMesh().Bounds(), (Rect{0, 0, 50, 20}));
     bar->SetFillAmount(2); // clamped
     EXPECT_EQ(bar->FillAmount(), 1);
 
@@ -97,7 +98,7 @@ TEST_F(DrawTest, ImagesKeepAspectAndFillPartly) {
     dial->SetFillMethod(FillMethod::Radial360);
     dial->SetFillOrigin(2); // from the top, clockwise
     // Whole eighths of a square sweep whole triangles: area grows with the angle there.
-    for (float amount : { 0.125f, 0.25f, 0.75f, 1.0f }) {
+    for (float amount : {0.125f, 0.25f, 0.75f, 1.0f}) {
         dial->SetFillAmount(amount);
         EXPECT_NEAR(PolygonArea(dial->GetMesh()), 10000 * amount, 1) << amount;
     }
@@ -129,15 +130,17 @@ TEST_F(DrawTest, MasksRaiseTheStencilLevelAndCullWhatLiesOutside) {
     Node* root = &MakeCanvas("Canvas")->GetNode();
     Image* viewport = MakeImage("viewport", root, 100, 100, 300, 300);
     viewport->GetNode().AddComponent<Mask>()->SetShowMaskGraphic(false);
-    for (int i = 0; i < 10; ++i) MakeImage("row", &viewport->GetNode(), 0, 300 - 100.0f * (i + 1), 300, 90);
+    for (int i = 0; i < 10; ++i)
+        MakeImage("row", &viewport->GetNode(), 0, 300 - 100.0f * (i + 1), 300, 90);
     MakeImage("after", root, 500, 100, 50, 50);
     Build();
     // push, three visible rows, pop, the image after the mask
     std::vector<std::pair<StencilMode, int>> items;
-    for (const auto& item : list.Items()) items.emplace_back(item.stencil, item.stencilLevel);
-    std::vector<std::pair<StencilMode, int>> expected { { StencilMode::Push, 1 }, { StencilMode::Test, 1 },
-                                                        { StencilMode::Test, 1 }, { StencilMode::Test, 1 },
-                                                        { StencilMode::Pop, 1 }, { StencilMode::Test, 0 } };
+    for (const auto& item : list.Items())
+        items.emplace_back(item.stencil, item.stencilLevel);
+    std::vector<std::pair<StencilMode, int>> expected{{StencilMode::Push, 1}, {StencilMode::Test, 1},
+                                                      {StencilMode::Test, 1}, {StencilMode::Test, 1},
+                                                      {StencilMode::Pop, 1},  {StencilMode::Test, 0}};
     EXPECT_EQ(items, expected);
     EXPECT_FALSE(list.Items()[0].colorWrite); // the mask's own graphic only clips
     EXPECT_EQ(list.Commands().size(), 4u);
@@ -148,18 +151,18 @@ TEST_F(DrawTest, ShadowDrawsUnderneathAndTextOutlineUsesTheDistanceField) {
     Image* panel = MakeImage("panel", root, 0, 0, 100, 100, Color(1, 1, 1, 1));
     auto* shadow = panel->GetNode().AddComponent<Shadow>();
     shadow->SetEffectColor(Color(0, 0, 0, 0.5f));
-    shadow->SetEffectDistance({ 4, -4 });
+    shadow->SetEffectDistance({4, -4});
     const Mesh& m = panel->GetMesh();
     ASSERT_EQ(m.Vertices().size(), 8u);
-    EXPECT_EQ(m.Vertices()[0].position, (Vec2 { 4, -4 }));
-    EXPECT_EQ(m.Vertices()[0].color, (Color32 { 0, 0, 0, 128 }));
-    EXPECT_EQ(m.Vertices()[4].position, (Vec2 { 0, 0 }));
+    EXPECT_EQ(m.Vertices()[0].position, (Vec2{4, -4}));
+    EXPECT_EQ(m.Vertices()[0].color, (Color32{0, 0, 0, 128}));
+    EXPECT_EQ(m.Vertices()[4].position, (Vec2{0, 0}));
     EXPECT_EQ(m.Indices()[0], 0u); // the copy's triangles come first
 
     Image* boxed = MakeImage("boxed", root, 200, 0, 100, 100);
-    boxed->GetNode().AddComponent<Outline>()->SetEffectDistance({ 4, -4 });
+    boxed->GetNode().AddComponent<Outline>()->SetEffectDistance({4, -4});
     EXPECT_EQ(boxed->GetMesh().Vertices().size(), 20u); // four copies and the original
-    EXPECT_EQ(boxed->GetMesh().Bounds(), (Rect { -4, -4, 108, 108 }));
+    EXPECT_EQ(boxed->GetMesh().Bounds(), (Rect{-4, -4, 108, 108}));
 
     auto* text = MakeRect("label", root, 0, 300, 300, 60)->AddComponent<Text>();
     text->SetFont(TestFont());
@@ -168,12 +171,12 @@ TEST_F(DrawTest, ShadowDrawsUnderneathAndTextOutlineUsesTheDistanceField) {
     const std::size_t plain = text->GetMesh().Vertices().size();
     auto* outline = text->GetNode().AddComponent<Outline>();
     outline->SetEffectColor(Color(1, 0, 0, 1));
-    outline->SetEffectDistance({ 2, -2 });
+    outline->SetEffectDistance({2, -2});
     const Mesh& tm = text->GetMesh();
     EXPECT_EQ(tm.Vertices().size(), plain); // no copies: the shader draws the outline
     // 2 units at size 32 are 4 pixels of the 64-pixel field, a third of its 12-pixel range.
     EXPECT_NEAR(tm.Vertices()[0].outlineWidth, 4.0f / 12, 1e-4f);
-    EXPECT_EQ(tm.Vertices()[0].outlineColor, (Color32 { 255, 0, 0, 255 }));
+    EXPECT_EQ(tm.Vertices()[0].outlineColor, (Color32{255, 0, 0, 255}));
     EXPECT_EQ(tm.Sections()[0].material, Material::DistanceField);
     text->SetBold(true);
     EXPECT_GT(text->GetMesh().Vertices()[0].dilate, 0);
@@ -196,16 +199,19 @@ TEST_F(DrawTest, MasksClipNestedCanvasesThatSortOnTheirOwn) {
     MakeImage("cover", root, 0, 0, 750, 1334);     // drawn after the list in the root canvas
     Build();
     std::vector<std::tuple<StencilMode, int, bool>> items;
-    for (const auto& item : list.Items()) items.emplace_back(item.stencil, item.stencilLevel, item.colorWrite);
-    std::vector<std::tuple<StencilMode, int, bool>> expected {
-        { StencilMode::Push, 1, false }, { StencilMode::Pop, 1, false }, { StencilMode::Test, 0, true }, // root layer
-        { StencilMode::Push, 1, false }, { StencilMode::Test, 1, true }, { StencilMode::Pop, 1, false }, // sorting 5
+    for (const auto& item : list.Items())
+        items.emplace_back(item.stencil, item.stencilLevel, item.colorWrite);
+    std::vector<std::tuple<StencilMode, int, bool>> expected{
+        {StencilMode::Push, 1, false}, {StencilMode::Pop, 1, false},
+        {StencilMode::Test, 0, true}, // root layer
+        {StencilMode::Push, 1, false}, {StencilMode::Test, 1, true},
+        {StencilMode::Pop, 1, false}, // sorting 5
     };
     EXPECT_EQ(items, expected);
-    EXPECT_EQ(list.Items()[4].bounds, (Rect { 150, 300, 100, 200 }));
+    EXPECT_EQ(list.Items()[4].bounds, (Rect{150, 300, 100, 200}));
     // The mask's own graphic is not met a second time by a press.
-    EXPECT_EQ(EventSystem::RaycastAll({ 200, 350 }).front().node->Name(), "picture");
-    EXPECT_EQ(EventSystem::RaycastAll({ 200, 450 }).front().node->Name(), "cover"); // clipped away
+    EXPECT_EQ(EventSystem::RaycastAll({200, 350}).front().node->Name(), "picture");
+    EXPECT_EQ(EventSystem::RaycastAll({200, 450}).front().node->Name(), "cover"); // clipped away
 }
 
 // The same list on screen: the lifted picture shows above the cover inside the viewport and
@@ -229,9 +235,9 @@ TEST(MaskedLayerScreenshot, ThePictureShowsOnlyInsideTheViewport) {
     ASSERT_FALSE(pixels.empty()) << error;
     auto at = [&](int x, int y) {
         const std::uint8_t* p = &pixels[(static_cast<std::size_t>(height - 1 - y) * width + x) * 4];
-        return Color32 { p[0], p[1], p[2], 255 };
+        return Color32{p[0], p[1], p[2], 255};
     };
-    EXPECT_EQ(at(200, 350), (Color32 { 255, 0, 0, 255 })); // inside the viewport
-    EXPECT_EQ(at(200, 450), (Color32 { 0, 0, 0, 255 }));   // above it: clipped
-    EXPECT_EQ(at(300, 350), (Color32 { 0, 0, 0, 255 }));   // the viewport's own graphic only clips
+    EXPECT_EQ(at(200, 350), (Color32{255, 0, 0, 255})); // inside the viewport
+    EXPECT_EQ(at(200, 450), (Color32{0, 0, 0, 255}));   // above it: clipped
+    EXPECT_EQ(at(300, 350), (Color32{0, 0, 0, 255}));   // the viewport's own graphic only clips
 }

@@ -49,7 +49,7 @@ struct PointerTest : ::testing::Test {
         root = &MakeCanvas("Canvas")->GetNode();
     }
     engine::testing::Harness h;
-    Node* root { nullptr };
+    Node* root{nullptr};
 };
 
 } // namespace
@@ -59,24 +59,24 @@ TEST_F(PointerTest, EventsBubbleToTheNearestHandlerAndTouchesEnterAndExit) {
     panel->AddComponent<Probe>("panel");
     Image* icon = MakeImage("icon", panel, 10, 10, 100, 100); // no handler of its own
     icon->GetNode().AddComponent<Probe>("icon")->SetEnabled(false);
-    Input::TapNow({ 50, 50 });
-    EXPECT_EQ(g_events, (Events { "panel:enter", "panel:down", "panel:up", "panel:click", "panel:exit" }));
+    Input::TapNow({50, 50});
+    EXPECT_EQ(g_events, (Events{"panel:enter", "panel:down", "panel:up", "panel:click", "panel:exit"}));
 }
 
 TEST_F(PointerTest, ClickNeedsPressAndReleaseOnTheSameObject) {
     MakeImage("a", root, 0, 0, 100, 100)->GetNode().AddComponent<Probe>("a");
     MakeImage("b", root, 200, 0, 100, 100)->GetNode().AddComponent<Probe>("b");
-    Input::Press({ 50, 50 });
-    Input::Move({ 250, 50 });
-    Input::Release({ 250, 50 });
+    Input::Press({50, 50});
+    Input::Move({250, 50});
+    Input::Release({250, 50});
     Input::Dispatch();
-    EXPECT_EQ(g_events, (Events { "a:enter", "a:down", "a:exit", "b:enter", "a:up", "b:exit" }));
+    EXPECT_EQ(g_events, (Events{"a:enter", "a:down", "a:exit", "b:enter", "a:up", "b:exit"}));
     // Sliding back onto the pressed object before the release clicks it.
     g_events.clear();
-    Input::Press({ 50, 50 });
-    Input::Move({ 250, 50 });
-    Input::Move({ 60, 50 });
-    Input::Release({ 60, 50 });
+    Input::Press({50, 50});
+    Input::Move({250, 50});
+    Input::Move({60, 50});
+    Input::Release({60, 50});
     Input::Dispatch();
     EXPECT_EQ(g_events.back(), "a:exit");
     EXPECT_NE(std::find(g_events.begin(), g_events.end(), "a:click"), g_events.end());
@@ -91,14 +91,14 @@ TEST_F(PointerTest, DragPastTheThresholdCancelsTheClick) {
         Events events;
     };
     const Case cases[] = {
-        { 9, { "item:enter", "item:down", "item:up", "item:click", "item:exit" } },
-        { 11, { "item:enter", "item:down", "drag:begin", "item:up", "drag:move", "drag:end", "item:exit" } },
+        {9, {"item:enter", "item:down", "item:up", "item:click", "item:exit"}},
+        {11, {"item:enter", "item:down", "drag:begin", "item:up", "drag:move", "drag:end", "item:exit"}},
     };
     for (const auto& c : cases) {
         g_events.clear();
-        Input::Press({ 100, 50 });
-        Input::Move({ 100, 50 + c.distance });
-        Input::Release({ 100, 50 + c.distance });
+        Input::Press({100, 50});
+        Input::Move({100, 50 + c.distance});
+        Input::Release({100, 50 + c.distance});
         Input::Dispatch();
         EXPECT_EQ(g_events, c.events) << "moved " << c.distance;
     }
@@ -108,11 +108,11 @@ TEST_F(PointerTest, DragPastTheThresholdCancelsTheClick) {
 TEST_F(PointerTest, TwoFingersArePointersOfTheirOwn) {
     MakeImage("a", root, 0, 0, 100, 100)->GetNode().AddComponent<Probe>("a");
     MakeImage("b", root, 200, 0, 100, 100)->GetNode().AddComponent<Probe>("b");
-    Input::Press({ 50, 50 }, 0);
-    Input::Press({ 250, 50 }, 1);
-    Input::Release({ 250, 50 }, 1);
+    Input::Press({50, 50}, 0);
+    Input::Press({250, 50}, 1);
+    Input::Release({250, 50}, 1);
     Input::Dispatch();
-    EXPECT_EQ(g_events, (Events { "a:enter", "a:down", "b:enter", "b:down", "b:up", "b:click", "b:exit" }));
+    EXPECT_EQ(g_events, (Events{"a:enter", "a:down", "b:enter", "b:down", "b:up", "b:click", "b:exit"}));
     ASSERT_TRUE(EventSystem::Current()->Pointer(0));
     EXPECT_TRUE(EventSystem::Current()->Pointer(0)->pressed);
     EXPECT_FALSE(EventSystem::Current()->Pointer(1));
@@ -123,17 +123,17 @@ TEST_F(PointerTest, ButtonsClickWhenInteractableAndNotBlockedByTheirGroups) {
     auto* button = image->GetNode().AddComponent<Button>();
     int clicks = 0;
     button->OnClick().AddListener([&] { ++clicks; });
-    Input::TapNow({ 50, 50 });
+    Input::TapNow({50, 50});
     EXPECT_EQ(clicks, 1);
 
     button->SetInteractable(false);
-    Input::TapNow({ 50, 50 });
+    Input::TapNow({50, 50});
     EXPECT_EQ(clicks, 1);
     button->SetInteractable(true);
 
     auto* group = root->AddComponent<CanvasGroup>();
     group->SetInteractable(false);
-    Input::TapNow({ 50, 50 });
+    Input::TapNow({50, 50});
     EXPECT_EQ(clicks, 1);
     group->SetInteractable(true);
 
@@ -141,7 +141,7 @@ TEST_F(PointerTest, ButtonsClickWhenInteractableAndNotBlockedByTheirGroups) {
     button->OnClick().RemoveAllListeners();
     int second = 0;
     button->OnClick().AddListener([&] { ++second; });
-    Input::TapNow({ 50, 50 });
+    Input::TapNow({50, 50});
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(second, 1);
 }
@@ -151,7 +151,7 @@ TEST_F(PointerTest, AFaultInOneListenerIsLoggedAndTheOthersStillRun) {
     int after = 0;
     button->OnClick().AddListener([] { throw InvalidOperation("Level data is missing."); });
     button->OnClick().AddListener([&] { ++after; });
-    Input::TapNow({ 50, 50 });
+    Input::TapNow({50, 50});
     EXPECT_EQ(after, 1);
     EXPECT_TRUE(h.Log().Contains("Level data is missing."));
 }
@@ -159,14 +159,14 @@ TEST_F(PointerTest, AFaultInOneListenerIsLoggedAndTheOthersStillRun) {
 TEST_F(PointerTest, ColorTintFollowsPressAndTransitionNoneLeavesTheGraphicAlone) {
     Image* image = MakeImage("button", root, 0, 0, 100, 100);
     auto* button = image->GetNode().AddComponent<Button>();
-    Input::Press({ 50, 50 });
+    Input::Press({50, 50});
     Input::Dispatch();
     EXPECT_EQ(image->Tint(), button->Colors().pressed);
-    Input::Release({ 50, 50 });
+    Input::Release({50, 50});
     Input::Dispatch();
     EXPECT_EQ(image->Tint(), button->Colors().normal);
     button->SetTransition(Transition::None);
-    Input::Press({ 50, 50 });
+    Input::Press({50, 50});
     Input::Dispatch();
     EXPECT_EQ(image->Tint(), Color::White());
 }
@@ -182,7 +182,7 @@ TEST_F(PointerTest, BackListenersHearTheBackEvent) {
 
 TEST_F(PointerTest, AnEventSystemIsMadeWhenNoneExists) {
     EXPECT_EQ(EventSystem::Current(), nullptr);
-    Input::TapNow({ 1, 1 });
+    Input::TapNow({1, 1});
     ASSERT_NE(EventSystem::Current(), nullptr);
     EXPECT_EQ(EventSystem::Current()->GetNode().Name(), "EventSystem");
     EXPECT_NE(EventSystem::Current()->GetComponent<StandaloneInputModule>(), nullptr);

@@ -89,7 +89,7 @@ TEST(UiSceneData, ComponentsReadTheirFields) {
     EXPECT_TRUE(label->Bold());
     EXPECT_FALSE(label->RaycastTarget());
     EXPECT_EQ(label->Alignment(), TextAlignment::MiddleCenter);
-    EXPECT_EQ(label->Margins(), (TextMargins { 2, 1, 2, 1 }));
+    EXPECT_EQ(label->Margins(), (TextMargins{2, 1, 2, 1}));
     ASSERT_TRUE(label->GetFont());
     EXPECT_TRUE(label->GetFont()->GetFont()->HasCharacter(U'关'));
     // Auto-size: the text fills its 96 x 38 box at the largest size that fits, below 30.
@@ -110,7 +110,7 @@ TEST(UiSceneData, ComponentsReadTheirFields) {
 TEST(UiSceneData, TextMakesRoomForFourDigitsAndRelaysOutWhenNarrowed) {
     engine::testing::Harness h;
     Node* node = Node::Create("num");
-    node->SetSizeDelta({ 30, 20 });
+    node->SetSizeDelta({30, 20});
     auto* text = node->AddComponent<Text>();
     auto font = Font::LoadFile(std::string(TRELIX_TEST_DATA_DIR) + "/ui/NotoSansSC-Test.otf");
     text->SetFont(FontAsset::Create(font));
@@ -118,16 +118,16 @@ TEST(UiSceneData, TextMakesRoomForFourDigitsAndRelaysOutWhenNarrowed) {
     text->SetWordWrapping(false);
     // As the HUD does for its combo counter: widen to what "9999" needs, plus one.
     const Vec2 need = text->GetPreferredValues("9999");
-    node->SetSizeDelta({ std::max(30.0f, need.x + 1), std::max(20.0f, need.y + 1) });
+    node->SetSizeDelta({std::max(30.0f, need.x + 1), std::max(20.0f, need.y + 1)});
     text->SetText("9999");
     EXPECT_FALSE(text->Layout().overflowed);
     EXPECT_EQ(text->Layout().lineCount, 1);
 
     text->SetWordWrapping(true);
     text->SetText("简单阶段第关");
-    node->SetSizeDelta({ 130, 400 });
+    node->SetSizeDelta({130, 400});
     EXPECT_EQ(text->Layout().lineCount, 2); // three ems a line at 40
-    node->SetSizeDelta({ 90, 400 });
+    node->SetSizeDelta({90, 400});
     EXPECT_EQ(text->Layout().lineCount, 3);
     EXPECT_NEAR(text->PreferredWidth(), 240, 1);
 }
@@ -136,16 +136,16 @@ TEST(UiSceneData, InstantiateCopiesASubtreeWithItsPicturesAndTextsButNotWhatCann
     auto harness = LoadUiScene();
     engine::testing::Harness& h = *harness;
     Node* badge = h.Find("Canvas/Badge");
-    badge->SetAnchoredPosition({ 7, -9 });
+    badge->SetAnchoredPosition({7, -9});
     badge->SetLocalScale(0.9f);
     h.Find("Canvas/Badge/Label")->SetActive(false);
 
     Node* copy = Node::Instantiate(*badge, h.Find("Canvas/List/Content"));
     ASSERT_EQ(copy->Parent(), h.Find("Canvas/List/Content"));
     EXPECT_EQ(copy->Name(), "Badge");
-    EXPECT_EQ(copy->AnchoredPosition(), (Vec2 { 7, -9 }));
-    EXPECT_EQ(copy->SizeDelta(), (Vec2 { 120, 60 }));
-    EXPECT_EQ(copy->LocalScale(), (Vec3 { 0.9f, 0.9f, 0.9f }));
+    EXPECT_EQ(copy->AnchoredPosition(), (Vec2{7, -9}));
+    EXPECT_EQ(copy->SizeDelta(), (Vec2{120, 60}));
+    EXPECT_EQ(copy->LocalScale(), (Vec3{0.9f, 0.9f, 0.9f}));
     auto* image = copy->GetComponent<Image>();
     ASSERT_TRUE(image);
     EXPECT_EQ(image->GetSprite(), badge->GetComponent<Image>()->GetSprite());
@@ -165,7 +165,7 @@ TEST(UiSceneData, InstantiateCopiesASubtreeWithItsPicturesAndTextsButNotWhatCann
     ASSERT_TRUE(text);
     EXPECT_EQ(text->GetText(), "第 12 关");
     EXPECT_EQ(text->GetFont(), h.Find("Canvas/Badge/Label")->GetComponent<Text>()->GetFont());
-    EXPECT_EQ(text->Margins(), (TextMargins { 2, 1, 2, 1 }));
+    EXPECT_EQ(text->Margins(), (TextMargins{2, 1, 2, 1}));
     EXPECT_TRUE(text->Bold());
     EXPECT_FALSE(text->RaycastTarget());
 

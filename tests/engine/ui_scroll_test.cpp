@@ -19,10 +19,11 @@ struct ScrollTest : ::testing::Test {
         Image* view = MakeImage("viewport", root, 100, 100, 300, 300);
         view->GetNode().AddComponent<Mask>();
         content = Node::Create("content", &view->GetNode());
-        content->SetAnchors({ 0.5f, 1 }, { 0.5f, 1 });
-        content->SetPivot({ 0.5f, 1 });
-        content->SetSizeDelta({ 300, 1000 });
-        for (int i = 0; i < 10; ++i) MakeImage("row", content, 0, 1000 - 100.0f * (i + 1), 300, 90);
+        content->SetAnchors({0.5f, 1}, {0.5f, 1});
+        content->SetPivot({0.5f, 1});
+        content->SetSizeDelta({300, 1000});
+        for (int i = 0; i < 10; ++i)
+            MakeImage("row", content, 0, 1000 - 100.0f * (i + 1), 300, 90);
         scroll = view->GetNode().AddComponent<ScrollRect>();
         scroll->SetContent(content);
         scroll->SetHorizontal(false);
@@ -30,14 +31,14 @@ struct ScrollTest : ::testing::Test {
     }
     void Drag(Vec2 from, Vec2 to) {
         Input::Press(from);
-        Input::Move(from + Vec2 { 0, to.y > from.y ? 11.0f : -11.0f }); // past the threshold
+        Input::Move(from + Vec2{0, to.y > from.y ? 11.0f : -11.0f}); // past the threshold
         Input::Move(to);
         Input::Release(to);
         Input::Dispatch();
     }
     engine::testing::Harness h;
-    Node* content { nullptr };
-    ScrollRect* scroll { nullptr };
+    Node* content{nullptr};
+    ScrollRect* scroll{nullptr};
 };
 
 } // namespace
@@ -45,14 +46,14 @@ struct ScrollTest : ::testing::Test {
 TEST_F(ScrollTest, DraggingMovesTheContentAndClampsAtTheEnds) {
     scroll->SetInertia(false);
     EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1, 1e-4f); // at the top
-    Drag({ 250, 200 }, { 250, 350 });
+    Drag({250, 200}, {250, 350});
     EXPECT_NEAR(content->AnchoredPosition().y, 150 - 11, 0.01f); // what followed the threshold
     EXPECT_NEAR(content->AnchoredPosition().x, 0, 0.01f);        // not horizontal
     EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1 - 139.0f / 700, 1e-3f);
-    Drag({ 250, 120 }, { 250, 1300 }); // far past the bottom end
+    Drag({250, 120}, {250, 1300}); // far past the bottom end
     EXPECT_NEAR(content->AnchoredPosition().y, 700, 0.01f);
     EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 0, 1e-4f);
-    Drag({ 250, 380 }, { 250, -900 }); // and past the top end
+    Drag({250, 380}, {250, -900}); // and past the top end
     EXPECT_NEAR(content->AnchoredPosition().y, 0, 0.01f);
 }
 
@@ -65,15 +66,15 @@ TEST_F(ScrollTest, NormalizedPositionMovesTheContent) {
 }
 
 TEST_F(ScrollTest, InertiaGlidesAfterAReleaseUntilStopped) {
-    Input::Press({ 250, 150 });
+    Input::Press({250, 150});
     Input::Dispatch();
     h.Frames(1);
     for (int i = 1; i <= 6; ++i) { // a quick upward swipe, 30 units a frame
-        Input::Move({ 250, 150.0f + 30 * i });
+        Input::Move({250, 150.0f + 30 * i});
         Input::Dispatch();
         h.Frames(1);
     }
-    Input::Release({ 250, 330 });
+    Input::Release({250, 330});
     Input::Dispatch();
     const float released = content->AnchoredPosition().y;
     EXPECT_GT(scroll->Velocity().y, 500);
@@ -83,7 +84,7 @@ TEST_F(ScrollTest, InertiaGlidesAfterAReleaseUntilStopped) {
     scroll->StopMovement();
     h.Frames(10);
     EXPECT_EQ(content->AnchoredPosition().y, glided);
-    EXPECT_EQ(scroll->Velocity(), Vec2 {});
+    EXPECT_EQ(scroll->Velocity(), Vec2{});
 }
 
 TEST_F(ScrollTest, TheWheelScrollsBySensitivityAndAButtonInTheListLosesItsClick) {
@@ -91,8 +92,8 @@ TEST_F(ScrollTest, TheWheelScrollsBySensitivityAndAButtonInTheListLosesItsClick)
     PointerInput wheel;
     wheel.phase = PointerPhase::Scroll;
     wheel.pointerId = PointerEventData::MouseId;
-    wheel.position = { 250, 250 };
-    wheel.scroll = { 0, -2 }; // two lines down
+    wheel.position = {250, 250};
+    wheel.scroll = {0, -2}; // two lines down
     Input::Queue(wheel);
     Input::Dispatch();
     EXPECT_NEAR(content->AnchoredPosition().y, 70, 0.01f);
@@ -104,7 +105,7 @@ TEST_F(ScrollTest, TheWheelScrollsBySensitivityAndAButtonInTheListLosesItsClick)
     const Vec2 onRow = content->Child(2)->LocalToScreen(content->Child(2)->GetRect().Center());
     Input::TapNow(onRow);
     EXPECT_EQ(clicks, 1);
-    Drag(onRow, onRow + Vec2 { 0, 40 });
+    Drag(onRow, onRow + Vec2{0, 40});
     EXPECT_EQ(clicks, 1); // the drag took the press
 }
 
@@ -114,15 +115,15 @@ TEST_F(ScrollTest, TheWheelScrollsBySensitivityAndAButtonInTheListLosesItsClick)
 // lets go of the press.
 TEST(ScrollDensity, AButtonInAListKeepsItsClickUnderTheThresholdAndScrollsPastIt) {
     struct Case {
-        float scale;               // screen pixels per reference unit
-        std::vector<float> moves;  // where the finger goes while pressed, in units above the press
-        float scrolled;            // how far the list moves up
+        float scale;              // screen pixels per reference unit
+        std::vector<float> moves; // where the finger goes while pressed, in units above the press
+        float scrolled;           // how far the list moves up
     };
-    const Case cases[] {
-        { 1, { 6, -3, 4 }, 0 },
-        { 2.88f, { 6, -3, 4 }, 0 },
-        { 1, { 14, 40 }, 26 },
-        { 2.88f, { 14, 40 }, 26 },
+    const Case cases[]{
+        {1, {6, -3, 4}, 0},
+        {2.88f, {6, -3, 4}, 0},
+        {1, {14, 40}, 26},
+        {2.88f, {14, 40}, 26},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "scale " << c.scale << ", first move " << c.moves[0]);
@@ -144,8 +145,9 @@ TEST(ScrollDensity, AButtonInAListKeepsItsClickUnderTheThresholdAndScrollsPastIt
 
         const Vec2 press = row->GetNode().LocalToScreen(row->GetNode().GetRect().Center());
         Input::Press(press);
-        for (float units : c.moves) Input::Move(press + Vec2 { 0, units * c.scale });
-        Input::Release(press + Vec2 { 0, c.moves.back() * c.scale });
+        for (float units : c.moves)
+            Input::Move(press + Vec2{0, units * c.scale});
+        Input::Release(press + Vec2{0, c.moves.back() * c.scale});
         Input::Dispatch();
         EXPECT_EQ(clicks, c.scrolled == 0 ? 1 : 0);
         EXPECT_NEAR(content->AnchoredPosition().y, -300 + c.scrolled, 0.01f);

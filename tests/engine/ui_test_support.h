@@ -24,10 +24,10 @@ inline engine::Canvas* MakeCanvas(const char* name, int order = 0, bool hitTeste
 // measured from the parent's lower-left corner.
 inline engine::Node* MakeRect(const char* name, engine::Node* parent, float x, float y, float w, float h) {
     engine::Node* node = engine::Node::Create(name, parent);
-    node->SetAnchors({ 0, 0 }, { 0, 0 });
-    node->SetPivot({ 0, 0 });
-    node->SetSizeDelta({ w, h });
-    node->SetAnchoredPosition({ x, y });
+    node->SetAnchors({0, 0}, {0, 0});
+    node->SetPivot({0, 0});
+    node->SetSizeDelta({w, h});
+    node->SetAnchoredPosition({x, y});
     return node;
 }
 

@@ -6,10 +6,10 @@
 // A test plays its own level with Play(level): the controller the app built for the saved level
 // is replaced by one for `level`, on the same scene and HUD.
 
-#include "board/TrelixAnimal.h"
 #include "ads/TrelixRewardedAds.h"
 #include "app/TrelixApp.h"
 #include "app/TrelixGame.h"
+#include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
 #include "board/TrelixGameTools.h"
@@ -25,8 +25,8 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

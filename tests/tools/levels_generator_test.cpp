@@ -108,7 +108,8 @@ TEST_F(GeneratedSet, ValidatesAndFitsTheScreenAtAFingertipsSize) {
             std::set<std::string_view> kinds;
             for (const AnimalDefinition& a : phase.animals)
                 kinds.insert(VisibleAnimal(a.type));
-            if (p > 0) { EXPECT_GE(kinds.size(), 3u);
+            if (p > 0) {
+                EXPECT_GE(kinds.size(), 3u);
             }
         }
     }
@@ -120,9 +121,11 @@ TEST_F(GeneratedSet, TeachesFirstThenBringsInTheFirstBumpOnAShortBoard) {
         SCOPED_TRACE("level " + s.level + " phase " + std::to_string(s.phase));
         EXPECT_TRUE(s.shortest.exact);
         EXPECT_TRUE(s.sensible.exact);
-        if (level <= 5) { EXPECT_EQ(s.trapRate, 0);
+        if (level <= 5) {
+            EXPECT_EQ(s.trapRate, 0);
         }
-        if (level < FirstBumpLevel) { EXPECT_EQ(s.shortest.bumps, 0);
+        if (level < FirstBumpLevel) {
+            EXPECT_EQ(s.shortest.bumps, 0);
         }
         if (level == FirstBumpLevel && s.phase == 1) {
             EXPECT_EQ(s.shortest.bumps, 1);
@@ -141,7 +144,8 @@ TEST_F(GeneratedSet, TheSensiblePlayerFailsMoreAndBumpsMoreLaterOn) {
     EXPECT_LT(Mean(8, 20, bumps) + 0.3, Mean(45, 60, bumps));
     // Breathers: every fifth level asks for no wrong bump.
     for (const PhaseStats& s : *_stats) {
-        if (std::stoi(s.level) % 5 == 0) { EXPECT_EQ(s.sensible.failure, 0) << "level " << s.level;
+        if (std::stoi(s.level) % 5 == 0) {
+            EXPECT_EQ(s.sensible.failure, 0) << "level " << s.level;
         }
     }
 }

@@ -1,7 +1,6 @@
 // The level tool's pictures: an animal is drawn where the game's fit puts it, in the colour of the
 // animal it shows, with its arrow at the end it runs towards; the file is a PNG.
 #include "LevelRender.h"
-
 #include "engine/testing/TempFolder.h"
 
 #include <fstream>
@@ -22,9 +21,9 @@ TEST(LevelRender, AnAnimalIsDrawnWhereTheFitPutsItFacingItsWay) {
     ASSERT_EQ(picture.height, 1334);
     const int cx = 375, cy = 667;
     EXPECT_EQ(picture.At(cx - 70, cy + 35), AnimalColour("niu")); // the box's back half
-    EXPECT_EQ(picture.At(cx + 85, cy), 0x202020u);                  // the arrow's head, facing +x
+    EXPECT_EQ(picture.At(cx + 85, cy), 0x202020u);                // the arrow's head, facing +x
     EXPECT_NE(picture.At(cx - 85, cy), 0x202020u);
-    EXPECT_NE(picture.At(cx, cy - 70), AnimalColour("niu"));       // the box is 90 wide, not 170
+    EXPECT_NE(picture.At(cx, cy - 70), AnimalColour("niu")); // the box is 90 wide, not 170
     EXPECT_NE(AnimalColour("niu"), AnimalColour("gou"));
     EXPECT_EQ(AnimalColour("zhu_red"), AnimalColour("zhu")); // the same pink pig in the game
 

@@ -3,7 +3,6 @@
 //   engine-demo --font FILE       another TrueType/OpenType font for the texts
 
 #include "DemoScene.h"
-
 #include "engine/app/FrameLoop.h"
 #include "engine/core/CommandLine.h"
 #include "engine/ui/UiSystem.h"
@@ -11,7 +10,7 @@
 int main(int argc, char** argv) {
     engine::UiSystemSettings settings;
     settings.title = "Trelix engine demo";
-    settings.clearColor = { 0.1f, 0.1f, 0.12f, 1 };
+    settings.clearColor = {0.1f, 0.1f, 0.12f, 1};
     engine::UiSystem::Install(settings);
     engine::CommandLine::RegisterOption("--font", "FILE: the font of the demo's texts");
     engine::Application::AddStartupHook(engine::StartupStage::AfterFirstScene, [] {

@@ -50,8 +50,8 @@ int Validate(const std::string& path, size_t maxStates) {
 
 // The level with this id (a later level with the same id replaces an earlier one, as in the game),
 // or none with the reason on standard error; phaseIndex, when given, must name one of its phases.
-const LevelDefinition* FindLevel(const LevelDatabase& database, const std::string& path, const std::string& id,
-                                 int phaseIndex) {
+const LevelDefinition* FindLevel(const LevelDatabase& database, const std::string& path,
+                                 const std::string& id, int phaseIndex) {
     const LevelDefinition* level = nullptr;
     for (const LevelDefinition& l : database.levels) {
         if (l.id == id) level = &l;
@@ -130,7 +130,8 @@ int Stats(const std::string& path, const StatsOptions& options, bool summaryOnly
     return 0;
 }
 
-int Render(const std::string& path, const std::string& id, int phaseIndex, const std::string& out, bool order) {
+int Render(const std::string& path, const std::string& id, int phaseIndex, const std::string& out,
+           bool order) {
     auto database = Load(path);
     if (!database) return 2;
     const LevelDefinition* level = FindLevel(*database, path, id, std::max(0, phaseIndex));
@@ -140,9 +141,9 @@ int Render(const std::string& path, const std::string& id, int phaseIndex, const
     TrelixBoard board = TrelixBoard::ForPhase(*level, phase);
     board.RecycleStrandedAnimals();
     ShortestSolution shortest = FindShortestSolution(board);
-    options.caption = "LEVEL " + id + " PHASE " + std::to_string(phase) + ": " + std::to_string(board.Count()) +
-                      " ANIMALS, " + std::to_string(shortest.bumps) + (shortest.exact ? "" : "?") + " BUMP" +
-                      (shortest.bumps == 1 ? "" : "S");
+    options.caption = "LEVEL " + id + " PHASE " + std::to_string(phase) + ": " +
+                      std::to_string(board.Count()) + " ANIMALS, " + std::to_string(shortest.bumps) +
+                      (shortest.exact ? "" : "?") + " BUMP" + (shortest.bumps == 1 ? "" : "S");
     if (order) options.order = shortest.taps;
     std::string error;
     if (!WritePng(RenderPhase(*level, phase, options), out, &error)) {

@@ -49,13 +49,12 @@ struct ResourcesState {
 std::shared_ptr<Asset> LoadTextFile(const std::string& file);
 std::shared_ptr<Asset> LoadBinaryFile(const std::string& file);
 
-ResourcesState& State()
-{
+ResourcesState& State() {
     static ResourcesState state = [] {
         ResourcesState s;
-        s.loaders[typeid(TextAsset)].push_back({ { ".json", ".txt" }, LoadTextFile });
+        s.loaders[typeid(TextAsset)].push_back({{".json", ".txt"}, LoadTextFile});
         // "" tries the path as given, so a binary file can be named with its own extension.
-        s.loaders[typeid(BinaryAsset)].push_back({ { "", ".bytes", ".bin" }, LoadBinaryFile });
+        s.loaders[typeid(BinaryAsset)].push_back({{"", ".bytes", ".bin"}, LoadBinaryFile});
         return s;
     }();
     return state;
@@ -69,81 +68,67 @@ StaticReset s_reset([] {
     s.pending.clear();
 });
 
-std::optional<std::vector<unsigned char>> ReadFileBytes(const std::string& file)
-{
+std::optional<std::vector<unsigned char>> ReadFileBytes(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
+    if (!in) return std::nullopt;
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
+    if (in.bad()) return std::nullopt;
     return bytes;
 }
 
-std::shared_ptr<Asset> LoadTextFile(const std::string& file)
-{
+std::shared_ptr<Asset> LoadTextFile(const std::string& file) {
     auto bytes = ReadFileBytes(file);
-    if (!bytes)
-        return nullptr;
+    if (!bytes) return nullptr;
     std::string text(bytes->begin(), bytes->end());
     // A byte-order mark is not part of the text; JSON parsers and string comparisons trip on it.
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.erase(0, 3);
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     return std::make_shared<TextAsset>(std::move(text));
 }
 
-std::shared_ptr<Asset> LoadBinaryFile(const std::string& file)
-{
+std::shared_ptr<Asset> LoadBinaryFile(const std::string& file) {
     auto bytes = ReadFileBytes(file);
-    if (!bytes)
-        return nullptr;
+    if (!bytes) return nullptr;
     return std::make_shared<BinaryAsset>(std::move(*bytes));
 }
 
 // ---- Confinement ----------------------------------------------------------------------------
 
-void LogRefused(std::string_view path)
-{
+void LogRefused(std::string_view path) {
     std::string key = "resources.refused:" + std::string(path);
-    Log::Once(LogLevel::Warning, key, "Resources: refused \"" + std::string(path) + "\" (outside the resource root)");
+    Log::Once(LogLevel::Warning, key,
+              "Resources: refused \"" + std::string(path) + "\" (outside the resource root)");
 }
 
 // A path from data may only name something below the root: no absolute path, no ".." segment.
-bool IsConfinedSyntax(std::string_view path)
-{
-    if (path.front() == '/' || path.find('\\') != std::string_view::npos
-        || path.find('\0') != std::string_view::npos)
+bool IsConfinedSyntax(std::string_view path) {
+    if (path.front() == '/' || path.find('\\') != std::string_view::npos ||
+        path.find('\0') != std::string_view::npos)
         return false;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('/', start);
-        if (end == std::string_view::npos)
-            end = path.size();
-        if (path.substr(start, end - start) == "..")
-            return false;
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(start, end - start) == "..") return false;
         start = end + 1;
     }
     return true;
 }
 
 // The file with every link resolved, when that lies inside the canonical root; empty otherwise.
-fs::path RealPathUnderRoot(const fs::path& file, const fs::path& canonicalRoot)
-{
+fs::path RealPathUnderRoot(const fs::path& file, const fs::path& canonicalRoot) {
     std::error_code ec;
     fs::path real = fs::canonical(file, ec);
-    if (ec)
-        return {};
-    auto [rootEnd, fileIt] = std::mismatch(canonicalRoot.begin(), canonicalRoot.end(), real.begin(), real.end());
+    if (ec) return {};
+    auto [rootEnd, fileIt] =
+        std::mismatch(canonicalRoot.begin(), canonicalRoot.end(), real.begin(), real.end());
     return rootEnd == canonicalRoot.end() ? real : fs::path();
 }
 
 } // namespace
 
-void Resources::SetRoot(std::string root)
-{
+void Resources::SetRoot(std::string root) {
     auto& s = State();
-    if (root == s.root)
-        return;
+    if (root == s.root) return;
     s.root = std::move(root);
     std::error_code ec;
     s.canonicalRoot = s.root.empty() ? fs::path() : fs::canonical(s.root, ec);
@@ -154,13 +139,13 @@ void Resources::SetRoot(std::string root)
     s.cache.clear();
 }
 
-const std::string& Resources::Root() { return State().root; }
+const std::string& Resources::Root() {
+    return State().root;
+}
 
-std::string Resources::Resolve(std::string_view path, const std::vector<std::string>& extensions)
-{
+std::string Resources::Resolve(std::string_view path, const std::vector<std::string>& extensions) {
     auto& s = State();
-    if (s.canonicalRoot.empty() || path.empty())
-        return {};
+    if (s.canonicalRoot.empty() || path.empty()) return {};
     if (!IsConfinedSyntax(path)) {
         LogRefused(path);
         return {};
@@ -168,8 +153,7 @@ std::string Resources::Resolve(std::string_view path, const std::vector<std::str
     for (const auto& extension : extensions) {
         fs::path candidate = s.canonicalRoot / (std::string(path) + extension);
         std::error_code ec;
-        if (!fs::exists(candidate, ec))
-            continue;
+        if (!fs::exists(candidate, ec)) continue;
         fs::path real = RealPathUnderRoot(candidate, s.canonicalRoot);
         if (real.empty()) {
             LogRefused(path);
@@ -177,35 +161,30 @@ std::string Resources::Resolve(std::string_view path, const std::vector<std::str
         }
         // The resolved name is what gets opened, so a link swapped after this check cannot
         // redirect the read.
-        if (fs::is_regular_file(real, ec))
-            return real.string();
+        if (fs::is_regular_file(real, ec)) return real.string();
     }
     return {};
 }
 
 // ---- Loaders --------------------------------------------------------------------------------
 
-void Resources::RegisterLoaderTyped(std::type_index type, std::vector<std::string> extensions, Loader loader)
-{
-    State().loaders[type].push_back({ std::move(extensions), std::move(loader) });
+void Resources::RegisterLoaderTyped(std::type_index type, std::vector<std::string> extensions,
+                                    Loader loader) {
+    State().loaders[type].push_back({std::move(extensions), std::move(loader)});
 }
 
 // ---- Loading --------------------------------------------------------------------------------
 
-std::shared_ptr<Asset> Resources::LoadTyped(std::type_index type, std::string_view path)
-{
+std::shared_ptr<Asset> Resources::LoadTyped(std::type_index type, std::string_view path) {
     auto& s = State();
     auto key = std::make_pair(type, std::string(path));
-    if (auto it = s.cache.find(key); it != s.cache.end())
-        return it->second;
+    if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
 
     auto loaders = s.loaders.find(type);
-    if (loaders == s.loaders.end())
-        return nullptr;
+    if (loaders == s.loaders.end()) return nullptr;
     for (const auto& entry : loaders->second) {
         std::string file = Resolve(path, entry.extensions);
-        if (file.empty())
-            continue;
+        if (file.empty()) continue;
         std::shared_ptr<Asset> asset;
         try {
             asset = entry.loader(file);
@@ -215,7 +194,8 @@ std::shared_ptr<Asset> Resources::LoadTyped(std::type_index type, std::string_vi
             Log::Error("Resources: loading \"" + file + "\" failed: " + e.what());
         }
         if (!asset) {
-            Log::Once(LogLevel::Warning, "resources.undecodable:" + file, "Resources: could not load \"" + file + "\"");
+            Log::Once(LogLevel::Warning, "resources.undecodable:" + file,
+                      "Resources: could not load \"" + file + "\"");
             return nullptr;
         }
         asset->_path = key.second;
@@ -225,19 +205,19 @@ std::shared_ptr<Asset> Resources::LoadTyped(std::type_index type, std::string_vi
     return nullptr;
 }
 
-void Resources::ClearCache() { State().cache.clear(); }
+void Resources::ClearCache() {
+    State().cache.clear();
+}
 
 // ---- Asynchronous requests ------------------------------------------------------------------
 
-std::shared_ptr<ResourceRequest> Resources::LoadAsyncTyped(std::type_index type, std::string_view path)
-{
+std::shared_ptr<ResourceRequest> Resources::LoadAsyncTyped(std::type_index type, std::string_view path) {
     auto request = std::make_shared<ResourceRequest>();
-    State().pending.push_back({ type, std::string(path), request });
+    State().pending.push_back({type, std::string(path), request});
     return request;
 }
 
-void Resources::PumpAsync()
-{
+void Resources::PumpAsync() {
     auto& s = State();
     for (int i = 0; i < AsyncLoadsPerFrame && !s.pending.empty(); ++i) {
         PendingLoad load = std::move(s.pending.front());

@@ -13,7 +13,7 @@ namespace engine {
 
 namespace {
 std::unique_ptr<AudioBackend> s_backend;
-std::uint64_t s_generation { 1 };
+std::uint64_t s_generation{1};
 
 // A test that installed a recording backend leaves a silent one behind for the next.
 StaticReset s_reset([] {
@@ -35,14 +35,16 @@ AudioBackend& Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     return *s_backend;
 }
 
-std::uint64_t Audio::Generation() { return s_generation; }
+std::uint64_t Audio::Generation() {
+    return s_generation;
+}
 
 // === Silent =========================================================================================
 
 VoiceId SilentAudioBackend::Start(const VoiceRequest& request) {
     if (!request.clip) return 0;
     VoiceId id = _next++;
-    _voices[id] = Voice { request.clip, request.loop, request.volume, _clock, false };
+    _voices[id] = Voice{request.clip, request.loop, request.volume, _clock, false};
     return id;
 }
 
@@ -84,7 +86,8 @@ void SilentAudioBackend::Advance(float seconds) {
 }
 
 void SilentAudioBackend::StopAll() {
-    for (auto& [id, v] : _voices) v.stopped = true;
+    for (auto& [id, v] : _voices)
+        v.stopped = true;
 }
 
 // === Recording ======================================================================================

@@ -15,10 +15,14 @@ namespace engine {
 
 namespace {
 
-std::atomic<std::uint64_t> s_nextClipId { 1 };
+std::atomic<std::uint64_t> s_nextClipId{1};
 
-std::uint32_t Le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
-std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint32_t Le32(const unsigned char* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24;
+}
+std::uint16_t Le16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 
 // RIFF/WAVE: the "fmt " chunk gives channels, rate and bytes per second; "data" the length.
 std::optional<AudioClip::Info> ReadWav(const std::vector<unsigned char>& b, std::string& error) {
@@ -98,8 +102,10 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::vector<unsigned char> bytes
                                                 std::string* error) {
     std::string why;
     std::optional<Info> info;
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) info = ReadOgg(bytes, why);
-    else info = ReadWav(bytes, why);
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
+        info = ReadOgg(bytes, why);
+    else
+        info = ReadWav(bytes, why);
     if (!info) {
         if (error) *error = why;
         return nullptr;
@@ -115,7 +121,7 @@ std::shared_ptr<Asset> AudioClip::LoadFile(const std::string& file) {
         Log::Error("Audio clip " + file + ": cannot be read");
         return nullptr;
     }
-    std::vector<unsigned char> bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::string error;
     auto clip = FromBytes(std::move(bytes), file, &error);
     if (!clip) Log::Error("Audio clip " + file + ": " + error);
@@ -124,7 +130,9 @@ std::shared_ptr<Asset> AudioClip::LoadFile(const std::string& file) {
 
 void AudioClip::RegisterLoader() {
     static std::once_flag once;
-    std::call_once(once, [] { Resources::RegisterLoader<AudioClip>({ ".wav", ".ogg" }, &AudioClip::LoadFile); });
+    std::call_once(once, [] {
+        Resources::RegisterLoader<AudioClip>({".wav", ".ogg"}, &AudioClip::LoadFile);
+    });
 }
 
 // NOTE: the destructor is AudioClip's key function, so its type information lives in this file:

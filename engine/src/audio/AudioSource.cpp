@@ -35,7 +35,8 @@ void AudioSource::ApplyVolumes() {
     PruneOneShots();
     AudioBackend& backend = Audio::Backend();
     if (_track) backend.SetVolume(_track, Heard(1));
-    for (const OneShot& s : _oneShots) backend.SetVolume(s.voice, Heard(s.scale));
+    for (const OneShot& s : _oneShots)
+        backend.SetVolume(s.voice, Heard(s.scale));
 }
 
 void AudioSource::PruneOneShots() {
@@ -73,7 +74,7 @@ void AudioSource::Play() {
     if (!ReadyToPlay(_clip.get(), "Play")) return;
     AudioBackend& backend = Audio::Backend();
     if (_track) backend.Stop(_track);
-    VoiceRequest request { _clip, Heard(1), _loop, false, this, 1, _mute };
+    VoiceRequest request{_clip, Heard(1), _loop, false, this, 1, _mute};
     _track = backend.Start(request);
 }
 
@@ -81,22 +82,27 @@ void AudioSource::Stop() {
     if (VoicesValid()) {
         AudioBackend& backend = Audio::Backend();
         if (_track) backend.Stop(_track);
-        for (const OneShot& s : _oneShots) backend.Stop(s.voice);
+        for (const OneShot& s : _oneShots)
+            backend.Stop(s.voice);
     }
     _track = 0;
     _oneShots.clear();
 }
 
-bool AudioSource::IsPlaying() const { return _track && VoicesValid() && Audio::Backend().IsPlaying(_track); }
+bool AudioSource::IsPlaying() const {
+    return _track && VoicesValid() && Audio::Backend().IsPlaying(_track);
+}
 
-float AudioSource::Time() const { return IsPlaying() ? Audio::Backend().Position(_track) : 0.0f; }
+float AudioSource::Time() const {
+    return IsPlaying() ? Audio::Backend().Position(_track) : 0.0f;
+}
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
     if (!ReadyToPlay(clip.get(), "PlayOneShot")) return;
     PruneOneShots();
     float scale = Clamp01(volumeScale);
-    VoiceRequest request { std::move(clip), Heard(scale), false, true, this, scale, _mute };
-    if (VoiceId voice = Audio::Backend().Start(request)) _oneShots.push_back({ voice, scale });
+    VoiceRequest request{std::move(clip), Heard(scale), false, true, this, scale, _mute};
+    if (VoiceId voice = Audio::Backend().Start(request)) _oneShots.push_back({voice, scale});
 }
 
 int AudioSource::ActiveOneShots() const {
@@ -107,7 +113,11 @@ int AudioSource::ActiveOneShots() const {
 }
 
 // A source that is switched off or goes away falls silent.
-void AudioSource::OnDisable() { Stop(); }
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 } // namespace engine

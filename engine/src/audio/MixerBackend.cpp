@@ -8,7 +8,6 @@
 #include "engine/math/Math.h"
 
 #include <SDL.h>
-
 #include <cmath>
 
 namespace engine {
@@ -41,7 +40,8 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& error) {
 MixerAudioBackend::~MixerAudioBackend() {
     FreeMusic();
     Mix_HaltChannel(-1);
-    for (auto& [id, chunk] : _chunks) Mix_FreeChunk(chunk);
+    for (auto& [id, chunk] : _chunks)
+        Mix_FreeChunk(chunk);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -101,8 +101,8 @@ VoiceId MixerAudioBackend::StartMusic(const VoiceRequest& request) {
         return 0;
     }
     VoiceId id = _next++;
-    _music = Music { id, music, request.clip };
-    _voices[id] = Voice { MusicChannel, SDL_GetTicks64(), request.clip->Length(), true };
+    _music = Music{id, music, request.clip};
+    _voices[id] = Voice{MusicChannel, SDL_GetTicks64(), request.clip->Length(), true};
     return id;
 }
 
@@ -115,7 +115,8 @@ VoiceId MixerAudioBackend::Start(const VoiceRequest& request) {
     if (!chunk) return 0;
     int ch = FreeChannel();
     if (ch < 0) {
-        Log::Once(LogLevel::Warning, "audio.channels", "Audio: all 256 channels are busy; a sound was dropped");
+        Log::Once(LogLevel::Warning, "audio.channels",
+                  "Audio: all 256 channels are busy; a sound was dropped");
         return 0;
     }
     // The volume goes on the idle channel before it starts, so no buffer is mixed at the old one.
@@ -125,18 +126,21 @@ VoiceId MixerAudioBackend::Start(const VoiceRequest& request) {
         return 0;
     }
     if (_voices.size() > 4 * _channelOwner.size())
-        std::erase_if(_voices, [&](const auto& kv) { return Channel(kv.first) < 0 && kv.first != _music.voice; });
+        std::erase_if(_voices,
+                      [&](const auto& kv) { return Channel(kv.first) < 0 && kv.first != _music.voice; });
     VoiceId id = _next++;
     _channelOwner[static_cast<size_t>(ch)] = id;
-    _voices[id] = Voice { ch, SDL_GetTicks64(), request.clip->Length(), request.loop };
+    _voices[id] = Voice{ch, SDL_GetTicks64(), request.clip->Length(), request.loop};
     return id;
 }
 
 void MixerAudioBackend::SetVolume(VoiceId voice, float volume) {
     int level = static_cast<int>(std::lround(Clamp01(volume) * MIX_MAX_VOLUME));
     int ch = Channel(voice);
-    if (ch == MusicChannel) Mix_VolumeMusic(level);
-    else if (ch >= 0) Mix_Volume(ch, level);
+    if (ch == MusicChannel)
+        Mix_VolumeMusic(level);
+    else if (ch >= 0)
+        Mix_Volume(ch, level);
 }
 
 void MixerAudioBackend::Stop(VoiceId voice) {
@@ -183,7 +187,8 @@ public:
             return;
         }
         const char* driver = SDL_GetCurrentAudioDriver();
-        Log::Info(std::string("Audio: ") + (driver ? driver : "?") + " device at " + std::to_string(Frequency) + " Hz");
+        Log::Info(std::string("Audio: ") + (driver ? driver : "?") + " device at " +
+                  std::to_string(Frequency) + " Hz");
         Audio::SetBackend(std::move(mixer));
     }
     void OnLateFrame() override { Audio::Backend().Advance(Time::UnscaledDeltaTime()); }
@@ -191,6 +196,8 @@ public:
 };
 } // namespace
 
-std::unique_ptr<Subsystem> CreateAudioSubsystem() { return std::make_unique<AudioSubsystem>(); }
+std::unique_ptr<Subsystem> CreateAudioSubsystem() {
+    return std::make_unique<AudioSubsystem>();
+}
 
 } // namespace engine

@@ -7,7 +7,6 @@
 #include "engine/audio/AudioBackend.h"
 
 #include <SDL_mixer.h>
-
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -36,16 +35,16 @@ private:
     static constexpr float StreamAtLeast = 10.0f;
 
     struct Voice {
-        int channel { -1 }; // MusicChannel for the streamed track
-        std::uint64_t startedAt { 0 }; // SDL ticks, ms
-        float length { 0 };
-        bool loop { false };
+        int channel{-1};            // MusicChannel for the streamed track
+        std::uint64_t startedAt{0}; // SDL ticks, ms
+        float length{0};
+        bool loop{false};
     };
     static constexpr int MusicChannel = -2;
 
     struct Music {
-        VoiceId voice { 0 };
-        Mix_Music* music { nullptr };
+        VoiceId voice{0};
+        Mix_Music* music{nullptr};
         std::shared_ptr<const AudioClip> clip; // the stream reads its bytes while it plays
     };
 
@@ -59,7 +58,7 @@ private:
     std::unordered_map<VoiceId, Voice> _voices;
     std::vector<VoiceId> _channelOwner;
     Music _music;
-    VoiceId _next { 1 };
+    VoiceId _next{1};
 };
 
 } // namespace engine

@@ -4,9 +4,10 @@
 //   Objects · Callback boundary · Component list · Activation · Phases · Destruction
 
 #include "core/Lifecycle.h"
-#include "engine/core/Time.h"
+
 #include "core/Scheduler.h"
 #include "engine/core/StaticReset.h"
+#include "engine/core/Time.h"
 
 #include <algorithm>
 #include <cassert>
@@ -299,13 +300,20 @@ void Component::SetEnabled(bool enabled) {
 void Component::Call(detail::LifecycleKey, detail::Hook hook) {
     using detail::Hook;
     switch (hook) {
-    case Hook::Awake: return Awake();
-    case Hook::OnEnable: return OnEnable();
-    case Hook::Start: return Start();
-    case Hook::Update: return Update();
-    case Hook::LateUpdate: return LateUpdate();
-    case Hook::OnDisable: return OnDisable();
-    case Hook::OnDestroy: return OnDestroy();
+    case Hook::Awake:
+        return Awake();
+    case Hook::OnEnable:
+        return OnEnable();
+    case Hook::Start:
+        return Start();
+    case Hook::Update:
+        return Update();
+    case Hook::LateUpdate:
+        return LateUpdate();
+    case Hook::OnDisable:
+        return OnDisable();
+    case Hook::OnDestroy:
+        return OnDestroy();
     }
 }
 

@@ -17,31 +17,30 @@ namespace {
 
 struct LogState {
     std::mutex mutex;
-    bool console { true };
-    std::FILE* file { nullptr };
+    bool console{true};
+    std::FILE* file{nullptr};
     std::set<std::string, std::less<>> onceKeys;
     std::vector<std::pair<int, std::shared_ptr<Log::Listener>>> listeners;
-    int nextListener { 1 };
+    int nextListener{1};
 
-    ~LogState()
-    {
-        if (file)
-            std::fclose(file);
+    ~LogState() {
+        if (file) std::fclose(file);
     }
 };
 
-LogState& State()
-{
+LogState& State() {
     static LogState state;
     return state;
 }
 
-const char* Prefix(LogLevel level)
-{
+const char* Prefix(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "";
-    case LogLevel::Warning: return "[warning] ";
-    case LogLevel::Error: return "[error] ";
+    case LogLevel::Info:
+        return "";
+    case LogLevel::Warning:
+        return "[warning] ";
+    case LogLevel::Error:
+        return "[error] ";
     }
     return "";
 }
@@ -50,12 +49,17 @@ const char* Prefix(LogLevel level)
 
 // ---- Writing --------------------------------------------------------------------------------
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Info(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+void Log::Warning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+void Log::Error(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
 
-void Log::Write(LogLevel level, std::string_view message)
-{
+void Log::Write(LogLevel level, std::string_view message) {
     auto& s = State();
     std::vector<std::shared_ptr<Listener>> listeners;
     {
@@ -78,19 +82,16 @@ void Log::Write(LogLevel level, std::string_view message)
         (*listener)(level, message);
 }
 
-void Log::Once(LogLevel level, std::string_view key, std::string_view message)
-{
+void Log::Once(LogLevel level, std::string_view key, std::string_view message) {
     auto& s = State();
     {
         std::lock_guard lock(s.mutex);
-        if (!s.onceKeys.emplace(key).second)
-            return;
+        if (!s.onceKeys.emplace(key).second) return;
     }
     Write(level, message);
 }
 
-void Log::ForgetOnceKeys()
-{
+void Log::ForgetOnceKeys() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.onceKeys.clear();
@@ -98,29 +99,25 @@ void Log::ForgetOnceKeys()
 
 // ---- Sinks ----------------------------------------------------------------------------------
 
-bool Log::OpenFile(const std::string& path)
-{
+bool Log::OpenFile(const std::string& path) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file) {
         std::fclose(s.file);
         s.file = nullptr;
     }
-    if (path.empty())
-        return true;
+    if (path.empty()) return true;
     s.file = std::fopen(path.c_str(), "a");
     return s.file != nullptr;
 }
 
-void Log::SetConsole(bool enabled)
-{
+void Log::SetConsole(bool enabled) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.console = enabled;
 }
 
-int Log::AddListener(Listener listener)
-{
+int Log::AddListener(Listener listener) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     int id = s.nextListener++;
@@ -128,8 +125,7 @@ int Log::AddListener(Listener listener)
     return id;
 }
 
-void Log::RemoveListener(int id)
-{
+void Log::RemoveListener(int id) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     std::erase_if(s.listeners, [id](const auto& entry) { return entry.first == id; });
@@ -137,29 +133,31 @@ void Log::RemoveListener(int id)
 
 // ---- LogCapture -----------------------------------------------------------------------------
 
-LogCapture::LogCapture()
-{
+LogCapture::LogCapture() {
     _listener = Log::AddListener([this](LogLevel, std::string_view message) {
         std::lock_guard lock(_mutex);
         _lines.emplace_back(message);
     });
 }
 
-LogCapture::~LogCapture() { Log::RemoveListener(_listener); }
+LogCapture::~LogCapture() {
+    Log::RemoveListener(_listener);
+}
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
-void LogCapture::Clear()
-{
+void LogCapture::Clear() {
     std::lock_guard lock(_mutex);
     _lines.clear();
 }
 
-int LogCapture::Count(std::string_view text) const
-{
+int LogCapture::Count(std::string_view text) const {
     std::lock_guard lock(_mutex);
-    return int(std::count_if(_lines.begin(), _lines.end(),
-        [text](const std::string& line) { return line.find(text) != std::string::npos; }));
+    return int(std::count_if(_lines.begin(), _lines.end(), [text](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    }));
 }
 
 } // namespace engine

@@ -5,8 +5,8 @@
 #include "engine/core/Node.h"
 
 #include "core/Lifecycle.h"
-#include "engine/math/Math.h"
 #include "engine/core/TypeName.h"
+#include "engine/math/Math.h"
 
 #include <algorithm>
 #include <cassert>
@@ -138,7 +138,8 @@ std::unique_ptr<Node> Node::Detach(detail::TreeKey) {
 }
 
 std::unique_ptr<Component> Node::DetachComponent(detail::TreeKey, Component& component) {
-    auto it = std::find_if(_components.begin(), _components.end(), [&](auto& p) { return p.get() == &component; });
+    auto it =
+        std::find_if(_components.begin(), _components.end(), [&](auto& p) { return p.get() == &component; });
     if (it == _components.end()) return nullptr;
     std::unique_ptr<Component> owned = std::move(*it);
     _components.erase(it);

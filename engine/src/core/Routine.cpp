@@ -7,11 +7,11 @@
 // another directly, so the stack stays flat however many children finish at once.
 
 #include "core/Guarded.h"
+#include "core/Scheduler.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
-#include "core/Scheduler.h"
 
 #include <unordered_map>
 #include <vector>
@@ -131,7 +131,8 @@ void LogRoutineError(const RoutineState& r, std::exception_ptr error) {
     if (auto slash = file.rfind('/'); slash != std::string::npos) file.erase(0, slash + 1);
     const Node* node = r.owner ? r.owner->NodePtr() : nullptr;
     LogException(error, "routine started at " + file + ":" + std::to_string(r.where.line()) + " (" +
-                            r.where.function_name() + ") on \"" + (node ? node->Path() : std::string("?")) + "\"");
+                            r.where.function_name() + ") on \"" + (node ? node->Path() : std::string("?")) +
+                            "\"");
 }
 
 // Runs the chain until its leaf waits, or the routine ends.

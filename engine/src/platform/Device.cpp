@@ -18,7 +18,7 @@ namespace {
 // A short buzz: what a bump against an obstacle should feel like.
 constexpr int VibrationMilliseconds = 40;
 
-std::atomic<int> s_vibrations { 0 };
+std::atomic<int> s_vibrations{0};
 std::string s_today;
 
 StaticReset s_reset([] {
@@ -30,8 +30,7 @@ StaticReset s_reset([] {
 
 // ---- Vibration ------------------------------------------------------------------------------
 
-void Vibration::Vibrate()
-{
+void Vibration::Vibrate() {
     ++s_vibrations;
 #ifdef __ANDROID__
     detail::AndroidVibrate(VibrationMilliseconds);
@@ -40,24 +39,25 @@ void Vibration::Vibrate()
 #endif
 }
 
-int Vibration::Count() { return s_vibrations; }
+int Vibration::Count() {
+    return s_vibrations;
+}
 
 // ---- Calendar -------------------------------------------------------------------------------
 
-std::string Calendar::Today()
-{
-    if (!s_today.empty())
-        return s_today;
-    if (auto date = CommandLine::Value("--date"); date && !date->empty())
-        return *date;
+std::string Calendar::Today() {
+    if (!s_today.empty()) return s_today;
+    if (auto date = CommandLine::Value("--date"); date && !date->empty()) return *date;
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     char text[16];
     std::strftime(text, sizeof text, "%Y%m%d", &local);
     return text;
 }
 
-void Calendar::SetToday(std::string_view yyyymmdd) { s_today = std::string(yyyymmdd); }
+void Calendar::SetToday(std::string_view yyyymmdd) {
+    s_today = std::string(yyyymmdd);
+}
 
 } // namespace engine

@@ -37,8 +37,7 @@ struct BridgeState {
     std::vector<Handler> handlers;
 };
 
-BridgeState& State()
-{
+BridgeState& State() {
     static BridgeState state;
     return state;
 }
@@ -49,14 +48,13 @@ struct MessageQueue {
     std::vector<Message> messages;
 };
 
-MessageQueue& Queue()
-{
+MessageQueue& Queue() {
     static MessageQueue queue;
     return queue;
 }
 
 StaticReset s_reset([] {
-    State() = BridgeState {};
+    State() = BridgeState{};
     std::lock_guard lock(Queue().mutex);
     Queue().messages.clear();
 });
@@ -65,71 +63,66 @@ StaticReset s_reset([] {
 
 // ---- Calls ----------------------------------------------------------------------------------
 
-JavaResult JavaBridge::CallStatic(std::string_view className, std::string_view method, const std::vector<std::string>& args)
-{
+JavaResult JavaBridge::CallStatic(std::string_view className, std::string_view method,
+                                  const std::vector<std::string>& args) {
     // Hold the backend while it runs: a call may replace the backend (a test, or shutdown).
     std::shared_ptr<JavaBackend> backend = State().backend;
     if (!backend)
-        return { "Java call " + std::string(className) + "." + std::string(method)
-            + " failed: no Java bridge on this platform" };
+        return {"Java call " + std::string(className) + "." + std::string(method) +
+                " failed: no Java bridge on this platform"};
     return backend->CallStatic(std::string(className), std::string(method), args);
 }
 
-void JavaBridge::SetBackend(std::shared_ptr<JavaBackend> backend) { State().backend = std::move(backend); }
+void JavaBridge::SetBackend(std::shared_ptr<JavaBackend> backend) {
+    State().backend = std::move(backend);
+}
 
-std::shared_ptr<JavaBackend> JavaBridge::Backend() { return State().backend; }
+std::shared_ptr<JavaBackend> JavaBridge::Backend() {
+    return State().backend;
+}
 
 // ---- Message queue --------------------------------------------------------------------------
 
-void JavaBridge::SendMessage(std::string nodeName, std::string method, std::string argument)
-{
+void JavaBridge::SendMessage(std::string nodeName, std::string method, std::string argument) {
     auto& q = Queue();
     std::lock_guard lock(q.mutex);
-    q.messages.push_back({ std::move(nodeName), std::move(method), std::move(argument) });
+    q.messages.push_back({std::move(nodeName), std::move(method), std::move(argument)});
 }
 
-int JavaBridge::PendingMessages()
-{
+int JavaBridge::PendingMessages() {
     auto& q = Queue();
     std::lock_guard lock(q.mutex);
     return int(q.messages.size());
 }
 
-void JavaBridge::AddMessageHandler(Component& component, std::string method, MessageHandler handler)
-{
-    State().handlers.push_back({ Ref<Component>(component), std::move(method), std::move(handler) });
+void JavaBridge::AddMessageHandler(Component& component, std::string method, MessageHandler handler) {
+    State().handlers.push_back({Ref<Component>(component), std::move(method), std::move(handler)});
 }
 
 // ---- Delivery -------------------------------------------------------------------------------
 
 namespace {
 
-Node* FindActiveNode(Node* node, std::string_view name)
-{
-    if (!node->ActiveSelf())
-        return nullptr;
-    if (node->Name() == name)
-        return node;
+Node* FindActiveNode(Node* node, std::string_view name) {
+    if (!node->ActiveSelf()) return nullptr;
+    if (node->Name() == name) return node;
     for (int i = 0; i < node->ChildCount(); ++i)
-        if (Node* found = FindActiveNode(node->Child(i), name))
-            return found;
+        if (Node* found = FindActiveNode(node->Child(i), name)) return found;
     return nullptr;
 }
 
-Node* FindReceiver(std::string_view name)
-{
+Node* FindReceiver(std::string_view name) {
     for (Scene* scene : SceneManager::LoadedScenes())
         for (Node* root : scene->RootNodes())
-            if (Node* found = FindActiveNode(root, name))
-                return found;
+            if (Node* found = FindActiveNode(root, name)) return found;
     return nullptr;
 }
 
-void Deliver(const Message& message)
-{
+void Deliver(const Message& message) {
     Node* node = FindReceiver(message.nodeName);
     if (!node) {
-        Log::Warning("JavaBridge: no active node \"" + message.nodeName + "\" for the message " + message.method);
+        Log::Warning("JavaBridge: no active node \"" + message.nodeName + "\" for the message " +
+                     message.method);
         return;
     }
     // Copy the matching handlers first: a handler may register more, or destroy components.
@@ -154,10 +147,8 @@ void Deliver(const Message& message)
 
 } // namespace
 
-void JavaBridge::DeliverMessages(float unscaledDelta)
-{
-    if (auto backend = State().backend)
-        backend->OnFrame(unscaledDelta);
+void JavaBridge::DeliverMessages(float unscaledDelta) {
+    if (auto backend = State().backend) backend->OnFrame(unscaledDelta);
 
     std::vector<Message> messages;
     {
@@ -165,8 +156,7 @@ void JavaBridge::DeliverMessages(float unscaledDelta)
         std::lock_guard lock(q.mutex);
         messages.swap(q.messages);
     }
-    if (messages.empty())
-        return;
+    if (messages.empty()) return;
     std::erase_if(State().handlers, [](const Handler& h) { return !h.owner; });
     for (const auto& message : messages)
         Deliver(message);

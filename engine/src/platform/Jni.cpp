@@ -24,8 +24,7 @@ namespace engine::detail {
 
 // ---- Text encodings -------------------------------------------------------------------------
 
-std::u16string Utf8ToUtf16(std::string_view text)
-{
+std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     size_t i = 0;
@@ -45,7 +44,7 @@ std::u16string Utf8ToUtf16(std::string_view text)
                 cp = (cp << 6) | (cc & 0x3F);
             }
             // Overlong forms, surrogates and values past U+10FFFF are not characters.
-            static constexpr char32_t Minimum[] = { 0, 0, 0x80, 0x800, 0x10000 };
+            static constexpr char32_t Minimum[] = {0, 0, 0x80, 0x800, 0x10000};
             if (valid && (cp < Minimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
                 valid = false;
         }
@@ -66,13 +65,13 @@ std::u16string Utf8ToUtf16(std::string_view text)
     return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view text)
-{
+std::string Utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -108,54 +107,45 @@ constexpr const char* GameBridgeClass = "trelix/engine/GameBridge";
 JavaVM* s_vm = nullptr;
 
 // The JNI environment of the calling thread, attaching it (as a daemon) when needed.
-JNIEnv* CurrentEnv()
-{
+JNIEnv* CurrentEnv() {
 #ifdef __ANDROID__
     return static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
 #else
-    if (!s_vm)
-        return nullptr;
+    if (!s_vm) return nullptr;
     JNIEnv* env = nullptr;
-    if (s_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) == JNI_OK)
-        return env;
-    if (s_vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
-        return nullptr;
+    if (s_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) == JNI_OK) return env;
+    if (s_vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return nullptr;
     return env;
 #endif
 }
 
-jstring NewJavaString(JNIEnv* env, std::string_view text)
-{
+jstring NewJavaString(JNIEnv* env, std::string_view text) {
     std::u16string utf16 = Utf8ToUtf16(text);
     return env->NewString(reinterpret_cast<const jchar*>(utf16.data()), jsize(utf16.size()));
 }
 
-std::string FromJavaString(JNIEnv* env, jstring text)
-{
-    if (!text)
-        return {};
+std::string FromJavaString(JNIEnv* env, jstring text) {
+    if (!text) return {};
     const jchar* chars = env->GetStringChars(text, nullptr);
-    if (!chars)
-        return {};
-    std::string out = Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(chars), size_t(env->GetStringLength(text))));
+    if (!chars) return {};
+    std::string out = Utf16ToUtf8(
+        std::u16string_view(reinterpret_cast<const char16_t*>(chars), size_t(env->GetStringLength(text))));
     env->ReleaseStringChars(text, chars);
     return out;
 }
 
 // Takes the pending Java exception, if any, and describes it ("java.lang.X: message").
-std::string TakeException(JNIEnv* env)
-{
+std::string TakeException(JNIEnv* env) {
     jthrowable thrown = env->ExceptionOccurred();
-    if (!thrown)
-        return {};
+    if (!thrown) return {};
     env->ExceptionClear();
     std::string text = "a Java exception";
     jclass throwable = env->FindClass("java/lang/Throwable");
-    jmethodID toString = throwable ? env->GetMethodID(throwable, "toString", "()Ljava/lang/String;") : nullptr;
+    jmethodID toString =
+        throwable ? env->GetMethodID(throwable, "toString", "()Ljava/lang/String;") : nullptr;
     if (toString) {
         auto description = static_cast<jstring>(env->CallObjectMethod(thrown, toString));
-        if (!env->ExceptionCheck() && description)
-            text = FromJavaString(env, description);
+        if (!env->ExceptionCheck() && description) text = FromJavaString(env, description);
         env->ExceptionClear();
     } else {
         env->ExceptionClear();
@@ -164,23 +154,23 @@ std::string TakeException(JNIEnv* env)
 }
 
 // GameBridge.sendMessage: any Java thread, so it only queues.
-void JNICALL NativeSendMessage(JNIEnv* env, jclass, jstring node, jstring method, jstring argument)
-{
-    JavaBridge::SendMessage(FromJavaString(env, node), FromJavaString(env, method), FromJavaString(env, argument));
+void JNICALL NativeSendMessage(JNIEnv* env, jclass, jstring node, jstring method, jstring argument) {
+    JavaBridge::SendMessage(FromJavaString(env, node), FromJavaString(env, method),
+                            FromJavaString(env, argument));
 }
 
 // Binds GameBridge.sendMessage to the engine. Without the class Java cannot send messages, but
 // calls into Java still work, so this only warns.
-void RegisterNatives(JNIEnv* env)
-{
+void RegisterNatives(JNIEnv* env) {
     jclass bridge = env->FindClass(GameBridgeClass);
     if (!bridge) {
         Log::Warning("JavaBridge: " + TakeException(env) + "; messages from Java will not arrive");
         return;
     }
     JNINativeMethod methods[] = {
-        { const_cast<char*>("sendMessage"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
-            reinterpret_cast<void*>(&NativeSendMessage) },
+        {const_cast<char*>("sendMessage"),
+         const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
+         reinterpret_cast<void*>(&NativeSendMessage)},
     };
     if (env->RegisterNatives(bridge, methods, 1) != JNI_OK)
         Log::Warning("JavaBridge: cannot bind GameBridge.sendMessage: " + TakeException(env));
@@ -198,15 +188,13 @@ public:
     explicit JniBackend(std::string name) : _name(std::move(name)) {}
 
     JavaResult CallStatic(const std::string& className, const std::string& method,
-        const std::vector<std::string>& args) override
-    {
+                          const std::vector<std::string>& args) override {
         const std::string what = "Java call " + className + "." + method;
         JNIEnv* env = CurrentEnv();
-        if (!env)
-            return { what + " failed: this thread has no JNI environment" };
+        if (!env) return {what + " failed: this thread has no JNI environment"};
         // Every local reference of the call (the class, the strings) goes with the frame.
         if (env->PushLocalFrame(jint(args.size() + 8)) != JNI_OK)
-            return { what + " failed: " + TakeException(env) };
+            return {what + " failed: " + TakeException(env)};
         JavaResult result = Call(env, className, method, args, what);
         env->PopLocalFrame(nullptr);
         return result;
@@ -216,15 +204,13 @@ public:
 
 private:
     static JavaResult Call(JNIEnv* env, const std::string& className, const std::string& method,
-        const std::vector<std::string>& args, const std::string& what)
-    {
+                           const std::vector<std::string>& args, const std::string& what) {
         std::string internalName = className;
         std::replace(internalName.begin(), internalName.end(), '.', '/');
         // NOTE: on Android this runs on SDL's main thread, a Java thread started from the app, so
         // FindClass sees the app's classes.
         jclass cls = env->FindClass(internalName.c_str());
-        if (!cls)
-            return { what + " failed: class not found (" + TakeException(env) + ")" };
+        if (!cls) return {what + " failed: class not found (" + TakeException(env) + ")"};
 
         std::string signature = "(";
         for (size_t i = 0; i < args.size(); ++i)
@@ -234,22 +220,21 @@ private:
         if (!id) {
             std::string error = TakeException(env);
             env->DeleteLocalRef(cls);
-            return { what + " failed: no static method " + method + signature + " (" + error + ")" };
+            return {what + " failed: no static method " + method + signature + " (" + error + ")"};
         }
         std::vector<jvalue> values(args.size());
         for (size_t i = 0; i < args.size(); ++i) {
             values[i].l = NewJavaString(env, args[i]);
             if (!values[i].l) {
                 env->DeleteLocalRef(cls);
-                return { what + " failed: " + TakeException(env) };
+                return {what + " failed: " + TakeException(env)};
             }
         }
         env->CallStaticVoidMethodA(cls, id, values.data());
         std::string error = TakeException(env);
         // The class handle is released after each call, not cached.
         env->DeleteLocalRef(cls);
-        if (!error.empty())
-            return { what + " failed: " + error };
+        if (!error.empty()) return {what + " failed: " + error};
         return {};
     }
 
@@ -266,29 +251,26 @@ namespace {
 
 std::string s_jvmClassPath;
 
-std::string JvmLibraryPath()
-{
+std::string JvmLibraryPath() {
     if (const char* home = std::getenv("JAVA_HOME"); home && *home) {
         auto path = std::filesystem::path(home) / "lib" / "server" / "libjvm.so";
-        if (std::filesystem::exists(path))
-            return path.string();
+        if (std::filesystem::exists(path)) return path.string();
     }
 #ifdef ENGINE_JVM_LIBRARY
-    if (std::filesystem::exists(ENGINE_JVM_LIBRARY))
-        return ENGINE_JVM_LIBRARY;
+    if (std::filesystem::exists(ENGINE_JVM_LIBRARY)) return ENGINE_JVM_LIBRARY;
 #endif
     return "libjvm.so";
 }
 
 } // namespace
 
-std::shared_ptr<JavaBackend> StartDesktopJvm(const std::string& classPath, std::string& error)
-{
+std::shared_ptr<JavaBackend> StartDesktopJvm(const std::string& classPath, std::string& error) {
     static std::mutex mutex;
     std::lock_guard lock(mutex);
     if (s_vm) {
         if (classPath != s_jvmClassPath) {
-            error = "a JVM with the class path \"" + s_jvmClassPath + "\" is already running; a process has only one";
+            error = "a JVM with the class path \"" + s_jvmClassPath +
+                    "\" is already running; a process has only one";
             return nullptr;
         }
         return std::make_shared<JniBackend>("desktop JVM");
@@ -314,13 +296,13 @@ std::shared_ptr<JavaBackend> StartDesktopJvm(const std::string& classPath, std::
 #endif
     std::string classPathOption = "-Djava.class.path=" + fullClassPath;
     JavaVMOption options[] = {
-        { const_cast<char*>(classPathOption.c_str()), nullptr },
+        {const_cast<char*>(classPathOption.c_str()), nullptr},
         // The JVM must not take over the process's signals (crash handlers, sanitizers, SDL).
-        { const_cast<char*>("-Xrs"), nullptr },
-        { const_cast<char*>("-XX:-UsePerfData"), nullptr },
-        { const_cast<char*>("-XX:TieredStopAtLevel=1"), nullptr },
+        {const_cast<char*>("-Xrs"), nullptr},
+        {const_cast<char*>("-XX:-UsePerfData"), nullptr},
+        {const_cast<char*>("-XX:TieredStopAtLevel=1"), nullptr},
     };
-    JavaVMInitArgs init {};
+    JavaVMInitArgs init{};
     init.version = JNI_VERSION_1_8;
     init.nOptions = jint(std::size(options));
     init.options = options;
@@ -334,8 +316,11 @@ std::shared_ptr<JavaBackend> StartDesktopJvm(const std::string& classPath, std::
     }
     s_jvmClassPath = classPath;
     RegisterNatives(env);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    Log::Info("JavaBridge: started a JVM in " + std::to_string(ms) + " ms with the class path " + fullClassPath);
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    Log::Info("JavaBridge: started a JVM in " + std::to_string(ms) + " ms with the class path " +
+              fullClassPath);
     return std::make_shared<JniBackend>("desktop JVM");
 }
 
@@ -345,8 +330,7 @@ std::shared_ptr<JavaBackend> StartDesktopJvm(const std::string& classPath, std::
 
 #ifdef __ANDROID__
 
-std::shared_ptr<JavaBackend> AndroidJni(std::string& error)
-{
+std::shared_ptr<JavaBackend> AndroidJni(std::string& error) {
     JNIEnv* env = CurrentEnv();
     if (!env) {
         error = "SDL has no JNI environment";
@@ -356,17 +340,17 @@ std::shared_ptr<JavaBackend> AndroidJni(std::string& error)
     return std::make_shared<JniBackend>("Android JNI");
 }
 
-bool AndroidVibrate(int milliseconds)
-{
+bool AndroidVibrate(int milliseconds) {
     JNIEnv* env = CurrentEnv();
     auto activity = static_cast<jobject>(SDL_AndroidGetActivity());
-    if (!env || !activity)
-        return false;
+    if (!env || !activity) return false;
     bool ok = false;
     if (env->PushLocalFrame(8) == JNI_OK) {
         jclass contextClass = env->GetObjectClass(activity);
-        jmethodID getService = env->GetMethodID(contextClass, "getSystemService", "(Ljava/lang/String;)Ljava/lang/Object;");
-        jobject vibrator = getService ? env->CallObjectMethod(activity, getService, env->NewStringUTF("vibrator")) : nullptr;
+        jmethodID getService =
+            env->GetMethodID(contextClass, "getSystemService", "(Ljava/lang/String;)Ljava/lang/Object;");
+        jobject vibrator =
+            getService ? env->CallObjectMethod(activity, getService, env->NewStringUTF("vibrator")) : nullptr;
         if (vibrator && !env->ExceptionCheck()) {
             jmethodID vibrate = env->GetMethodID(env->GetObjectClass(vibrator), "vibrate", "(J)V");
             if (vibrate) {
@@ -387,8 +371,7 @@ bool AndroidVibrate(int milliseconds)
 #else // no JNI in this build
 
 #ifndef __ANDROID__
-std::shared_ptr<JavaBackend> StartDesktopJvm(const std::string&, std::string& error)
-{
+std::shared_ptr<JavaBackend> StartDesktopJvm(const std::string&, std::string& error) {
     error = "this build has no JNI (no JDK was found when it was configured)";
     return nullptr;
 }

@@ -12,36 +12,31 @@ namespace engine {
 
 namespace {
 constexpr std::pair<AdsMode, std::string_view> ModeNames[] = {
-    { AdsMode::Complete, "complete" },
-    { AdsMode::Fail, "fail" },
-    { AdsMode::Silent, "silent" },
+    {AdsMode::Complete, "complete"},
+    {AdsMode::Fail, "fail"},
+    {AdsMode::Silent, "silent"},
 };
 } // namespace
 
-std::optional<AdsMode> ParseAdsMode(std::string_view text)
-{
+std::optional<AdsMode> ParseAdsMode(std::string_view text) {
     for (auto [mode, name] : ModeNames)
-        if (name == text)
-            return mode;
+        if (name == text) return mode;
     return std::nullopt;
 }
 
-std::string_view AdsModeName(AdsMode mode)
-{
+std::string_view AdsModeName(AdsMode mode) {
     for (auto [m, name] : ModeNames)
-        if (m == mode)
-            return name;
+        if (m == mode) return name;
     return "?";
 }
 
-PlatformServices::PlatformServices(BackendFactory desktopFallback) : _desktopFallback(std::move(desktopFallback))
-{
+PlatformServices::PlatformServices(BackendFactory desktopFallback)
+    : _desktopFallback(std::move(desktopFallback)) {
     CommandLine::RegisterOption("--jvm-classpath", "start a Java VM with this class path for Java calls");
     CommandLine::RegisterOption("--ads", "desktop ad SDK stand-in: complete (default), fail or silent");
 }
 
-void PlatformServices::OnStartup()
-{
+void PlatformServices::OnStartup() {
 #ifdef __ANDROID__
     std::string error;
     if (auto jni = detail::AndroidJni(error))
@@ -65,13 +60,14 @@ void PlatformServices::OnStartup()
         }
         // A Java stand-in of the ad SDK answers as --ads says; the JVM outlives this start-up (a
         // process has one), so the property is set on every start.
-        if (auto r = jvm->CallStatic("trelix.engine.GameBridge", "setProperty", { "trelix.ads", std::string(AdsModeName(mode)) }); !r)
+        if (auto r = jvm->CallStatic("trelix.engine.GameBridge", "setProperty",
+                                     {"trelix.ads", std::string(AdsModeName(mode))});
+            !r)
             Log::Error("JavaBridge: " + r.error);
         JavaBridge::SetBackend(std::move(jvm));
         return;
     }
-    if (_desktopFallback)
-        JavaBridge::SetBackend(_desktopFallback(mode));
+    if (_desktopFallback) JavaBridge::SetBackend(_desktopFallback(mode));
 #endif
 }
 
@@ -79,10 +75,8 @@ namespace {
 
 // Applies Application::ScreenNeverSleeps to the display once SDL's video is up (SDL keeps the
 // screen awake by default; on Android this is the window's keep-screen-on flag).
-void ApplyScreenSleep()
-{
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
-        return;
+void ApplyScreenSleep() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     const bool keepAwake = Application::ScreenNeverSleeps();
     const bool maySleep = SDL_IsScreenSaverEnabled() == SDL_TRUE;
     if (keepAwake && maySleep)
@@ -93,12 +87,13 @@ void ApplyScreenSleep()
 
 } // namespace
 
-void PlatformServices::OnEarlyFrame()
-{
+void PlatformServices::OnEarlyFrame() {
     ApplyScreenSleep();
     JavaBridge::DeliverMessages(Time::UnscaledDeltaTime());
 }
 
-void PlatformServices::OnShutdown() { JavaBridge::SetBackend(nullptr); }
+void PlatformServices::OnShutdown() {
+    JavaBridge::SetBackend(nullptr);
+}
 
 } // namespace engine

@@ -2,21 +2,19 @@
 
 #include "engine/core/Log.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
-#include <variant>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <variant>
 
 #ifdef __ANDROID__
 #include <SDL.h>
@@ -46,17 +44,15 @@ struct PrefsState {
     std::map<std::string, Value, std::less<>> values;
     // Set by every change; cleared only when a write reached the disk, so a failed write is
     // retried by the next Save.
-    bool dirty { false };
+    bool dirty{false};
 };
 
-PrefsState& State()
-{
+PrefsState& State() {
     static PrefsState state;
     return state;
 }
 
-std::string ErrnoText(const char* what, const std::string& path)
-{
+std::string ErrnoText(const char* what, const std::string& path) {
     return std::string(what) + " \"" + path + "\": " + std::strerror(errno);
 }
 
@@ -64,8 +60,7 @@ std::string ErrnoText(const char* what, const std::string& path)
 
 // ---- Location -------------------------------------------------------------------------------
 
-std::string Prefs::DefaultFolder(std::string_view applicationName)
-{
+std::string Prefs::DefaultFolder(std::string_view applicationName) {
 #ifdef __ANDROID__
     char* path = SDL_GetPrefPath("", std::string(applicationName).c_str());
     std::string folder = path ? path : "";
@@ -80,7 +75,9 @@ std::string Prefs::DefaultFolder(std::string_view applicationName)
 #endif
 }
 
-const std::string& Prefs::FilePath() { return State().file; }
+const std::string& Prefs::FilePath() {
+    return State().file;
+}
 
 // ---- Reading --------------------------------------------------------------------------------
 
@@ -92,8 +89,7 @@ constexpr std::size_t MaxStoreBytes = 1 << 20;
 // The text of the store, or nullopt with the reason. Only a regular file within the size cap is
 // read, so a folder, a pipe or a device in the store's place is reported instead of aborting,
 // blocking start-up or reading without end.
-std::optional<std::string> ReadStoreText(const std::string& file, std::string& why)
-{
+std::optional<std::string> ReadStoreText(const std::string& file, std::string& why) {
     int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         why = std::string("it cannot be opened: ") + std::strerror(errno);
@@ -107,14 +103,12 @@ std::optional<std::string> ReadStoreText(const std::string& file, std::string& w
         char buffer[8192];
         for (;;) {
             ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
+            if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 why = std::string("it cannot be read: ") + std::strerror(errno);
                 break;
             }
-            if (n == 0)
-                break;
+            if (n == 0) break;
             text.append(buffer, size_t(n));
             if (text.size() > MaxStoreBytes) {
                 why = "it is larger than " + std::to_string(MaxStoreBytes) + " bytes";
@@ -123,16 +117,15 @@ std::optional<std::string> ReadStoreText(const std::string& file, std::string& w
         }
     }
     ::close(fd);
-    if (!why.empty())
-        return std::nullopt;
+    if (!why.empty()) return std::nullopt;
     return text;
 }
 
 // The keys of a store file, or nullopt with the reason when the file is no JSON object. A value
 // that is neither a 32-bit integer nor a text is left out and logged by its key: it reads as its
 // key's default, and every other key is kept.
-std::optional<std::map<std::string, Value, std::less<>>> ParseStore(const std::string& text, std::string& why)
-{
+std::optional<std::map<std::string, Value, std::less<>>> ParseStore(const std::string& text,
+                                                                    std::string& why) {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         why = text.empty() ? "the file is empty" : "the file is not a JSON object";
@@ -140,24 +133,24 @@ std::optional<std::map<std::string, Value, std::less<>>> ParseStore(const std::s
     }
     std::map<std::string, Value, std::less<>> values;
     for (auto& [key, value] : j.items()) {
-        if (value.is_number_integer() && value >= std::numeric_limits<std::int32_t>::min()
-            && value <= std::numeric_limits<std::int32_t>::max()) {
+        if (value.is_number_integer() && value >= std::numeric_limits<std::int32_t>::min() &&
+            value <= std::numeric_limits<std::int32_t>::max()) {
             values.emplace(key, value.get<std::int32_t>());
         } else if (value.is_string()) {
             values.emplace(key, value.get<std::string>());
         } else {
-            Log::Warning("Prefs: \"" + key + "\" holds " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                + ", neither a 32-bit integer nor a text; it reads as its default");
+            Log::Warning("Prefs: \"" + key + "\" holds " +
+                         value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                         ", neither a 32-bit integer nor a text; it reads as its default");
         }
     }
     return values;
 }
 
 // A name beside the file that no earlier set-aside file has taken.
-std::string AsideName(const std::string& file)
-{
+std::string AsideName(const std::string& file) {
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
@@ -171,50 +164,46 @@ std::string AsideName(const std::string& file)
 
 // Moves the file (or whatever has its name) aside, kept rather than deleted. The new name, or
 // empty with the reason in ec.
-std::string MoveAside(const std::string& file, std::error_code& ec)
-{
+std::string MoveAside(const std::string& file, std::error_code& ec) {
     std::string aside = AsideName(file);
     fs::rename(file, aside, ec);
     return ec ? std::string() : aside;
 }
 
-void SetAside(const std::string& file, const std::string& why)
-{
+void SetAside(const std::string& file, const std::string& why) {
     std::error_code ec;
     std::string aside = MoveAside(file, ec);
     if (ec) {
-        Log::Error("Prefs: the store \"" + file + "\" cannot be read (" + why + ") nor moved aside (" + ec.message()
-            + "); starting with no keys");
+        Log::Error("Prefs: the store \"" + file + "\" cannot be read (" + why + ") nor moved aside (" +
+                   ec.message() + "); starting with no keys");
         return;
     }
-    Log::Warning("Prefs: the store \"" + file + "\" cannot be read (" + why + "); it was moved to \"" + aside
-        + "\" and the game starts with no keys");
+    Log::Warning("Prefs: the store \"" + file + "\" cannot be read (" + why + "); it was moved to \"" +
+                 aside + "\" and the game starts with no keys");
 }
 
 // Frees the temporary file's name. A file left by an interrupted write was never renamed into
 // place, so it is not the store and goes; anything else there (a folder, a link) is moved aside,
 // so that no leftover makes every later save fail.
-void ClearTemp(const std::string& temp)
-{
+void ClearTemp(const std::string& temp) {
     std::error_code ec;
     auto status = fs::symlink_status(temp, ec);
-    if (ec || !fs::exists(status))
-        return;
+    if (ec || !fs::exists(status)) return;
     if (fs::is_regular_file(status)) {
         fs::remove(temp, ec);
         return;
     }
     std::string aside = MoveAside(temp, ec);
     if (ec)
-        Log::Error("Prefs: \"" + temp + "\" is in the way of saves and cannot be moved aside: " + ec.message());
+        Log::Error("Prefs: \"" + temp +
+                   "\" is in the way of saves and cannot be moved aside: " + ec.message());
     else
         Log::Warning("Prefs: \"" + temp + "\" was in the way of saves and was moved to \"" + aside + "\"");
 }
 
 } // namespace
 
-void Prefs::Open(const std::string& folder)
-{
+void Prefs::Open(const std::string& folder) {
     auto& s = State();
     s.folder = folder;
     s.file = (fs::path(folder) / StoreFileName).string();
@@ -223,33 +212,26 @@ void Prefs::Open(const std::string& folder)
 
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec)
-        Log::Error("Prefs: cannot create the folder \"" + folder + "\": " + ec.message());
+    if (ec) Log::Error("Prefs: cannot create the folder \"" + folder + "\": " + ec.message());
     ClearTemp(s.file + TempSuffix);
 
-    if (!fs::exists(fs::symlink_status(s.file, ec)))
-        return;
+    if (!fs::exists(fs::symlink_status(s.file, ec))) return;
     std::string why;
     if (auto text = ReadStoreText(s.file, why))
-        if (auto values = ParseStore(*text, why))
-            s.values = std::move(*values);
-    if (!why.empty())
-        SetAside(s.file, why);
+        if (auto values = ParseStore(*text, why)) s.values = std::move(*values);
+    if (!why.empty()) SetAside(s.file, why);
 }
 
 // ---- Writing --------------------------------------------------------------------------------
 
 namespace {
 
-bool WriteAll(int fd, const std::string& data)
-{
+bool WriteAll(int fd, const std::string& data) {
     size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         done += size_t(n);
     }
     return true;
@@ -257,13 +239,12 @@ bool WriteAll(int fd, const std::string& data)
 
 // Writes the text to a temporary file, flushes it to the disk and renames it over the store,
 // then flushes the folder so the rename itself survives a power cut. Returns the error, or empty.
-std::string WriteStoreAtomically(const std::string& folder, const std::string& file, const std::string& text)
-{
+std::string WriteStoreAtomically(const std::string& folder, const std::string& file,
+                                 const std::string& text) {
     std::string temp = file + TempSuffix;
     ClearTemp(temp);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
-        return ErrnoText("cannot create", temp);
+    if (fd < 0) return ErrnoText("cannot create", temp);
     if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
         std::string error = ErrnoText("cannot write", temp);
         ::close(fd);
@@ -290,13 +271,12 @@ std::string WriteStoreAtomically(const std::string& folder, const std::string& f
 
 } // namespace
 
-bool Prefs::Save()
-{
+bool Prefs::Save() {
     auto& s = State();
-    if (!s.dirty)
-        return !s.file.empty();
+    if (!s.dirty) return !s.file.empty();
     if (s.file.empty()) {
-        Log::Once(LogLevel::Error, "prefs.unopened", "Prefs: no store folder was opened; values are kept in memory only");
+        Log::Once(LogLevel::Error, "prefs.unopened",
+                  "Prefs: no store folder was opened; values are kept in memory only");
         return false;
     }
     nlohmann::json j = nlohmann::json::object();
@@ -319,36 +299,32 @@ bool Prefs::Save()
 
 // ---- Keys -----------------------------------------------------------------------------------
 
-bool Prefs::HasKey(std::string_view key) { return State().values.contains(key); }
+bool Prefs::HasKey(std::string_view key) {
+    return State().values.contains(key);
+}
 
-std::int32_t Prefs::GetInt(std::string_view key, std::int32_t fallback)
-{
+std::int32_t Prefs::GetInt(std::string_view key, std::int32_t fallback) {
     auto& values = State().values;
     auto it = values.find(key);
-    if (it == values.end())
-        return fallback;
+    if (it == values.end()) return fallback;
     const auto* v = std::get_if<std::int32_t>(&it->second);
     return v ? *v : fallback;
 }
 
-std::string Prefs::GetString(std::string_view key, std::string_view fallback)
-{
+std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
     auto& values = State().values;
     auto it = values.find(key);
-    if (it == values.end())
-        return std::string(fallback);
+    if (it == values.end()) return std::string(fallback);
     const auto* v = std::get_if<std::string>(&it->second);
     return v ? *v : std::string(fallback);
 }
 
 namespace {
 
-void Set(std::string_view key, Value value)
-{
+void Set(std::string_view key, Value value) {
     auto& s = State();
     auto it = s.values.find(key);
-    if (it != s.values.end() && it->second == value)
-        return;
+    if (it != s.values.end() && it->second == value) return;
     if (it != s.values.end())
         it->second = std::move(value);
     else
@@ -358,11 +334,14 @@ void Set(std::string_view key, Value value)
 
 } // namespace
 
-void Prefs::SetInt(std::string_view key, std::int32_t value) { Set(key, value); }
-void Prefs::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void Prefs::SetInt(std::string_view key, std::int32_t value) {
+    Set(key, value);
+}
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
 
-void Prefs::DeleteKey(std::string_view key)
-{
+void Prefs::DeleteKey(std::string_view key) {
     auto& s = State();
     if (auto it = s.values.find(key); it != s.values.end()) {
         s.values.erase(it);
@@ -370,11 +349,9 @@ void Prefs::DeleteKey(std::string_view key)
     }
 }
 
-void Prefs::DeleteAll()
-{
+void Prefs::DeleteAll() {
     auto& s = State();
-    if (s.values.empty())
-        return;
+    if (s.values.empty()) return;
     s.values.clear();
     s.dirty = true;
 }

@@ -1,12 +1,13 @@
 #include "engine/render/Display.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 
 namespace engine {
 
-Display::~Display() { Close(); }
+Display::~Display() {
+    Close();
+}
 
 bool Display::Open(DisplayMode mode, int width, int height, const std::string& title, std::string* error) {
     Close();
@@ -39,7 +40,7 @@ bool Display::Open(DisplayMode mode, int width, int height, const std::string& t
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     if (mode == DisplayMode::Window) {
         // A portrait window taller than the screen is shrunk to fit, keeping its shape.
-        SDL_Rect usable {};
+        SDL_Rect usable{};
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 100 && height > usable.h - 40) {
             const float fit = float(usable.h - 40) / float(height);
             width = std::max(1, int(width * fit));
@@ -47,9 +48,12 @@ bool Display::Open(DisplayMode mode, int width, int height, const std::string& t
         }
     }
     Uint32 flags = SDL_WINDOW_OPENGL;
-    if (mode == DisplayMode::Window) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    else flags |= SDL_WINDOW_HIDDEN;
-    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (mode == DisplayMode::Window)
+        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    else
+        flags |= SDL_WINDOW_HIDDEN;
+    _window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!_window) return fail("window");
     _context = SDL_GL_CreateContext(_window);
     if (!_context) return fail("GL ES 3 context");
@@ -66,7 +70,6 @@ void Display::Close() {
     _window = nullptr;
     // NOTE: the video subsystem stays up until the process ends. Quitting it unloads the GL
     // driver, and reopening a display (tests, screenshots) would load it again each time.
-
 }
 
 void Display::MakeCurrent() {

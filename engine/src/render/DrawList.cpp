@@ -40,16 +40,16 @@ void DrawList::Emit(const DrawItem& item) {
                     _sourceIndices.begin() + item.firstIndex + item.indexCount);
     if (!_commands.empty()) {
         DrawCommand& last = _commands.back();
-        bool same = last.texture == item.texture && last.material == item.material && last.stencil == item.stencil &&
-                    last.stencilLevel == item.stencilLevel && last.colorWrite == item.colorWrite &&
-                    item.stencil == StencilMode::Test;
+        bool same = last.texture == item.texture && last.material == item.material &&
+                    last.stencil == item.stencil && last.stencilLevel == item.stencilLevel &&
+                    last.colorWrite == item.colorWrite && item.stencil == StencilMode::Test;
         if (same) {
             last.indexCount += item.indexCount;
             return;
         }
     }
-    _commands.push_back(
-        { item.texture, item.material, item.stencil, item.colorWrite, item.stencilLevel, first, item.indexCount });
+    _commands.push_back({item.texture, item.material, item.stencil, item.colorWrite, item.stencilLevel, first,
+                         item.indexCount});
 }
 
 void DrawList::Batch() {
@@ -83,12 +83,14 @@ void DrawList::BatchSegment(std::size_t begin, std::size_t end) {
 
     Vec2 lo = _items[begin].bounds.Min(), hi = _items[begin].bounds.Max();
     for (std::size_t i = begin; i < end; ++i) {
-        lo = { std::min(lo.x, _items[i].bounds.x), std::min(lo.y, _items[i].bounds.y) };
-        hi = { std::max(hi.x, _items[i].bounds.x + _items[i].bounds.width),
-               std::max(hi.y, _items[i].bounds.y + _items[i].bounds.height) };
+        lo = {std::min(lo.x, _items[i].bounds.x), std::min(lo.y, _items[i].bounds.y)};
+        hi = {std::max(hi.x, _items[i].bounds.x + _items[i].bounds.width),
+              std::max(hi.y, _items[i].bounds.y + _items[i].bounds.height)};
     }
-    const float cellW = std::max((hi.x - lo.x) / GridSize, 1.0f), cellH = std::max((hi.y - lo.y) / GridSize, 1.0f);
-    for (auto& cell : _cells) cell.clear();
+    const float cellW = std::max((hi.x - lo.x) / GridSize, 1.0f),
+                cellH = std::max((hi.y - lo.y) / GridSize, 1.0f);
+    for (auto& cell : _cells)
+        cell.clear();
     auto cellRange = [&](const Rect& r, int& x0, int& y0, int& x1, int& y1) {
         x0 = std::clamp(int((r.x - lo.x) / cellW), 0, GridSize - 1);
         y0 = std::clamp(int((r.y - lo.y) / cellH), 0, GridSize - 1);
@@ -119,7 +121,8 @@ void DrawList::BatchSegment(std::size_t begin, std::size_t end) {
                     depth = std::max(depth, _depth[j] + (_keyOf[j] == key ? 0 : 1));
                 }
         for (int cy = y0; cy <= y1; ++cy)
-            for (int cx = x0; cx <= x1; ++cx) _cells[cy * GridSize + cx].push_back(static_cast<std::uint32_t>(i));
+            for (int cx = x0; cx <= x1; ++cx)
+                _cells[cy * GridSize + cx].push_back(static_cast<std::uint32_t>(i));
         _depth[i] = depth;
         _order[i] = static_cast<std::uint32_t>(i);
     }
@@ -129,7 +132,8 @@ void DrawList::BatchSegment(std::size_t begin, std::size_t end) {
         if (_keyOf[a] != _keyOf[b]) return _keyOf[a] < _keyOf[b];
         return a < b;
     });
-    for (std::uint32_t i : _order) Emit(_items[begin + i]);
+    for (std::uint32_t i : _order)
+        Emit(_items[begin + i]);
 }
 
 } // namespace engine

@@ -7,7 +7,6 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <SDL_image.h>
-
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -132,7 +131,9 @@ unsigned Link(const char* fragment, std::string* error) {
 // --- Set-up ----------------------------------------------------------------------------------------
 
 // Without GL calls: the context may be gone already. Its names die with it.
-GlRenderer::~GlRenderer() { render_detail::EndContext(_context); }
+GlRenderer::~GlRenderer() {
+    render_detail::EndContext(_context);
+}
 
 bool GlRenderer::Initialize(std::string* error) {
     if (_initialized) return true;
@@ -156,16 +157,19 @@ bool GlRenderer::Initialize(std::string* error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     const GLsizei stride = sizeof(UIVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(UIVertex, outlineColor)));
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, dilate)));
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UIVertex, dilate)));
     glBindVertexArray(0);
     static_assert(offsetof(UIVertex, outlineWidth) == offsetof(UIVertex, dilate) + sizeof(float));
     _initialized = true;
@@ -173,7 +177,8 @@ bool GlRenderer::Initialize(std::string* error) {
 }
 
 void GlRenderer::Release() {
-    for (unsigned name : render_detail::TakeQueuedTextureDeletes()) glDeleteTextures(1, &name);
+    for (unsigned name : render_detail::TakeQueuedTextureDeletes())
+        glDeleteTextures(1, &name);
     render_detail::EndContext(_context);
     if (_spriteProgram) glDeleteProgram(_spriteProgram);
     if (_textProgram) glDeleteProgram(_textProgram);
@@ -211,7 +216,8 @@ void GlRenderer::Upload(Texture& texture) {
             // Premultiply the region into a scratch copy; the texture keeps straight alpha.
             _scratch.resize(static_cast<std::size_t>(w) * h * 4);
             for (int y = 0; y < h; ++y) {
-                const std::uint8_t* src = pixels + (static_cast<std::size_t>(y0 + y) * texture.Width() + x0) * bpp;
+                const std::uint8_t* src =
+                    pixels + (static_cast<std::size_t>(y0 + y) * texture.Width() + x0) * bpp;
                 std::uint8_t* dst = _scratch.data() + static_cast<std::size_t>(y) * w * 4;
                 for (int x = 0; x < w; ++x, src += 4, dst += 4) {
                     const unsigned a = src[3];
@@ -267,7 +273,8 @@ unsigned GlRenderer::TextureName(Texture* texture) {
 // --- Drawing ---------------------------------------------------------------------------------------
 
 void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) {
-    for (unsigned name : render_detail::TakeQueuedTextureDeletes()) glDeleteTextures(1, &name);
+    for (unsigned name : render_detail::TakeQueuedTextureDeletes())
+        glDeleteTextures(1, &name);
     _lastDrawCalls = 0;
 
     glViewport(0, 0, width, height);
@@ -282,7 +289,8 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
     if (list.Commands().empty()) return;
 
     // Uploads first: binding a texture to upload it must not disturb a draw in progress.
-    for (const DrawCommand& c : list.Commands()) TextureName(c.texture);
+    for (const DrawCommand& c : list.Commands())
+        TextureName(c.texture);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied alpha throughout
@@ -303,7 +311,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.Indices().data());
 
     const float sx = 2.0f / float(width), sy = 2.0f / float(height);
-    for (unsigned program : { _spriteProgram, _textProgram }) {
+    for (unsigned program : {_spriteProgram, _textProgram}) {
         glUseProgram(program);
         glUniform2f(program == _spriteProgram ? _spriteScreen : _textScreen, sx, sy);
     }
@@ -343,8 +351,9 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
             glBindTexture(GL_TEXTURE_2D, name);
             bound = name;
         }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.firstIndex) * sizeof(std::uint32_t)));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.firstIndex) * sizeof(std::uint32_t)));
         ++_lastDrawCalls;
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -352,7 +361,9 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
     glBindVertexArray(0);
 }
 
-void GlRenderer::Finish() const { glFinish(); }
+void GlRenderer::Finish() const {
+    glFinish();
+}
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) const {
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 4);
@@ -363,7 +374,8 @@ std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) const {
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
         std::memcpy(out.data() + y * stride, rows.data() + (height - 1 - y) * stride, stride);
-    for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+    for (std::size_t i = 3; i < out.size(); i += 4)
+        out[i] = 255;
     return out;
 }
 
@@ -382,7 +394,8 @@ SDL_RWops* StringStream(std::string& out) {
     rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
     rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
     rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
-        static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        static_cast<std::string*>(self->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
         return count;
     };
     rw->close = [](SDL_RWops* self) -> int {
@@ -400,8 +413,8 @@ bool WritePng(const std::string& file, const std::vector<std::uint8_t>& rgba, in
         if (error) *error = "not enough pixels";
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width, height,
-                                                              32, width * 4, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surface) {
         if (error) *error = SDL_GetError();
         return false;
@@ -424,7 +437,8 @@ bool WritePng(const std::string& file, const std::vector<std::uint8_t>& rgba, in
     int savedErrno = errno;
     written = std::fclose(out) == 0 && written;
     if (!written) {
-        if (error) *error = "cannot write \"" + file + "\": " + std::strerror(savedErrno ? savedErrno : errno);
+        if (error)
+            *error = "cannot write \"" + file + "\": " + std::strerror(savedErrno ? savedErrno : errno);
         return false;
     }
     return true;

@@ -20,7 +20,9 @@ unsigned& ContextCounter() {
 
 } // namespace
 
-unsigned CurrentContext() { return ContextCounter(); }
+unsigned CurrentContext() {
+    return ContextCounter();
+}
 
 unsigned BeginNewContext() {
     Queue().clear(); // names of the previous context died with it
@@ -37,6 +39,8 @@ void QueueTextureDelete(unsigned name, unsigned context) {
     if (name && context == ContextCounter()) Queue().push_back(name);
 }
 
-std::vector<unsigned> TakeQueuedTextureDeletes() { return std::exchange(Queue(), {}); }
+std::vector<unsigned> TakeQueuedTextureDeletes() {
+    return std::exchange(Queue(), {});
+}
 
 } // namespace engine::render_detail

@@ -20,7 +20,7 @@ void Mesh::SetTexture(Texture* texture, Material material) {
             return;
         }
     }
-    _sections.push_back({ texture, material, static_cast<std::uint32_t>(_indices.size()), 0 });
+    _sections.push_back({texture, material, static_cast<std::uint32_t>(_indices.size()), 0});
 }
 
 std::uint32_t Mesh::AddVertex(const UIVertex& v) {
@@ -30,17 +30,18 @@ std::uint32_t Mesh::AddVertex(const UIVertex& v) {
 
 void Mesh::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     if (_sections.empty()) SetTexture(nullptr);
-    _indices.insert(_indices.end(), { a, b, c });
+    _indices.insert(_indices.end(), {a, b, c});
     _sections.back().indexCount += 3;
 }
 
 void Mesh::AddQuad(Vec2 mn, Vec2 mx, Vec2 uvMin, Vec2 uvMax, Color32 color) {
     UIVertex q[4];
     q[0].position = mn, q[0].uv = uvMin;
-    q[1].position = { mn.x, mx.y }, q[1].uv = { uvMin.x, uvMax.y };
+    q[1].position = {mn.x, mx.y}, q[1].uv = {uvMin.x, uvMax.y};
     q[2].position = mx, q[2].uv = uvMax;
-    q[3].position = { mx.x, mn.y }, q[3].uv = { uvMax.x, uvMin.y };
-    for (auto& v : q) v.color = color;
+    q[3].position = {mx.x, mn.y}, q[3].uv = {uvMax.x, uvMin.y};
+    for (auto& v : q)
+        v.color = color;
     AddQuad(q);
 }
 
@@ -58,7 +59,8 @@ std::uint32_t Mesh::AddCopiesUnderneath(int copies) {
     std::vector<UIVertex> original(_vertices);
     _vertices.clear();
     _vertices.reserve(static_cast<std::size_t>(n) * (copies + 1));
-    for (int k = 0; k <= copies; ++k) _vertices.insert(_vertices.end(), original.begin(), original.end());
+    for (int k = 0; k <= copies; ++k)
+        _vertices.insert(_vertices.end(), original.begin(), original.end());
     // Every section of every copy draws before any section of the originals, so no copy covers
     // an original; neighbouring sections with the same texture merge.
     std::vector<std::uint32_t> indices;
@@ -67,14 +69,16 @@ std::uint32_t Mesh::AddCopiesUnderneath(int copies) {
     for (int pass = 0; pass <= copies; ++pass) {
         const std::uint32_t shift = n * static_cast<std::uint32_t>(pass);
         for (const MeshSection& s : _sections) {
-            if (!sections.empty() && sections.back().texture == s.texture && sections.back().material == s.material) {
+            if (!sections.empty() && sections.back().texture == s.texture &&
+                sections.back().material == s.material) {
                 sections.back().indexCount += s.indexCount;
             } else {
                 MeshSection copy = s;
                 copy.firstIndex = static_cast<std::uint32_t>(indices.size());
                 sections.push_back(copy);
             }
-            for (std::uint32_t i = 0; i < s.indexCount; ++i) indices.push_back(_indices[s.firstIndex + i] + shift);
+            for (std::uint32_t i = 0; i < s.indexCount; ++i)
+                indices.push_back(_indices[s.firstIndex + i] + shift);
         }
     }
     _indices = std::move(indices);
@@ -86,8 +90,8 @@ Rect Mesh::Bounds() const {
     if (_vertices.empty()) return {};
     Vec2 mn = _vertices[0].position, mx = mn;
     for (const auto& v : _vertices) {
-        mn = { std::min(mn.x, v.position.x), std::min(mn.y, v.position.y) };
-        mx = { std::max(mx.x, v.position.x), std::max(mx.y, v.position.y) };
+        mn = {std::min(mn.x, v.position.x), std::min(mn.y, v.position.y)};
+        mx = {std::max(mx.x, v.position.x), std::max(mx.y, v.position.y)};
     }
     return Rect::MinMax(mn, mx);
 }

@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -39,7 +38,8 @@ std::shared_ptr<Texture> FromSurface(SDL_Surface* loaded, std::string name, std:
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
         std::memcpy(texture->Pixels() + static_cast<std::size_t>(y) * rgba->w * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                    static_cast<const std::uint8_t*>(rgba->pixels) +
+                        static_cast<std::size_t>(y) * rgba->pitch,
                     static_cast<std::size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
@@ -101,8 +101,8 @@ void Texture::SetPixel(int x, int y, Color c) {
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
     const std::uint8_t* p = _pixels.data() + (static_cast<std::size_t>(y) * _width + x) * BytesPerPixel();
-    if (_format == TextureFormat::R8) return { p[0] / 255.0f, p[0] / 255.0f, p[0] / 255.0f, 1 };
-    return { p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f };
+    if (_format == TextureFormat::R8) return {p[0] / 255.0f, p[0] / 255.0f, p[0] / 255.0f, 1};
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::MarkDirty(int x, int y, int width, int height) {
@@ -124,21 +124,23 @@ Sprite::Sprite(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot, float pi
     : _texture(std::move(texture)), _rect(rect), _pivot(pivot),
       _pixelsPerUnit(pixelsPerUnit > 0 ? pixelsPerUnit : 100), _name(std::move(name)) {}
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, float pixelsPerUnit, std::string name) {
-    Rect rect { 0, 0, texture ? float(texture->Width()) : 0.0f, texture ? float(texture->Height()) : 0.0f };
-    return std::make_shared<Sprite>(std::move(texture), rect, Vec2 { 0.5f, 0.5f }, pixelsPerUnit, std::move(name));
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, float pixelsPerUnit,
+                                       std::string name) {
+    Rect rect{0, 0, texture ? float(texture->Width()) : 0.0f, texture ? float(texture->Height()) : 0.0f};
+    return std::make_shared<Sprite>(std::move(texture), rect, Vec2{0.5f, 0.5f}, pixelsPerUnit,
+                                    std::move(name));
 }
 
 Vec2 Sprite::UvMin() const {
-    if (!_texture) return { 0, 1 };
+    if (!_texture) return {0, 1};
     float w = float(_texture->Width()), h = float(_texture->Height());
-    return { _rect.x / w, 1.0f - _rect.y / h };
+    return {_rect.x / w, 1.0f - _rect.y / h};
 }
 
 Vec2 Sprite::UvMax() const {
-    if (!_texture) return { 1, 0 };
+    if (!_texture) return {1, 0};
     float w = float(_texture->Width()), h = float(_texture->Height());
-    return { (_rect.x + _rect.width) / w, 1.0f - (_rect.y + _rect.height) / h };
+    return {(_rect.x + _rect.width) / w, 1.0f - (_rect.y + _rect.height) / h};
 }
 
 // --- Resource loaders ----------------------------------------------------------------------------
@@ -147,7 +149,7 @@ void RegisterImageLoaders() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    const std::vector<std::string> extensions { ".png", ".jpg", ".jpeg" };
+    const std::vector<std::string> extensions{".png", ".jpg", ".jpeg"};
     Resources::RegisterLoader<Texture>(extensions, [](const std::string& file) -> std::shared_ptr<Asset> {
         return Texture::LoadFile(file);
     });

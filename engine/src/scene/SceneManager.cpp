@@ -85,7 +85,8 @@ private:
         // Every walk of a node tree (waking, layout, drawing, destruction) goes down it by
         // recursion; a bound here keeps a file from exhausting the stack in any of them.
         if (depth > MaxSceneDepth)
-            return _b.Error(pointer, "nodes nest deeper than " + std::to_string(MaxSceneDepth) + " levels", where);
+            return _b.Error(pointer, "nodes nest deeper than " + std::to_string(MaxSceneDepth) + " levels",
+                            where);
         auto name = j.find("name");
         if (name == j.end() || !name->is_string())
             return _b.Error(pointer + "/name", "expected the node's name", where);

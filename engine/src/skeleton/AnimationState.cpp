@@ -12,17 +12,22 @@ namespace engine {
 // === Sampling =======================================================================================
 
 namespace {
-float Mix(float a, float b, float t) { return a + (b - a) * t; }
-Vec2 Mix(Vec2 a, Vec2 b, float t) { return Vec2::Lerp(a, b, t); }
-Color Mix(Color a, Color b, float t) {
-    return { Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), Mix(a.a, b.a, t) };
+float Mix(float a, float b, float t) {
+    return a + (b - a) * t;
 }
-int Mix(int a, int, float) { return a; }
+Vec2 Mix(Vec2 a, Vec2 b, float t) {
+    return Vec2::Lerp(a, b, t);
+}
+Color Mix(Color a, Color b, float t) {
+    return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), Mix(a.a, b.a, t)};
+}
+int Mix(int a, int, float) {
+    return a;
+}
 
 // The value at `time`: the first key's before it, the last key's after it, and between two keys
 // linear or held, as the earlier key says. `keys` is not empty and sorted by time.
-template <typename V>
-V Sample(const std::vector<SkeletonKey<V>>& keys, float time) {
+template <typename V> V Sample(const std::vector<SkeletonKey<V>>& keys, float time) {
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
     auto next = std::upper_bound(keys.begin(), keys.end(), time,
@@ -79,7 +84,9 @@ void AnimationState::ClearTrack(int track) {
     if (track >= 0 && track < static_cast<int>(_tracks.size())) _tracks[static_cast<size_t>(track)].reset();
 }
 
-void AnimationState::ClearTracks() { _tracks.clear(); }
+void AnimationState::ClearTracks() {
+    _tracks.clear();
+}
 
 void AnimationState::Update(float delta) {
     if (!(delta > 0)) return;

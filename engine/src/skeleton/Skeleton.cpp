@@ -19,11 +19,11 @@ void SkeletonMesh::Clear() {
 
 std::optional<Rect> SkeletonMesh::VisibleBounds() const {
     constexpr float inf = std::numeric_limits<float>::infinity();
-    Vec2 mn { inf, inf }, mx { -inf, -inf };
+    Vec2 mn{inf, inf}, mx{-inf, -inf};
     for (size_t i = 0; i < positions.size(); ++i) {
         if (!(colors[i].a > 0)) continue;
-        mn = { std::min(mn.x, positions[i].x), std::min(mn.y, positions[i].y) };
-        mx = { std::max(mx.x, positions[i].x), std::max(mx.y, positions[i].y) };
+        mn = {std::min(mn.x, positions[i].x), std::min(mn.y, positions[i].y)};
+        mx = {std::max(mx.x, positions[i].x), std::max(mx.y, positions[i].y)};
     }
     if (!(mx.x > mn.x) || !(mx.y > mn.y)) return std::nullopt;
     return Rect::MinMax(mn, mx);
@@ -46,7 +46,8 @@ void Skeleton::SetToSetupPose() {
         _bones[i].scale = bones[i].scale;
     }
     const auto& slots = _data->Slots();
-    for (size_t i = 0; i < slots.size(); ++i) _slots[i] = { slots[i].color, slots[i].attachment };
+    for (size_t i = 0; i < slots.size(); ++i)
+        _slots[i] = {slots[i].color, slots[i].attachment};
 }
 
 void Skeleton::UpdateWorldTransforms() {
@@ -80,10 +81,11 @@ void Skeleton::BuildMesh(SkeletonMesh& mesh, Color tint) const {
             mesh.uvs.push_back(att.uvs[static_cast<size_t>(c)]);
             mesh.colors.push_back(color);
         }
-        for (int k : { 0, 1, 2, 2, 3, 0 }) mesh.indices.push_back(static_cast<std::uint16_t>(base + k));
+        for (int k : {0, 1, 2, 2, 3, 0})
+            mesh.indices.push_back(static_cast<std::uint16_t>(base + k));
 
         if (mesh.batches.empty() || mesh.batches.back().page != att.page)
-            mesh.batches.push_back({ att.page, static_cast<int>(mesh.indices.size()) - 6, 0 });
+            mesh.batches.push_back({att.page, static_cast<int>(mesh.indices.size()) - 6, 0});
         mesh.batches.back().indexCount += 6;
     }
 }

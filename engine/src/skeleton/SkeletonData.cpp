@@ -5,11 +5,10 @@
 
 #include "engine/skeleton/SkeletonData.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -18,17 +17,22 @@ using nlohmann::json;
 // === Lookups ========================================================================================
 
 namespace {
-template <typename T>
-int IndexByName(const std::vector<T>& items, std::string_view name) {
+template <typename T> int IndexByName(const std::vector<T>& items, std::string_view name) {
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i].name == name) return static_cast<int>(i);
     return -1;
 }
 } // namespace
 
-int SkeletonData::FindBone(std::string_view name) const { return IndexByName(_bones, name); }
-int SkeletonData::FindSlot(std::string_view name) const { return IndexByName(_slots, name); }
-int SkeletonData::FindAttachment(std::string_view name) const { return IndexByName(_attachments, name); }
+int SkeletonData::FindBone(std::string_view name) const {
+    return IndexByName(_bones, name);
+}
+int SkeletonData::FindSlot(std::string_view name) const {
+    return IndexByName(_slots, name);
+}
+int SkeletonData::FindAttachment(std::string_view name) const {
+    return IndexByName(_attachments, name);
+}
 
 const SkeletonAnimation* SkeletonData::FindAnimation(std::string_view name) const {
     int i = IndexByName(_animations, name);
@@ -63,7 +67,7 @@ public:
 private:
     // --- Errors and values ---------------------------------------------------------------------
     [[noreturn]] static void Fail(const std::string& item, const std::string& what) {
-        throw ParseError { item + ": " + what };
+        throw ParseError{item + ": " + what};
     }
 
     static std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
@@ -72,7 +76,8 @@ private:
         auto it = obj.find(key);
         if (it == obj.end()) Fail(item, std::string("has no \"") + key + "\"");
         if (it->type() != type)
-            Fail(item, std::string("\"") + key + "\" is not " + (type == json::value_t::array ? "a list" : "an object"));
+            Fail(item, std::string("\"") + key + "\" is not " +
+                           (type == json::value_t::array ? "a list" : "an object"));
         return *it;
     }
 
@@ -100,12 +105,15 @@ private:
     // "RRGGBBAA" or "RRGGBB" (opaque).
     static Color ParseColor(const json& obj, const char* key, const std::string& item) {
         std::string hex = Text(obj, key, "ffffffff", item);
-        bool digits = std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+        bool digits = std::all_of(hex.begin(), hex.end(),
+                                  [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
         if (!digits || (hex.size() != 8 && hex.size() != 6))
             Fail(item, std::string("\"") + key + "\" " + Quote(hex) + " is not a colour \"RRGGBBAA\"");
         if (hex.size() == 6) hex += "ff";
-        auto byte = [&](int i) { return std::stoi(hex.substr(static_cast<size_t>(i) * 2, 2), nullptr, 16) / 255.0f; };
-        return { byte(0), byte(1), byte(2), byte(3) };
+        auto byte = [&](int i) {
+            return std::stoi(hex.substr(static_cast<size_t>(i) * 2, 2), nullptr, 16) / 255.0f;
+        };
+        return {byte(0), byte(1), byte(2), byte(3)};
     }
 
     std::string RequiredName(const json& j, const std::string& item) {
@@ -121,7 +129,7 @@ private:
             if (_out._pages[i].path == path) return static_cast<int>(i);
         auto size = _pictureSize ? _pictureSize(path) : std::nullopt;
         if (!size) Fail(item, "picture " + Quote(path) + " is missing");
-        _out._pages.push_back({ path, size->first, size->second });
+        _out._pages.push_back({path, size->first, size->second});
         return static_cast<int>(_out._pages.size() - 1);
     }
 
@@ -146,9 +154,9 @@ private:
             } else if (!_out._bones.empty()) {
                 Fail(item, "has no parent; only the first bone is the root");
             }
-            bone.position = { Number(b, "x", 0, item), Number(b, "y", 0, item) };
+            bone.position = {Number(b, "x", 0, item), Number(b, "y", 0, item)};
             bone.rotation = Number(b, "rotation", 0, item);
-            bone.scale = { Number(b, "scaleX", 1, item), Number(b, "scaleY", 1, item) };
+            bone.scale = {Number(b, "scaleX", 1, item), Number(b, "scaleY", 1, item)};
             _out._bones.push_back(std::move(bone));
         }
     }
@@ -162,10 +170,10 @@ private:
             att.name = it.key();
             float w = Number(a, "width", 0, item), h = Number(a, "height", 0, item);
             if (w <= 0 || h <= 0) Fail(item, "needs a positive \"width\" and \"height\"");
-            Matrix2D place = Matrix2D::TRS({ Number(a, "x", 0, item), Number(a, "y", 0, item) },
-                                           Number(a, "rotation", 0, item), { 1, 1 });
-            att.corners = { place.TransformPoint({ -w / 2, -h / 2 }), place.TransformPoint({ -w / 2, h / 2 }),
-                            place.TransformPoint({ w / 2, h / 2 }), place.TransformPoint({ w / 2, -h / 2 }) };
+            Matrix2D place = Matrix2D::TRS({Number(a, "x", 0, item), Number(a, "y", 0, item)},
+                                           Number(a, "rotation", 0, item), {1, 1});
+            att.corners = {place.TransformPoint({-w / 2, -h / 2}), place.TransformPoint({-w / 2, h / 2}),
+                           place.TransformPoint({w / 2, h / 2}), place.TransformPoint({w / 2, -h / 2})};
             ReadPicture(a, att, item);
             _out._attachments.push_back(std::move(att));
         }
@@ -181,7 +189,8 @@ private:
             att.page = Page(image, item);
         } else {
             const json& r = a["region"];
-            if (!r.is_array() || r.size() != 4 || !std::all_of(r.begin(), r.end(), [](const json& v) { return v.is_number(); }))
+            if (!r.is_array() || r.size() != 4 ||
+                !std::all_of(r.begin(), r.end(), [](const json& v) { return v.is_number(); }))
                 Fail(item, "\"region\" is not four numbers [x, y, w, h]");
             if (_atlasPage < 0) Fail(item, "has a \"region\" but the skeleton names no \"atlas\"");
             const SkeletonPage& page = _out._pages[static_cast<size_t>(_atlasPage)];
@@ -197,7 +206,7 @@ private:
             u0 = (x + ix) / page.width, u1 = (x + w - ix) / page.width;
             v0 = (y + iy) / page.height, v1 = (y + h - iy) / page.height;
         }
-        att.uvs = { Vec2 { u0, v1 }, Vec2 { u0, v0 }, Vec2 { u1, v0 }, Vec2 { u1, v1 } };
+        att.uvs = {Vec2{u0, v1}, Vec2{u0, v0}, Vec2{u1, v0}, Vec2{u1, v1}};
     }
 
     // --- Slots -----------------------------------------------------------------------------------
@@ -234,8 +243,10 @@ private:
             SkeletonAnimation anim;
             anim.name = it.key();
             _lastKeyTime = 0;
-            if (auto b = a.find("bones"); b != a.end()) ReadBoneTimelines(Object(*b, item + " bones"), anim, item);
-            if (auto s = a.find("slots"); s != a.end()) ReadSlotTimelines(Object(*s, item + " slots"), anim, item);
+            if (auto b = a.find("bones"); b != a.end())
+                ReadBoneTimelines(Object(*b, item + " bones"), anim, item);
+            if (auto s = a.find("slots"); s != a.end())
+                ReadSlotTimelines(Object(*s, item + " slots"), anim, item);
             anim.duration = Number(a, "duration", _lastKeyTime, item);
             if (anim.duration < 0) Fail(item, "\"duration\" is negative");
             _out._animations.push_back(std::move(anim));
@@ -252,17 +263,20 @@ private:
             for (auto t = timelines.begin(); t != timelines.end(); ++t) {
                 std::string tItem = item + " " + t.key();
                 if (t.key() == "rotate")
-                    tl.rotate = Keys<float>(*t, tItem, [&](const json& k, const std::string& ki) { return Number(k, "value", 0, ki); });
+                    tl.rotate = Keys<float>(*t, tItem, [&](const json& k, const std::string& ki) {
+                        return Number(k, "value", 0, ki);
+                    });
                 else if (t.key() == "translate")
                     tl.translate = Keys<Vec2>(*t, tItem, [&](const json& k, const std::string& ki) {
-                        return Vec2 { Number(k, "x", 0, ki), Number(k, "y", 0, ki) };
+                        return Vec2{Number(k, "x", 0, ki), Number(k, "y", 0, ki)};
                     });
                 else if (t.key() == "scale")
                     tl.scale = Keys<Vec2>(*t, tItem, [&](const json& k, const std::string& ki) {
-                        return Vec2 { Number(k, "x", 1, ki), Number(k, "y", 1, ki) };
+                        return Vec2{Number(k, "x", 1, ki), Number(k, "y", 1, ki)};
                     });
                 else
-                    Fail(item, "unknown timeline " + Quote(t.key()) + " (bones have rotate, translate, scale)");
+                    Fail(item,
+                         "unknown timeline " + Quote(t.key()) + " (bones have rotate, translate, scale)");
             }
             anim.bones.push_back(std::move(tl));
         }
@@ -278,12 +292,15 @@ private:
             for (auto t = timelines.begin(); t != timelines.end(); ++t) {
                 std::string tItem = item + " " + t.key();
                 if (t.key() == "color") {
-                    tl.color = Keys<Color>(*t, tItem, [&](const json& k, const std::string& ki) { return ParseColor(k, "color", ki); });
+                    tl.color = Keys<Color>(*t, tItem, [&](const json& k, const std::string& ki) {
+                        return ParseColor(k, "color", ki);
+                    });
                 } else if (t.key() == "attachment") {
                     tl.attachment = Keys<int>(*t, tItem, [&](const json& k, const std::string& ki) {
                         return AttachmentIndex(Text(k, "name", "", ki), ki);
                     });
-                    for (auto& k : tl.attachment) k.curve = SkeletonCurve::Stepped;
+                    for (auto& k : tl.attachment)
+                        k.curve = SkeletonCurve::Stepped;
                 } else {
                     Fail(item, "unknown timeline " + Quote(t.key()) + " (slots have color, attachment)");
                 }
@@ -307,8 +324,10 @@ private:
             if (!keys.empty() && key.time < keys.back().time) Fail(kItem, "keys are not sorted by time");
             key.value = read(k, kItem);
             std::string curve = Text(k, "curve", "linear", kItem);
-            if (curve == "stepped") key.curve = SkeletonCurve::Stepped;
-            else if (curve != "linear") Fail(kItem, "unknown curve " + Quote(curve) + " (linear or stepped)");
+            if (curve == "stepped")
+                key.curve = SkeletonCurve::Stepped;
+            else if (curve != "linear")
+                Fail(kItem, "unknown curve " + Quote(curve) + " (linear or stepped)");
             _lastKeyTime = std::max(_lastKeyTime, key.time);
             keys.push_back(std::move(key));
         }
@@ -319,11 +338,12 @@ private:
 
     SkeletonData& _out;
     const SkeletonData::PictureSize& _pictureSize;
-    int _atlasPage { -1 };
-    float _lastKeyTime { 0 };
+    int _atlasPage{-1};
+    float _lastKeyTime{0};
 };
 
-SkeletonData::ParseResult SkeletonData::Parse(std::string_view text, std::string_view file, const PictureSize& pictureSize) {
+SkeletonData::ParseResult SkeletonData::Parse(std::string_view text, std::string_view file,
+                                              const PictureSize& pictureSize) {
     ParseResult result;
     json root = json::parse(text, nullptr, false);
     if (root.is_discarded()) {

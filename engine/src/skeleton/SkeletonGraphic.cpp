@@ -29,7 +29,8 @@ void SkeletonGraphic::SetStartingAnimation(std::string name, SkeletonLoop loop) 
 
 void SkeletonGraphic::Initialize() {
     if (!_data) {
-        Log::Warning("SkeletonGraphic '" + (NodePtr() ? GetNode().Path() : std::string()) + "': no skeleton data");
+        Log::Warning("SkeletonGraphic '" + (NodePtr() ? GetNode().Path() : std::string()) +
+                     "': no skeleton data");
         return;
     }
     _skeleton = std::make_unique<Skeleton>(_data);
@@ -70,7 +71,9 @@ const SkeletonMesh& SkeletonGraphic::GeneratedMesh() {
     return _mesh;
 }
 
-std::optional<Rect> SkeletonGraphic::VisibleBounds() { return GeneratedMesh().VisibleBounds(); }
+std::optional<Rect> SkeletonGraphic::VisibleBounds() {
+    return GeneratedMesh().VisibleBounds();
+}
 
 // A colour change recolours the last pose; it does not advance or re-pose anything.
 void SkeletonGraphic::RefreshColors() {
@@ -87,7 +90,9 @@ Texture* SkeletonGraphic::PageTexture(int page) const {
         _texturesLoaded = true;
         for (const SkeletonPage& p : _data->Pages()) {
             auto texture = Resources::Load<Texture>(p.path);
-            if (!texture) Log::Once(LogLevel::Error, "skeleton.page:" + p.path, "Skeleton picture " + p.path + " cannot be loaded");
+            if (!texture)
+                Log::Once(LogLevel::Error, "skeleton.page:" + p.path,
+                          "Skeleton picture " + p.path + " cannot be loaded");
             _textures.push_back(std::move(texture));
         }
     }
@@ -95,7 +100,9 @@ Texture* SkeletonGraphic::PageTexture(int page) const {
     return _textures[static_cast<size_t>(page)].get();
 }
 
-Texture* SkeletonGraphic::MainTexture() const { return PageTexture(0); }
+Texture* SkeletonGraphic::MainTexture() const {
+    return PageTexture(0);
+}
 
 void SkeletonGraphic::OnPopulateMesh(Mesh& mesh) {
     RefreshColors();
@@ -115,7 +122,10 @@ void SkeletonGraphic::OnPopulateMesh(Mesh& mesh) {
             mesh.AddVertex(vertex);
         }
         for (int i = batch.firstIndex; i < batch.firstIndex + batch.indexCount; i += 3) {
-            auto at = [&](int k) { return base + (_mesh.indices[static_cast<size_t>(i + k)] - static_cast<std::uint32_t>(firstVertex)); };
+            auto at = [&](int k) {
+                return base +
+                       (_mesh.indices[static_cast<size_t>(i + k)] - static_cast<std::uint32_t>(firstVertex));
+            };
             mesh.AddTriangle(at(0), at(1), at(2));
         }
     }

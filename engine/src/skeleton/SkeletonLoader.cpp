@@ -1,8 +1,7 @@
 // SkeletonData's resource loader: reads the file and sizes its pictures from their PNG headers.
 
-#include "engine/skeleton/SkeletonData.h"
-
 #include "engine/core/Log.h"
+#include "engine/skeleton/SkeletonData.h"
 
 #include <algorithm>
 #include <fstream>
@@ -17,15 +16,18 @@ namespace {
 // Width and height from a PNG's header (the IHDR chunk is always first), without decoding it.
 std::optional<std::pair<int, int>> PngSize(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
-    unsigned char h[24] {};
+    unsigned char h[24]{};
     if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
-    static const unsigned char signature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
-    if (!std::equal(signature, signature + 8, h) || std::string_view(reinterpret_cast<char*>(h + 12), 4) != "IHDR")
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!std::equal(signature, signature + 8, h) ||
+        std::string_view(reinterpret_cast<char*>(h + 12), 4) != "IHDR")
         return std::nullopt;
-    auto be32 = [&](int at) { return int(h[at]) << 24 | int(h[at + 1]) << 16 | int(h[at + 2]) << 8 | int(h[at + 3]); };
+    auto be32 = [&](int at) {
+        return int(h[at]) << 24 | int(h[at + 1]) << 16 | int(h[at + 2]) << 8 | int(h[at + 3]);
+    };
     int w = be32(16), hgt = be32(20);
     if (w <= 0 || hgt <= 0) return std::nullopt;
-    return std::pair { w, hgt };
+    return std::pair{w, hgt};
 }
 } // namespace
 
@@ -38,7 +40,7 @@ std::shared_ptr<Asset> SkeletonData::LoadFile(const std::string& file) {
     std::stringstream text;
     text << in.rdbuf();
     PictureSize size = [](const std::string& path) -> std::optional<std::pair<int, int>> {
-        std::string png = Resources::Resolve(path, { ".png" });
+        std::string png = Resources::Resolve(path, {".png"});
         if (png.empty()) return std::nullopt;
         return PngSize(png);
     };
@@ -52,7 +54,7 @@ std::shared_ptr<Asset> SkeletonData::LoadFile(const std::string& file) {
 
 void SkeletonData::RegisterLoader() {
     static std::once_flag once;
-    std::call_once(once, [] { Resources::RegisterLoader<SkeletonData>({ ".json" }, &SkeletonData::LoadFile); });
+    std::call_once(once, [] { Resources::RegisterLoader<SkeletonData>({".json"}, &SkeletonData::LoadFile); });
 }
 
 // NOTE: the destructor is SkeletonData's key function, so its type information lives in this file:

@@ -17,29 +17,27 @@ namespace {
 
 // Above the game's highest layer (its toasts), so nothing of the game covers the video.
 constexpr int OverlaySortingOrder = 30000;
-constexpr Vec2 ReferenceSize { 750, 1334 };
-constexpr Vec2 VideoSize { 690, 388 };
+constexpr Vec2 ReferenceSize{750, 1334};
+constexpr Vec2 VideoSize{690, 388};
 
-Node* MakeNode(const char* name, Node* parent, Vec2 anchor, Vec2 position, Vec2 size)
-{
+Node* MakeNode(const char* name, Node* parent, Vec2 anchor, Vec2 position, Vec2 size) {
     Node* node = Node::Create(name, parent);
     node->SetAnchors(anchor, anchor);
-    node->SetPivot({ 0.5f, 0.5f });
+    node->SetPivot({0.5f, 0.5f});
     node->SetAnchoredPosition(position);
     node->SetSizeDelta(size);
     return node;
 }
 
-Image* MakeImage(const char* name, Node* parent, Vec2 anchor, Vec2 position, Vec2 size, Color color)
-{
+Image* MakeImage(const char* name, Node* parent, Vec2 anchor, Vec2 position, Vec2 size, Color color) {
     auto* image = MakeNode(name, parent, anchor, position, size)->AddComponent<Image>();
     image->SetColor(color);
     image->SetRaycastTarget(false);
     return image;
 }
 
-Text* MakeText(const char* name, Node* parent, Vec2 anchor, Vec2 position, Vec2 size, float fontSize, std::string text)
-{
+Text* MakeText(const char* name, Node* parent, Vec2 anchor, Vec2 position, Vec2 size, float fontSize,
+               std::string text) {
     auto* label = MakeNode(name, parent, anchor, position, size)->AddComponent<Text>();
     label->SetFontSize(fontSize);
     label->SetAlignment(TextAlignment::MiddleCenter);
@@ -50,17 +48,15 @@ Text* MakeText(const char* name, Node* parent, Vec2 anchor, Vec2 position, Vec2 
 }
 
 // A slow drift through the hues, so the rectangle reads as something playing.
-Color VideoColor(float progress)
-{
+Color VideoColor(float progress) {
     float h = progress * 6.0f;
     auto channel = [h](float offset) { return 0.35f + 0.25f * std::cos((h + offset) * 1.0471976f); };
-    return { channel(0), channel(2), channel(4), 1 };
+    return {channel(0), channel(2), channel(4), 1};
 }
 
 class UiAdVideoOverlay final : public AdVideoOverlay {
 public:
-    void Show(std::function<void()> onClose) override
-    {
+    void Show(std::function<void()> onClose) override {
         Node* root = Node::Create("AdSdkVideoOverlay");
         root->DontDestroyOnLoad();
         auto* canvas = root->AddComponent<Canvas>();
@@ -75,24 +71,25 @@ public:
         // The backdrop takes every tap, so the game underneath cannot be played during the video.
         Node* backdrop = Node::Create("Backdrop", root);
         backdrop->Stretch();
-        backdrop->AddComponent<Image>()->SetColor({ 0, 0, 0, 0.92f });
+        backdrop->AddComponent<Image>()->SetColor({0, 0, 0, 0.92f});
 
-        Vec2 centre { 0.5f, 0.5f };
-        _video = MakeImage("Video", root, centre, { 0, 40 }, VideoSize, VideoColor(0));
-        MakeText("Title", &_video->GetNode(), centre, { 0, 20 }, { 640, 80 }, 44, "广告视频");
-        MakeText("Subtitle", &_video->GetNode(), centre, { 0, -50 }, { 640, 50 }, 26, "桌面模拟");
+        Vec2 centre{0.5f, 0.5f};
+        _video = MakeImage("Video", root, centre, {0, 40}, VideoSize, VideoColor(0));
+        MakeText("Title", &_video->GetNode(), centre, {0, 20}, {640, 80}, 44, "广告视频");
+        MakeText("Subtitle", &_video->GetNode(), centre, {0, -50}, {640, 50}, 26, "桌面模拟");
 
-        Node* track = &MakeImage("ProgressTrack", root, centre, { 0, -180 }, { VideoSize.x, 12 }, { 1, 1, 1, 0.2f })->GetNode();
-        _progress = MakeImage("Progress", track, centre, { 0, 0 }, { VideoSize.x, 12 }, { 1, 0.8f, 0.2f, 1 });
+        Node* track = &MakeImage("ProgressTrack", root, centre, {0, -180}, {VideoSize.x, 12}, {1, 1, 1, 0.2f})
+                           ->GetNode();
+        _progress = MakeImage("Progress", track, centre, {0, 0}, {VideoSize.x, 12}, {1, 0.8f, 0.2f, 1});
         _progress->SetType(ImageType::Filled);
         _progress->SetFillMethod(FillMethod::Horizontal);
         _progress->SetFillAmount(0);
 
-        _countdown = MakeText("Countdown", root, centre, { -230, 300 }, { 200, 70 }, 34, "");
+        _countdown = MakeText("Countdown", root, centre, {-230, 300}, {200, 70}, 34, "");
 
-        auto* close = MakeImage("Close", root, centre, { 250, 300 }, { 150, 70 }, { 1, 1, 1, 0.18f });
+        auto* close = MakeImage("Close", root, centre, {250, 300}, {150, 70}, {1, 1, 1, 0.18f});
         close->SetRaycastTarget(true);
-        MakeText("Label", &close->GetNode(), centre, { 0, 0 }, { 150, 70 }, 30, "关闭");
+        MakeText("Label", &close->GetNode(), centre, {0, 0}, {150, 70}, 30, "关闭");
         auto* button = close->GetNode().AddComponent<Button>();
         button->OnClick().AddListener(onClose);
         // The video covers the game, so the back key is the video's: it closes it as the close
@@ -101,13 +98,10 @@ public:
         canvas->UpdateRoot();
     }
 
-    void SetSecondsLeft(float seconds) override
-    {
+    void SetSecondsLeft(float seconds) override {
         float progress = 1.0f - seconds / AdSdkStandIn::VideoSeconds;
-        if (_progress)
-            _progress->SetFillAmount(progress);
-        if (_video)
-            _video->SetColor(VideoColor(progress));
+        if (_progress) _progress->SetFillAmount(progress);
+        if (_video) _video->SetColor(VideoColor(progress));
         int whole = int(std::ceil(seconds - 1e-3f));
         if (_countdown && whole != _shownSeconds) {
             _shownSeconds = whole;
@@ -115,12 +109,10 @@ public:
         }
     }
 
-    void Hide() override
-    {
+    void Hide() override {
         if (_backCapture) Input::ReleaseBack(_backCapture);
         _backCapture = 0;
-        if (_root)
-            Destroy(_root.Get());
+        if (_root) Destroy(_root.Get());
         _root.Reset();
     }
 
@@ -132,11 +124,13 @@ private:
     Ref<Image> _video;
     Ref<Image> _progress;
     Ref<Text> _countdown;
-    int _shownSeconds { -1 };
+    int _shownSeconds{-1};
 };
 
 } // namespace
 
-std::unique_ptr<AdVideoOverlay> MakeUiAdVideoOverlay() { return std::make_unique<UiAdVideoOverlay>(); }
+std::unique_ptr<AdVideoOverlay> MakeUiAdVideoOverlay() {
+    return std::make_unique<UiAdVideoOverlay>();
+}
 
 } // namespace engine::detail

@@ -42,7 +42,8 @@ void Transform1D(float* grid, int offset, int stride, int n, float* g, int* v, f
     }
     k = 0;
     for (int q = 0; q < n; ++q) {
-        while (z[k + 1] < q) ++k;
+        while (z[k + 1] < q)
+            ++k;
         int r = v[k];
         float d = float(q - r);
         grid[offset + q * stride] = d * d + (g[r] - float(r) * float(r));
@@ -50,25 +51,28 @@ void Transform1D(float* grid, int offset, int stride, int n, float* g, int* v, f
 }
 
 void Transform2D(float* grid, int w, int h, float* g, int* v, float* z, const float* half) {
-    for (int x = 0; x < w; ++x) Transform1D(grid, x, w, h, g, v, z, half);
-    for (int y = 0; y < h; ++y) Transform1D(grid, y * w, 1, w, g, v, z, half);
+    for (int x = 0; x < w; ++x)
+        Transform1D(grid, x, w, h, g, v, z, half);
+    for (int y = 0; y < h; ++y)
+        Transform1D(grid, y * w, 1, w, g, v, z, half);
 }
 
 } // namespace
 
-void CoverageToDistanceField(const std::uint8_t* coverage, int w, int h, int pitch, int spread, std::uint8_t* out,
-                             int outStride, std::vector<float>& scratch) {
+void CoverageToDistanceField(const std::uint8_t* coverage, int w, int h, int pitch, int spread,
+                             std::uint8_t* out, int outStride, std::vector<float>& scratch) {
     const int gw = w + 2 * spread, gh = h + 2 * spread, n = gw * gh, line = std::max(gw, gh);
     scratch.resize(static_cast<std::size_t>(n) * 2 + line * 4 + 4);
-    float* outer = scratch.data();         // squared distance to the nearest inked point
-    float* inner = outer + n;              // squared distance to the nearest empty point
+    float* outer = scratch.data(); // squared distance to the nearest inked point
+    float* inner = outer + n;      // squared distance to the nearest empty point
     float* g = inner + n;
     float* z = g + line + 1;
     float* half = z + line + 1;
     int* v = reinterpret_cast<int*>(half + line + 1);
     static_assert(sizeof(int) == sizeof(float));
     half[0] = 0;
-    for (int d = 1; d <= line; ++d) half[d] = 0.5f / float(d);
+    for (int d = 1; d <= line; ++d)
+        half[d] = 0.5f / float(d);
 
     std::fill(outer, outer + n, Far);
     std::fill(inner, inner + n, 0.0f);

@@ -83,7 +83,7 @@ FT_Library Library() {
 
 struct Font::Impl {
     std::vector<unsigned char> bytes; // FreeType reads the face from this memory for its whole life
-    FT_Face face { nullptr };
+    FT_Face face{nullptr};
     ~Impl() {
         if (face) FT_Done_Face(face);
     }
@@ -101,7 +101,8 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, int face
     font->_impl = std::make_unique<Impl>();
     font->_impl->bytes = std::move(bytes);
     auto& data = font->_impl->bytes;
-    if (FT_New_Memory_Face(lib, data.data(), static_cast<FT_Long>(data.size()), faceIndex, &font->_impl->face) != 0) {
+    if (FT_New_Memory_Face(lib, data.data(), static_cast<FT_Long>(data.size()), faceIndex,
+                           &font->_impl->face) != 0) {
         font->_impl->face = nullptr;
         if (error) *error = "not a font file, or no face " + std::to_string(faceIndex);
         return nullptr;
@@ -137,12 +138,13 @@ void RegisterFontLoader() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    Resources::RegisterLoader<Font>({ ".otf", ".ttf", ".ttc" }, [](const std::string& file) -> std::shared_ptr<Asset> {
-        std::string error;
-        auto font = Font::LoadFile(file, 0, &error);
-        if (!font) Log::Error("Font could not be read: " + error);
-        return font;
-    });
+    Resources::RegisterLoader<Font>({".otf", ".ttf", ".ttc"},
+                                    [](const std::string& file) -> std::shared_ptr<Asset> {
+                                        std::string error;
+                                        auto font = Font::LoadFile(file, 0, &error);
+                                        if (!font) Log::Error("Font could not be read: " + error);
+                                        return font;
+                                    });
 }
 
 // --- FontAsset -------------------------------------------------------------------------------------
@@ -193,12 +195,12 @@ std::shared_ptr<FontAsset> LoadFallback() {
     };
     // Android first, then common Debian packages; the first that opens wins.
     const Candidate candidates[] = {
-        { "/system/fonts/NotoSansCJK-Regular.ttc", 2 },
-        { "/system/fonts/DroidSansFallback.ttf", 0 },
+        {"/system/fonts/NotoSansCJK-Regular.ttc", 2},
+        {"/system/fonts/DroidSansFallback.ttf", 0},
         // Noto before Droid: Droid Sans Fallback has no Latin letters or digits.
-        { "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 2 },
-        { "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", 0 },
-        { "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0 },
+        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 2},
+        {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", 0},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0},
     };
     for (const auto& c : candidates) {
         if (auto font = Font::LoadFile(c.file, c.face)) {
@@ -207,14 +209,17 @@ std::shared_ptr<FontAsset> LoadFallback() {
             return FontAsset::Create(font, settings);
         }
     }
-    Log::Once(LogLevel::Warning, "font-default-missing", "No default font is installed; texts without a font draw nothing.");
+    Log::Once(LogLevel::Warning, "font-default-missing",
+              "No default font is installed; texts without a font draw nothing.");
     FontAssetSettings settings;
     settings.name = "Default (empty)";
     return FontAsset::Create(nullptr, settings);
 }
 } // namespace
 
-void FontAsset::SetDefault(std::shared_ptr<FontAsset> asset) { Shared().chosen = std::move(asset); }
+void FontAsset::SetDefault(std::shared_ptr<FontAsset> asset) {
+    Shared().chosen = std::move(asset);
+}
 
 std::shared_ptr<FontAsset> FontAsset::Default() {
     auto& shared = Shared();
@@ -236,7 +241,9 @@ std::shared_ptr<FontAsset> FontAsset::ForResource(std::string_view path) {
     return asset;
 }
 
-void FontAsset::ReleaseShared() { Shared() = SharedFonts {}; }
+void FontAsset::ReleaseShared() {
+    Shared() = SharedFonts{};
+}
 
 Texture* FontAsset::Atlas(int index) const {
     return index >= 0 && index < AtlasCount() ? _atlases[index].texture.get() : nullptr;
@@ -267,7 +274,7 @@ bool FontAsset::AllocateIn(AtlasPage& page, int w, int h, int& x, int& y) {
             best = &shelf;
     if (!best) {
         if (page.nextY + h > H || w > W) return false;
-        page.shelves.push_back({ page.nextY, h, 0 });
+        page.shelves.push_back({page.nextY, h, 0});
         page.nextY += h + 1;
         best = &page.shelves.back();
     }
@@ -300,7 +307,8 @@ const Glyph* FontAsset::Rasterise(char32_t codepoint) {
         std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(codepoint));
         std::u32string one(1, codepoint);
         Log::Once(LogLevel::Warning, "font-glyph:" + _settings.name + ":" + hex,
-                  "Font " + _settings.name + " " + why + " " + hex + " '" + EncodeUtf8(one) + "'; it is skipped.");
+                  "Font " + _settings.name + " " + why + " " + hex + " '" + EncodeUtf8(one) +
+                      "'; it is skipped.");
         return nullptr;
     };
     if (!_font) return missing("has no glyph for");
@@ -324,14 +332,14 @@ const Glyph* FontAsset::Rasterise(char32_t codepoint) {
         if (!Allocate(cw, ch, atlas, x, y)) return missing("has no atlas room for");
         Texture& texture = *_atlases[atlas].texture;
         CoverageToDistanceField(bmp.buffer, w, h, bmp.pitch, p,
-                                             texture.Pixels() + static_cast<std::size_t>(y) * texture.Width() + x,
-                                             texture.Width(), _scratch);
+                                texture.Pixels() + static_cast<std::size_t>(y) * texture.Width() + x,
+                                texture.Width(), _scratch);
         texture.MarkDirty(x, y, cw, ch);
         const float W = float(texture.Width()), H = float(texture.Height());
         glyph.atlas = atlas;
-        glyph.plane = { float(slot->bitmap_left - p), float(slot->bitmap_top - h - p), float(cw), float(ch) };
-        glyph.uvMin = { x / W, (y + ch) / H };
-        glyph.uvMax = { (x + cw) / W, y / H };
+        glyph.plane = {float(slot->bitmap_left - p), float(slot->bitmap_top - h - p), float(cw), float(ch)};
+        glyph.uvMin = {x / W, (y + ch) / H};
+        glyph.uvMax = {(x + cw) / W, y / H};
     }
     return &_glyphs.emplace(codepoint, glyph).first->second;
 }

@@ -20,28 +20,30 @@ bool IsCjk(char32_t c) {
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
-bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0; }
+bool IsSpace(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0;
+}
 
 // Punctuation that must not begin a line (it closes what came before).
 bool NoLineStart(char32_t c) {
-    static constexpr char32_t set[] = { U'，', U'。', U'、', U'！', U'？', U'：', U'；', U'”', U'’', U'）', U'》',
-                                        U'」', U'』', U'】', U'…', U'·', U'～', U'%', U'!', U'?', U',', U'.',
-                                        U':', U';', U')', U']', U'}', U'%', 0x2014 };
+    static constexpr char32_t set[] = {U'，', U'。', U'、', U'！', U'？', U'：', U'；', U'”', U'’',  U'）',
+                                       U'》', U'」', U'』', U'】', U'…',  U'·',  U'～', U'%', U'!',  U'?',
+                                       U',',  U'.',  U':',  U';',  U')',  U']',  U'}',  U'%', 0x2014};
     return std::find(std::begin(set), std::end(set), c) != std::end(set);
 }
 
 // Punctuation that must not end a line (it opens what comes after).
 bool NoLineEnd(char32_t c) {
-    static constexpr char32_t set[] = { U'“', U'‘', U'（', U'《', U'「', U'『', U'【', U'(', U'[', U'{' };
+    static constexpr char32_t set[] = {U'“', U'‘', U'（', U'《', U'「', U'『', U'【', U'(', U'[', U'{'};
     return std::find(std::begin(set), std::end(set), c) != std::end(set);
 }
 
 // May a line end right before items[i]?
 bool CanBreakBefore(char32_t prev, char32_t cur) {
-    if (IsSpace(cur)) return false;          // spaces stay on the line they follow
+    if (IsSpace(cur)) return false; // spaces stay on the line they follow
     if (NoLineStart(cur) || NoLineEnd(prev)) return false;
-    if (IsSpace(prev)) return true;          // after the spaces between words
-    return IsCjk(prev) || IsCjk(cur);        // anywhere between CJK characters
+    if (IsSpace(prev)) return true;   // after the spaces between words
+    return IsCjk(prev) || IsCjk(cur); // anywhere between CJK characters
 }
 
 // --- Measuring ----------------------------------------------------------------------------------
@@ -54,18 +56,20 @@ struct Item {
 
 struct Line {
     std::vector<Item> items;
-    float width { 0 }; // trailing spaces excluded
+    float width{0}; // trailing spaces excluded
 };
 
 struct Metrics {
-    float scale;       // units per sampling pixel
-    float extra;       // extra advance per character in units (bold and character spacing)
+    float scale; // units per sampling pixel
+    float extra; // extra advance per character in units (bold and character spacing)
     float ascent;
-    float descent;     // negative
+    float descent; // negative
     float lineAdvance;
 
     float Advance(const Item& item) const { return item.advance * scale + extra; }
-    float BlockHeight(int lines) const { return lines <= 0 ? 0 : ascent - descent + (lines - 1) * lineAdvance; }
+    float BlockHeight(int lines) const {
+        return lines <= 0 ? 0 : ascent - descent + (lines - 1) * lineAdvance;
+    }
 };
 
 Metrics MetricsFor(const FontAsset& font, float size, const TextLayoutSettings& s) {
@@ -85,21 +89,23 @@ std::vector<Item> ItemsOf(FontAsset& font, std::string_view utf8) {
     for (char32_t c : text) {
         if (c == '\r') continue;
         if (c == '\n') {
-            items.push_back({ c, nullptr, 0 });
+            items.push_back({c, nullptr, 0});
             continue;
         }
         if (c == '\t') c = ' ';
         const Glyph* g = font.GetGlyph(c);
         if (!g) continue; // missing characters take no room (the font logged them once)
-        items.push_back({ c, g, g->advance });
+        items.push_back({c, g, g->advance});
     }
     return items;
 }
 
 float WidthOf(const std::vector<Item>& items, std::size_t begin, std::size_t end, const Metrics& m) {
-    while (end > begin && IsSpace(items[end - 1].c)) --end;
+    while (end > begin && IsSpace(items[end - 1].c))
+        --end;
     float w = 0;
-    for (std::size_t i = begin; i < end; ++i) w += m.Advance(items[i]);
+    for (std::size_t i = begin; i < end; ++i)
+        w += m.Advance(items[i]);
     return w;
 }
 
@@ -109,7 +115,8 @@ std::vector<Line> BreakLines(const std::vector<Item>& items, const Metrics& m, b
         Line line;
         line.width = WidthOf(items, b, e, m);
         std::size_t end = e;
-        while (end > b && IsSpace(items[end - 1].c)) --end;
+        while (end > b && IsSpace(items[end - 1].c))
+            --end;
         line.items.assign(items.begin() + b, items.begin() + end);
         lines.push_back(std::move(line));
     };
@@ -130,7 +137,8 @@ std::vector<Line> BreakLines(const std::vector<Item>& items, const Metrics& m, b
             std::size_t end = lastBreak > start ? lastBreak : i; // split a word too wide for the line
             emit(start, end);
             start = end;
-            while (start < i && IsSpace(items[start].c)) ++start;
+            while (start < i && IsSpace(items[start].c))
+                ++start;
             lastBreak = start;
             x = 0;
             for (std::size_t j = start; j < i; ++j) {
@@ -148,14 +156,15 @@ std::vector<Line> BreakLines(const std::vector<Item>& items, const Metrics& m, b
 struct Measured {
     Metrics m;
     std::vector<Line> lines;
-    float maxWidth { 0 };
+    float maxWidth{0};
 };
 
 Measured Measure(FontAsset& font, const std::vector<Item>& items, float size, const TextLayoutSettings& s,
                  float width) {
-    Measured out { MetricsFor(font, size, s), {}, 0 };
+    Measured out{MetricsFor(font, size, s), {}, 0};
     out.lines = BreakLines(items, out.m, s.wrap && width > 0, width);
-    for (auto& l : out.lines) out.maxWidth = std::max(out.maxWidth, l.width);
+    for (auto& l : out.lines)
+        out.maxWidth = std::max(out.maxWidth, l.width);
     return out;
 }
 
@@ -185,11 +194,12 @@ void CutLine(Line& line, const Metrics& m, float width, const Item* ellipsis) {
 
 // --- Layout ---------------------------------------------------------------------------------------
 
-TextLayoutResult TextLayout::Layout(FontAsset& font, std::string_view utf8, Rect area, const TextLayoutSettings& s) {
+TextLayoutResult TextLayout::Layout(FontAsset& font, std::string_view utf8, Rect area,
+                                    const TextLayoutSettings& s) {
     TextLayoutResult result;
     const TextMargins& mg = s.margins;
-    const Rect inner { area.x + mg.left, area.y + mg.bottom, std::max(0.0f, area.width - mg.left - mg.right),
-                       std::max(0.0f, area.height - mg.top - mg.bottom) };
+    const Rect inner{area.x + mg.left, area.y + mg.bottom, std::max(0.0f, area.width - mg.left - mg.right),
+                     std::max(0.0f, area.height - mg.top - mg.bottom)};
     std::vector<Item> items = ItemsOf(font, utf8);
 
     float size = std::max(s.fontSize, 0.0f);
@@ -227,16 +237,17 @@ TextLayoutResult TextLayout::Layout(FontAsset& font, std::string_view utf8, Rect
     // Cut what does not fit.
     std::vector<Line>& lines = me.lines;
     if (s.overflow != TextOverflow::Overflow) {
-        Item ellipsisItem {};
+        Item ellipsisItem{};
         const Item* ellipsis = nullptr;
         if (s.overflow == TextOverflow::Ellipsis) {
             if (const Glyph* g = font.GetGlyph(EllipsisChar)) {
-                ellipsisItem = { EllipsisChar, g, g->advance };
+                ellipsisItem = {EllipsisChar, g, g->advance};
                 ellipsis = &ellipsisItem;
             }
         }
         std::size_t shown = 0;
-        while (shown < lines.size() && m.BlockHeight(static_cast<int>(shown + 1)) <= inner.height + Epsilon) ++shown;
+        while (shown < lines.size() && m.BlockHeight(static_cast<int>(shown + 1)) <= inner.height + Epsilon)
+            ++shown;
         bool droppedLines = shown < lines.size();
         lines.resize(shown);
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -266,16 +277,16 @@ TextLayoutResult TextLayout::Layout(FontAsset& font, std::string_view utf8, Rect
         const Line& line = lines[li];
         float baseline = top - m.ascent - float(li) * m.lineAdvance;
         float pen = inner.x + (inner.width - line.width) * hFactor;
-        Vec2 lmin { pen, baseline + m.descent }, lmax { pen + line.width, baseline + m.ascent };
-        bmin = haveBounds ? Vec2 { std::min(bmin.x, lmin.x), std::min(bmin.y, lmin.y) } : lmin;
-        bmax = haveBounds ? Vec2 { std::max(bmax.x, lmax.x), std::max(bmax.y, lmax.y) } : lmax;
+        Vec2 lmin{pen, baseline + m.descent}, lmax{pen + line.width, baseline + m.ascent};
+        bmin = haveBounds ? Vec2{std::min(bmin.x, lmin.x), std::min(bmin.y, lmin.y)} : lmin;
+        bmax = haveBounds ? Vec2{std::max(bmax.x, lmax.x), std::max(bmax.y, lmax.y)} : lmax;
         haveBounds = true;
         for (const Item& it : line.items) {
             const Glyph& g = *it.glyph;
             if (g.atlas >= 0) {
                 PlacedGlyph pg;
-                pg.quad = { pen + g.plane.x * m.scale, baseline + g.plane.y * m.scale, g.plane.width * m.scale,
-                            g.plane.height * m.scale };
+                pg.quad = {pen + g.plane.x * m.scale, baseline + g.plane.y * m.scale, g.plane.width * m.scale,
+                           g.plane.height * m.scale};
                 pg.uvMin = g.uvMin;
                 pg.uvMax = g.uvMax;
                 pg.atlas = g.atlas;
@@ -287,19 +298,20 @@ TextLayoutResult TextLayout::Layout(FontAsset& font, std::string_view utf8, Rect
         }
     }
     result.lineCount = static_cast<int>(lines.size());
-    result.bounds = haveBounds ? Rect::MinMax(bmin, bmax) : Rect { inner.x, top, 0, 0 };
+    result.bounds = haveBounds ? Rect::MinMax(bmin, bmax) : Rect{inner.x, top, 0, 0};
     return result;
 }
 
-Vec2 TextLayout::PreferredSize(FontAsset& font, std::string_view utf8, const TextLayoutSettings& s, float width) {
+Vec2 TextLayout::PreferredSize(FontAsset& font, std::string_view utf8, const TextLayoutSettings& s,
+                               float width) {
     std::vector<Item> items = ItemsOf(font, utf8);
     float size = s.autoSize ? std::max(s.minSize, s.maxSize) : s.fontSize;
     const float hMargins = s.margins.left + s.margins.right, vMargins = s.margins.top + s.margins.bottom;
     Measured natural = Measure(font, items, size, s, 0);
     float inner = width - hMargins;
     Measured wrapped = s.wrap && inner > 0 ? Measure(font, items, size, s, inner) : natural;
-    return { natural.maxWidth + hMargins,
-             wrapped.m.BlockHeight(static_cast<int>(wrapped.lines.size())) + vMargins };
+    return {natural.maxWidth + hMargins,
+            wrapped.m.BlockHeight(static_cast<int>(wrapped.lines.size())) + vMargins};
 }
 
 } // namespace engine

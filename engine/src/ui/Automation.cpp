@@ -9,11 +9,10 @@
 #include "engine/ui/UiSystem.h"
 #include "ui/TextNumbers.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace engine {
@@ -23,7 +22,8 @@ namespace {
 std::vector<std::string> Split(const std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);
-    for (std::string w; in >> w;) words.push_back(w);
+    for (std::string w; in >> w;)
+        words.push_back(w);
     return words;
 }
 
@@ -58,8 +58,12 @@ Node* FindByPath(std::string_view path) {
     return nullptr;
 }
 
-std::string Ok(const nlohmann::json& value) { return "ok " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
-std::string Error(const std::string& message) { return "error " + message; }
+std::string Ok(const nlohmann::json& value) {
+    return "ok " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+std::string Error(const std::string& message) {
+    return "error " + message;
+}
 
 const char* Help =
     "commands: find PATH | tap PATH | tap X Y | press X Y [ID] | move X Y [ID] | release X Y [ID] | "
@@ -67,11 +71,14 @@ const char* Help =
 
 } // namespace
 
-AutomationDriver::AutomationDriver(UiSystem* ui, std::FILE* in, std::FILE* out) : _ui(ui), _in(in), _out(out) {
+AutomationDriver::AutomationDriver(UiSystem* ui, std::FILE* in, std::FILE* out)
+    : _ui(ui), _in(in), _out(out) {
     // Standard output carries only answers: the log goes to standard error (and to `log`).
     Log::SetConsole(false);
     _listener = Log::AddListener([this](LogLevel level, std::string_view text) {
-        const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
+        const char* tag = level == LogLevel::Error     ? "error"
+                          : level == LogLevel::Warning ? "warning"
+                                                       : "info";
         _log.push_back(std::string(tag) + " " + std::string(text));
         std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
     });
@@ -87,7 +94,7 @@ AutomationDriver::~AutomationDriver() {
 void AutomationDriver::OnFrameEnd() {
     if (!_answerWhenDone || _framesLeft > 0) return;
     _answerWhenDone = false;
-    std::fprintf(_out, "%s\n", Ok({ { "time", Time::UnscaledTime() }, { "frame", Time::FrameCount() } }).c_str());
+    std::fprintf(_out, "%s\n", Ok({{"time", Time::UnscaledTime()}, {"frame", Time::FrameCount()}}).c_str());
     std::fflush(_out);
 }
 
@@ -100,8 +107,8 @@ void AutomationDriver::OnFrame() {
     for (LineRead read; (read = ReadLine(_in, line)) != LineRead::End;) {
         if (read == LineRead::Line && (line.empty() || line[0] == '#')) continue;
         std::string answer = read == LineRead::TooLong
-            ? Error("the line is longer than " + std::to_string(MaxLineBytes) + " bytes")
-            : Execute(line);
+                                 ? Error("the line is longer than " + std::to_string(MaxLineBytes) + " bytes")
+                                 : Execute(line);
         if (Application::Get().IsQuitting()) {
             std::fprintf(_out, "%s\n", answer.c_str());
             std::fflush(_out);
@@ -137,7 +144,7 @@ std::string AutomationDriver::Execute(const std::string& line) {
         const double frames = cmd == "frames" ? value : std::ceil(value / step - 1e-6);
         if (frames != std::floor(frames) || frames > MaxFrames) return Error(usage);
         _framesLeft = static_cast<int>(frames);
-        return _framesLeft > 0 ? "" : Ok({ { "time", Time::UnscaledTime() } });
+        return _framesLeft > 0 ? "" : Ok({{"time", Time::UnscaledTime()}});
     }
     if (cmd == "screenshot" && args.size() == 2) {
         std::string error;
@@ -165,9 +172,10 @@ std::string AutomationDriver::Execute(const std::string& line) {
         std::string error;
         if (!_ui) return Error("there is no window to resize");
         if (!_ui->ResizeWindow(static_cast<int>(w), static_cast<int>(h), &error)) return Error(error);
-        return Ok({ { "width", w }, { "height", h } });
+        return Ok({{"width", w}, {"height", h}});
     }
-    if (cmd == "time" && args.size() == 1) return Ok({ { "time", Time::UnscaledTime() }, { "frame", Time::FrameCount() } });
+    if (cmd == "time" && args.size() == 1)
+        return Ok({{"time", Time::UnscaledTime()}, {"frame", Time::FrameCount()}});
     if (cmd == "quit" && args.size() == 1) {
         Application::Get().Quit();
         return Ok("quit");
@@ -179,13 +187,13 @@ std::string AutomationDriver::Execute(const std::string& line) {
 std::string AutomationDriver::Find(const std::string& path) {
     Node* node = FindByPath(path);
     if (!node) return Error("no node " + path);
-    return Ok({ { "path", node->Path() },
-                { "active", node->ActiveInHierarchy() },
-                { "activeSelf", node->ActiveSelf() },
-                { "rect", [&] {
-                     const Rect r = UiSystem::ReferenceBounds(*node);
-                     return nlohmann::json { r.x, r.y, r.width, r.height };
-                 }() } });
+    return Ok({{"path", node->Path()},
+               {"active", node->ActiveInHierarchy()},
+               {"activeSelf", node->ActiveSelf()},
+               {"rect", [&] {
+                    const Rect r = UiSystem::ReferenceBounds(*node);
+                    return nlohmann::json{r.x, r.y, r.width, r.height};
+                }()}});
 }
 
 std::string AutomationDriver::Tap(const std::vector<std::string>& args) {
@@ -201,14 +209,14 @@ std::string AutomationDriver::Tap(const std::vector<std::string>& args) {
     } else if (args.size() == 3) {
         float x = 0, y = 0;
         if (!ParseFloat(args[1], x) || !ParseFloat(args[2], y)) return Error("tap X Y: numbers expected");
-        screen = UiSystem::ReferenceToScreen({ x, y });
+        screen = UiSystem::ReferenceToScreen({x, y});
     } else {
         return Error("tap PATH | tap X Y");
     }
     Input::Tap(screen);
     Input::Dispatch();
     Vec2 units = UiSystem::ScreenToReference(screen);
-    return Ok({ units.x, units.y });
+    return Ok({units.x, units.y});
 }
 
 std::string AutomationDriver::Pointer(const std::vector<std::string>& args, int phase) {
@@ -217,18 +225,19 @@ std::string AutomationDriver::Pointer(const std::vector<std::string>& args, int 
     if ((args.size() != 3 && args.size() != 4) || !ParseFloat(args[1], x) || !ParseFloat(args[2], y) ||
         (args.size() == 4 && !ParseWhole(args[3], INT32_MIN, INT32_MAX, id)))
         return Error(args[0] + " X Y [ID]: numbers expected, ID a whole number that fits 32 bits");
-    const Vec2 screen = UiSystem::ReferenceToScreen({ x, y });
+    const Vec2 screen = UiSystem::ReferenceToScreen({x, y});
     const int pointer = static_cast<int>(id);
     if (phase == 0) Input::Press(screen, pointer);
     if (phase == 1) Input::Move(screen, pointer);
     if (phase == 2) Input::Release(screen, pointer);
     Input::Dispatch();
-    return Ok({ x, y });
+    return Ok({x, y});
 }
 
 std::string AutomationDriver::NewLogLines() {
     nlohmann::json lines = nlohmann::json::array();
-    for (; _logRead < _log.size(); ++_logRead) lines.push_back(_log[_logRead]);
+    for (; _logRead < _log.size(); ++_logRead)
+        lines.push_back(_log[_logRead]);
     return Ok(lines);
 }
 

@@ -37,11 +37,11 @@ private:
     UiSystem* _ui;
     std::FILE* _in;
     std::FILE* _out;
-    int _framesLeft { 0 };
-    bool _answerWhenDone { false };
+    int _framesLeft{0};
+    bool _answerWhenDone{false};
     std::vector<std::string> _log;
-    std::size_t _logRead { 0 };
-    int _listener { -1 };
+    std::size_t _logRead{0};
+    int _listener{-1};
 };
 
 } // namespace engine

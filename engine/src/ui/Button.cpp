@@ -82,17 +82,17 @@ void Button::ApplyTransition() {
     if (_transition != Transition::ColorTint || !NodePtr()) return;
     Graphic* g = TargetGraphic();
     if (!g) return;
-    Color c = !IsInteractable() ? _colors.disabled
+    Color c = !IsInteractable()  ? _colors.disabled
               : _down && _inside ? _colors.pressed
               : _inside          ? _colors.highlighted
                                  : _colors.normal;
     const float m = _colors.colorMultiplier;
-    g->SetTint({ Clamp01(c.r * m), Clamp01(c.g * m), Clamp01(c.b * m), Clamp01(c.a * m) });
+    g->SetTint({Clamp01(c.r * m), Clamp01(c.g * m), Clamp01(c.b * m), Clamp01(c.a * m)});
 }
 
 void Button::Deserialize(SerializedFields& f) {
     f.Read("interactable", _interactable);
-    f.ReadEnum("transition", _transition, { { "None", Transition::None }, { "ColorTint", Transition::ColorTint } });
+    f.ReadEnum("transition", _transition, {{"None", Transition::None}, {"ColorTint", Transition::ColorTint}});
     if (f.Has("targetGraphic")) {
         _targetSet = true;
         f.Read("targetGraphic", _targetGraphic);

@@ -9,8 +9,7 @@ namespace {
 
 // Calls visit(group) from the node upwards until a group that ignores its parents, or until
 // visit returns false.
-template <typename F>
-void WalkGroups(const Node& node, F&& visit) {
+template <typename F> void WalkGroups(const Node& node, F&& visit) {
     for (const Node* n = &node; n; n = n->Parent())
         for (const auto& c : n->Components()) {
             auto* group = dynamic_cast<const CanvasGroup*>(c.get());
@@ -62,6 +61,8 @@ bool Mask::IsRaycastLocationValid(Vec2 screenPoint) const {
     return GetNode().ContainsScreenPoint(screenPoint);
 }
 
-void Mask::Deserialize(SerializedFields& f) { f.Read("showMaskGraphic", _showMaskGraphic); }
+void Mask::Deserialize(SerializedFields& f) {
+    f.Read("showMaskGraphic", _showMaskGraphic);
+}
 
 } // namespace engine

@@ -16,23 +16,23 @@ namespace engine {
 namespace {
 
 struct Context {
-    Canvas* canvas { nullptr };
-    float alpha { 1 };
-    bool blocks { true };
-    std::uint16_t stencil { 0 };
-    bool clipped { false };
+    Canvas* canvas{nullptr};
+    float alpha{1};
+    bool blocks{true};
+    std::uint16_t stencil{0};
+    bool clipped{false};
     Rect clip;
-    int sortingOrder { 0 };
+    int sortingOrder{0};
 };
 
 struct Layer {
     Canvas* canvas;
     Context context;
-    std::size_t begin { 0 };
-    std::size_t end { 0 };
+    std::size_t begin{0};
+    std::size_t end{0};
     // The masks around the layer's canvas, outermost first: a range of Collector::layerMasks.
-    std::size_t masksBegin { 0 };
-    std::size_t masksEnd { 0 };
+    std::size_t masksBegin{0};
+    std::size_t masksEnd{0};
 };
 
 struct Collector {
@@ -49,12 +49,14 @@ Collector& State() {
     return collector;
 }
 
-Rect WorldBounds(const Node& node) { return Rect::Bounds(node.WorldCorners()); }
+Rect WorldBounds(const Node& node) {
+    return Rect::Bounds(node.WorldCorners());
+}
 
 Rect Intersect(const Rect& a, const Rect& b) {
-    Vec2 mn { std::max(a.x, b.x), std::max(a.y, b.y) };
-    Vec2 mx { std::min(a.x + a.width, b.x + b.width), std::min(a.y + a.height, b.y + b.height) };
-    return Rect::MinMax(mn, { std::max(mn.x, mx.x), std::max(mn.y, mx.y) });
+    Vec2 mn{std::max(a.x, b.x), std::max(a.y, b.y)};
+    Vec2 mx{std::min(a.x + a.width, b.x + b.width), std::min(a.y + a.height, b.y + b.height)};
+    return Rect::MinMax(mn, {std::max(mn.x, mx.x), std::max(mn.y, mx.y)});
 }
 
 void Walk(Node& node, Context ctx, bool layerRoot, Collector& out) {
@@ -69,16 +71,22 @@ void Walk(Node& node, Context ctx, bool layerRoot, Collector& out) {
         case UiKind::Graphic:
             if (!graphic) graphic = static_cast<Graphic*>(comp);
             break;
-        case UiKind::Mask: mask = static_cast<Mask*>(comp); break;
-        case UiKind::Canvas: canvas = static_cast<Canvas*>(comp); break;
+        case UiKind::Mask:
+            mask = static_cast<Mask*>(comp);
+            break;
+        case UiKind::Canvas:
+            canvas = static_cast<Canvas*>(comp);
+            break;
         case UiKind::CanvasGroup:
             if (!layerRoot) {
                 auto* group = static_cast<CanvasGroup*>(comp);
                 ctx.alpha = group->IgnoreParentGroups() ? group->Alpha() : ctx.alpha * group->Alpha();
-                ctx.blocks = group->IgnoreParentGroups() ? group->BlocksRaycasts() : ctx.blocks && group->BlocksRaycasts();
+                ctx.blocks = group->IgnoreParentGroups() ? group->BlocksRaycasts()
+                                                         : ctx.blocks && group->BlocksRaycasts();
             }
             break;
-        case UiKind::None: break;
+        case UiKind::None:
+            break;
         }
     }
     if (canvas && !layerRoot) {
@@ -95,7 +103,7 @@ void Walk(Node& node, Context ctx, bool layerRoot, Collector& out) {
             layer.sortingOrder = canvas->SortingOrder();
             const std::size_t masksBegin = out.layerMasks.size();
             out.layerMasks.insert(out.layerMasks.end(), out.maskStack.begin(), out.maskStack.end());
-            out.layers.push_back({ canvas, layer, 0, 0, masksBegin, out.layerMasks.size() });
+            out.layers.push_back({canvas, layer, 0, 0, masksBegin, out.layerMasks.size()});
             return;
         }
         ctx.canvas = canvas;
@@ -122,7 +130,8 @@ void Walk(Node& node, Context ctx, bool layerRoot, Collector& out) {
         out.scratch.push_back(entry);
     }
     if (masking) out.maskStack.push_back(graphic);
-    for (int i = 0; i < node.ChildCount(); ++i) Walk(*node.Child(i), ctx, false, out);
+    for (int i = 0; i < node.ChildCount(); ++i)
+        Walk(*node.Child(i), ctx, false, out);
     if (masking) {
         out.maskStack.pop_back();
         entry.kind = CanvasEntry::Kind::MaskPop;
@@ -168,9 +177,10 @@ const std::vector<CanvasEntry>& CanvasRenderer::Collect() {
         for (const auto& c : canvas->GetNode().Components())
             if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->IsActiveAndEnabled()) {
                 ctx.alpha = group->IgnoreParentGroups() ? group->Alpha() : ctx.alpha * group->Alpha();
-                ctx.blocks = group->IgnoreParentGroups() ? group->BlocksRaycasts() : ctx.blocks && group->BlocksRaycasts();
+                ctx.blocks = group->IgnoreParentGroups() ? group->BlocksRaycasts()
+                                                         : ctx.blocks && group->BlocksRaycasts();
             }
-        s.layers.push_back({ canvas, ctx });
+        s.layers.push_back({canvas, ctx});
     }
     // Walking a layer can add layers (nested canvases that override sorting).
     for (std::size_t i = 0; i < s.layers.size(); ++i) {
@@ -183,14 +193,16 @@ const std::vector<CanvasEntry>& CanvasRenderer::Collect() {
         s.layers[i].end = s.scratch.size();
     }
     s.layerOrder.resize(s.layers.size());
-    for (std::size_t i = 0; i < s.layerOrder.size(); ++i) s.layerOrder[i] = i;
+    for (std::size_t i = 0; i < s.layerOrder.size(); ++i)
+        s.layerOrder[i] = i;
     // Ties keep the order of discovery; an in-place sort with it as the last key allocates nothing.
     std::sort(s.layerOrder.begin(), s.layerOrder.end(), [&](std::size_t a, std::size_t b) {
         const int oa = s.layers[a].context.sortingOrder, ob = s.layers[b].context.sortingOrder;
         return oa != ob ? oa < ob : a < b;
     });
     for (std::size_t i : s.layerOrder)
-        s.ordered.insert(s.ordered.end(), s.scratch.begin() + s.layers[i].begin, s.scratch.begin() + s.layers[i].end);
+        s.ordered.insert(s.ordered.end(), s.scratch.begin() + s.layers[i].begin,
+                         s.scratch.begin() + s.layers[i].end);
     return s.ordered;
 }
 
@@ -199,8 +211,10 @@ const std::vector<CanvasEntry>& CanvasRenderer::Collect() {
 namespace {
 
 Color32 Multiply(Color32 c, const Color& m) {
-    auto mul = [](std::uint8_t v, float f) { return static_cast<std::uint8_t>(Clamp01(v / 255.0f * f) * 255.0f + 0.5f); };
-    return { mul(c.r, m.r), mul(c.g, m.g), mul(c.b, m.b), mul(c.a, m.a) };
+    auto mul = [](std::uint8_t v, float f) {
+        return static_cast<std::uint8_t>(Clamp01(v / 255.0f * f) * 255.0f + 0.5f);
+    };
+    return {mul(c.r, m.r), mul(c.g, m.g), mul(c.b, m.b), mul(c.a, m.a)};
 }
 
 bool Intersects(const Rect& a, const Rect& b) {
@@ -217,12 +231,12 @@ public:
 void CanvasRenderer::BuildDrawList(DrawList& list, Vec2 screenSize) {
     list.Clear();
     const std::vector<CanvasEntry>& entries = Collect();
-    const Rect screen { 0, 0, screenSize.x, screenSize.y };
+    const Rect screen{0, 0, screenSize.x, screenSize.y};
     for (const CanvasEntry& e : entries) {
         Graphic& g = *e.graphic;
         const bool maskWrite = e.kind != CanvasEntry::Kind::Draw;
         const Color tint = g.Tint();
-        const Color multiplier { tint.r, tint.g, tint.b, tint.a * e.alpha };
+        const Color multiplier{tint.r, tint.g, tint.b, tint.a * e.alpha};
         // Nothing to see: a graphic whose alpha rounds to 0 in 8-bit colour (a hit area that only
         // takes raycasts) adds no geometry; it stays in the entries, so it keeps its hits. Mask
         // writes still shape the stencil.
@@ -234,7 +248,7 @@ void CanvasRenderer::BuildDrawList(DrawList& list, Vec2 screenSize) {
         const Matrix2D world = g.GetNode().WorldMatrix();
         const std::uint32_t base = static_cast<std::uint32_t>(list.Vertices().size());
         const bool plain = multiplier == Color::White();
-        Vec2 mn { 1e30f, 1e30f }, mx { -1e30f, -1e30f };
+        Vec2 mn{1e30f, 1e30f}, mx{-1e30f, -1e30f};
         for (const UIVertex& v : mesh.Vertices()) {
             UIVertex w = v;
             w.position = world.TransformPoint(v.position);
@@ -242,8 +256,8 @@ void CanvasRenderer::BuildDrawList(DrawList& list, Vec2 screenSize) {
                 w.color = Multiply(v.color, multiplier);
                 w.outlineColor = Multiply(v.outlineColor, multiplier);
             }
-            mn = { std::min(mn.x, w.position.x), std::min(mn.y, w.position.y) };
-            mx = { std::max(mx.x, w.position.x), std::max(mx.y, w.position.y) };
+            mn = {std::min(mn.x, w.position.x), std::min(mn.y, w.position.y)};
+            mx = {std::max(mx.x, w.position.x), std::max(mx.y, w.position.y)};
             list.Vertices().push_back(w);
         }
         const Rect bounds = Rect::MinMax(mn, mx);
@@ -259,7 +273,8 @@ void CanvasRenderer::BuildDrawList(DrawList& list, Vec2 screenSize) {
             item.stencil = e.kind == CanvasEntry::Kind::MaskPush  ? StencilMode::Push
                            : e.kind == CanvasEntry::Kind::MaskPop ? StencilMode::Pop
                                                                   : StencilMode::Test;
-            item.colorWrite = e.kind == CanvasEntry::Kind::Draw || (e.kind == CanvasEntry::Kind::MaskPush && e.showGraphic);
+            item.colorWrite =
+                e.kind == CanvasEntry::Kind::Draw || (e.kind == CanvasEntry::Kind::MaskPush && e.showGraphic);
             item.stencilLevel = e.stencilLevel;
             item.firstIndex = static_cast<std::uint32_t>(list.SourceIndices().size());
             item.indexCount = section.indexCount;

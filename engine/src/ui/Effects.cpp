@@ -74,7 +74,7 @@ void Outline::ModifyMesh(Mesh& mesh, const Graphic& graphic) {
         return;
     }
     const Vec2 d = _effectDistance;
-    const Vec2 offsets[4] = { { d.x, d.y }, { d.x, -d.y }, { -d.x, d.y }, { -d.x, -d.y } };
+    const Vec2 offsets[4] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
     const std::uint32_t n = mesh.AddCopiesUnderneath(4);
     auto& v = mesh.Vertices();
     for (int k = 0; k < 4; ++k)

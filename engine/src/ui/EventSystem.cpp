@@ -21,16 +21,14 @@ StaticReset s_reset([] { Systems().clear(); });
 
 // --- Handler dispatch ----------------------------------------------------------------------------
 
-template <typename H>
-bool HasHandler(const Node& node) {
+template <typename H> bool HasHandler(const Node& node) {
     for (const auto& c : node.Components())
         if (dynamic_cast<H*>(c.get()) && c->IsActiveAndEnabled() && !c->IsPendingDestroy()) return true;
     return false;
 }
 
 // The node at or above `start` that handles H, or null.
-template <typename H>
-Node* HandlerNode(Node* start) {
+template <typename H> Node* HandlerNode(Node* start) {
     for (Node* n = start; n; n = n->Parent())
         if (HasHandler<H>(*n)) return n;
     return nullptr;
@@ -38,8 +36,7 @@ Node* HandlerNode(Node* start) {
 
 // Calls every active handler H on the node. Handlers may change the tree: the list is copied
 // first, and a component that went inactive meanwhile is skipped.
-template <typename H, typename F>
-void Execute(Node* node, F&& call) {
+template <typename H, typename F> void Execute(Node* node, F&& call) {
     if (!node || !node->ActiveInHierarchy()) return;
     std::vector<Ref<Component>> targets;
     for (const auto& c : node->Components())
@@ -52,8 +49,7 @@ void Execute(Node* node, F&& call) {
     }
 }
 
-template <typename H, typename F>
-Node* ExecuteHierarchy(Node* start, F&& call) {
+template <typename H, typename F> Node* ExecuteHierarchy(Node* start, F&& call) {
     Node* node = HandlerNode<H>(start);
     if (node) Execute<H>(node, std::forward<F>(call));
     return node;
@@ -99,11 +95,14 @@ EventSystem* EventSystem::Ensure() {
     return system;
 }
 
-void EventSystem::OnEnable() { Systems().push_back(this); }
+void EventSystem::OnEnable() {
+    Systems().push_back(this);
+}
 
 void EventSystem::OnDisable() {
     std::erase(Systems(), this);
-    for (auto& [id, data] : _pointers) CancelPointer(*data);
+    for (auto& [id, data] : _pointers)
+        CancelPointer(*data);
     _pointers.clear();
 }
 
@@ -126,7 +125,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 point) {
         if (!tester || !tester->IsActiveAndEnabled()) continue;
         if (tester->IgnoreReversedGraphics() && g->GetNode().WorldMatrix().Determinant() < 0) continue;
         if (!g->Raycast(point) || !FiltersAccept(g->GetNode(), point)) continue;
-        hits.push_back({ g, &g->GetNode(), e.sortingOrder, static_cast<int>(i) });
+        hits.push_back({g, &g->GetNode(), e.sortingOrder, static_cast<int>(i)});
     }
     return hits;
 }
@@ -159,11 +158,12 @@ bool EventSystem::IsPointerOverUi(int pointerId) const {
 
 void EventSystem::Process(const PointerInput& input) {
     // Only the primary button presses; other buttons still move the pointer.
-    if ((input.phase == PointerPhase::Down || input.phase == PointerPhase::Up) && input.button != PointerButton::Left)
+    if ((input.phase == PointerPhase::Down || input.phase == PointerPhase::Up) &&
+        input.button != PointerButton::Left)
         return;
     PointerEventData& data = Data(input.pointerId);
     const bool touch = input.pointerId != PointerEventData::MouseId;
-    data.delta = input.phase == PointerPhase::Down && touch ? Vec2 {} : input.position - data.position;
+    data.delta = input.phase == PointerPhase::Down && touch ? Vec2{} : input.position - data.position;
     data.position = input.position;
     data.button = input.button;
     if (input.phase == PointerPhase::Cancel) {
@@ -211,16 +211,16 @@ void EventSystem::Press(PointerEventData& data, Node* hit) {
     data.useDragThreshold = true;
     data.pressPosition = data.position;
     data.delta = {};
-    Node* press = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    Node* press =
+        ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
     if (!press) press = HandlerNode<IPointerClickHandler>(hit);
     data.pointerPress = press;
     data.rawPointerPress = hit;
     Node* drag = HandlerNode<IDragHandler>(hit);
     data.pointerDrag = drag;
     if (drag)
-        Execute<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) {
-            h.OnInitializePotentialDrag(data);
-        });
+        Execute<IInitializePotentialDragHandler>(
+            drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
 }
 
 void EventSystem::Drag(PointerEventData& data) {
@@ -274,7 +274,9 @@ void EventSystem::CancelPointer(PointerEventData& data) {
 }
 
 void EventSystem::EnterExit(PointerEventData& data, Node* target) {
-    auto exit = [&](Node* n) { Execute<IPointerExitHandler>(n, [&](IPointerExitHandler& h) { h.OnPointerExit(data); }); };
+    auto exit = [&](Node* n) {
+        Execute<IPointerExitHandler>(n, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+    };
     if (!target) {
         std::vector<Ref<Node>> hovered = std::move(data.hovered);
         data.hovered.clear();

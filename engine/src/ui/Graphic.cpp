@@ -14,7 +14,9 @@ void Graphic::SetColor(Color color) {
     SetVerticesDirty();
 }
 
-Canvas* Graphic::GetCanvas() const { return Canvas::Of(GetNode()); }
+Canvas* Graphic::GetCanvas() const {
+    return Canvas::Of(GetNode());
+}
 
 const Mesh& Graphic::GetMesh() {
     if (_meshDirty || !(GetNode().GetRect() == _meshRect)) Rebuild();
@@ -39,14 +41,18 @@ bool Graphic::Raycast(Vec2 screenPoint) const {
     return node.GetRect().Contains(node.ScreenToLocal(screenPoint));
 }
 
-Texture* Graphic::MainTexture() const { return Texture::White().get(); }
+Texture* Graphic::MainTexture() const {
+    return Texture::White().get();
+}
 
 void Graphic::OnPopulateMesh(Mesh& mesh) {
     Rect r = GetNode().GetRect();
-    mesh.AddQuad(r.Min(), r.Max(), { 0, 1 }, { 1, 0 }, VertexColor());
+    mesh.AddQuad(r.Min(), r.Max(), {0, 1}, {1, 0}, VertexColor());
 }
 
-void Graphic::OnEnable() { SetVerticesDirty(); }
+void Graphic::OnEnable() {
+    SetVerticesDirty();
+}
 
 void Graphic::OnDisable() {}
 

@@ -84,8 +84,8 @@ Rect Image::DrawingRect() const {
 
 void Image::OnPopulateMesh(Mesh& mesh) {
     const Rect r = DrawingRect();
-    const Vec2 uv0 = _sprite ? _sprite->UvMin() : Vec2 { 0, 1 };
-    const Vec2 uv1 = _sprite ? _sprite->UvMax() : Vec2 { 1, 0 };
+    const Vec2 uv0 = _sprite ? _sprite->UvMin() : Vec2{0, 1};
+    const Vec2 uv1 = _sprite ? _sprite->UvMax() : Vec2{1, 0};
     if (_type != ImageType::Filled || _fillAmount >= 1) {
         mesh.AddQuad(r.Min(), r.Max(), uv0, uv1, VertexColor());
         return;
@@ -127,18 +127,18 @@ void Image::FillRadial(Mesh& mesh, Rect r, Vec2 uv0, Vec2 uv1) const {
     float start = 0, sweep = 360;
     const int o = ((_fillOrigin % 4) + 4) % 4;
     if (_fillMethod == FillMethod::Radial360) {
-        static constexpr float starts[] = { -90, 0, 90, 180 }; // bottom, right, top, left
+        static constexpr float starts[] = {-90, 0, 90, 180}; // bottom, right, top, left
         start = starts[o];
     } else if (_fillMethod == FillMethod::Radial180) {
-        static constexpr Vec2 centres[] = { { 0.5f, 0 }, { 0, 0.5f }, { 0.5f, 1 }, { 1, 0.5f } };
-        static constexpr float starts[] = { 180, 90, 0, -90 }; // clockwise sweeps into the rectangle
-        centre = { r.x + r.width * centres[o].x, r.y + r.height * centres[o].y };
+        static constexpr Vec2 centres[] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+        static constexpr float starts[] = {180, 90, 0, -90}; // clockwise sweeps into the rectangle
+        centre = {r.x + r.width * centres[o].x, r.y + r.height * centres[o].y};
         start = _fillClockwise ? starts[o] : starts[o] - 180;
         sweep = 180;
     } else {
-        static constexpr Vec2 corners[] = { { 0, 0 }, { 0, 1 }, { 1, 1 }, { 1, 0 } };
-        static constexpr float starts[] = { 90, 0, -90, 180 };
-        centre = { r.x + r.width * corners[o].x, r.y + r.height * corners[o].y };
+        static constexpr Vec2 corners[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        static constexpr float starts[] = {90, 0, -90, 180};
+        centre = {r.x + r.width * corners[o].x, r.y + r.height * corners[o].y};
         start = _fillClockwise ? starts[o] : starts[o] - 90;
         sweep = 90;
     }
@@ -147,7 +147,7 @@ void Image::FillRadial(Mesh& mesh, Rect r, Vec2 uv0, Vec2 uv1) const {
 
     auto exitPoint = [&](float degrees) {
         const float rad = degrees * DegToRad;
-        const Vec2 d { std::cos(rad), std::sin(rad) };
+        const Vec2 d{std::cos(rad), std::sin(rad)};
         float t = 1e30f;
         if (d.x > 1e-6f) t = std::min(t, (r.x + r.width - centre.x) / d.x);
         if (d.x < -1e-6f) t = std::min(t, (r.x - centre.x) / d.x);
@@ -155,8 +155,8 @@ void Image::FillRadial(Mesh& mesh, Rect r, Vec2 uv0, Vec2 uv1) const {
         if (d.y < -1e-6f) t = std::min(t, (r.y - centre.y) / d.y);
         return centre + d * std::max(t, 0.0f);
     };
-    std::vector<float> angles { 0 };
-    for (Vec2 corner : { r.Min(), Vec2 { r.x, r.y + r.height }, r.Max(), Vec2 { r.x + r.width, r.y } }) {
+    std::vector<float> angles{0};
+    for (Vec2 corner : {r.Min(), Vec2{r.x, r.y + r.height}, r.Max(), Vec2{r.x + r.width, r.y}}) {
         Vec2 v = corner - centre;
         if (v.Length() < 1e-4f) continue;
         float a = std::atan2(v.y, v.x) * RadToDeg;
@@ -169,8 +169,9 @@ void Image::FillRadial(Mesh& mesh, Rect r, Vec2 uv0, Vec2 uv1) const {
     auto vertex = [&](Vec2 p) {
         UIVertex v;
         v.position = p;
-        const float u = r.width > 0 ? (p.x - r.x) / r.width : 0, w = r.height > 0 ? (p.y - r.y) / r.height : 0;
-        v.uv = { Lerp(uv0.x, uv1.x, u), Lerp(uv0.y, uv1.y, w) };
+        const float u = r.width > 0 ? (p.x - r.x) / r.width : 0,
+                    w = r.height > 0 ? (p.y - r.y) / r.height : 0;
+        v.uv = {Lerp(uv0.x, uv1.x, u), Lerp(uv0.y, uv1.y, w)};
         v.color = VertexColor();
         return mesh.AddVertex(v);
     };
@@ -194,12 +195,16 @@ void Image::Deserialize(SerializedFields& f) {
     }
     f.Read("preserveAspect", _preserveAspect);
     f.ReadEnum("type", _type,
-               { { "Simple", ImageType::Simple }, { "Sliced", ImageType::Sliced }, { "Tiled", ImageType::Tiled },
-                 { "Filled", ImageType::Filled } });
+               {{"Simple", ImageType::Simple},
+                {"Sliced", ImageType::Sliced},
+                {"Tiled", ImageType::Tiled},
+                {"Filled", ImageType::Filled}});
     f.ReadEnum("fillMethod", _fillMethod,
-               { { "Horizontal", FillMethod::Horizontal }, { "Vertical", FillMethod::Vertical },
-                 { "Radial90", FillMethod::Radial90 }, { "Radial180", FillMethod::Radial180 },
-                 { "Radial360", FillMethod::Radial360 } });
+               {{"Horizontal", FillMethod::Horizontal},
+                {"Vertical", FillMethod::Vertical},
+                {"Radial90", FillMethod::Radial90},
+                {"Radial180", FillMethod::Radial180},
+                {"Radial360", FillMethod::Radial360}});
     if (f.Read("fillAmount", _fillAmount)) _fillAmount = Clamp01(_fillAmount);
     f.Read("fillOrigin", _fillOrigin);
     f.Read("fillClockwise", _fillClockwise);

@@ -19,11 +19,13 @@ InputState& State() {
     static InputState state;
     return state;
 }
-StaticReset s_reset([] { State() = InputState {}; });
+StaticReset s_reset([] { State() = InputState{}; });
 
 } // namespace
 
-void Input::Queue(const PointerInput& input) { State().queue.push_back(input); }
+void Input::Queue(const PointerInput& input) {
+    State().queue.push_back(input);
+}
 
 namespace {
 PointerInput Make(PointerPhase phase, int pointerId, Vec2 position) {
@@ -35,16 +37,24 @@ PointerInput Make(PointerPhase phase, int pointerId, Vec2 position) {
 }
 } // namespace
 
-void Input::Press(Vec2 screen, int pointerId) { Queue(Make(PointerPhase::Down, pointerId, screen)); }
-void Input::Move(Vec2 screen, int pointerId) { Queue(Make(PointerPhase::Move, pointerId, screen)); }
-void Input::Release(Vec2 screen, int pointerId) { Queue(Make(PointerPhase::Up, pointerId, screen)); }
+void Input::Press(Vec2 screen, int pointerId) {
+    Queue(Make(PointerPhase::Down, pointerId, screen));
+}
+void Input::Move(Vec2 screen, int pointerId) {
+    Queue(Make(PointerPhase::Move, pointerId, screen));
+}
+void Input::Release(Vec2 screen, int pointerId) {
+    Queue(Make(PointerPhase::Up, pointerId, screen));
+}
 
 void Input::Tap(Vec2 screen, int pointerId) {
     Press(screen, pointerId);
     Release(screen, pointerId);
 }
 
-bool Input::HasQueued() { return !State().queue.empty(); }
+bool Input::HasQueued() {
+    return !State().queue.empty();
+}
 
 void Input::Dispatch() {
     auto& queue = State().queue;
@@ -56,8 +66,12 @@ void Input::Dispatch() {
         if (system && system->IsActiveAndEnabled()) system->Process(input);
 }
 
-int Input::AddBackListener(std::function<void()> listener) { return State().back.AddListener(std::move(listener)); }
-void Input::RemoveBackListener(int id) { State().back.RemoveListener(id); }
+int Input::AddBackListener(std::function<void()> listener) {
+    return State().back.AddListener(std::move(listener));
+}
+void Input::RemoveBackListener(int id) {
+    State().back.RemoveListener(id);
+}
 
 int Input::CaptureBack(std::function<void()> handler) {
     int id = State().nextCapture++;

@@ -9,8 +9,10 @@ namespace engine {
 void LayoutGroup::Deserialize(SerializedFields& f) {
     std::vector<float> p;
     if (f.Read("padding", p)) {
-        if (p.size() == 4) _padding = { p[0], p[1], p[2], p[3] };
-        else f.Fail("padding", "expected [left, right, top, bottom]");
+        if (p.size() == 4)
+            _padding = {p[0], p[1], p[2], p[3]};
+        else
+            f.Fail("padding", "expected [left, right, top, bottom]");
     }
 }
 
@@ -31,9 +33,9 @@ void GridLayoutGroup::Deserialize(SerializedFields& f) {
 }
 
 void ContentSizeFitter::Deserialize(SerializedFields& f) {
-    auto names = { std::pair<std::string_view, FitMode> { "Unconstrained", FitMode::Unconstrained },
-                   std::pair<std::string_view, FitMode> { "MinSize", FitMode::MinSize },
-                   std::pair<std::string_view, FitMode> { "PreferredSize", FitMode::PreferredSize } };
+    auto names = {std::pair<std::string_view, FitMode>{"Unconstrained", FitMode::Unconstrained},
+                  std::pair<std::string_view, FitMode>{"MinSize", FitMode::MinSize},
+                  std::pair<std::string_view, FitMode>{"PreferredSize", FitMode::PreferredSize}};
     f.ReadEnum("horizontalFit", _horizontalFit, names);
     f.ReadEnum("verticalFit", _verticalFit, names);
 }

@@ -27,31 +27,37 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     return output;
 }
 
-float& Axis(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float Axis(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float& Axis(Vec2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+float Axis(const Vec2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 
 } // namespace
 
 // --- Geometry ------------------------------------------------------------------------------------
 
-Node* ScrollRect::Viewport() const { return _viewport ? _viewport.Get() : NodePtr(); }
+Node* ScrollRect::Viewport() const {
+    return _viewport ? _viewport.Get() : NodePtr();
+}
 
 ScrollRect::Bounds ScrollRect::ViewBounds() const {
     Rect r = Viewport()->GetRect();
-    return { r.Min(), r.Max() };
+    return {r.Min(), r.Max()};
 }
 
 ScrollRect::Bounds ScrollRect::ContentBounds() const {
     Node* content = _content.Get();
     Node* view = Viewport();
-    Bounds b { {}, {} };
+    Bounds b{{}, {}};
     if (!content) return b;
     auto corners = content->WorldCorners();
     b.min = b.max = view->WorldToLocal(corners[0]);
     for (const Vec2& c : corners) {
         Vec2 p = view->WorldToLocal(c);
-        b.min = { std::min(b.min.x, p.x), std::min(b.min.y, p.y) };
-        b.max = { std::max(b.max.x, p.x), std::max(b.max.y, p.y) };
+        b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y)};
+        b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y)};
     }
     // Content smaller than the view moves as if it were as large, around its pivot.
     const Bounds v = ViewBounds();
@@ -70,19 +76,22 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
     Vec2 offset;
     if (_movementType == MovementType::Unrestricted || !_content) return offset;
     const Bounds v = ViewBounds(), c = ContentBounds();
-    const bool enabled[2] = { _horizontal, _vertical };
+    const bool enabled[2] = {_horizontal, _vertical};
     for (int axis = 0; axis < 2; ++axis) {
         if (!enabled[axis]) continue;
         const float mn = Axis(c.min, axis) + Axis(delta, axis), mx = Axis(c.max, axis) + Axis(delta, axis);
-        if (mn > Axis(v.min, axis)) Axis(offset, axis) = Axis(v.min, axis) - mn;
-        else if (mx < Axis(v.max, axis)) Axis(offset, axis) = Axis(v.max, axis) - mx;
+        if (mn > Axis(v.min, axis))
+            Axis(offset, axis) = Axis(v.min, axis) - mn;
+        else if (mx < Axis(v.max, axis))
+            Axis(offset, axis) = Axis(v.max, axis) - mx;
     }
     return offset;
 }
 
 float ScrollRect::RubberDelta(float overStretching, float viewSize) {
     if (viewSize <= 0) return 0;
-    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize * (overStretching < 0 ? -1.0f : 1.0f);
+    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize *
+           (overStretching < 0 ? -1.0f : 1.0f);
 }
 
 void ScrollRect::SetContentPosition(Vec2 anchored) {
@@ -110,8 +119,10 @@ Vec2 ScrollRect::NormalizedPosition() {
     const Bounds v = ViewBounds(), c = ContentBounds();
     for (int axis = 0; axis < 2; ++axis) {
         const float hidden = Axis(c.Size(), axis) - Axis(v.Size(), axis);
-        if (hidden <= 0.001f) Axis(out, axis) = Axis(v.min, axis) > Axis(c.min, axis) + 0.001f ? 1.0f : 0.0f;
-        else Axis(out, axis) = (Axis(v.min, axis) - Axis(c.min, axis)) / hidden;
+        if (hidden <= 0.001f)
+            Axis(out, axis) = Axis(v.min, axis) > Axis(c.min, axis) + 0.001f ? 1.0f : 0.0f;
+        else
+            Axis(out, axis) = (Axis(v.min, axis) - Axis(c.min, axis)) / hidden;
     }
     return out;
 }
@@ -197,7 +208,8 @@ void ScrollRect::OnScroll(PointerEventData& data) {
     }
     // Scrolling up shows what lies above: the content moves down.
     Vec2 position = _content->AnchoredPosition() - delta * _scrollSensitivity;
-    if (_movementType == MovementType::Clamped) position += CalculateOffset(position - _content->AnchoredPosition());
+    if (_movementType == MovementType::Clamped)
+        position += CalculateOffset(position - _content->AnchoredPosition());
     SetContentPosition(position);
 }
 
@@ -208,9 +220,9 @@ void ScrollRect::LateUpdate() {
     if (!content) return;
     const float dt = Time::UnscaledDeltaTime();
     const Vec2 offset = CalculateOffset({});
-    if (!_dragging && dt > 0 && (offset != Vec2 {} || _velocity != Vec2 {})) {
+    if (!_dragging && dt > 0 && (offset != Vec2{} || _velocity != Vec2{})) {
         Vec2 position = content->AnchoredPosition();
-        const bool enabled[2] = { _horizontal, _vertical };
+        const bool enabled[2] = {_horizontal, _vertical};
         for (int axis = 0; axis < 2; ++axis) {
             float& v = Axis(_velocity, axis);
             if (!enabled[axis]) {
@@ -267,8 +279,9 @@ void ScrollRect::Deserialize(SerializedFields& f) {
     f.Read("horizontal", _horizontal);
     f.Read("vertical", _vertical);
     f.ReadEnum("movementType", _movementType,
-               { { "Unrestricted", MovementType::Unrestricted }, { "Elastic", MovementType::Elastic },
-                 { "Clamped", MovementType::Clamped } });
+               {{"Unrestricted", MovementType::Unrestricted},
+                {"Elastic", MovementType::Elastic},
+                {"Clamped", MovementType::Clamped}});
     f.Read("elasticity", _elasticity);
     f.Read("inertia", _inertia);
     f.Read("decelerationRate", _decelerationRate);

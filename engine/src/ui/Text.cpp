@@ -13,7 +13,9 @@ constexpr float BoldDilationPixels = 1.7f;
 
 } // namespace
 
-Text::Text() { SetColor(Color::White()); }
+Text::Text() {
+    SetColor(Color::White());
+}
 
 // --- Properties ----------------------------------------------------------------------------------
 
@@ -34,7 +36,9 @@ void Text::SetFont(std::shared_ptr<FontAsset> font) {
     SettingsChanged();
 }
 
-FontAsset& Text::ResolvedFont() const { return _font ? *_font : *FontAsset::Default(); }
+FontAsset& Text::ResolvedFont() const {
+    return _font ? *_font : *FontAsset::Default();
+}
 
 void Text::SetFontSize(float size) {
     if (_settings.fontSize == size) return;
@@ -110,13 +114,17 @@ const TextLayoutResult& Text::Layout() {
     return _layout;
 }
 
-float Text::PreferredWidth() { return TextLayout::PreferredSize(ResolvedFont(), _text, _settings).x; }
+float Text::PreferredWidth() {
+    return TextLayout::PreferredSize(ResolvedFont(), _text, _settings).x;
+}
 
 float Text::PreferredHeight() {
     return TextLayout::PreferredSize(ResolvedFont(), _text, _settings, GetNode().GetRect().width).y;
 }
 
-Vec2 Text::GetPreferredValues(std::string_view text) { return TextLayout::PreferredSize(ResolvedFont(), text, _settings); }
+Vec2 Text::GetPreferredValues(std::string_view text) {
+    return TextLayout::PreferredSize(ResolvedFont(), text, _settings);
+}
 
 Texture* Text::MainTexture() const {
     Texture* atlas = ResolvedFont().Atlas(0);
@@ -133,12 +141,12 @@ void Text::OnPopulateMesh(Mesh& mesh) {
         UIVertex q[4];
         q[0].position = g.quad.Min();
         q[0].uv = g.uvMin;
-        q[1].position = { g.quad.x, g.quad.y + g.quad.height };
-        q[1].uv = { g.uvMin.x, g.uvMax.y };
+        q[1].position = {g.quad.x, g.quad.y + g.quad.height};
+        q[1].uv = {g.uvMin.x, g.uvMax.y};
         q[2].position = g.quad.Max();
         q[2].uv = g.uvMax;
-        q[3].position = { g.quad.x + g.quad.width, g.quad.y };
-        q[3].uv = { g.uvMax.x, g.uvMin.y };
+        q[3].position = {g.quad.x + g.quad.width, g.quad.y};
+        q[3].uv = {g.uvMax.x, g.uvMin.y};
         for (auto& v : q) {
             v.color = color;
             v.dilate = dilate;
@@ -158,32 +166,38 @@ void Text::Deserialize(SerializedFields& f) {
     int alignment = static_cast<int>(_settings.alignment);
     if (const nlohmann::json* a = f.Find("alignment"); a && a->is_number_integer()) {
         f.Read("alignment", alignment);
-        _settings.alignment = alignment >= 0 && alignment <= 8 ? TextAlignment(alignment) : TextAlignment::MiddleCenter;
+        _settings.alignment =
+            alignment >= 0 && alignment <= 8 ? TextAlignment(alignment) : TextAlignment::MiddleCenter;
     } else {
         f.ReadEnum("alignment", _settings.alignment,
-                   { { "UpperLeft", TextAlignment::UpperLeft }, { "UpperCenter", TextAlignment::UpperCenter },
-                     { "UpperRight", TextAlignment::UpperRight }, { "MiddleLeft", TextAlignment::MiddleLeft },
-                     { "MiddleCenter", TextAlignment::MiddleCenter }, { "MiddleRight", TextAlignment::MiddleRight },
-                     { "LowerLeft", TextAlignment::LowerLeft }, { "LowerCenter", TextAlignment::LowerCenter },
-                     { "LowerRight", TextAlignment::LowerRight } });
+                   {{"UpperLeft", TextAlignment::UpperLeft},
+                    {"UpperCenter", TextAlignment::UpperCenter},
+                    {"UpperRight", TextAlignment::UpperRight},
+                    {"MiddleLeft", TextAlignment::MiddleLeft},
+                    {"MiddleCenter", TextAlignment::MiddleCenter},
+                    {"MiddleRight", TextAlignment::MiddleRight},
+                    {"LowerLeft", TextAlignment::LowerLeft},
+                    {"LowerCenter", TextAlignment::LowerCenter},
+                    {"LowerRight", TextAlignment::LowerRight}});
     }
     f.Read("wordWrapping", _settings.wrap);
     f.ReadEnum("overflow", _settings.overflow,
-               { { "Overflow", TextOverflow::Overflow }, { "Truncate", TextOverflow::Truncate },
-                 { "Ellipsis", TextOverflow::Ellipsis } });
+               {{"Overflow", TextOverflow::Overflow},
+                {"Truncate", TextOverflow::Truncate},
+                {"Ellipsis", TextOverflow::Ellipsis}});
     f.Read("autoSize", _settings.autoSize);
     f.Read("minSize", _settings.minSize);
     f.Read("maxSize", _settings.maxSize);
     f.Read("bold", _settings.bold);
     FontStyle style = Style();
-    if (f.ReadEnum("fontStyle", style, { { "Normal", FontStyle::Normal }, { "Bold", FontStyle::Bold } }))
+    if (f.ReadEnum("fontStyle", style, {{"Normal", FontStyle::Normal}, {"Bold", FontStyle::Bold}}))
         _settings.bold = style == FontStyle::Bold;
     f.Read("lineSpacing", _settings.lineSpacing);
     f.Read("characterSpacing", _settings.characterSpacing);
     std::vector<float> margins;
     if (f.Read("margins", margins)) {
         if (margins.size() == 4)
-            _settings.margins = { margins[0], margins[1], margins[2], margins[3] };
+            _settings.margins = {margins[0], margins[1], margins[2], margins[3]};
         else
             f.Fail("margins", "expected [left, top, right, bottom]");
     }

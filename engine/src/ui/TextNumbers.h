@@ -14,7 +14,7 @@ namespace engine {
 inline bool ParseFinite(std::string_view text, double& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc {} && ptr == end && std::isfinite(out);
+    return ec == std::errc{} && ptr == end && std::isfinite(out);
 }
 
 // A finite number that a 32-bit float holds, the whole text.

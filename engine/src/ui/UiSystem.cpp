@@ -22,19 +22,18 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
-#include "ui/TextNumbers.h"
 #include "engine/ui/LayoutSwitches.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "ui/Automation.h"
+#include "ui/TextNumbers.h"
 
 #include <SDL.h>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace engine {
@@ -79,16 +78,21 @@ UiSystem& UiSystem::Install(UiSystemSettings settings) {
     CommandLine::RegisterOption("--input", "FILE: replay timed pointer events (reference units)");
     CommandLine::RegisterFlag("--automation", "read commands on standard input, answer on standard output");
     CommandLine::RegisterOption("--screen-size", "WxH: the headless surface or the window size");
-    CommandLine::RegisterOption("--safe-area", "TOP,BOTTOM[,LEFT,RIGHT]: pixels the UI keeps clear of at each edge");
+    CommandLine::RegisterOption("--safe-area",
+                                "TOP,BOTTOM[,LEFT,RIGHT]: pixels the UI keeps clear of at each edge");
     auto system = std::unique_ptr<UiSystem>(new UiSystem(std::move(settings)));
     UiSystem& ref = *system;
     Application::AddSubsystem(std::move(system));
     return ref;
 }
 
-UiSystem* UiSystem::Get() { return s_instance; }
+UiSystem* UiSystem::Get() {
+    return s_instance;
+}
 
-UiSystem::UiSystem(UiSystemSettings settings) : _settings(std::move(settings)) { s_instance = this; }
+UiSystem::UiSystem(UiSystemSettings settings) : _settings(std::move(settings)) {
+    s_instance = this;
+}
 
 UiSystem::~UiSystem() {
     if (s_instance == this) s_instance = nullptr;
@@ -102,15 +106,17 @@ bool UiSystem::ParseOptions() {
         for (const std::string& value : CommandLine::Values(option)) {
             auto eq = value.find('=');
             double t = 0;
-            if (eq == std::string::npos || eq + 1 >= value.size() || !ParseFinite(std::string_view(value).substr(0, eq), t) ||
-                t < 0) {
-                Log::Error(std::string(option) + ": expected T=FILE with T in seconds, got \"" + value + "\"");
+            if (eq == std::string::npos || eq + 1 >= value.size() ||
+                !ParseFinite(std::string_view(value).substr(0, eq), t) || t < 0) {
+                Log::Error(std::string(option) + ": expected T=FILE with T in seconds, got \"" + value +
+                           "\"");
                 ok = false;
                 continue;
             }
-            out.push_back({ t, value.substr(eq + 1) });
+            out.push_back({t, value.substr(eq + 1)});
         }
-        std::sort(out.begin(), out.end(), [](const Scheduled& a, const Scheduled& b) { return a.time < b.time; });
+        std::sort(out.begin(), out.end(),
+                  [](const Scheduled& a, const Scheduled& b) { return a.time < b.time; });
     };
     timed("--screenshot", _screenshots);
     timed("--dump-tree", _dumps);
@@ -129,7 +135,7 @@ bool UiSystem::ParseOptions() {
     }
 
     if (auto insets = CommandLine::Value("--safe-area")) {
-        double v[4] = { 0, 0, 0, 0 };
+        double v[4] = {0, 0, 0, 0};
         int count = 0;
         bool good = true;
         for (std::string_view rest = *insets; good;) {
@@ -139,10 +145,11 @@ bool UiSystem::ParseOptions() {
             rest.remove_prefix(comma + 1);
         }
         if (!good || count < 2) {
-            Log::Error("--safe-area: expected TOP,BOTTOM[,LEFT,RIGHT] in whole pixels, got \"" + *insets + "\"");
+            Log::Error("--safe-area: expected TOP,BOTTOM[,LEFT,RIGHT] in whole pixels, got \"" + *insets +
+                       "\"");
             ok = false;
         } else {
-            Application::SetSafeAreaInsets({ int(v[0]), int(v[1]), int(v[2]), int(v[3]) });
+            Application::SetSafeAreaInsets({int(v[0]), int(v[1]), int(v[2]), int(v[3])});
         }
     }
 
@@ -155,8 +162,9 @@ bool UiSystem::ParseOptions() {
         int badLine = 0;
         auto events = ParseInputScript(in, &badLine);
         if (!events) {
-            Log::Error("--input: " + *file + ":" + std::to_string(badLine) +
-                       ": expected \"T press|move|release|tap X Y [ID]\" (ID a whole number that fits 32 bits)");
+            Log::Error(
+                "--input: " + *file + ":" + std::to_string(badLine) +
+                ": expected \"T press|move|release|tap X Y [ID]\" (ID a whole number that fits 32 bits)");
             return false;
         }
         _input = std::move(*events);
@@ -166,8 +174,10 @@ bool UiSystem::ParseOptions() {
 
 std::optional<std::vector<UiSystem::TimedInput>> UiSystem::ParseInputScript(std::istream& in, int* badLine) {
     static const std::pair<const char*, PointerPhase> actions[] = {
-        { "press", PointerPhase::Down }, { "move", PointerPhase::Move }, { "release", PointerPhase::Up },
-        { "tap", PointerPhase::Cancel } }; // Cancel stands for press + release here
+        {"press", PointerPhase::Down},
+        {"move", PointerPhase::Move},
+        {"release", PointerPhase::Up},
+        {"tap", PointerPhase::Cancel}}; // Cancel stands for press + release here
     std::vector<TimedInput> events;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -178,13 +188,15 @@ std::optional<std::vector<UiSystem::TimedInput>> UiSystem::ParseInputScript(std:
         words >> action >> x >> y >> id;
         double time = 0, pid = 0;
         float px = 0, py = 0;
-        auto found = std::find_if(std::begin(actions), std::end(actions), [&](auto& a) { return action == a.first; });
+        auto found =
+            std::find_if(std::begin(actions), std::end(actions), [&](auto& a) { return action == a.first; });
         if (!ParseFinite(t, time) || time < 0 || found == std::end(actions) || !ParseFloat(x, px) ||
-            !ParseFloat(y, py) || (!id.empty() && !ParseWhole(id, INT32_MIN, INT32_MAX, pid)) || (words >> rest)) {
+            !ParseFloat(y, py) || (!id.empty() && !ParseWhole(id, INT32_MIN, INT32_MAX, pid)) ||
+            (words >> rest)) {
             if (badLine) *badLine = number;
             return std::nullopt;
         }
-        events.push_back({ time, found->second, { px, py }, static_cast<int>(pid) });
+        events.push_back({time, found->second, {px, py}, static_cast<int>(pid)});
     }
     std::stable_sort(events.begin(), events.end(), [](auto& a, auto& b) { return a.time < b.time; });
     return events;
@@ -201,7 +213,8 @@ void UiSystem::OnStartup() {
     if (!Application::Get().IsHeadless()) {
         _display = std::make_unique<Display>();
         std::string error;
-        if (_display->Open(DisplayMode::Window, _settings.windowWidth, _settings.windowHeight, _settings.title, &error)) {
+        if (_display->Open(DisplayMode::Window, _settings.windowWidth, _settings.windowHeight,
+                           _settings.title, &error)) {
             _window = true;
             int w = 0, h = 0;
             _display->DrawableSize(w, h);
@@ -212,7 +225,8 @@ void UiSystem::OnStartup() {
         }
     }
     if (!_window) Application::SetScreenSize(_settings.headlessWidth, _settings.headlessHeight);
-    if (CommandLine::Flag("--automation")) _automation = std::make_unique<AutomationDriver>(this, stdin, stdout);
+    if (CommandLine::Flag("--automation"))
+        _automation = std::make_unique<AutomationDriver>(this, stdin, stdout);
     _lastPace = SDL_GetPerformanceCounter();
 }
 
@@ -231,9 +245,9 @@ void UiSystem::OnLateFrame() {
         if (w > 0 && h > 0 && (w != Application::ScreenWidth() || h != Application::ScreenHeight()))
             Application::SetScreenSize(w, h);
     }
-    const bool screenshotDue = !_screenshots.empty() && std::any_of(_screenshots.begin(), _screenshots.end(), [&](auto& s) {
-        return !s.done && now + 1e-6 >= s.time;
-    });
+    const bool screenshotDue =
+        !_screenshots.empty() && std::any_of(_screenshots.begin(), _screenshots.end(),
+                                             [&](auto& s) { return !s.done && now + 1e-6 >= s.time; });
     _frameDrawn = false;
     if (_window || _alwaysDraw || screenshotDue)
         DrawFrame();
@@ -252,7 +266,8 @@ void UiSystem::PaceFrame() {
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();
     const std::uint64_t frame = frequency / static_cast<std::uint64_t>(fps);
     const std::uint64_t now = SDL_GetPerformanceCounter();
-    if (now - _lastPace < frame) SDL_Delay(static_cast<Uint32>((frame - (now - _lastPace)) * 1000 / frequency));
+    if (now - _lastPace < frame)
+        SDL_Delay(static_cast<Uint32>((frame - (now - _lastPace)) * 1000 / frequency));
     _lastPace = SDL_GetPerformanceCounter();
 }
 
@@ -307,8 +322,11 @@ void UiSystem::RunScheduled(std::vector<Scheduled>& list, bool screenshots, doub
         } else {
             ok = SaveTreeDump(s.file, &error);
         }
-        if (ok) Log::Info(std::string(screenshots ? "Screenshot " : "Tree dump ") + s.file);
-        else Log::Error(std::string(screenshots ? "Screenshot " : "Tree dump ") + s.file + " failed: " + error);
+        if (ok)
+            Log::Info(std::string(screenshots ? "Screenshot " : "Tree dump ") + s.file);
+        else
+            Log::Error(std::string(screenshots ? "Screenshot " : "Tree dump ") + s.file +
+                       " failed: " + error);
     }
 }
 
@@ -317,7 +335,7 @@ void UiSystem::RunScheduled(std::vector<Scheduled>& list, bool screenshots, doub
 void UiSystem::PumpPlatformEvents() {
     int w = Application::ScreenWidth(), h = Application::ScreenHeight();
     const float ppp = _display ? _display->PixelsPerPoint() : 1.0f;
-    auto mousePoint = [&](int x, int y) { return Vec2 { x * ppp, float(h) - y * ppp }; };
+    auto mousePoint = [&](int x, int y) { return Vec2{x * ppp, float(h) - y * ppp}; };
     auto fingerId = [&](SDL_FingerID id) {
         auto it = std::find(_fingers.begin(), _fingers.end(), static_cast<long long>(id));
         if (it != _fingers.end()) return static_cast<int>(it - _fingers.begin());
@@ -361,7 +379,7 @@ void UiSystem::PumpPlatformEvents() {
             input.phase = PointerPhase::Scroll;
             input.position = mousePoint(mx, my);
             const float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            input.scroll = { float(e.wheel.x) * dir, float(e.wheel.y) * dir };
+            input.scroll = {float(e.wheel.x) * dir, float(e.wheel.y) * dir};
             Input::Queue(input);
             break;
         }
@@ -373,7 +391,7 @@ void UiSystem::PumpPlatformEvents() {
                           : e.type == SDL_FINGERUP ? PointerPhase::Up
                                                    : PointerPhase::Move;
             input.pointerId = fingerId(e.tfinger.fingerId);
-            input.position = { e.tfinger.x * float(w), (1.0f - e.tfinger.y) * float(h) };
+            input.position = {e.tfinger.x * float(w), (1.0f - e.tfinger.y) * float(h)};
             Input::Queue(input);
             if (e.type == SDL_FINGERUP) _fingers[input.pointerId] = -1;
             break;
@@ -386,7 +404,9 @@ void UiSystem::PumpPlatformEvents() {
 
 // --- Drawing -------------------------------------------------------------------------------------------
 
-bool UiSystem::HasWindow() const { return _window; }
+bool UiSystem::HasWindow() const {
+    return _window;
+}
 
 bool UiSystem::ResizeWindow(int width, int height, std::string* error) {
     if (!_window || !_display || !_display->Window()) {
@@ -419,7 +439,7 @@ bool UiSystem::EnsureDisplay(std::string* error) {
 
 void UiSystem::DrawFrame() {
     std::string error;
-    const Vec2 screen { float(Application::ScreenWidth()), float(Application::ScreenHeight()) };
+    const Vec2 screen{float(Application::ScreenWidth()), float(Application::ScreenHeight())};
     CanvasRenderer::BuildDrawList(_drawList, screen);
     if (!EnsureDisplay(&error)) {
         Log::Once(LogLevel::Error, "ui-display", "Drawing is off: " + error);
@@ -468,7 +488,7 @@ nlohmann::json DumpNode(const Node& node) {
     j["activeSelf"] = node.ActiveSelf();
     // In reference units, as every point the automation driver and --input take or give.
     const Rect r = UiSystem::ReferenceBounds(node);
-    j["rect"] = { r.x, r.y, r.width, r.height };
+    j["rect"] = {r.x, r.y, r.width, r.height};
     nlohmann::json components = nlohmann::json::array();
     for (const auto& c : node.Components()) {
         if (c->IsPendingDestroy()) continue;
@@ -477,7 +497,8 @@ nlohmann::json DumpNode(const Node& node) {
     }
     j["components"] = components;
     nlohmann::json children = nlohmann::json::array();
-    for (int i = 0; i < node.ChildCount(); ++i) children.push_back(DumpNode(*node.Child(i)));
+    for (int i = 0; i < node.ChildCount(); ++i)
+        children.push_back(DumpNode(*node.Child(i)));
     j["children"] = children;
     return j;
 }
@@ -488,13 +509,14 @@ std::string UiSystem::DumpTree() {
     nlohmann::json root;
     root["time"] = Time::UnscaledTime();
     root["frame"] = Time::FrameCount();
-    root["screen"] = { Application::ScreenWidth(), Application::ScreenHeight() };
+    root["screen"] = {Application::ScreenWidth(), Application::ScreenHeight()};
     nlohmann::json scenes = nlohmann::json::array();
     for (Scene* scene : SceneManager::LoadedScenes()) {
         nlohmann::json s;
         s["name"] = scene->Name();
         nlohmann::json nodes = nlohmann::json::array();
-        for (Node* n : scene->RootNodes()) nodes.push_back(DumpNode(*n));
+        for (Node* n : scene->RootNodes())
+            nodes.push_back(DumpNode(*n));
         s["nodes"] = nodes;
         scenes.push_back(s);
     }
@@ -519,14 +541,20 @@ bool UiSystem::SaveTreeDump(const std::string& file, std::string* error) {
 
 // --- Reference units --------------------------------------------------------------------------------------
 
-float UiSystem::PixelsPerReferenceUnit() { return float(std::max(Application::ScreenWidth(), 1)) / ReferenceWidth; }
-Vec2 UiSystem::ReferenceToScreen(Vec2 units) { return units * PixelsPerReferenceUnit(); }
-Vec2 UiSystem::ScreenToReference(Vec2 pixels) { return pixels / PixelsPerReferenceUnit(); }
+float UiSystem::PixelsPerReferenceUnit() {
+    return float(std::max(Application::ScreenWidth(), 1)) / ReferenceWidth;
+}
+Vec2 UiSystem::ReferenceToScreen(Vec2 units) {
+    return units * PixelsPerReferenceUnit();
+}
+Vec2 UiSystem::ScreenToReference(Vec2 pixels) {
+    return pixels / PixelsPerReferenceUnit();
+}
 
 Rect UiSystem::ReferenceBounds(const Node& node) {
     const Rect r = Rect::Bounds(node.WorldCorners());
     const Vec2 a = ScreenToReference(r.Min()), b = ScreenToReference(r.Max());
-    return { a.x, a.y, b.x - a.x, b.y - a.y };
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
 } // namespace engine

@@ -122,7 +122,8 @@ engine::Routine QvAdsStageReceiver::TimeOut(int request) {
     if (S().request != request || !S().pending) co_return;
     ++S().timedOut;
     engine::Log::Warning("QV Ads rewarded video: no result within " +
-                         std::to_string(static_cast<int>(RewardTimeoutSeconds)) + " s; reported as not completed");
+                         std::to_string(static_cast<int>(RewardTimeoutSeconds)) +
+                         " s; reported as not completed");
     DispatchRewardResult(false);
 }
 

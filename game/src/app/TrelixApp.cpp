@@ -2,12 +2,10 @@
 #include "app/TrelixApp.h"
 
 #include "app/TrelixAudio.h"
-#include "ui/TrelixButtonFeedback.h"
-#include "board/TrelixGameController.h"
 #include "app/TrelixLoadingView.h"
-#include "data/TrelixSave.h"
+#include "board/TrelixGameController.h"
 #include "board/TrelixSpineLibrary.h"
-#include "ui/TrelixUI.h"
+#include "data/TrelixSave.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Application.h"
@@ -20,6 +18,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixButtonFeedback.h"
+#include "ui/TrelixUI.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,11 +1,10 @@
 // TrelixApp — the back button: it closes what is open, top-most first.
 #include "app/TrelixApp.h"
-
 #include "app/TrelixHandbookView.h"
 #include "board/TrelixGameController.h"
-#include "ui/TrelixUI.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Canvas.h"
+#include "ui/TrelixUI.h"
 
 namespace TrelixPort {
 

@@ -1,10 +1,9 @@
 // TrelixApp: opening the handbook, authored (TrelixHandbookView) or procedural.
 #include "app/TrelixApp.h"
-
 #include "app/TrelixHandbookView.h"
 #include "data/TrelixSave.h"
-#include "ui/TrelixUI.h"
 #include "engine/ui/Image.h"
+#include "ui/TrelixUI.h"
 
 namespace TrelixPort {
 
@@ -19,12 +18,13 @@ void TrelixApp::ShowHandbook() {
     const int unlocked = TrelixSave::UnlockedSkins();
     for (int i = 1; i <= TrelixSave::MaxSkin; ++i) {
         const bool open = i <= unlocked;
-        const engine::Vec2 at{static_cast<float>((i - 1) % 5) * 120 - 240, 310 - static_cast<float>((i - 1) / 5) * 160};
-        engine::Image* entry = TrelixUI::Image("Entry" + std::to_string(i), window, "Trelix/Skins/" + std::to_string(i),
-                                               {90, 136}, at,
-                                               open ? engine::Color::White() : engine::Color(0.08f, 0.08f, 0.08f, 0.58f));
-        TrelixUI::Text("Number", &entry->GetNode(), open ? "#" + std::to_string(i) : "?", 18, engine::Color::White(),
-                       {50, 28}, {0, -57});
+        const engine::Vec2 at{static_cast<float>((i - 1) % 5) * 120 - 240,
+                              310 - static_cast<float>((i - 1) / 5) * 160};
+        engine::Image* entry = TrelixUI::Image(
+            "Entry" + std::to_string(i), window, "Trelix/Skins/" + std::to_string(i), {90, 136}, at,
+            open ? engine::Color::White() : engine::Color(0.08f, 0.08f, 0.08f, 0.58f));
+        TrelixUI::Text("Number", &entry->GetNode(), open ? "#" + std::to_string(i) : "?", 18,
+                       engine::Color::White(), {50, 28}, {0, -57});
     }
     TrelixUI::Text("Progress", window, "已收集 " + std::to_string(unlocked) + " / 25", 26,
                    {0.45f, 0.16f, 0.05f, 1}, {400, 45}, {0, -410});

@@ -2,13 +2,12 @@
 // the authored scenes already hold, notices, and the path lookup and button binding through which
 // the screens reach their authored nodes.
 #include "app/TrelixApp.h"
-
-#include "ui/TrelixButtonFeedback.h"
-#include "ui/TrelixUI.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixButtonFeedback.h"
+#include "ui/TrelixUI.h"
 
 namespace TrelixPort {
 
@@ -35,16 +34,17 @@ Node* TrelixApp::CreateModal(const std::string& title, Vec2 size) {
     auto* heading = TrelixUI::Text("Title", window, title, 42, Color(0.62f, 0.19f, 0.04f), {size.x - 120, 80},
                                    {0, size.y / 2 - 58});
     heading->SetBold(true);
-    TrelixUI::Button("Close", window, "×", {66, 66}, {size.x / 2 - 48, size.y / 2 - 48}, Color(0.9f, 0.25f, 0.18f),
-                     [this] { CloseModal(); }, 42);
+    TrelixUI::Button(
+        "Close", window, "×", {66, 66}, {size.x / 2 - 48, size.y / 2 - 48}, Color(0.9f, 0.25f, 0.18f),
+        [this] { CloseModal(); }, 42);
     return window;
 }
 
 void TrelixApp::ShowMessageModal(const std::string& title, const std::string& message) {
     Node* window = CreateModal(title, {600, 380});
     TrelixUI::Text("Message", window, message, 28, Color(0.45f, 0.16f, 0.05f), {520, 120}, {0, 15});
-    TrelixUI::Button("Close", window, "知道了", {260, 72}, {0, -110}, Color(1, 0.5f, 0.08f), [this] { CloseModal(); },
-                     30);
+    TrelixUI::Button(
+        "Close", window, "知道了", {260, 72}, {0, -110}, Color(1, 0.5f, 0.08f), [this] { CloseModal(); }, 30);
 }
 
 void TrelixApp::CloseModal() {
@@ -64,8 +64,8 @@ void TrelixApp::ShowNotice(const std::string& message) {
         previous->SetActive(false);
         engine::Destroy(previous);
     }
-    auto* strip = TrelixUI::Image("CollectionNotice", _screen.Get(), "", {570, 90}, {0, -390}, Color(0, 0, 0, 0.85f),
-                                  false);
+    auto* strip = TrelixUI::Image("CollectionNotice", _screen.Get(), "", {570, 90}, {0, -390},
+                                  Color(0, 0, 0, 0.85f), false);
     strip->SetRaycastTarget(false);
     Node* notice = &strip->GetNode();
     _notice = notice;

@@ -1,7 +1,6 @@
 // TrelixApp — the menu's rewarded videos: one at a time, answered with a notice.
-#include "app/TrelixApp.h"
-
 #include "ads/TrelixRewardedAds.h"
+#include "app/TrelixApp.h"
 #include "engine/core/Log.h"
 
 namespace TrelixPort {

@@ -1,12 +1,9 @@
 // TrelixApp: the settings (authored popup and procedural window), the skin picker (authored and
 // procedural), the choice of skin and the board background.
 #include "app/TrelixApp.h"
-
 #include "app/TrelixAudio.h"
 #include "board/TrelixSpineLibrary.h"
 #include "data/TrelixSave.h"
-#include "ui/TrelixButtonFeedback.h"
-#include "ui/TrelixUI.h"
 #include "engine/core/Log.h"
 #include "engine/skeleton/SkeletonGraphic.h"
 #include "engine/ui/Button.h"
@@ -15,6 +12,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixButtonFeedback.h"
+#include "ui/TrelixUI.h"
 
 #include <array>
 
@@ -90,7 +89,8 @@ void TrelixApp::RefreshCocosSettingVisuals() {
     SetToggleVisual("settingNode/kuang/effect", TrelixSave::Effects());
     SetToggleVisual("settingNode/kuang/vibrate", TrelixSave::Vibration());
     for (int i = 0; i < BackgroundCount; ++i)
-        if (Node* mark = FindSceneTransform("settingNode/kuang/background/BG" + std::to_string(i) + "/CheckMark"))
+        if (Node* mark =
+                FindSceneTransform("settingNode/kuang/background/BG" + std::to_string(i) + "/CheckMark"))
             mark->SetActive(TrelixSave::Background() == i);
 }
 
@@ -102,9 +102,12 @@ void TrelixApp::SetToggleVisual(std::string_view path, bool enabled) {
 }
 
 void TrelixApp::ToggleCocosSetting(std::string_view setting) {
-    if (setting == "music") TrelixSave::SetMusic(!TrelixSave::Music());
-    else if (setting == "effect") TrelixSave::SetEffects(!TrelixSave::Effects());
-    else TrelixSave::SetVibration(!TrelixSave::Vibration());
+    if (setting == "music")
+        TrelixSave::SetMusic(!TrelixSave::Music());
+    else if (setting == "effect")
+        TrelixSave::SetEffects(!TrelixSave::Effects());
+    else
+        TrelixSave::SetVibration(!TrelixSave::Vibration());
     if (auto* audio = Audio()) {
         audio->RefreshSettings();
         if (TrelixSave::Music()) audio->PlayMusic("bgm_main");
@@ -116,41 +119,46 @@ void TrelixApp::ToggleCocosSetting(std::string_view setting) {
 
 void TrelixApp::ShowSettings() {
     Node* window = CreateModal("设置", {620, 790});
-    AddToggle(window, "音乐", {0, 210}, [] { return TrelixSave::Music(); }, [this](bool on) {
-        TrelixSave::SetMusic(on);
-        if (auto* audio = Audio()) {
-            audio->RefreshSettings();
-            if (on) audio->PlayMusic("bgm_main");
-        }
-    });
-    AddToggle(window, "音效", {0, 110}, [] { return TrelixSave::Effects(); }, [this](bool on) {
-        TrelixSave::SetEffects(on);
-        if (auto* audio = Audio()) audio->RefreshSettings();
-    });
-    AddToggle(window, "震动", {0, 10}, [] { return TrelixSave::Vibration(); },
-              [](bool on) { TrelixSave::SetVibration(on); });
+    AddToggle(
+        window, "音乐", {0, 210}, [] { return TrelixSave::Music(); },
+        [this](bool on) {
+            TrelixSave::SetMusic(on);
+            if (auto* audio = Audio()) {
+                audio->RefreshSettings();
+                if (on) audio->PlayMusic("bgm_main");
+            }
+        });
+    AddToggle(
+        window, "音效", {0, 110}, [] { return TrelixSave::Effects(); },
+        [this](bool on) {
+            TrelixSave::SetEffects(on);
+            if (auto* audio = Audio()) audio->RefreshSettings();
+        });
+    AddToggle(
+        window, "震动", {0, 10}, [] { return TrelixSave::Vibration(); },
+        [](bool on) { TrelixSave::SetVibration(on); });
 
     TrelixUI::Text("BackgroundTitle", window, "游戏背景", 28, Brown, {250, 50}, {0, -105});
     const int stored = TrelixSave::Background();
     for (int i = 0; i < BackgroundCount; ++i) {
         // The outline marks the choice this window opened with; it moves on the next opening.
-        engine::Button* bg = TrelixUI::IconButton("BG" + std::to_string(i), window, BackgroundPath(i), {78, 120},
-                                                  {84.0f * i - 210, -215}, [this, i] {
+        engine::Button* bg = TrelixUI::IconButton("BG" + std::to_string(i), window, BackgroundPath(i),
+                                                  {78, 120}, {84.0f * i - 210, -215}, [this, i] {
                                                       TrelixSave::SetBackground(i);
                                                       if (auto* audio = Audio()) audio->Play("button", 1);
                                                   });
         if (i == stored) Outline(bg->GetNode(), {1, 0.48f, 0.05f});
     }
-    TrelixUI::Button("CloseSettings", window, "完成", {260, 72}, {0, -325}, {1, 0.5f, 0.08f},
-                     [this] { CloseModal(); }, 30);
+    TrelixUI::Button(
+        "CloseSettings", window, "完成", {260, 72}, {0, -325}, {1, 0.5f, 0.08f}, [this] { CloseModal(); },
+        30);
 }
 
 void TrelixApp::AddToggle(Node* parent, const std::string& title, Vec2 position, std::function<bool()> getter,
                           std::function<void(bool)> setter) {
     TrelixUI::Text(title, parent, title, 30, Brown, {220, 60}, {position.x - 110, position.y}, 3);
-    engine::Button* button =
-        TrelixUI::Button(title + "Toggle", parent, "", {145, 62}, {position.x + 150, position.y}, Color::White(),
-                         nullptr, 28);
+    engine::Button* button = TrelixUI::Button(title + "Toggle", parent, "", {145, 62},
+                                              {position.x + 150, position.y}, Color::White(), nullptr, 28);
     engine::Ref<engine::Image> image = button->GetNode().GetComponent<engine::Image>();
     Node* captionNode = button->GetNode().Find("Label");
     engine::Ref<engine::Text> caption = captionNode ? captionNode->GetComponent<engine::Text>() : nullptr;
@@ -183,10 +191,9 @@ void TrelixApp::ShowSkinPicker() {
     const int stored = TrelixSave::AnimalSkin();
     for (int i = 0; i < static_cast<int>(Skins.size()); ++i) {
         const SkinOption& skin = Skins[i];
-        engine::Button* slot = TrelixUI::Button("SpineSkin" + std::to_string(i), window, "", {150, 180}, skin.slot,
-                                                {1, 0.93f, 0.76f},
-                                                [this, i, key = std::string(skin.key)] { ApplyAnimalSkin(i, key, false); },
-                                                20);
+        engine::Button* slot = TrelixUI::Button(
+            "SpineSkin" + std::to_string(i), window, "", {150, 180}, skin.slot, {1, 0.93f, 0.76f},
+            [this, i, key = std::string(skin.key)] { ApplyAnimalSkin(i, key, false); }, 20);
         Node& node = slot->GetNode();
         if (Node* caption = node.Find("Label")) caption->SetActive(false);
         CreateSpineSkinPreview(&node, skin.key);
@@ -244,14 +251,16 @@ void TrelixApp::ConfigureAuthoredSkinPicker(Node* root) {
             label->SetWordWrapping(false);
             label->SetAlignment(engine::TextAlignment::MiddleCenter);
         } else {
-            engine::Log::Once(engine::LogLevel::Warning, "SkinPickerLabel " + slot->Path(),
-                              "Skin picker slot " + slot->Path() +
-                                  " has no text at \"mp_wjs/lab_name\" or \"lab_name\"; its name is not shown.");
+            engine::Log::Once(
+                engine::LogLevel::Warning, "SkinPickerLabel " + slot->Path(),
+                "Skin picker slot " + slot->Path() +
+                    " has no text at \"mp_wjs/lab_name\" or \"lab_name\"; its name is not shown.");
         }
 
         auto* button = slot->GetOrAddComponent<engine::Button>();
         if (auto* graphic = slot->GetComponent<engine::Graphic>()) button->SetTargetGraphic(graphic);
-        TrelixButtonFeedback::Bind(button, [this, i, key = std::string(skin.key)] { ApplyAnimalSkin(i, key, true); });
+        TrelixButtonFeedback::Bind(button,
+                                   [this, i, key = std::string(skin.key)] { ApplyAnimalSkin(i, key, true); });
 
         CreateSpineSkinPreview(slot, skin.key);
         if (Node* mark = slot->Find("CheckMark")) {
@@ -301,7 +310,8 @@ void TrelixApp::ApplyBoardBackground() {
     Node* bg = _screen ? _screen->Find("bg") : nullptr;
     auto* image = bg ? bg->GetComponent<engine::Image>() : nullptr;
     if (!image) return;
-    if (auto sprite = TrelixUI::LoadSprite(BackgroundPath(TrelixSave::Background()))) image->SetSprite(sprite);
+    if (auto sprite = TrelixUI::LoadSprite(BackgroundPath(TrelixSave::Background())))
+        image->SetSprite(sprite);
 }
 
 } // namespace TrelixPort

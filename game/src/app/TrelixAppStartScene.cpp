@@ -1,18 +1,17 @@
 // TrelixApp: the start screen. The authored menu's bindings, the menu built from code with its
 // daily reward, and the regional ranking.
 #include "app/TrelixApp.h"
-
 #include "app/TrelixAudio.h"
 #include "data/TrelixSave.h"
-#include "guidance/TrelixCocosAnimationPlayer.h"
-#include "selfplay/TrelixSmokeDriver.h"
-#include "ui/TrelixUI.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Effects.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "guidance/TrelixCocosAnimationPlayer.h"
+#include "selfplay/TrelixSmokeDriver.h"
+#include "ui/TrelixUI.h"
 
 #include <algorithm>
 #include <limits>
@@ -41,8 +40,10 @@ const MenuButton PopupButtons[] = {
     {"topUI/btn_limit", [](TrelixApp& app) { app.SetScenePopup("limit_pop", true); }},
     {"limit_pop/limit_pop/rewardBtn", [](TrelixApp& app) { app.ShowRewardedAd("start_reward"); }},
     {"loginreward/video_btn", [](TrelixApp& app) { app.ShowRewardedAd("daily_reward"); }},
-    {"topUI/kefu", [](TrelixApp& app) { app.ShowMessageModal("联系客服", "客服功能将在平台接口接入后开放"); }},
-    {"bottomUI/btn_share", [](TrelixApp& app) { app.ShowMessageModal("分享", "分享功能将在平台接口接入后开放"); }},
+    {"topUI/kefu",
+     [](TrelixApp& app) { app.ShowMessageModal("联系客服", "客服功能将在平台接口接入后开放"); }},
+    {"bottomUI/btn_share",
+     [](TrelixApp& app) { app.ShowMessageModal("分享", "分享功能将在平台接口接入后开放"); }},
     {"Ranklist/backColor/back_btn", [](TrelixApp& app) { app.SetScenePopup("Ranklist", false); }},
     {"diqu_pop/kuang/close", [](TrelixApp& app) { app.SetScenePopup("diqu_pop", false); }},
     {"limit_pop/limit_pop/closeBtn", [](TrelixApp& app) { app.SetScenePopup("limit_pop", false); }},
@@ -81,7 +82,8 @@ void TrelixApp::BindCocosStartScene() {
     TrelixUI::SetSceneLayers(_screen.Get());
     if (auto* audio = Audio()) audio->PlayMusic("bgm_main");
     if (auto* label = FindSceneTransform("bottomUI/level/label"))
-        if (auto* text = label->GetComponent<engine::Text>()) text->SetText(TrelixUI::LevelCaption(TrelixSave::Level()));
+        if (auto* text = label->GetComponent<engine::Text>())
+            text->SetText(TrelixUI::LevelCaption(TrelixSave::Level()));
     for (const auto& button : ScreenButtons)
         BindButton(button.path, [this, press = button.press] { press(*this); });
     if (auto* handbook = FindSceneTransform("bottomUI/btn_book")) handbook->SetActive(true);
@@ -146,9 +148,10 @@ void TrelixApp::BuildMenu() {
 
     TrelixUI::StretchImage("MenuBackground", screen, "Trelix/Backgrounds/menu");
     place(TrelixUI::Image("Logo", screen, "Trelix/UI/logo", {520, 330}, {0, 380})->GetNode());
-    auto* skin = place(TrelixUI::Image("SelectedSkin", screen, "Trelix/Skins/" + std::to_string(TrelixSave::Skin()),
-                                       {240, 360}, {0, 45})
-                           ->GetNode());
+    auto* skin =
+        place(TrelixUI::Image("SelectedSkin", screen, "Trelix/Skins/" + std::to_string(TrelixSave::Skin()),
+                              {240, 360}, {0, 45})
+                  ->GetNode());
     TrelixUI::AnimatePulse(skin, 0.035f, 2.5f);
     auto* level = TrelixUI::Text("Level", screen, TrelixUI::LevelCaption(TrelixSave::Level()), 40,
                                  {0.55f, 0.18f, 0.05f, 1}, {340, 70}, {0, -210});
@@ -157,15 +160,18 @@ void TrelixApp::BuildMenu() {
     place(TrelixUI::SpriteButton("Start", screen, "Trelix/UI/Cocos/start_button", {360, 145}, {0, -330},
                                  [this] { ShowGame(); })
               ->GetNode());
-    place(TrelixUI::IconButton("Rank", screen, "Trelix/UI/rank", {105, 132}, {-250, -500}, [this] { ShowRanking(); })
-              ->GetNode());
-    place(TrelixUI::IconButton("Handbook", screen, "Trelix/UI/handbook", {105, 132}, {-85, -500},
-                               [this] { ShowHandbook(); })
-              ->GetNode());
-    place(TrelixUI::IconButton("Skin", screen, "Trelix/UI/skin", {112, 66}, {85, -500}, [this] { ShowSkinPicker(); })
-              ->GetNode());
-    place(TrelixUI::IconButton("Settings", screen, "Trelix/UI/setting", {90, 90}, {250, -500}, [this] { ShowSettings(); })
-              ->GetNode());
+    place(TrelixUI::IconButton("Rank", screen, "Trelix/UI/rank", {105, 132}, {-250, -500}, [this] {
+              ShowRanking();
+          })->GetNode());
+    place(TrelixUI::IconButton("Handbook", screen, "Trelix/UI/handbook", {105, 132}, {-85, -500}, [this] {
+              ShowHandbook();
+          })->GetNode());
+    place(TrelixUI::IconButton("Skin", screen, "Trelix/UI/skin", {112, 66}, {85, -500}, [this] {
+              ShowSkinPicker();
+          })->GetNode());
+    place(TrelixUI::IconButton("Settings", screen, "Trelix/UI/setting", {90, 90}, {250, -500}, [this] {
+              ShowSettings();
+          })->GetNode());
 
     if (TrelixSave::ClaimDailyReward()) StartRoutine(ShowDailyRewardNextFrame());
     TrelixSmokeDriver::StartIfRequested(this);
@@ -175,8 +181,10 @@ engine::Routine TrelixApp::ShowDailyRewardNextFrame() {
     co_await engine::NextFrame();
     engine::Node* window = CreateModal("每日奖励", {600, 470});
     Rim(TrelixUI::Text("Gift", window, "奖", 100, engine::Color::White(), {180, 150}, {0, 55}));
-    TrelixUI::Text("Message", window, "今日登录奖励\n洗牌 ×1\u3000飞碟 ×1", 32, MenuBrown, {500, 130}, {0, -65});
-    TrelixUI::Button("Claim", window, "收下", {260, 72}, {0, -155}, ButtonOrange, [this] { CloseModal(); }, 30);
+    TrelixUI::Text("Message", window, "今日登录奖励\n洗牌 ×1\u3000飞碟 ×1", 32, MenuBrown, {500, 130},
+                   {0, -65});
+    TrelixUI::Button(
+        "Claim", window, "收下", {260, 72}, {0, -155}, ButtonOrange, [this] { CloseModal(); }, 30);
 }
 
 // --- Ranking ---------------------------------------------------------------------------------------
@@ -193,15 +201,16 @@ void TrelixApp::ShowRanking() {
         const engine::Color colour = i < 3 ? engine::Color{1, 0.5f - 0.08f * static_cast<float>(i), 0.08f, 1}
                                            : engine::Color{0.5f, 0.25f, 0.1f, 1};
         TrelixUI::Text("Rank" + std::to_string(i), window,
-                       std::to_string(i + 1) + "\u3000" + RegionalTeams[i].name, 27, colour, {330, 55}, {-70, y}, 3);
+                       std::to_string(i + 1) + "\u3000" + RegionalTeams[i].name, 27, colour, {330, 55},
+                       {-70, y}, 3);
         // What is shown stays a count the display can write, however far the player has come.
-        const auto shown = static_cast<int>(std::min<std::int64_t>(RankingScore(i, level),
-                                                                   std::numeric_limits<int>::max()));
-        TrelixUI::Text("Score" + std::to_string(i), window, TrelixUI::FormatNumber(shown), 25, colour, {180, 55},
-                       {190, y}, 5);
+        const auto shown =
+            static_cast<int>(std::min<std::int64_t>(RankingScore(i, level), std::numeric_limits<int>::max()));
+        TrelixUI::Text("Score" + std::to_string(i), window, TrelixUI::FormatNumber(shown), 25, colour,
+                       {180, 55}, {190, y}, 5);
     }
-    Rim(TrelixUI::Text("Mine", window, "我的进度：" + TrelixUI::LevelCaption(level), 28, engine::Color::White(),
-                       {500, 65}, {0, -280}));
+    Rim(TrelixUI::Text("Mine", window, "我的进度：" + TrelixUI::LevelCaption(level), 28,
+                       engine::Color::White(), {500, 65}, {0, -280}));
 }
 
 } // namespace TrelixPort

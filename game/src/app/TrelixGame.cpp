@@ -1,20 +1,20 @@
 #include "app/TrelixGame.h"
 
 #include "ads/TrelixQvAds.h"
-#include "ui/TrelixAnimations.h"
 #include "app/TrelixApp.h"
 #include "app/TrelixAudio.h"
+#include "app/TrelixLoadingView.h"
+#include "engine/core/Application.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "guidance/TrelixCocosAnimationPlayer.h"
+#include "overlays/TrelixVictoryView.h"
+#include "ui/TrelixAnimations.h"
 #include "ui/TrelixButtonFeedback.h"
 #include "ui/TrelixCocosSourceMetadata.h"
-#include "guidance/TrelixCocosAnimationPlayer.h"
-#include "app/TrelixLoadingView.h"
 #include "ui/TrelixParticlePlaceholder.h"
 #include "ui/TrelixSpinePlaceholder.h"
 #include "ui/TrelixTmpFontBinder.h"
 #include "ui/TrelixUI.h"
-#include "overlays/TrelixVictoryView.h"
-#include "engine/core/Application.h"
-#include "engine/scene/ComponentRegistry.h"
 
 namespace TrelixPort {
 
@@ -37,7 +37,8 @@ void InstallGame() {
     RegisterGame();
     engine::Application::AddStartupHook(engine::StartupStage::BeforeFirstScene,
                                         [] { TrelixUI::InitializeChineseFont(); });
-    engine::Application::AddStartupHook(engine::StartupStage::BeforeFirstScene, [] { TrelixQvAds::Install(); });
+    engine::Application::AddStartupHook(engine::StartupStage::BeforeFirstScene,
+                                        [] { TrelixQvAds::Install(); });
     engine::Application::AddStartupHook(engine::StartupStage::AfterFirstScene, [] { TrelixApp::Launch(); });
     // The game's caches hold textures: they go in the engine's shutdown, while its renderer can
     // still delete them, not in static destruction after it.

@@ -1,7 +1,7 @@
 #pragma once
 // The game's installation into the engine: the components that scene data names, and the start-up
-// hooks (the game font and the ad bridge before the first scene, the app right after it). The executable and the
-// game tests install the game the same way.
+// hooks (the game font and the ad bridge before the first scene, the app right after it). The executable and
+// the game tests install the game the same way.
 
 namespace TrelixPort {
 

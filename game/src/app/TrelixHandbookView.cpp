@@ -3,13 +3,13 @@
 #include "app/TrelixApp.h"
 #include "data/TrelixCollectionData.h"
 #include "data/TrelixSave.h"
-#include "ui/TrelixCocosWidgets.h"
-#include "ui/TrelixUI.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixCocosWidgets.h"
+#include "ui/TrelixUI.h"
 
 #include <cmath>
 
@@ -31,9 +31,10 @@ void SetShown(Node* root, std::string_view path, bool visible) {
 }
 
 // Labels laid out by code sit at their given place whatever the authored text had.
-engine::Text* PlacedLabel(Node* root, std::string_view path, const std::string& value, Vec2 size, float fontSize,
-                          Vec2 position, engine::Color color) {
-    engine::Text* text = TrelixCocosWidgets::Label(root, path, value, size, fontSize, engine::TextAlignment::MiddleCenter);
+engine::Text* PlacedLabel(Node* root, std::string_view path, const std::string& value, Vec2 size,
+                          float fontSize, Vec2 position, engine::Color color) {
+    engine::Text* text =
+        TrelixCocosWidgets::Label(root, path, value, size, fontSize, engine::TextAlignment::MiddleCenter);
     Centre(text->GetNode(), position);
     text->SetColor(color);
     return text;
@@ -65,8 +66,8 @@ void TrelixHandbookView::Show(TrelixApp* app) {
     if (Node* plank = node.FindPath("kuang/plank_title")) {
         SetShown(plank, "title_szg", false);
         if (!plank->Find("CollectionTitle")) {
-            engine::Text* title = TrelixUI::Text("CollectionTitle", plank, "我的图鉴", 42, {0.4f, 0.16f, 0.05f, 1},
-                                                 {310, 75}, {0, 8});
+            engine::Text* title = TrelixUI::Text("CollectionTitle", plank, "我的图鉴", 42,
+                                                 {0.4f, 0.16f, 0.05f, 1}, {310, 75}, {0, 8});
             title->SetBold(true);
         }
     }
@@ -129,7 +130,8 @@ void TrelixHandbookView::BuildGrid() {
         cell->SetActive(true);
 
         // Only the cell's own picture takes taps, so a press anywhere on it reaches the cell.
-        for (auto* graphic : cell->GetComponentsInChildren<engine::Graphic>(true)) graphic->SetRaycastTarget(false);
+        for (auto* graphic : cell->GetComponentsInChildren<engine::Graphic>(true))
+            graphic->SetRaycastTarget(false);
         if (Node* plate = cell->Find("mp_xz")) {
             Centre(*plate, {0, -65});
             plate->SetActive(owned);

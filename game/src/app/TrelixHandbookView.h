@@ -20,7 +20,7 @@ struct TrelixCollectionItem;
 class TrelixHandbookView : public engine::Component {
 public:
     static constexpr const char* LockedNotice = "暂未解锁，继续闯关即可解锁～";
-    static constexpr float CellWidth = 205;  // column centres at ±CellWidth / 2
+    static constexpr float CellWidth = 205; // column centres at ±CellWidth / 2
     static constexpr float RowHeight = 220;
 
     // Shows the handbook on the popup layer over its whole parent and builds the grid.

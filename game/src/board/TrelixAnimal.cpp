@@ -5,7 +5,6 @@
 
 #include "board/TrelixGameController.h"
 #include "board/TrelixSpineLibrary.h"
-#include "ui/TrelixUI.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Texture.h"
@@ -13,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "ui/TrelixUI.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,8 +7,8 @@
 
 #include "board/TrelixAnimal.h"
 #include "data/TrelixSave.h"
-#include "ui/TrelixUI.h"
 #include "engine/core/Node.h"
+#include "ui/TrelixUI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +88,8 @@ void TrelixGameBoard::BuildPhase(TrelixGameController* game, const LevelDefiniti
         animal->SetLowAnimationMode(crowded);
 }
 
-float TrelixGameBoard::CalculateFit(const LevelDefinition& level, const PhaseDefinition& phase, int phaseIndex) {
+float TrelixGameBoard::CalculateFit(const LevelDefinition& level, const PhaseDefinition& phase,
+                                    int phaseIndex) {
     PhaseFit fit =
         TrelixBoardRules::CalculateFit(level, phase, TrelixBoardRules::IsDifficultPhase(phaseIndex, &phase));
     _animalSpacingScale = fit.animalSpacingScale;
@@ -97,7 +98,7 @@ float TrelixGameBoard::CalculateFit(const LevelDefinition& level, const PhaseDef
 }
 
 std::string TrelixGameBoard::ResolveCocosRuntimeSkin(std::string_view levelId, std::string_view animalType,
-                                                 int animalIndex) {
+                                                     int animalIndex) {
     if (levelId != "2") return {};
     if (animalType.size() != 3) return {};
     auto lower = [](char ch) { return static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch); };
@@ -120,8 +121,9 @@ std::vector<TrelixAnimal*> TrelixGameBoard::RestingAnimals() const {
 }
 
 int TrelixGameBoard::ActiveCount() const {
-    return static_cast<int>(std::count_if(_animals.begin(), _animals.end(),
-                                          [](const engine::Ref<TrelixAnimal>& a) { return a && a->IsActive(); }));
+    return static_cast<int>(
+        std::count_if(_animals.begin(), _animals.end(),
+                      [](const engine::Ref<TrelixAnimal>& a) { return a && a->IsActive(); }));
 }
 
 TrelixAnimal* TrelixGameBoard::FindTapTarget(Vec2 screenPoint) const {

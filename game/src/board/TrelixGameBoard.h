@@ -6,9 +6,9 @@
 // controller acts on the answers.
 
 #include "data/TrelixLevelRecords.h"
-#include "rules/TrelixBoardRules.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "rules/TrelixBoardRules.h"
 
 #include <string>
 #include <string_view>

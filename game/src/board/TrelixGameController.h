@@ -21,11 +21,11 @@
 
 #include "board/TrelixGameBoard.h"
 #include "data/TrelixLevelRecords.h"
-#include "guidance/TrelixGuidanceView.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/math/Math.h"
 #include "engine/core/Routine.h"
+#include "engine/math/Math.h"
+#include "guidance/TrelixGuidanceView.h"
 
 #include <functional>
 #include <string>

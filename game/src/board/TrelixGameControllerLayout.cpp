@@ -2,15 +2,15 @@
 // restart and destruction.
 
 #include "ads/TrelixQvAds.h"
-#include "board/TrelixAnimal.h"
 #include "app/TrelixApp.h"
+#include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
 #include "board/TrelixGameTools.h"
-#include "overlays/TrelixEffects.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "overlays/TrelixEffects.h"
 
 #include <algorithm>
 

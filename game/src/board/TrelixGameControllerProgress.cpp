@@ -2,15 +2,15 @@
 // check, and the guides the controller asks for.
 
 #include "ads/TrelixQvAds.h"
-#include "board/TrelixAnimal.h"
 #include "app/TrelixApp.h"
 #include "app/TrelixAudio.h"
+#include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
 #include "board/TrelixGameTools.h"
 #include "data/TrelixSave.h"
-#include "overlays/TrelixEffects.h"
 #include "engine/core/Log.h"
+#include "overlays/TrelixEffects.h"
 
 #include <algorithm>
 

@@ -1,17 +1,17 @@
 // TrelixGameController — what a won level shows (the authored victory screen, or the result panel
 // built in code when the scene lacks it), and the self-play step.
 
-#include "board/TrelixAnimal.h"
 #include "app/TrelixApp.h"
+#include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
-#include "overlays/TrelixEffects.h"
-#include "overlays/TrelixVictoryView.h"
 #include "engine/core/Log.h"
-#include "ui/TrelixUI.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "overlays/TrelixEffects.h"
+#include "overlays/TrelixVictoryView.h"
+#include "ui/TrelixUI.h"
 
 namespace TrelixPort {
 
@@ -49,8 +49,8 @@ bool TrelixGameController::ShowCocosWin(std::function<void()> primary) {
         std::string list;
         for (const auto& path : missing)
             list += (list.empty() ? "" : ", ") + path;
-        engine::Log::Error(std::string("The victory screen ") + TrelixVictoryView::NodeName + " lacks " + list +
-                           "; the result panel is shown instead.");
+        engine::Log::Error(std::string("The victory screen ") + TrelixVictoryView::NodeName + " lacks " +
+                           list + "; the result panel is shown instead.");
         return false;
     }
     screen->SetActive(true);

@@ -2,8 +2,8 @@
 // removal of stranded animals. Which animal a tap belongs to and what stands in its way are the
 // board's questions (TrelixGameBoard).
 
-#include "board/TrelixAnimal.h"
 #include "app/TrelixApp.h"
+#include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameTools.h"
 #include "data/TrelixSave.h"

@@ -6,14 +6,14 @@
 #include "app/TrelixApp.h"
 #include "board/TrelixGameController.h"
 #include "data/TrelixSave.h"
-#include "ui/TrelixButtonFeedback.h"
-#include "ui/TrelixCocosWidgets.h"
-#include "ui/TrelixUI.h"
 #include "engine/core/Errors.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixButtonFeedback.h"
+#include "ui/TrelixCocosWidgets.h"
+#include "ui/TrelixUI.h"
 
 #include <algorithm>
 
@@ -148,9 +148,9 @@ void TrelixGameHud::BindLevelBadge(Node* canvas) {
         image->SetColor(engine::Color::White());
         image->SetRaycastTarget(false);
     }
-    engine::Text* label = TrelixCocosWidgets::Label(badge, "levellabel", TrelixUI::LevelCaption(TrelixSave::Level()),
-                                                    {144, 44}, 24,
-                                                    engine::TextAlignment::MiddleCenter);
+    engine::Text* label =
+        TrelixCocosWidgets::Label(badge, "levellabel", TrelixUI::LevelCaption(TrelixSave::Level()), {144, 44},
+                                  24, engine::TextAlignment::MiddleCenter);
     label->GetNode().SetAnchoredPosition({0, 0});
     label->SetColor({0.4f, 0.16f, 0.05f, 1});
     label->SetAutoSize(true);
@@ -257,8 +257,7 @@ engine::Routine TrelixGameHud::HideToast() {
 // ---- Prop labels -------------------------------------------------------------------------------
 
 void TrelixGameHud::RefreshProp(Prop prop) {
-    if (engine::Text* label = PropLabel(prop))
-        label->SetText(std::to_string(PropCount(prop)));
+    if (engine::Text* label = PropLabel(prop)) label->SetText(std::to_string(PropCount(prop)));
 }
 
 } // namespace TrelixPort

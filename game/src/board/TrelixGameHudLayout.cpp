@@ -1,7 +1,6 @@
 // TrelixGameHud — where the HUD leaves room for the board on the screen it runs on.
 
 #include "board/TrelixGameHud.h"
-
 #include "engine/core/Application.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Canvas.h"

@@ -10,8 +10,8 @@
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
 #include "data/TrelixSave.h"
-#include "overlays/TrelixEffects.h"
 #include "engine/core/Random.h"
+#include "overlays/TrelixEffects.h"
 
 #include <algorithm>
 #include <utility>
@@ -57,7 +57,8 @@ bool TrelixGameTools::VideoInProgress() const {
 
 // ---- Videos ------------------------------------------------------------------------------------
 
-void TrelixGameTools::ShowToolReward(const std::string& placement, Prop prop, std::function<void()> completed) {
+void TrelixGameTools::ShowToolReward(const std::string& placement, Prop prop,
+                                     std::function<void()> completed) {
     if (!Idle()) return;
     if (VideoInProgress()) {
         _game->Hud().Toast(VideoPlaying);
@@ -65,15 +66,16 @@ void TrelixGameTools::ShowToolReward(const std::string& placement, Prop prop, st
     }
     _game->ResetGuidance(true);
     _rewardAdPlaying = true;
-    TrelixRewardedAds::Show("tool_" + placement, *this, [this, prop, completed = std::move(completed)](bool ok) {
-        _rewardAdPlaying = false;
-        if (!ok) {
-            _game->Hud().Toast(ToolVideoIncomplete);
-            return;
-        }
-        GrantProp(prop);
-        completed();
-    });
+    TrelixRewardedAds::Show("tool_" + placement, *this,
+                            [this, prop, completed = std::move(completed)](bool ok) {
+                                _rewardAdPlaying = false;
+                                if (!ok) {
+                                    _game->Hud().Toast(ToolVideoIncomplete);
+                                    return;
+                                }
+                                GrantProp(prop);
+                                completed();
+                            });
 }
 
 void TrelixGameTools::RequestRewardedProp(Prop prop) {

@@ -36,7 +36,8 @@ std::vector<TrelixCollectionItem> ReadCatalog() {
     std::erase_if(catalog->items, [](const TrelixCollectionItem& item) {
         if (item.id > 0) return false;
         engine::Log::Error(std::string("The pet catalog ") + TrelixCollectionData::CatalogPath + " item \"" +
-                           item.name + "\" has id " + std::to_string(item.id) + "; ids start at 1, it is left out.");
+                           item.name + "\" has id " + std::to_string(item.id) +
+                           "; ids start at 1, it is left out.");
         return true;
     });
     return std::move(catalog->items);

@@ -11,35 +11,35 @@
 namespace TrelixPort {
 
 struct AnimalDefinition {
-    float x {};
-    float y {};
-    float angle {};   // degrees counter-clockwise; 0 faces -y of the phase
+    float x{};
+    float y{};
+    float angle{};    // degrees counter-clockwise; 0 faces -y of the phase
     std::string type; // "zhu", "zhu_red", "niu", "yang", "cangshu", "gou", "tu"; blank means "zhu"
 };
 ENGINE_RECORD(AnimalDefinition, x, y, angle, type)
 
 struct PhaseDefinition {
     std::string name; // "Difficult" (any case) marks a difficult phase
-    float x {};
-    float y {};
-    float angle {};
-    float scaleX {};
-    float scaleY {};
-    float spineScale {};
-    float groupX {};
-    float groupY {};
-    float groupWidth {};  // measured by the conversion tool; not read by the game
-    float groupHeight {}; // measured by the conversion tool; not read by the game
+    float x{};
+    float y{};
+    float angle{};
+    float scaleX{};
+    float scaleY{};
+    float spineScale{};
+    float groupX{};
+    float groupY{};
+    float groupWidth{};  // measured by the conversion tool; not read by the game
+    float groupHeight{}; // measured by the conversion tool; not read by the game
     std::vector<AnimalDefinition> animals;
 };
 ENGINE_RECORD(PhaseDefinition, name, x, y, angle, scaleX, scaleY, spineScale, groupX, groupY, groupWidth,
-    groupHeight, animals)
+              groupHeight, animals)
 
 struct LevelDefinition {
     std::string id; // compared exactly (case-sensitive)
-    float gameX {};
-    float gameY {};
-    float gameAngle {};
+    float gameX{};
+    float gameY{};
+    float gameAngle{};
     std::vector<PhaseDefinition> phases;
 };
 ENGINE_RECORD(LevelDefinition, id, gameX, gameY, gameAngle, phases)

@@ -55,7 +55,8 @@ int TrelixSave::Level() {
     // A stored value that is no level number (a text, 0, below 0) plays level 1, said once.
     if (Prefs::HasKey(Key("Level")))
         engine::Log::Once(engine::LogLevel::Warning, "save.level",
-                          "TrelixSave: the stored level \"" + Prefs::GetString(Key("Level"), std::to_string(level)) +
+                          "TrelixSave: the stored level \"" +
+                              Prefs::GetString(Key("Level"), std::to_string(level)) +
                               "\" is no level number of 1 or more; level 1 is played");
     return 1;
 }

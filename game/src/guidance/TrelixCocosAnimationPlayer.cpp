@@ -1,13 +1,13 @@
 #include "guidance/TrelixCocosAnimationPlayer.h"
 
-#include "ui/TrelixTmpFontBinder.h"
-#include "ui/TrelixUI.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SerializedFields.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixTmpFontBinder.h"
+#include "ui/TrelixUI.h"
 
 #include <algorithm>
 #include <array>
@@ -75,16 +75,24 @@ void TrelixCocosAnimationPlayer::OnDisable() {
 engine::Routine TrelixCocosAnimationPlayer::Play() {
     for (;;) {
         _runFrames = 0;
-        if (clipName == "tanhao") co_await RotateKeys(TanhaoTimes, TanhaoAngles);
-        else if (clipName == "cut") co_await RotateKeys(CutTimes, CutAngles);
-        else if (clipName == "hand") co_await HandTap();
-        else if (clipName == "hand2") co_await HandDrag();
-        else if (clipName == "zhiyin1") co_await PulseGuideHands();
-        else if (clipName == "newzhiyin") co_await MoveGuideHand();
-        else co_return;
+        if (clipName == "tanhao")
+            co_await RotateKeys(TanhaoTimes, TanhaoAngles);
+        else if (clipName == "cut")
+            co_await RotateKeys(CutTimes, CutAngles);
+        else if (clipName == "hand")
+            co_await HandTap();
+        else if (clipName == "hand2")
+            co_await HandDrag();
+        else if (clipName == "zhiyin1")
+            co_await PulseGuideHands();
+        else if (clipName == "newzhiyin")
+            co_await MoveGuideHand();
+        else
+            co_return;
         if (!loop || !IsActiveAndEnabled()) co_return;
         if (_runFrames == 0) {
-            engine::Log::Once(engine::LogLevel::Warning, "TrelixCocosAnimationPlayer " + GetNode().Path() + clipName,
+            engine::Log::Once(engine::LogLevel::Warning,
+                              "TrelixCocosAnimationPlayer " + GetNode().Path() + clipName,
                               "Clip \"" + clipName + "\" on " + GetNode().Path() +
                                   " has nothing to animate; it is not looped.");
             co_return;
@@ -106,7 +114,8 @@ template <typename Pose> engine::Routine TrelixCocosAnimationPlayer::Run(float l
     }
 }
 
-engine::Routine TrelixCocosAnimationPlayer::RotateKeys(std::span<const float> times, std::span<const float> angles) {
+engine::Routine TrelixCocosAnimationPlayer::RotateKeys(std::span<const float> times,
+                                                       std::span<const float> angles) {
     engine::Node& node = GetNode();
     co_await Run(times.back(), [&](float e) { node.SetLocalRotation(Evaluate(times, angles, e)); });
 }

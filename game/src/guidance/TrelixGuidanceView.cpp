@@ -4,13 +4,13 @@
 #include "guidance/TrelixGuidanceView.h"
 
 #include "board/TrelixAnimal.h"
-#include "ui/TrelixUI.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixUI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,8 +134,8 @@ void TrelixGuidanceView::CreateBubble(const char* message) {
     engine::Image* bubble = TrelixUI::Image("Bubble", _root.Get(), BubblePath, {280, 88}, {0, 0});
     bubble->SetRaycastTarget(false);
     _bubble = &bubble->GetNode();
-    engine::Text* text =
-        TrelixUI::Text("Message", _bubble.Get(), message, 25, Color{0.35f, 0.16f, 0.05f, 1}, {250, 58}, {0, 7});
+    engine::Text* text = TrelixUI::Text("Message", _bubble.Get(), message, 25, Color{0.35f, 0.16f, 0.05f, 1},
+                                        {250, 58}, {0, 7});
     text->SetBold(true);
     text->SetRaycastTarget(false);
     // The shuffle line is one character wider than the bubble at 25 points: shrink rather than cut.
@@ -278,8 +278,8 @@ void TrelixGuidanceView::PlaceParts() {
     }
     if (_arrow) _arrow->SetAnchoredPosition({0, 120 + 8 * std::sin(6 * t)});
     if (_bubble)
-        _bubble->SetAnchoredPosition(
-            {std::clamp(focus.x - 45, xMin + 145, xMax - 145), std::clamp(focus.y + 115, yMin + 55, yMax - 55)});
+        _bubble->SetAnchoredPosition({std::clamp(focus.x - 45, xMin + 145, xMax - 145),
+                                      std::clamp(focus.y + 115, yMin + 55, yMax - 55)});
 }
 
 } // namespace TrelixPort

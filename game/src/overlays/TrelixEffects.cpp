@@ -3,12 +3,12 @@
 #include "overlays/TrelixEffects.h"
 
 #include "board/TrelixSpineLibrary.h"
-#include "ui/TrelixUI.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/skeleton/SkeletonGraphic.h"
 #include "engine/ui/Image.h"
+#include "ui/TrelixUI.h"
 
 #include <array>
 #include <cmath>
@@ -34,8 +34,8 @@ constexpr float FireworkSize = 105;
 constexpr float FireworkStagger = 0.09f;
 constexpr float FireworkSeconds = 0.75f;
 constexpr float FireworkPeak = 0.35f; // share of the time spent fading in
-constexpr std::array<Vec2, 6> FireworkPositions{
-    Vec2{-255, 210}, Vec2{255, 205}, Vec2{-285, -20}, Vec2{285, 15}, Vec2{-220, -220}, Vec2{225, -210}};
+constexpr std::array<Vec2, 6> FireworkPositions{Vec2{-255, 210}, Vec2{255, 205},   Vec2{-285, -20},
+                                                Vec2{285, 15},   Vec2{-220, -220}, Vec2{225, -210}};
 
 constexpr const char* DifficultyKey = "difficulty";
 constexpr const char* DifficultyMissing = "The Cocos difficulty transition Spine asset is missing.";
@@ -71,8 +71,8 @@ void TrelixEffects::PlayAtomBurst(Node* screen, Vec2 origin) {
     if (!screen) return;
     for (int i = 0; i < AtomCount; ++i) {
         Vec2 start = origin + engine::Random::InsideUnitCircle() * AtomSpread;
-        engine::Image* atom = TrelixUI::Image("Atom" + std::to_string(i), screen, AtomPath, {AtomSize, AtomSize},
-                                              start, Color::White(), true);
+        engine::Image* atom = TrelixUI::Image("Atom" + std::to_string(i), screen, AtomPath,
+                                              {AtomSize, AtomSize}, start, Color::White(), true);
         atom->SetRaycastTarget(false);
         TrelixUI::SetLayer(&atom->GetNode(), TrelixUI::EffectSortingOrder, false);
         float angle = engine::Random::Range(0.0f, 2 * Pi);
@@ -82,7 +82,8 @@ void TrelixEffects::PlayAtomBurst(Node* screen, Vec2 origin) {
     }
 }
 
-engine::Routine TrelixEffects::AnimateAtom(engine::Ref<engine::Image> particle, Vec2 velocity, float lifetime) {
+engine::Routine TrelixEffects::AnimateAtom(engine::Ref<engine::Image> particle, Vec2 velocity,
+                                           float lifetime) {
     if (!particle) co_return;
     Vec2 start = particle->GetNode().AnchoredPosition();
     float spin = engine::Random::Range(-150.0f, 150.0f);
@@ -105,9 +106,9 @@ engine::Routine TrelixEffects::AnimateAtom(engine::Ref<engine::Image> particle, 
 void TrelixEffects::PlayFireworks(Node* parent) {
     if (!parent) return;
     for (int i = 0; i < static_cast<int>(FireworkPositions.size()); ++i) {
-        engine::Image* firework = TrelixUI::Image("Firework" + std::to_string(i), parent, FireworkPath,
-                                                  {FireworkSize, FireworkSize}, FireworkPositions[i],
-                                                  Color::White(), true);
+        engine::Image* firework =
+            TrelixUI::Image("Firework" + std::to_string(i), parent, FireworkPath,
+                            {FireworkSize, FireworkSize}, FireworkPositions[i], Color::White(), true);
         firework->SetRaycastTarget(false);
         firework->GetNode().SetAsFirstSibling();
         StartRoutine(AnimateFirework(firework, i * FireworkStagger));

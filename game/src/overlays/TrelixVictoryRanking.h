@@ -13,10 +13,10 @@ namespace TrelixPort {
 
 // One leaderboard row.
 struct TrelixVictoryRank {
-    int rank{};          // place, 1..10
-    std::string name;    // nickname shown; "我" for the player
-    int seconds{};       // completion time in whole seconds, at least 1
-    bool isPlayer{};     // true on exactly one row
+    int rank{};       // place, 1..10
+    std::string name; // nickname shown; "我" for the player
+    int seconds{};    // completion time in whole seconds, at least 1
+    bool isPlayer{};  // true on exactly one row
 };
 
 class TrelixVictoryRanking {

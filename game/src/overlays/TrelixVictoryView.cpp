@@ -3,14 +3,14 @@
 #include "app/TrelixApp.h"
 #include "data/TrelixCollectionData.h"
 #include "data/TrelixSave.h"
-#include "ui/TrelixCocosWidgets.h"
-#include "ui/TrelixUI.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixCocosWidgets.h"
+#include "ui/TrelixUI.h"
 
 #include <cmath>
 #include <numbers>
@@ -138,7 +138,8 @@ void TrelixVictoryView::ShowUnlock() {
     Find(unlock, "label3")->SetActive(false);
     Find(unlock, "kuang")->SetLocalScale(1);
     engine::Image* picture = Widgets::Picture(unlock, "light/pet", pet, {275, 200});
-    engine::Text* name = Widgets::Label(unlock, "kuang/name", pet.name, {480, 60}, 34, TextAlignment::MiddleCenter);
+    engine::Text* name =
+        Widgets::Label(unlock, "kuang/name", pet.name, {480, 60}, 34, TextAlignment::MiddleCenter);
     name->GetNode().SetAnchoredPosition({0, 90});
     name->SetColor(PetNameColor);
     Widgets::CollectionDescription(unlock, "kuang/miaoshu", pet.description, {480, 190}, {0, -28});
@@ -249,8 +250,8 @@ Node* TrelixVictoryView::BuildRow(Node& rowTemplate, Node& content, int index, i
     _rows[index] = row;
     row->SetActive(true);
 
-    engine::Text* num = Widgets::Label(row, "left/num", std::to_string(rank.rank), {48, 48}, 32,
-                                       TextAlignment::MiddleCenter);
+    engine::Text* num =
+        Widgets::Label(row, "left/num", std::to_string(rank.rank), {48, 48}, 32, TextAlignment::MiddleCenter);
     num->GetNode().SetAnchoredPosition({0, 3});
     Widgets::Label(row, "right/name", rank.name, {178, 43}, 28, TextAlignment::MiddleLeft);
     Widgets::Label(row, "right/time", TrelixVictoryRanking::FormatTime(rank.seconds), {125, 43}, 28,
@@ -262,8 +263,8 @@ Node* TrelixVictoryView::BuildRow(Node& rowTemplate, Node& content, int index, i
     return row;
 }
 
-engine::Routine TrelixVictoryView::AnimateRanking(engine::Ref<Node> content, engine::Ref<engine::ScrollRect> scroll,
-                                                  int player) {
+engine::Routine TrelixVictoryView::AnimateRanking(engine::Ref<Node> content,
+                                                  engine::Ref<engine::ScrollRect> scroll, int player) {
     Node* viewport = scroll ? scroll->Viewport() : nullptr;
     if (!content || !viewport) co_return;
     const float startOffset = std::max(0.0f, content->GetRect().height - viewport->GetRect().height);
@@ -277,11 +278,13 @@ engine::Routine TrelixVictoryView::AnimateRanking(engine::Ref<Node> content, eng
         if (!content) co_return;
         const bool done = t >= RankingMotion;
         const float e = done ? 1 : engine::Smoothstep(engine::Clamp01(t / RankingMotion));
-        content->SetAnchoredPosition({content->AnchoredPosition().x, engine::Lerp(startOffset, endOffset, e)});
+        content->SetAnchoredPosition(
+            {content->AnchoredPosition().x, engine::Lerp(startOffset, endOffset, e)});
         for (int i = 0; i < RowCount; ++i)
             if (_rows[i]) _rows[i]->SetAnchoredPosition(Vec2::Lerp(_rowStarts[i], Slot(i), e));
         if (Node* row = _rows[player].Get())
-            row->SetLocalScale(done ? RowScale : RowScale + PlayerSwell * std::sin(std::numbers::pi_v<float> * e));
+            row->SetLocalScale(done ? RowScale
+                                    : RowScale + PlayerSwell * std::sin(std::numbers::pi_v<float> * e));
         if (done) break;
         co_await engine::NextFrame();
     }

@@ -4,12 +4,11 @@
 // today's win count and an invented leaderboard on which the player's row rises into its place.
 // Its two buttons lead to the next level or back to the start screen, once per showing.
 
-#include "overlays/TrelixVictoryRanking.h"
-
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/math/Math.h"
 #include "engine/core/Routine.h"
+#include "engine/math/Math.h"
+#include "overlays/TrelixVictoryRanking.h"
 
 #include <array>
 #include <functional>

@@ -4,12 +4,12 @@
 #include "ui/TrelixButtonFeedback.h"
 
 #include "app/TrelixApp.h"
-#include "ui/TrelixCocosSourceMetadata.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "ui/TrelixCocosSourceMetadata.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,15 +32,17 @@ const ProfileTable& Profiles() {
     s_profiles.emplace();
     auto text = engine::Resources::Load<engine::TextAsset>(TrelixButtonFeedback::ProfilesPath);
     if (!text) {
-        engine::Log::Warning(std::string("The button feedback profiles ") + TrelixButtonFeedback::ProfilesPath +
+        engine::Log::Warning(std::string("The button feedback profiles ") +
+                             TrelixButtonFeedback::ProfilesPath +
                              " were not found; buttons keep their size when pressed.");
         return *s_profiles;
     }
     std::string error;
     auto file = engine::ReadRecord<ButtonFeedbackProfiles>(text->Text(), &error);
     if (!file) {
-        engine::Log::Warning(std::string("The button feedback profiles ") + TrelixButtonFeedback::ProfilesPath +
-                             " are not readable (" + error + "); buttons keep their size when pressed.");
+        engine::Log::Warning(std::string("The button feedback profiles ") +
+                             TrelixButtonFeedback::ProfilesPath + " are not readable (" + error +
+                             "); buttons keep their size when pressed.");
         return *s_profiles;
     }
     for (const auto& p : file->buttons) {

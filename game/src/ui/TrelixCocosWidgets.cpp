@@ -1,13 +1,13 @@
 #include "ui/TrelixCocosWidgets.h"
 
-#include "ui/TrelixButtonFeedback.h"
 #include "data/TrelixCollectionData.h"
-#include "ui/TrelixUI.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutSwitches.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
+#include "ui/TrelixButtonFeedback.h"
+#include "ui/TrelixUI.h"
 
 namespace TrelixPort {
 

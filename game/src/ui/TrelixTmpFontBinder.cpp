@@ -1,7 +1,7 @@
 #include "ui/TrelixTmpFontBinder.h"
 
-#include "ui/TrelixUI.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixUI.h"
 
 namespace TrelixPort {
 

@@ -13,7 +13,9 @@ class TrelixTmpFontBinder : public engine::Component {
 public:
     // Applies the game font now (what enabling does).
     void Apply();
-    std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<TrelixTmpFontBinder>(); }
+    std::unique_ptr<engine::Component> Clone() const override {
+        return std::make_unique<TrelixTmpFontBinder>();
+    }
 
 protected:
     void Awake() override { Apply(); }

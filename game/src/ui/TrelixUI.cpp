@@ -1,8 +1,6 @@
 // TrelixUI: layers, the font, sprites, builders and helpers. FormatNumber is in TrelixFormat.cpp.
 #include "ui/TrelixUI.h"
 
-#include "ui/TrelixAnimations.h"
-#include "ui/TrelixButtonFeedback.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -17,6 +15,8 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixAnimations.h"
+#include "ui/TrelixButtonFeedback.h"
 
 #include <algorithm>
 

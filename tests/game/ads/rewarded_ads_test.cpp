@@ -28,8 +28,10 @@ class RewardedAds : public ::testing::Test {
 protected:
     void Start(const char* ads = "complete") {
         _root.Write("Trelix/Data/levels.json", TrelixTest::OneLevel);
-        engine::Application::AddSubsystem(std::make_unique<engine::PlatformServices>(engine::AdSdkStandIn::Make));
-        _h = TrelixTest::StartGame({.resourceRoot = _root.Root(), .args = {"--ads", ads}, .firstScene = "start"});
+        engine::Application::AddSubsystem(
+            std::make_unique<engine::PlatformServices>(engine::AdSdkStandIn::Make));
+        _h = TrelixTest::StartGame(
+            {.resourceRoot = _root.Root(), .args = {"--ads", ads}, .firstScene = "start"});
         _h->Frames(1);
     }
 
@@ -61,7 +63,8 @@ TEST(RewardedAdsFacade, TheDevelopmentServiceGrantsAtOnceAndIsPutBackForNone) {
 
     TrelixRewardedAds::SetService(std::make_shared<TrelixPort::QvAdsRewardedAdService>());
     TrelixRewardedAds::SetService(nullptr);
-    EXPECT_TRUE(dynamic_cast<TrelixRewardedAds::DevelopmentRewardedAdService*>(&TrelixRewardedAds::Service()));
+    EXPECT_TRUE(
+        dynamic_cast<TrelixRewardedAds::DevelopmentRewardedAdService*>(&TrelixRewardedAds::Service()));
 }
 
 TEST_F(RewardedAds, TheBridgeIsInstalledOnceBeforeTheFirstSceneAndSurvivesSceneLoads) {
@@ -87,9 +90,9 @@ TEST_F(RewardedAds, TheBridgeIsInstalledOnceBeforeTheFirstSceneAndSurvivesSceneL
 
 TEST_F(RewardedAds, OnlyOneAndTrueInAnyCaseGrantTheReward) {
     Start("silent");
-    const std::pair<const char*, bool> cases[] = {{"1", true},      {"true", true},  {"TRUE", true},
-                                                  {"tRuE", true},   {"0", false},    {"false", false},
-                                                  {"", false},      {"yes", false},  {"11", false}};
+    const std::pair<const char*, bool> cases[] = {{"1", true},    {"true", true}, {"TRUE", true},
+                                                  {"tRuE", true}, {"0", false},   {"false", false},
+                                                  {"", false},    {"yes", false}, {"11", false}};
     for (auto [result, granted] : cases) {
         std::optional<bool> answer;
         Ask(answer);
@@ -102,7 +105,8 @@ TEST_F(RewardedAds, ASecondRequestIsRefusedAtOnceWhileTheFirstWaitsForItsResult)
     Start("silent");
     std::optional<bool> first, second;
     Ask(first, "tool_xipai");
-    EXPECT_TRUE(_h->Log().Contains("QV Ads invoking trelix.qvads.QvAdsSdk.showRewardVideo placement=tool_xipai"));
+    EXPECT_TRUE(
+        _h->Log().Contains("QV Ads invoking trelix.qvads.QvAdsSdk.showRewardVideo placement=tool_xipai"));
     EXPECT_TRUE(_h->Log().Contains("QV Ads rewarded video requested: tool_xipai"));
     Ask(second, "skip_level");
     EXPECT_EQ(second, false);
@@ -135,7 +139,8 @@ TEST_F(RewardedAds, ASilentSdkIsTimedOutOnceAndItsLateResultIsIgnored) {
 
     Answer("1"); // the SDK's answer to the timed-out request, late
     EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(_h->Log().Contains("QV Ads rewarded video result \"1\" came after its request had timed out; ignored"));
+    EXPECT_TRUE(_h->Log().Contains(
+        "QV Ads rewarded video result \"1\" came after its request had timed out; ignored"));
 
     // The next request is accepted and answered normally; its own time-out never fires.
     std::optional<bool> next;
@@ -166,11 +171,13 @@ TEST_F(RewardedAds, AFailingJavaCallIsLoggedAndAnsweredNotCompleted) {
     std::optional<bool> answer;
     Ask(answer, "prop_remove");
     EXPECT_EQ(answer, false);
-    EXPECT_TRUE(_h->Log().Contains("QV Ads invoking trelix.qvads.QvAdsSdk.showRewardVideo placement=prop_remove"));
+    EXPECT_TRUE(
+        _h->Log().Contains("QV Ads invoking trelix.qvads.QvAdsSdk.showRewardVideo placement=prop_remove"));
     EXPECT_FALSE(_h->Log().Contains("QV Ads rewarded video requested: prop_remove"));
     EXPECT_FALSE(TrelixQvAds::HasPendingReward());
     const auto& lines = _h->Log().Lines();
-    auto invoking = std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.find("placement=prop_remove") != l.npos; });
+    auto invoking = std::find_if(lines.begin(), lines.end(),
+                                 [](auto& l) { return l.find("placement=prop_remove") != l.npos; });
     ASSERT_NE(invoking, lines.end());
     ASSERT_NE(invoking + 1, lines.end());
     EXPECT_NE((invoking + 1)->find("trelix.qvads.QvAdsStageListener"), std::string::npos) << *(invoking + 1);
@@ -249,7 +256,8 @@ class JniRewardedAds : public RewardedAds {
 protected:
     void StartJvm(const char* ads) {
         _root.Write("Trelix/Data/levels.json", TrelixTest::OneLevel);
-        engine::Application::AddSubsystem(std::make_unique<engine::PlatformServices>(engine::AdSdkStandIn::Make));
+        engine::Application::AddSubsystem(
+            std::make_unique<engine::PlatformServices>(engine::AdSdkStandIn::Make));
         _h = TrelixTest::StartGame({.resourceRoot = _root.Root(),
                                     .args = {"--jvm-classpath", TRELIX_QVADS_JAVA_CLASSPATH, "--ads", ads},
                                     .firstScene = "start"});

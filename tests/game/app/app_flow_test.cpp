@@ -76,14 +76,18 @@ TEST(LoadingScene, BrokenLevelDataStopsTheBarAndShowsWhy) {
         // Each of these once left the bar full for ever, or was played as if it were sound.
         {"a number beyond a double", R"({"levels": [{"id": "1", "gameX": 1e400}]})",
          "Converted level data is invalid."},
-        {"a level without phases", R"({"order": ["1"], "levels": [{"id": "1"}]})", "Converted level data is invalid."},
+        {"a level without phases", R"({"order": ["1"], "levels": [{"id": "1"}]})",
+         "Converted level data is invalid."},
         {"an empty level record", R"({"levels": [{}]})", "Converted level data is invalid."},
         {"an angle as text", R"({"levels": [{"id": "1", "phases": [{"scaleX": 1, "scaleY": 1,
-            "animals": [{"angle": "90"}]}]}]})", "Converted level data is invalid."},
+            "animals": [{"angle": "90"}]}]}]})",
+         "Converted level data is invalid."},
         {"an infinite 32-bit coordinate", R"({"levels": [{"id": "1", "phases": [{"scaleX": 1, "scaleY": 1,
-            "animals": [{"x": 1e39}]}]}]})", "Converted level data is invalid."},
+            "animals": [{"x": 1e39}]}]}]})",
+         "Converted level data is invalid."},
         {"a vanishing scale", R"({"levels": [{"id": "1", "phases": [{"scaleX": 1e-40, "scaleY": 1,
-            "animals": [{}]}]}]})", "Converted level data is invalid."},
+            "animals": [{}]}]}]})",
+         "Converted level data is invalid."},
     };
     for (const auto& c : cases) {
         ResourceCopy root;

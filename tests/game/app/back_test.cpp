@@ -1,8 +1,8 @@
 // The back button (Android's, Escape on desktop) on the real scenes: it closes what is open, the
 // top-most first, pauses the board when nothing is open, and leaves the start screen alone.
 #include "BoardTestSupport.h"
-#include "ui/TrelixUI.h"
 #include "engine/ui/Input.h"
+#include "ui/TrelixUI.h"
 
 namespace TrelixTest {
 namespace {

@@ -130,13 +130,16 @@ TEST_F(Handbook, ADragScrollsTheGridAndStopsAtItsEnds) {
     const float hidden = Content()->SizeDelta().y - view->GetRect().height;
     const Vec2 centre = CentreOf(view);
     Drag(centre, centre + Vec2{0, 300});
-    EXPECT_NEAR(Content()->AnchoredPosition().y, 300 - 30, 1); // less the first step, which crossed the threshold
-    EXPECT_FALSE(Shown("handbook/node1"));                      // a drag opens nothing
-    for (int i = 0; i < 12; ++i) Drag(centre + Vec2{0, -250}, centre + Vec2{0, 300});
+    EXPECT_NEAR(Content()->AnchoredPosition().y, 300 - 30,
+                1);                        // less the first step, which crossed the threshold
+    EXPECT_FALSE(Shown("handbook/node1")); // a drag opens nothing
+    for (int i = 0; i < 12; ++i)
+        Drag(centre + Vec2{0, -250}, centre + Vec2{0, 300});
     EXPECT_NEAR(Content()->AnchoredPosition().y, hidden, 0.5f);
     Drag(centre + Vec2{0, 300}, centre + Vec2{0, -300});
     Drag(centre + Vec2{0, 300}, centre + Vec2{0, -300});
-    for (int i = 0; i < 12; ++i) Drag(centre + Vec2{0, 250}, centre + Vec2{0, -300});
+    for (int i = 0; i < 12; ++i)
+        Drag(centre + Vec2{0, 250}, centre + Vec2{0, -300});
     EXPECT_NEAR(Content()->AnchoredPosition().y, 0, 0.5f);
 }
 

@@ -3,13 +3,13 @@
 // authored popups with the mask that catches the taps behind them.
 #include "GameTestSupport.h"
 #include "app/TrelixApp.h"
-#include "ui/TrelixUI.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixUI.h"
 
 using engine::Node;
 using TrelixPort::TrelixApp;
@@ -76,12 +76,12 @@ TEST_F(Overlays, PathLookupWalksChildrenAndOnlyASingleNameSearchesDeeper) {
         const char* expected; // full path of the node found, or null
     };
     const Case cases[] = {
-        {"skinnode", "Canvas/holder/skinnode"},             // nested under an inactive node
+        {"skinnode", "Canvas/holder/skinnode"}, // nested under an inactive node
         {"settingNode/kuang/close", "Canvas/settingNode/kuang/close"},
-        {"close", "Canvas/close"},                          // a direct child comes first
-        {"twin", "Canvas/twin"},                            // the direct child before any deeper one
+        {"close", "Canvas/close"}, // a direct child comes first
+        {"twin", "Canvas/twin"},   // the direct child before any deeper one
         {"deep", "Canvas/first/deep"},
-        {"kuang/close", nullptr},                           // several names: direct children only
+        {"kuang/close", nullptr}, // several names: direct children only
         {"settingNode/close", nullptr},
         {"missing", nullptr},
         {"", nullptr},

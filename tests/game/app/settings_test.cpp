@@ -7,10 +7,10 @@
 #include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixSpineLibrary.h"
-#include "engine/scene/SceneManager.h"
 #include "data/TrelixSave.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/skeleton/SkeletonGraphic.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Effects.h"
@@ -97,7 +97,8 @@ TEST_F(Settings, TheProceduralWindowTogglesAndMarksTheBackgroundItOpenedWith) {
     Tap("Modal/Window/震动Toggle");
     EXPECT_FALSE(TrelixSave::Vibration());
     EXPECT_EQ(TextOf(window->FindPath("震动Toggle/Label")), "关");
-    EXPECT_EQ(window->Find("震动Toggle")->GetComponent<engine::Image>()->GetColor(), engine::Color(0.55f, 0.55f, 0.55f));
+    EXPECT_EQ(window->Find("震动Toggle")->GetComponent<engine::Image>()->GetColor(),
+              engine::Color(0.55f, 0.55f, 0.55f));
 
     Tap("Modal/Window/BG3");
     EXPECT_EQ(TrelixSave::Background(), 3);
@@ -138,12 +139,14 @@ TEST_F(SkinPicker, EveryOpeningLeavesOnePreviewPerSkinAndMarksTheStoredOne) {
     for (int i = 0; i < 5; ++i) {
         Node* slot = Content()->Find("SpineSkin" + std::to_string(i));
         ASSERT_TRUE(slot) << i;
-        EXPECT_EQ(TextOf(slot->FindPath("mp_wjs/lab_name")), std::string(TrelixPort::TrelixApp::SkinOptions()[i].name));
+        EXPECT_EQ(TextOf(slot->FindPath("mp_wjs/lab_name")),
+                  std::string(TrelixPort::TrelixApp::SkinOptions()[i].name));
         EXPECT_EQ(slot->Find("CheckMark")->ActiveSelf(), i == 3) << i;
         EXPECT_FALSE(slot->Find("pet")->GetComponent<engine::Image>()->Enabled());
         const auto key = TrelixPort::TrelixApp::SkinOptions()[i].key;
         Node* preview = slot->Find("SpinePreview");
-        EXPECT_NEAR(preview->LocalScale().x, library->Find(key)->uiScale * (key == "niu" ? 0.5f : 0.75f), 1e-5f);
+        EXPECT_NEAR(preview->LocalScale().x, library->Find(key)->uiScale * (key == "niu" ? 0.5f : 0.75f),
+                    1e-5f);
         EXPECT_EQ(preview->GetComponent<engine::Canvas>()->SortingOrder(), 301);
     }
     EXPECT_FALSE(Content()->Find("gezi")->ActiveSelf());
@@ -237,7 +240,8 @@ TEST_F(UnlabelledPicker, SlotsWithoutALabelStillWorkAndTheGapIsLogged) {
     App().ShowSkinPicker();
     _h->Frames(2);
     Node* content = Find("skinnode/kuang/ScrollView/view/content");
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(content->Find("SpineSkin" + std::to_string(i))) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(content->Find("SpineSkin" + std::to_string(i))) << i;
     EXPECT_EQ(_h->Log().Count("has no text at \"mp_wjs/lab_name\" or \"lab_name\""), 5);
     Tap("skinnode/kuang/ScrollView/view/content/SpineSkin0");
     EXPECT_EQ(TrelixSave::Skin(), 1);

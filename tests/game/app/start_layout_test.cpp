@@ -14,8 +14,12 @@ protected:
     void SetUp() override {}
 };
 
-float Bottom(engine::Node* node) { return node->WorldCorners()[0].y; }
-float Top(engine::Node* node) { return node->WorldCorners()[2].y; }
+float Bottom(engine::Node* node) {
+    return node->WorldCorners()[0].y;
+}
+float Top(engine::Node* node) {
+    return node->WorldCorners()[2].y;
+}
 
 TEST_F(StartLayout, ThePlateAndStartButtonClearTheLogoAndTheGuideHandOnEveryScreenHeight) {
     struct Shape {

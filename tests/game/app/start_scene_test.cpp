@@ -2,10 +2,10 @@
 // from code when a start scene lacks its menu (with the daily reward, once per local date), and the
 // regional ranking's scores.
 #include "BoardTestSupport.h"
-#include "ui/TrelixUI.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixUI.h"
 
 #include <climits>
 
@@ -35,7 +35,9 @@ protected:
         auto* node = Find(path);
         return node && node->ActiveInHierarchy();
     }
-    std::string ModalText(std::string_view child) const { return TextOf(Find("Modal/Window/" + std::string(child))); }
+    std::string ModalText(std::string_view child) const {
+        return TextOf(Find("Modal/Window/" + std::string(child)));
+    }
 };
 
 TEST_F(StartSceneTest, ShowsTheLevelToPlayAndTheHandbookButton) {
@@ -201,11 +203,15 @@ TEST_F(StartSceneTest, RankingScoresGrowWithTheLevelAndNeverWrap) {
         const char* score;
     };
     const Case cases[] = {
-        {1, 0, "2,108"},          {1, 6, "1,002"},
-        {100, 0, "2,900"},        {100, 1, "2,400"}, {100, 6, "1,200"},
+        {1, 0, "2,108"},
+        {1, 6, "1,002"},
+        {100, 0, "2,900"},
+        {100, 1, "2,400"},
+        {100, 6, "1,200"},
         // 8 x 2^28 no longer fits 32 bits: the top team is shown at the largest count, the next
         // one exactly.
-        {1 << 28, 0, "214748.4万"}, {1 << 28, 1, "187905.0万"},
+        {1 << 28, 0, "214748.4万"},
+        {1 << 28, 1, "187905.0万"},
         {INT_MAX, 6, "214748.4万"},
     };
     for (const Case& c : cases) {

@@ -2,10 +2,10 @@
 
 #include "BoardTestSupport.h"
 #include "board/TrelixSpineLibrary.h"
-#include "ui/TrelixUI.h"
 #include "engine/render/Texture.h"
 #include "engine/skeleton/SkeletonGraphic.h"
 #include "engine/ui/Image.h"
+#include "ui/TrelixUI.h"
 
 #include <cmath>
 

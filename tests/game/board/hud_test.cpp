@@ -34,8 +34,8 @@ TEST_F(BoardHud, TheBadgeShowsTheSavedLevelAndTheLabelsThePropCounts) {
 
     // Each badge reads at a glance: a small "×" before the count, both inside the badge's ring
     // (whose width is the badge's, less a ring of a tenth on each side).
-    for (const char* badge : {"bottom/fanzhuan_btn/count", "bottom/feidie_btn/count", "bottom/xipai_btn/count",
-                              "bottom/xiaochu_btn/count"}) {
+    for (const char* badge : {"bottom/fanzhuan_btn/count", "bottom/feidie_btn/count",
+                              "bottom/xipai_btn/count", "bottom/xiaochu_btn/count"}) {
         SCOPED_TRACE(badge);
         engine::Node* ring = Find(badge);
         auto* times = Find(std::string(badge) + "/Times")->GetComponent<engine::Text>();

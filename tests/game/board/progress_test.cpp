@@ -4,9 +4,9 @@
 
 #include "BoardTestSupport.h"
 #include "engine/platform/Prefs.h"
-#include "ui/TrelixUI.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixUI.h"
 
 namespace TrelixTest {
 namespace {

@@ -24,12 +24,13 @@ bool Overlap(const Rect& a, const Rect& b) {
 bool OnScreen(const Rect& box) {
     const float w = static_cast<float>(engine::Application::ScreenWidth());
     const float h = static_cast<float>(engine::Application::ScreenHeight());
-    return box.x >= -0.5f && box.y >= -0.5f && box.x + box.width <= w + 0.5f && box.y + box.height <= h + 0.5f;
+    return box.x >= -0.5f && box.y >= -0.5f && box.x + box.width <= w + 0.5f &&
+           box.y + box.height <= h + 0.5f;
 }
 
 std::string Show(const Rect& b) {
-    return "[" + std::to_string(b.x) + ", " + std::to_string(b.y) + " .. " + std::to_string(b.x + b.width) + ", " +
-           std::to_string(b.y + b.height) + "]";
+    return "[" + std::to_string(b.x) + ", " + std::to_string(b.y) + " .. " + std::to_string(b.x + b.width) +
+           ", " + std::to_string(b.y + b.height) + "]";
 }
 
 constexpr const char* Buttons[] = {"top/btn_stop",      "top/btn_again",    "bottom/fanzhuan_btn",
@@ -43,13 +44,13 @@ struct Shape {
 };
 
 constexpr Shape Shapes[] = {
-    {"750x1334", 750, 1334},                       // the design
-    {"1080x2400", 1080, 2400},                     // 20:9
-    {"1170x2532", 1170, 2532},                     // 19.5:9
+    {"750x1334", 750, 1334},                        // the design
+    {"1080x2400", 1080, 2400},                      // 20:9
+    {"1170x2532", 1170, 2532},                      // 19.5:9
     {"1170x2532", 1170, 2532, "141,102", 141, 102}, // 19.5:9 with a notch and a home bar
-    {"1536x2048", 1536, 2048, "48,40", 48, 40},    // 4:3 tablet with system bars
-    {"1536x2048", 1536, 2048},                     // 4:3 tablet
-    {"600x1200", 600, 1200},                       // a window
+    {"1536x2048", 1536, 2048, "48,40", 48, 40},     // 4:3 tablet with system bars
+    {"1536x2048", 1536, 2048},                      // 4:3 tablet
+    {"600x1200", 600, 1200},                        // a window
 };
 
 // A difficult phase that fills the fit's whole rectangle: its animals stand at the corners the
@@ -82,8 +83,8 @@ protected:
         if (!top || !bar) return;
         Rect topBox = BoxOf(*top), barBox = BoxOf(*bar);
         float barMiddle = barBox.Center().y;
-        EXPECT_GE(barMiddle, topBox.y) << "the difficulty bar " << Show(barBox) << " hangs below the top bar "
-                                       << Show(topBox);
+        EXPECT_GE(barMiddle, topBox.y)
+            << "the difficulty bar " << Show(barBox) << " hangs below the top bar " << Show(topBox);
         EXPECT_LE(barMiddle, topBox.y + topBox.height)
             << "the difficulty bar " << Show(barBox) << " is above the top bar " << Show(topBox);
         auto onScreen = [&](const char* path) {
@@ -110,7 +111,8 @@ protected:
             for (const char* path : Buttons) {
                 if (engine::Node* button = Find(path)) {
                     EXPECT_FALSE(Overlap(tap, BoxOf(*button)))
-                        << "animal " << i << " " << Show(tap) << " under " << path << " " << Show(BoxOf(*button));
+                        << "animal " << i << " " << Show(tap) << " under " << path << " "
+                        << Show(BoxOf(*button));
                 }
             }
         }
@@ -119,13 +121,15 @@ protected:
 
 TEST_F(ScreenShapes, TheHudHugsTheEdgesAndTheBoardStaysBetweenTheBars) {
     for (const Shape& shape : Shapes) {
-        SCOPED_TRACE(std::string(shape.size) + (shape.safeArea ? std::string(" safe area ") + shape.safeArea : ""));
+        SCOPED_TRACE(std::string(shape.size) +
+                     (shape.safeArea ? std::string(" safe area ") + shape.safeArea : ""));
         std::vector<std::string> args{"--screen-size", shape.size};
         if (shape.safeArea) args.insert(args.end(), {"--safe-area", shape.safeArea});
         Start(args);
         ASSERT_EQ(engine::Application::ScreenWidth(), shape.width);
         ASSERT_EQ(engine::Application::ScreenHeight(), shape.height);
-        ASSERT_EQ(engine::Application::SafeAreaInsets(), (engine::Application::Insets{shape.top, shape.bottom}));
+        ASSERT_EQ(engine::Application::SafeAreaInsets(),
+                  (engine::Application::Insets{shape.top, shape.bottom}));
         Seconds(0.4); // past the entrance
         ExpectHudFits();
         // The bars keep clear of the notch and the home bar.
@@ -139,7 +143,8 @@ TEST_F(ScreenShapes, TheHudHugsTheEdgesAndTheBoardStaysBetweenTheBars) {
         Rect toast = BoxOf(*Game()->Hud().ToastObject());
         EXPECT_TRUE(OnScreen(toast)) << Show(toast);
         for (const char* path : Buttons)
-            EXPECT_FALSE(Overlap(toast, BoxOf(*Find(path)))) << "the toast " << Show(toast) << " over " << path;
+            EXPECT_FALSE(Overlap(toast, BoxOf(*Find(path))))
+                << "the toast " << Show(toast) << " over " << path;
         TrelixGameController* game = Play(FullBoard());
         ExpectAnimalsClear("a difficult phase filling the fit");
 
@@ -148,7 +153,8 @@ TEST_F(ScreenShapes, TheHudHugsTheEdgesAndTheBoardStaysBetweenTheBars) {
         TrelixAnimal* animal = game->AnimalAt(0);
         engine::Node* root = game->Board().Root();
         for (float y : {-489.5f, -490.5f}) {
-            animal->Rect()->SetAnchoredPosition(animal->Rect()->Parent()->WorldToLocal(root->LocalToWorld({0, y})));
+            animal->Rect()->SetAnchoredPosition(
+                animal->Rect()->Parent()->WorldToLocal(root->LocalToWorld({0, y})));
             EXPECT_EQ(game->Board().IsOutsidePlayableArea(*animal), y < -490) << y;
         }
     }

@@ -41,7 +41,8 @@ TEST_F(SpineLibraryTest, AbsentFieldsTakeTheDefaultsAndMissingSkeletonsReadAsNon
     engine::LogCapture log;
     auto library = TrelixSpineLibrary::Parse(R"({ "skeletonGraphicMaterial": "skeleton",
         "bindings": [ { "key": "zhu", "skeletonData": "Trelix/Spine/missing/missing" } ] })");
-    TrelixSpineLibrary::Parse(R"({ "bindings": [ { "key": "niu", "skeletonData": "Trelix/Spine/missing/missing" } ] })");
+    TrelixSpineLibrary::Parse(
+        R"({ "bindings": [ { "key": "niu", "skeletonData": "Trelix/Spine/missing/missing" } ] })");
     EXPECT_EQ(log.Count("\"Trelix/Spine/missing/missing\""), 1); // the still picture is no silent fallback
     ASSERT_TRUE(library);
     EXPECT_EQ(library->SkeletonGraphicMaterial(), "skeleton");

@@ -2,9 +2,9 @@
 // test, what it does to the board, the prop counts in the HUD and in the store, and the toasts.
 
 #include "BoardTestSupport.h"
-#include "guidance/TrelixGuidanceView.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "guidance/TrelixGuidanceView.h"
 
 namespace TrelixTest {
 namespace {

@@ -1,13 +1,13 @@
 // The shipped scenes "loading", "start" and "main": they load, every converted node carries its
 // source record, the nodes the game binds are there, and every authored button has a profile.
 #include "GameTestSupport.h"
-#include "ui/TrelixButtonFeedback.h"
-#include "ui/TrelixCocosSourceMetadata.h"
 #include "app/TrelixLoadingView.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "ui/TrelixButtonFeedback.h"
+#include "ui/TrelixCocosSourceMetadata.h"
 
 using TrelixPort::TrelixCocosSourceMetadata;
 
@@ -65,7 +65,8 @@ TEST(AuthoredScenes, CarryTheirRecordsTheBoundNodesAndButtonProfiles) {
 TEST(AuthoredScenes, TheStartScenesPopupsAreAuthoredHidden) {
     auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
     h->LoadScene("start");
-    for (const char* path : {"Canvas/diqu_pop", "Canvas/limit_pop", "Canvas/loginreward", "Canvas/Ranklist"}) {
+    for (const char* path :
+         {"Canvas/diqu_pop", "Canvas/limit_pop", "Canvas/loginreward", "Canvas/Ranklist"}) {
         auto* node = h->Find(path);
         ASSERT_TRUE(node) << path;
         EXPECT_FALSE(node->ActiveSelf()) << path;

@@ -35,9 +35,11 @@ TEST_F(CollectionDataTest, UnreadableCatalogIsEmptyAndLoggedOnce) {
         const char* name;
         const char* text; // null: no file
     };
-    const Case cases[] = {{"missing", nullptr}, {"not JSON", "{ items: ["}, {"no items", R"({"pets": []})"},
-                         {"a number beyond a double", R"({"items": [{"id": "a", "name": 1e400}]})"},
-                         {"an id as text", R"({"items": [{"id": "5"}]})"}};
+    const Case cases[] = {{"missing", nullptr},
+                          {"not JSON", "{ items: ["},
+                          {"no items", R"({"pets": []})"},
+                          {"a number beyond a double", R"({"items": [{"id": "a", "name": 1e400}]})"},
+                          {"an id as text", R"({"items": [{"id": "5"}]})"}};
     for (const auto& c : cases) {
         engine::StaticReset::ResetAll();
         std::filesystem::remove_all(_dir / "resources" / "Trelix");
@@ -62,8 +64,9 @@ namespace {
 // Pet n counts as owned once n pets are collected: an item with id 0 or below would have read as
 // owned from a fresh start. Such items are left out, each named in the log.
 TEST_F(CollectionDataTest, ItemsWithoutAPositiveIdAreLeftOutAndNamed) {
-    WriteResource("Trelix/Data/collection.json",
-                  R"({"items": [{"id": 0, "name": "零号"}, {"id": 1, "name": "小猪"}, {"id": -3, "name": "负三"},
+    WriteResource(
+        "Trelix/Data/collection.json",
+        R"({"items": [{"id": 0, "name": "零号"}, {"id": 1, "name": "小猪"}, {"id": -3, "name": "负三"},
                                 {"id": 2, "name": "小牛"}]})");
     engine::LogCapture log;
     const auto& items = TrelixCollectionData::Items();

@@ -124,8 +124,8 @@ TEST_F(LevelDataTest, SavedLevelWalksThePlayingOrder) {
 TEST_F(LevelDataTest, DuplicateIdsStayInTheLevelList) {
     std::optional<LevelDatabase> database;
     LevelIndex levels;
-    TrelixLevelData::ParseDatabase(Playable(R"({"levels": [{"id": "d", "gameX": 2}, {"id": "d", "gameX": 3}]})"),
-                                   database, levels);
+    TrelixLevelData::ParseDatabase(
+        Playable(R"({"levels": [{"id": "d", "gameX": 2}, {"id": "d", "gameX": 3}]})"), database, levels);
     EXPECT_EQ(database->levels.size(), 2u);
     EXPECT_EQ(levels.size(), 1u);
     // Without an order the first entry of the list plays, not the indexed one.

@@ -194,8 +194,8 @@ TEST_F(SaveStoreTest, AWinSavesTheNextLevelAndNoCounterWrapsRound) {
     engine::Calendar::SetToday("20240229");
     const int Max = std::numeric_limits<int>::max();
     struct Case {
-        int level, dailyWins;         // stored before the win
-        int savedLevel, savedWins;    // stored after it
+        int level, dailyWins;      // stored before the win
+        int savedLevel, savedWins; // stored after it
     };
     const Case cases[] = {{1, 0, 2, 1}, {41, 6, 42, 7}, {Max - 1, 0, Max, 1}, {Max, Max, Max, Max}};
     for (const auto& c : cases) {

@@ -2,11 +2,11 @@
 // looping and restarting on every showing, the callout of "zhiyin1", and a looping clip whose node
 // is missing, which must give the frame back instead of restarting itself for ever.
 #include "GameTestSupport.h"
-#include "guidance/TrelixCocosAnimationPlayer.h"
 #include "engine/core/Node.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "guidance/TrelixCocosAnimationPlayer.h"
 
 #include <array>
 #include <string>
@@ -24,7 +24,8 @@ protected:
         _canvas = _h->Find("Canvas");
     }
     // An inactive node with the given children (paths), then the player; the caller shows it.
-    TrelixCocosAnimationPlayer* Player(const std::string& clip, bool loop, std::vector<std::string> children = {}) {
+    TrelixCocosAnimationPlayer* Player(const std::string& clip, bool loop,
+                                       std::vector<std::string> children = {}) {
         engine::Node* node = engine::Node::Create("Clip", _canvas);
         node->SetActive(false);
         for (const auto& path : children) {

@@ -3,10 +3,10 @@
 // back exactly, and the hand and bubble kept inside the screen.
 
 #include "BoardTestSupport.h"
-#include "guidance/TrelixGuidanceView.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "guidance/TrelixGuidanceView.h"
 
 namespace TrelixTest {
 namespace {
@@ -84,7 +84,8 @@ TEST_F(Guidance, TheShuffleGuidePointsAtTheButtonAndLastsThreePointFourSeconds) 
     ASSERT_EQ(view.Current(), Guide::Shuffle);
     engine::Node* root = view.Root();
     EXPECT_EQ(root->Name(), "IdleShuffleGuide");
-    EXPECT_EQ(root->FindPath("Bubble/Message")->GetComponent<engine::Text>()->GetText(), "试试洗牌，换个方向！");
+    EXPECT_EQ(root->FindPath("Bubble/Message")->GetComponent<engine::Text>()->GetText(),
+              "试试洗牌，换个方向！");
     // The hand hangs below and right of the button's centre.
     Vec2 button = root->WorldToLocal(Find("bottom/xipai_btn")->WorldPosition());
     Rect hand = InRoot(root, "Hand");
@@ -182,7 +183,8 @@ TEST_F(Guidance, HandAndBubbleStayInsideTheScreenForAnAnimalAtItsEdge) {
     // Put the animal in the lower-left corner of the screen.
     engine::Node* screen = Screen();
     Rect s = screen->GetRect();
-    animal->Rect()->SetAnchoredPosition(animal->Rect()->Parent()->WorldToLocal(screen->LocalToWorld({s.x + 10, s.y + 10})));
+    animal->Rect()->SetAnchoredPosition(
+        animal->Rect()->Parent()->WorldToLocal(screen->LocalToWorld({s.x + 10, s.y + 10})));
     game->Guidance().ShowTarget(Screen(), animal);
     engine::Node* root = game->Guidance().Root();
     Rect r = root->GetRect();

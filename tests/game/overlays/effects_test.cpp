@@ -2,12 +2,12 @@
 // difficulty banner between two phases that holds every press while it plays and always goes.
 
 #include "BoardTestSupport.h"
-#include "overlays/TrelixEffects.h"
-#include "ui/TrelixUI.h"
 #include "engine/assets/Resources.h"
 #include "engine/testing/TempFolder.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "overlays/TrelixEffects.h"
+#include "ui/TrelixUI.h"
 
 #include <filesystem>
 #include <fstream>
@@ -75,7 +75,9 @@ TEST_F(Effects, FireworksBloomOneAfterAnotherBehindTheirParentAndEndAfterAboutOn
         EXPECT_EQ(firework->AnchoredPosition(), positions[i]);
         EXPECT_FALSE(firework->GetComponent<engine::Image>()->RaycastTarget());
     }
-    auto alpha = [&](int i) { return panel->Find("Firework" + std::to_string(i))->GetComponent<engine::Image>()->GetColor().a; };
+    auto alpha = [&](int i) {
+        return panel->Find("Firework" + std::to_string(i))->GetComponent<engine::Image>()->GetColor().a;
+    };
     Seconds(0.2625);
     EXPECT_NEAR(alpha(0), 1, 0.1f); // full at 35 % of its 0.75 s
     EXPECT_EQ(alpha(5), 0);         // the last starts 0.45 s after the first

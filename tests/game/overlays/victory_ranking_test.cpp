@@ -1,9 +1,9 @@
 // The invented leaderboard: the player's place by play time, the times of the rows around it, ten
 // different names, the time format, and a nickname file too short for a leaderboard.
 #include "GameTestSupport.h"
-#include "overlays/TrelixVictoryRanking.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "overlays/TrelixVictoryRanking.h"
 
 #include <algorithm>
 #include <set>
@@ -24,9 +24,9 @@ protected:
 };
 
 TEST(VictoryTime, IsHoursMinutesAndSecondsOfAtLeastTwoDigits) {
-    const std::pair<int, const char*> cases[] = {{0, "00:00:00"},      {-5, "00:00:00"},    {75, "00:01:15"},
-                                                 {3599, "00:59:59"},   {3600, "01:00:00"},  {86399, "23:59:59"},
-                                                 {360000, "100:00:00"}};
+    const std::pair<int, const char*> cases[] = {
+        {0, "00:00:00"},    {-5, "00:00:00"},    {75, "00:01:15"},     {3599, "00:59:59"},
+        {3600, "01:00:00"}, {86399, "23:59:59"}, {360000, "100:00:00"}};
     for (auto [seconds, text] : cases)
         EXPECT_EQ(TrelixVictoryRanking::FormatTime(seconds), text) << seconds;
 }
@@ -36,7 +36,8 @@ TEST_F(VictoryRanking, PlacesThePlayerByTimeAmongNineFasterAndSlowerRowsWithDiff
         int seconds;
         std::set<int> ranks; // the places a play of this length can get
     };
-    const Case cases[] = {{0, {1, 2}}, {150, {1, 2}}, {151, {3, 4}}, {300, {3, 4}}, {301, {5, 6, 7}}, {5000, {5, 6, 7}}};
+    const Case cases[] = {{0, {1, 2}},   {150, {1, 2}},    {151, {3, 4}},
+                          {300, {3, 4}}, {301, {5, 6, 7}}, {5000, {5, 6, 7}}};
     for (const Case& c : cases) {
         std::set<int> seen;
         for (std::uint32_t seed = 1; seed <= 60; ++seed) {
@@ -93,7 +94,8 @@ TEST_F(VictoryRanking, TooFewNicknamesAreFilledUpWithGeneratedOnesAndSaidOnce) {
         bool keepsItsNames;
     };
     const Case cases[] = {
-        {R"({"names": ["阿牛", "小羊", "阿牛", "我", "", "小猪"]})", "holds 3 different names of the 9", true},
+        {R"({"names": ["阿牛", "小羊", "阿牛", "我", "", "小猪"]})", "holds 3 different names of the 9",
+         true},
         {nullptr, "was not found", false},
         {"[1, 2, 3]", "is not readable", false},
     };

@@ -3,12 +3,12 @@
 // two ways out, each taken once.
 #include "BoardTestSupport.h"
 #include "data/TrelixCollectionData.h"
-#include "overlays/TrelixVictoryView.h"
-#include "ui/TrelixUI.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "overlays/TrelixVictoryView.h"
+#include "ui/TrelixUI.h"
 
 namespace TrelixTest {
 namespace {
@@ -20,7 +20,8 @@ protected:
     TrelixVictoryView* View() const { return Find("gameOverNode")->GetComponent<TrelixVictoryView>(); }
     std::string TextOf(std::string_view path) const {
         engine::Node* node = Find(path);
-        return node && node->GetComponent<engine::Text>() ? node->GetComponent<engine::Text>()->GetText() : "<none>";
+        return node && node->GetComponent<engine::Text>() ? node->GetComponent<engine::Text>()->GetText()
+                                                          : "<none>";
     }
     bool Shown(std::string_view path) const { return Find(path) && Find(path)->ActiveInHierarchy(); }
     engine::Node* Content() const { return Find("gameOverNode/winNode2/ranklist/group"); }
@@ -154,7 +155,9 @@ TEST_F(VictoryView, WithoutAPetTheBoardComesAtOnceAndEachWayOutIsTakenOnce) {
     Frames(1);
     EXPECT_FALSE(Shown("gameOverNode/showanimal"));
     EXPECT_TRUE(Shown("gameOverNode/winNode2"));
-    EXPECT_EQ(Find("gameOverNode/showanimal/btn_close")->GetComponent<engine::Button>()->OnClick().ListenerCount(), 0);
+    EXPECT_EQ(
+        Find("gameOverNode/showanimal/btn_close")->GetComponent<engine::Button>()->OnClick().ListenerCount(),
+        0);
     EXPECT_EQ(TextOf("gameOverNode/winNode2/label1"), "累计用时 00:00:30");
 
     // Two quick presses on "下一关": one next level.
@@ -191,7 +194,8 @@ TEST_F(VictoryView, AWonLevelShowsItsPetThenItsTimeAndNextLevelPlaysTheSavedLeve
     ASSERT_TRUE(game->Ended());
     EXPECT_FALSE(Find("ResultOverlay"));
     EXPECT_TRUE(Shown("gameOverNode/showanimal"));
-    EXPECT_EQ(TextOf("gameOverNode/showanimal/kuang/name"), TrelixPort::TrelixCollectionData::Items().at(pet - 1).name);
+    EXPECT_EQ(TextOf("gameOverNode/showanimal/kuang/name"),
+              TrelixPort::TrelixCollectionData::Items().at(pet - 1).name);
     // Over the HUD and the board: the screen is the last child of the canvas, on the popup layer.
     engine::Node* screen = Find("gameOverNode");
     EXPECT_EQ(screen->SiblingIndex(), screen->Parent()->ChildCount() - 1);
@@ -230,9 +234,9 @@ TEST_F(VictoryView, AScreenLackingANodeGivesWayToTheResultPanelAndSaysWhich) {
     ASSERT_TRUE(game->Ended());
     EXPECT_TRUE(Shown("ResultOverlay/ResultPanel/Primary"));
     EXPECT_FALSE(Shown("gameOverNode"));
-    EXPECT_TRUE(H().Log().Contains(
-        "The victory screen gameOverNode lacks winNode2/ranklist/group/list/right/time, showanimal/kuang/name; "
-        "the result panel is shown instead."));
+    EXPECT_TRUE(H().Log().Contains("The victory screen gameOverNode lacks "
+                                   "winNode2/ranklist/group/list/right/time, showanimal/kuang/name; "
+                                   "the result panel is shown instead."));
 }
 
 } // namespace

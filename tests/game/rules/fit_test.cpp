@@ -125,7 +125,10 @@ TEST(RulesFit, TheLevelAreaShrinksToTheRoomBetweenTheBarsAndIsCentredInIt) {
     const Case cases[] = {
         {"the design screen: the frame is the node's own space", between(1334), 1, {0, 0}},
         {"20:9, taller than the design: never scaled up", between(2400 / 1.44f), 1, {0, 0}},
-        {"4:3 tablet: scaled to the room's height, centred in it", between(1000), tablet, {0, 30 - 30 * tablet}},
+        {"4:3 tablet: scaled to the room's height, centred in it",
+         between(1000),
+         tablet,
+         {0, 30 - 30 * tablet}},
         {"a room half as wide", engine::Rect::MinMax({-187.5f, -437}, {187.5f, 497}), 0.5f, {0, 30 - 15}},
         {"a room shifted up by safe-area insets", engine::Rect::MinMax({-375, -387}, {375, 547}), 1, {0, 50}},
         {"no room at all", engine::Rect::MinMax({-375, 100}, {375, 20}), R::MinLevelAreaScale, {0, 60 - 3}},

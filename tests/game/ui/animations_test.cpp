@@ -1,14 +1,14 @@
 // The small animations and the font binder: pulse phases, the entrance's first and last frames,
 // and which texts get the game font.
 #include "GameTestSupport.h"
-#include "ui/TrelixAnimations.h"
-#include "ui/TrelixTmpFontBinder.h"
-#include "ui/TrelixUI.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/text/Font.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixAnimations.h"
+#include "ui/TrelixTmpFontBinder.h"
+#include "ui/TrelixUI.h"
 
 #include <cmath>
 

@@ -2,9 +2,6 @@
 // two fingers, re-binding, and what a button's profile (or its source record) makes of it.
 #include "GameTestSupport.h"
 #include "app/TrelixApp.h"
-#include "ui/TrelixButtonFeedback.h"
-#include "ui/TrelixCocosSourceMetadata.h"
-#include "ui/TrelixUI.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
@@ -12,6 +9,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/ScrollRect.h"
+#include "ui/TrelixButtonFeedback.h"
+#include "ui/TrelixCocosSourceMetadata.h"
+#include "ui/TrelixUI.h"
 
 using engine::Input;
 using engine::Vec2;

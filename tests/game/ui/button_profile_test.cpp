@@ -1,11 +1,11 @@
 // Profile matching of the button feedback: id over full path over relative path.
-#include "ui/TrelixButtonFeedback.h"
-#include "ui/TrelixCocosSourceMetadata.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/StaticReset.h"
 #include "engine/testing/Harness.h"
+#include "ui/TrelixButtonFeedback.h"
+#include "ui/TrelixCocosSourceMetadata.h"
 
 #include <filesystem>
 #include <fstream>
@@ -84,7 +84,8 @@ TEST_F(ButtonProfileTest, ProfilesNeedTheRecordAndItsSource) {
 
 TEST_F(ButtonProfileTest, AMissingOrUnreadableFileIsLoggedOnceAndLeavesNoProfiles) {
     const auto file = std::filesystem::path(_h.ResourceRoot()) / "Trelix/Data/button-feedback.json";
-    for (const char* text : {static_cast<const char*>(nullptr), "{ buttons: [", R"({"buttons": [{"scale": "1.2"}]})"}) {
+    for (const char* text :
+         {static_cast<const char*>(nullptr), "{ buttons: [", R"({"buttons": [{"scale": "1.2"}]})"}) {
         SCOPED_TRACE(text ? text : "missing");
         engine::StaticReset::ResetAll();
         engine::Resources::ClearCache();

@@ -1,13 +1,13 @@
 // The authored-scene widget operations on nodes of the real main scene.
 
 #include "BoardTestSupport.h"
-#include "ui/TrelixCocosWidgets.h"
 #include "data/TrelixCollectionData.h"
-#include "ui/TrelixUI.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutSwitches.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixCocosWidgets.h"
+#include "ui/TrelixUI.h"
 
 namespace TrelixTest {
 namespace {

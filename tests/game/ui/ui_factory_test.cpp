@@ -1,7 +1,6 @@
 // The UI factory: sprites and their cache, the white sprite, the font, the builders' defaults and
 // the sorting layers of authored scenes.
 #include "GameTestSupport.h"
-#include "ui/TrelixUI.h"
 #include "engine/core/Node.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Texture.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixUI.h"
 
 using engine::TextAlignment;
 using TrelixPort::TrelixUI;

@@ -183,9 +183,8 @@ public:
         // A piece's block is kept free from the start: later there would be no room left. The
         // biggest blocks go first, where they still pack.
         std::vector<int> pieces = knobs.pieces;
-        std::stable_sort(pieces.begin(), pieces.end(), [&](int a, int b) {
-            return BlockCells(a, _spacing) > BlockCells(b, _spacing);
-        });
+        std::stable_sort(pieces.begin(), pieces.end(),
+                         [&](int a, int b) { return BlockCells(a, _spacing) > BlockCells(b, _spacing); });
         std::vector<Reserved> gadgets;
         *missing = 0;
         for (int g = 0, animals = 0; g < static_cast<int>(pieces.size()); ++g) {
@@ -324,7 +323,8 @@ private:
             int dr = corner & 2 ? _shape.height - r.bh - b.second : b.second;
             return dc + dr;
         };
-        std::stable_sort(blocks.begin(), blocks.end(), [&](auto a, auto b) { return distance(a) < distance(b); });
+        std::stable_sort(blocks.begin(), blocks.end(),
+                         [&](auto a, auto b) { return distance(a) < distance(b); });
         std::tie(r.c0, r.r0) = blocks[random.Range(0, std::min(2, static_cast<int>(blocks.size()) - 1))];
         Mark(r, Kept);
         return true;
@@ -360,8 +360,8 @@ private:
                 member.ringMember = ring;
                 clear = ClearOfPlaced(member.placement, member.angle, ring);
                 for (const Slot& earlier : members) {
-                    clear = clear && (ring || !Hits(member.placement, member.angle, earlier.placement * _spacing,
-                                                    earlier.angle));
+                    clear = clear && (ring || !Hits(member.placement, member.angle,
+                                                    earlier.placement * _spacing, earlier.angle));
                 }
                 if (!clear) break;
                 members.push_back(member);
@@ -464,8 +464,8 @@ Evaluated Evaluate(const PhaseDefinition& phase, bool difficult, int trapRuns, s
 }
 
 double Distance(const PhaseTarget& measured, const PhaseTarget& target) {
-    return 2.0 * std::fabs(measured.sensible - target.sensible) + 0.6 * std::fabs(measured.bumps - target.bumps) +
-           std::fabs(measured.trap - target.trap);
+    return 2.0 * std::fabs(measured.sensible - target.sensible) +
+           0.6 * std::fabs(measured.bumps - target.bumps) + std::fabs(measured.trap - target.trap);
 }
 
 ShapeKind PickShape(LevelRandom& random, bool difficult) {
@@ -495,7 +495,9 @@ Silhouette LetterWithCells(int cells, LevelRandom& random) {
 // asks for no bump (where a bump is needed the careless player always meets a stuck board).
 std::vector<int> PickPieces(const PhaseTarget& target, LevelRandom& random) {
     std::vector<int> pieces;
-    int bumps = target.bumps <= 0 ? 0 : std::max(1, static_cast<int>(std::lround(target.bumps + random.Uniform(-0.7, 0.7))));
+    int bumps = target.bumps <= 0
+                    ? 0
+                    : std::max(1, static_cast<int>(std::lround(target.bumps + random.Uniform(-0.7, 0.7))));
     // The failure each ring should bring so that together they meet the target.
     int rings = std::max(1, bumps);
     double each = 1 - std::pow(1 - std::min(0.95, target.sensible), 1.0 / rings);
@@ -673,7 +675,8 @@ LevelPlan PlanLevel(int index, int count, LevelRandom& random) {
             if (breather && hard.target.bumps > 0) hard.pieces = {Ring};
             // The difficulty comes from the rings; the filler around them grows only a little.
             double size = breather ? 0.5 * p : p;
-            int n = 10 + static_cast<int>(std::lround(12 * std::pow(size, 0.9))) + 2 * j + random.Range(-2, 2);
+            int n =
+                10 + static_cast<int>(std::lround(12 * std::pow(size, 0.9))) + 2 * j + random.Range(-2, 2);
             hard.animals = std::clamp(n, 8, 26);
         }
         plan.hard.push_back(hard);
@@ -733,11 +736,12 @@ LevelDatabase GenerateLevels(const GenerateOptions& options) {
             }
             level.id = std::to_string(index + 1);
             LevelPlan plan = PlanLevel(index, options.count, random);
-            PhaseRequest easy{plan.easy.animals, false, plan.easy.target, options.candidates, options.trapRuns, {}};
+            PhaseRequest easy{plan.easy.animals, false, plan.easy.target, options.candidates,
+                              options.trapRuns,  {}};
             level.phases.push_back(GeneratePhase(easy, random, "Easy"));
             for (const PhasePlan& hard : plan.hard) {
-                PhaseRequest request{hard.animals, true,      hard.target, options.candidates, options.trapRuns,
-                                     hard.pieces};
+                PhaseRequest request{hard.animals,     true,       hard.target, options.candidates,
+                                     options.trapRuns, hard.pieces};
                 level.phases.push_back(GeneratePhase(request, random, "Difficult"));
             }
         }

@@ -15,7 +15,8 @@ using engine::Vec2;
 
 // ---- Pixels --------------------------------------------------------------------------------
 
-Picture::Picture(int w, int h, std::uint32_t rgb) : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4) {
+Picture::Picture(int w, int h, std::uint32_t rgb)
+    : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4) {
     for (size_t i = 0; i < rgba.size(); i += 4) {
         rgba[i] = static_cast<std::uint8_t>(rgb >> 16);
         rgba[i + 1] = static_cast<std::uint8_t>(rgb >> 8);
@@ -55,9 +56,10 @@ public:
             xMin = std::min(xMin, c.x), xMax = std::max(xMax, c.x);
             yMin = std::min(yMin, c.y), yMax = std::max(yMax, c.y);
         }
-        for (int y = std::max(0, static_cast<int>(yMin)); y <= std::min(_p.height - 1, static_cast<int>(yMax)); ++y) {
-            for (int x = std::max(0, static_cast<int>(xMin)); x <= std::min(_p.width - 1, static_cast<int>(xMax));
-                 ++x) {
+        for (int y = std::max(0, static_cast<int>(yMin));
+             y <= std::min(_p.height - 1, static_cast<int>(yMax)); ++y) {
+            for (int x = std::max(0, static_cast<int>(xMin));
+                 x <= std::min(_p.width - 1, static_cast<int>(xMax)); ++x) {
                 if (Inside(corners, {x + 0.5f, y + 0.5f})) Dot(x, y, rgb);
             }
         }
@@ -69,7 +71,8 @@ public:
             Vec2 p = a + (b - a) * (static_cast<float>(i) / steps);
             for (int dy = 0; dy < thickness; ++dy)
                 for (int dx = 0; dx < thickness; ++dx)
-                    Dot(static_cast<int>(p.x) + dx - thickness / 2, static_cast<int>(p.y) + dy - thickness / 2, rgb);
+                    Dot(static_cast<int>(p.x) + dx - thickness / 2,
+                        static_cast<int>(p.y) + dy - thickness / 2, rgb);
         }
     }
 
@@ -89,17 +92,22 @@ public:
                     if (rows[r][c] != '#') continue;
                     for (int dy = 0; dy < scale; ++dy)
                         for (int dx = 0; dx < scale; ++dx)
-                            Dot(x0 + static_cast<int>(i) * 6 * scale + c * scale + dx, y0 + r * scale + dy, rgb);
+                            Dot(x0 + static_cast<int>(i) * 6 * scale + c * scale + dx, y0 + r * scale + dy,
+                                rgb);
                 }
             }
         }
     }
-    static int TextWidth(const std::string& text, int scale) { return static_cast<int>(text.size()) * 6 * scale; }
+    static int TextWidth(const std::string& text, int scale) {
+        return static_cast<int>(text.size()) * 6 * scale;
+    }
 
     // A label on a filled backing, so it reads over anything.
     void Badge(const std::string& text, Vec2 centre, int scale, std::uint32_t ink, std::uint32_t back) {
         float hw = TextWidth(text, scale) / 2.0f + scale, hh = 3.5f * scale + scale;
-        Fill({{centre.x - hw, centre.y - hh}, {centre.x + hw, centre.y - hh}, {centre.x + hw, centre.y + hh},
+        Fill({{centre.x - hw, centre.y - hh},
+              {centre.x + hw, centre.y - hh},
+              {centre.x + hw, centre.y + hh},
               {centre.x - hw, centre.y + hh}},
              back);
         Text(text, centre, scale, ink);
@@ -216,7 +224,8 @@ Picture RenderPhase(const LevelDefinition& level, int phaseIndex, const RenderOp
         const BoardAnimal& a = board.Animal(i);
         Vec2 along = TrelixBoardRules::Rotate({0, -1}, a.angle); // the box's long axis, facing end
         Vec2 across = TrelixBoardRules::Rotate({1, 0}, a.angle);
-        constexpr float HalfW = TrelixBoardRules::ColliderWidth / 2, HalfH = TrelixBoardRules::ColliderHeight / 2;
+        constexpr float HalfW = TrelixBoardRules::ColliderWidth / 2,
+                        HalfH = TrelixBoardRules::ColliderHeight / 2;
         auto at = [&](float u, float v) {
             return pixel(toScreen.TransformPoint(a.position + across * u + along * v));
         };
@@ -226,11 +235,14 @@ Picture RenderPhase(const LevelDefinition& level, int phaseIndex, const RenderOp
         // The arrow runs the way a tap sends the animal: the facing rounded to a quarter turn.
         Vec2 run = TrelixBoardRules::Direction(a.angle);
         Vec2 side{-run.y, run.x};
-        auto runAt = [&](float u, float v) { return pixel(toScreen.TransformPoint(a.position + side * u + run * v)); };
+        auto runAt = [&](float u, float v) {
+            return pixel(toScreen.TransformPoint(a.position + side * u + run * v));
+        };
         paint.Fill({runAt(0, HalfH - 4), runAt(-30, HalfH - 44), runAt(30, HalfH - 44)}, Ink);
         paint.Line(runAt(0, HalfH - 44), runAt(0, 8), Ink, 4);
         int scale = unit * 170 > 120 ? 3 : 2;
-        paint.Badge(std::to_string(i), pixel(toScreen.TransformPoint(a.position - run * 30)), scale, Ink, Paper);
+        paint.Badge(std::to_string(i), pixel(toScreen.TransformPoint(a.position - run * 30)), scale, Ink,
+                    Paper);
     }
 
     if (!options.order.empty()) {
@@ -246,8 +258,8 @@ Picture RenderPhase(const LevelDefinition& level, int phaseIndex, const RenderOp
             Vec2 run = TrelixBoardRules::Direction(play.Animal(index).angle);
             Vec2 side{-run.y, run.x};
             if (bump) {
-                paint.Line(pixel(toScreen.TransformPoint(from)), pixel(toScreen.TransformPoint(outcome.plan.target)),
-                           BumpRed, 3);
+                paint.Line(pixel(toScreen.TransformPoint(from)),
+                           pixel(toScreen.TransformPoint(outcome.plan.target)), BumpRed, 3);
             }
             Vec2 label = from + side * (28.0f - 30.0f * static_cast<float>(labels[index]++)) + run * 30.0f;
             paint.Badge(std::to_string(step + 1), pixel(toScreen.TransformPoint(label)), 2, Paper,
@@ -289,8 +301,8 @@ bool WritePng(const Picture& picture, const std::string& path, std::string* erro
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-                  static_cast<uLong>(raw.size()), 6) != Z_OK) {
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                  reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 6) != Z_OK) {
         if (error) *error = "cannot compress the picture";
         return false;
     }

@@ -69,7 +69,8 @@ PhaseStats ComputePhaseStats(const LevelDefinition& level, int phaseIndex, const
     return s;
 }
 
-std::vector<PhaseStats> ComputeStats(const LevelDatabase& database, const StatsOptions& options, int threads) {
+std::vector<PhaseStats> ComputeStats(const LevelDatabase& database, const StatsOptions& options,
+                                     int threads) {
     std::vector<std::pair<const LevelDefinition*, int>> phases;
     for (const LevelDefinition& level : database.levels) {
         for (int p = 0; p < static_cast<int>(level.phases.size()); ++p) {
@@ -91,7 +92,8 @@ std::vector<PhaseStats> ComputeStats(const LevelDatabase& database, const StatsO
     return all;
 }
 
-std::vector<TenthStats> SummarizeByTenth(const LevelDatabase& database, const std::vector<PhaseStats>& stats) {
+std::vector<TenthStats> SummarizeByTenth(const LevelDatabase& database,
+                                         const std::vector<PhaseStats>& stats) {
     // The playing order, or the file order when there is no order list.
     std::vector<std::string> order = database.order;
     if (order.empty()) {
@@ -154,24 +156,24 @@ std::string Count(const CountResult& c) {
 std::string FormatStats(const LevelDatabase& database, const std::vector<PhaseStats>& stats) {
     std::ostringstream out;
     char line[256];
-    std::snprintf(line, sizeof line, "%-8s %5s %-10s %7s %5s %5s %5s %8s %8s %5s %7s\n", "level", "phase", "name",
-                  "animals", "free", "kinds", "waves", "careless", "sensible", "bumps", "orders");
+    std::snprintf(line, sizeof line, "%-8s %5s %-10s %7s %5s %5s %5s %8s %8s %5s %7s\n", "level", "phase",
+                  "name", "animals", "free", "kinds", "waves", "careless", "sensible", "bumps", "orders");
     out << line;
     for (const PhaseStats& s : stats) {
         std::string waves = std::to_string(s.waves) + (s.escapeOnly ? "" : "+");
         std::string bumps = s.shortest.status != SolveStatus::Solved
                                 ? std::string(ToString(s.shortest.status))
                                 : std::to_string(s.shortest.bumps) + (s.shortest.exact ? "" : "?");
-        std::snprintf(line, sizeof line, "%-8s %5d %-10s %7d %5d %5d %5s %8.3f %7.3f%s %5s %7s\n", s.level.c_str(),
-                      s.phase, s.name.substr(0, 10).c_str(), s.animals, s.freeAtStart, s.kinds, waves.c_str(),
-                      s.trapRate, s.sensible.failure, s.sensible.exact ? " " : "~", bumps.c_str(),
-                      Count(s.shortest.orders).c_str());
+        std::snprintf(line, sizeof line, "%-8s %5d %-10s %7d %5d %5d %5s %8.3f %7.3f%s %5s %7s\n",
+                      s.level.c_str(), s.phase, s.name.substr(0, 10).c_str(), s.animals, s.freeAtStart,
+                      s.kinds, waves.c_str(), s.trapRate, s.sensible.failure, s.sensible.exact ? " " : "~",
+                      bumps.c_str(), Count(s.shortest.orders).c_str());
         out << line;
     }
     out << "\nper tenth of the playing order (all phases | difficult phases):\n";
-    std::snprintf(line, sizeof line, "%-5s %-9s %6s %7s %5s %8s %8s %5s | %7s %5s %8s %8s %5s %10s\n", "tenth",
-                  "levels", "phases", "animals", "waves", "careless", "sensible", "bumps", "animals", "kinds",
-                  "careless", "sensible", "bumps", "bump lvls");
+    std::snprintf(line, sizeof line, "%-5s %-9s %6s %7s %5s %8s %8s %5s | %7s %5s %8s %8s %5s %10s\n",
+                  "tenth", "levels", "phases", "animals", "waves", "careless", "sensible", "bumps", "animals",
+                  "kinds", "careless", "sensible", "bumps", "bump lvls");
     out << line;
     std::vector<TenthStats> tenths = SummarizeByTenth(database, stats);
     for (size_t i = 0; i < tenths.size(); ++i) {
@@ -179,9 +181,9 @@ std::string FormatStats(const LevelDatabase& database, const std::vector<PhaseSt
         if (t.phases == 0) continue;
         std::string range = t.first + "-" + t.last;
         std::snprintf(line, sizeof line,
-                      "%-5zu %-9s %6d %7.1f %5.1f %8.3f %8.3f %5.2f | %7.1f %5.1f %8.3f %8.3f %5.2f %10d\n", i + 1,
-                      range.c_str(), t.phases, t.animals, t.waves, t.trap, t.sensible, t.bumps, t.hardAnimals,
-                      t.hardKinds, t.hardTrap, t.hardSensible, t.hardBumps, t.bumpLevels);
+                      "%-5zu %-9s %6d %7.1f %5.1f %8.3f %8.3f %5.2f | %7.1f %5.1f %8.3f %8.3f %5.2f %10d\n",
+                      i + 1, range.c_str(), t.phases, t.animals, t.waves, t.trap, t.sensible, t.bumps,
+                      t.hardAnimals, t.hardKinds, t.hardTrap, t.hardSensible, t.hardBumps, t.bumpLevels);
         out << line;
     }
     return out.str();

@@ -212,17 +212,18 @@ private:
     // more. Only pairs closer along x than two box diagonals are tested (a sweep over x), and
     // the report stays one line per animal even when a thousand of them sit on one spot.
     void CheckOverlaps(int li, int pi, const TrelixBoard& board) {
-        const float reach = 2 * std::hypot(TrelixBoardRules::ColliderWidth / 2, TrelixBoardRules::ColliderHeight / 2);
+        const float reach =
+            2 * std::hypot(TrelixBoardRules::ColliderWidth / 2, TrelixBoardRules::ColliderHeight / 2);
         std::vector<int> byX(board.Count());
         for (int i = 0; i < board.Count(); ++i)
             byX[i] = i;
-        std::sort(byX.begin(), byX.end(), [&](int a, int b) {
-            return board.Animal(a).position.x < board.Animal(b).position.x;
-        });
+        std::sort(byX.begin(), byX.end(),
+                  [&](int a, int b) { return board.Animal(a).position.x < board.Animal(b).position.x; });
         std::vector<std::pair<int, int>> later(board.Count(), {-1, 0}); // first later partner, count
         for (size_t i = 0; i < byX.size(); ++i) {
             const BoardAnimal& p = board.Animal(byX[i]);
-            for (size_t j = i + 1; j < byX.size() && board.Animal(byX[j]).position.x - p.position.x < reach; ++j) {
+            for (size_t j = i + 1; j < byX.size() && board.Animal(byX[j]).position.x - p.position.x < reach;
+                 ++j) {
                 const BoardAnimal& q = board.Animal(byX[j]);
                 if (!BoxesOverlap(p.position, p.angle, q.position, q.angle)) continue;
                 auto [a, b] = std::minmax(byX[i], byX[j]);

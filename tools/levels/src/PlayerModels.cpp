@@ -127,8 +127,8 @@ ShortestSolution FindShortestSolution(const TrelixBoard& board, const ShortestOp
     const int fewest = StuckRings(board);
     // An order first: the quick search, budget by budget from the lower bound; the solver when it
     // finds none.
-    for (int budget = fewest; budget <= fewest + options.budgetsAboveBound && result.status != SolveStatus::Solved;
-         ++budget) {
+    for (int budget = fewest;
+         budget <= fewest + options.budgetsAboveBound && result.status != SolveStatus::Solved; ++budget) {
         if (auto taps = SearchOrder(board, budget, SearchMode::Quick, options.maxStates, nullptr)) {
             result.status = SolveStatus::Solved;
             result.taps = std::move(*taps);

@@ -51,7 +51,7 @@ struct ShortestOptions {
 struct ShortestSolution {
     SolveStatus status{SolveStatus::Unknown};
     int bumps{0};          // deliberate bumps of `taps`
-    bool exact{true}; // no order with fewer bumps exists (proved); false: `bumps` is an upper bound
+    bool exact{true};      // no order with fewer bumps exists (proved); false: `bumps` is an upper bound
     std::vector<int> taps; // a clearing order with that many bumps
     CountResult orders;    // clearing orders with that many bumps, up to the cap
 };

@@ -298,8 +298,8 @@ SolveResult Solve(const TrelixBoard& board, const SolveOptions& options) {
     }
     // Then every escape and every bump, with no limit on bumps but the states.
     bool exhausted = false;
-    if (auto taps = SearchOrder(board, std::numeric_limits<int>::max(), SearchMode::Exhaustive, options.maxStates,
-                                &exhausted)) {
+    if (auto taps = SearchOrder(board, std::numeric_limits<int>::max(), SearchMode::Exhaustive,
+                                options.maxStates, &exhausted)) {
         result.status = SolveStatus::Solved;
         result.taps = std::move(*taps);
     } else {

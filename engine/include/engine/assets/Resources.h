@@ -48,12 +48,11 @@ class ResourceRequest {
 public:
     bool IsDone() const { return _done; }
     const std::shared_ptr<Asset>& GetAsset() const { return _asset; }
-    template <typename T>
-    std::shared_ptr<T> Get() const { return std::dynamic_pointer_cast<T>(_asset); }
+    template <typename T> std::shared_ptr<T> Get() const { return std::dynamic_pointer_cast<T>(_asset); }
 
 private:
     friend class Resources;
-    bool _done { false };
+    bool _done{false};
     std::shared_ptr<Asset> _asset;
 };
 
@@ -63,12 +62,10 @@ public:
     static const std::string& Root();
 
     // The asset, or null when the path is missing, refused, or the file could not be decoded.
-    template <typename T>
-    static std::shared_ptr<T> Load(std::string_view path) {
+    template <typename T> static std::shared_ptr<T> Load(std::string_view path) {
         return std::dynamic_pointer_cast<T>(LoadTyped(typeid(T), path));
     }
-    template <typename T>
-    static std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path) {
+    template <typename T> static std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path) {
         return LoadAsyncTyped(typeid(T), path);
     }
 
@@ -79,8 +76,7 @@ public:
     // its own kinds (textures, fonts, clips, skeletons); the first registered loader whose extension
     // matches wins.
     using Loader = std::function<std::shared_ptr<Asset>(const std::string& file)>;
-    template <typename T>
-    static void RegisterLoader(std::vector<std::string> extensions, Loader loader) {
+    template <typename T> static void RegisterLoader(std::vector<std::string> extensions, Loader loader) {
         RegisterLoaderTyped(typeid(T), std::move(extensions), std::move(loader));
     }
 

@@ -25,13 +25,13 @@ using VoiceId = std::uint64_t; // 0: no voice
 
 struct VoiceRequest {
     std::shared_ptr<const AudioClip> clip;
-    float volume { 1 };      // what the voice is heard at (0 when its source is muted)
-    bool loop { false };
-    bool oneShot { false };
+    float volume{1}; // what the voice is heard at (0 when its source is muted)
+    bool loop{false};
+    bool oneShot{false};
     // For the record only: who asked, the source's own volume and the one-shot's scale.
-    const AudioSource* source { nullptr };
-    float volumeScale { 1 };
-    bool muted { false };
+    const AudioSource* source{nullptr};
+    float volumeScale{1};
+    bool muted{false};
 };
 
 // --- The backend interface -------------------------------------------------------------------------
@@ -63,8 +63,7 @@ public:
     // Replaces the backend (stopping every voice of the old one) and returns the new one.
     // Voices started on an earlier backend read as ended.
     static AudioBackend& SetBackend(std::unique_ptr<AudioBackend> backend);
-    template <typename T, typename... Args>
-    static T& Install(Args&&... args) {
+    template <typename T, typename... Args> static T& Install(Args&&... args) {
         return static_cast<T&>(SetBackend(std::make_unique<T>(std::forward<Args>(args)...)));
     }
     // Bumped by every SetBackend; sources compare it to know their voices are gone.
@@ -88,10 +87,10 @@ public:
 protected:
     struct Voice {
         std::shared_ptr<const AudioClip> clip;
-        bool loop { false };
-        float volume { 1 };
-        double startedAt { 0 };
-        bool stopped { false };
+        bool loop{false};
+        float volume{1};
+        double startedAt{0};
+        bool stopped{false};
     };
     const Voice* Find(VoiceId voice) const;
     double Clock() const { return _clock; }
@@ -100,8 +99,8 @@ private:
     bool Ended(const Voice& v) const;
 
     std::unordered_map<VoiceId, Voice> _voices;
-    VoiceId _next { 1 };
-    double _clock { 0 };
+    VoiceId _next{1};
+    double _clock{0};
 };
 
 // --- Recording -------------------------------------------------------------------------------------
@@ -110,16 +109,16 @@ private:
 class RecordingAudioBackend : public SilentAudioBackend {
 public:
     struct Play {
-        VoiceId voice { 0 };
+        VoiceId voice{0};
         Ref<AudioSource> source;
         std::string sourceName; // the source node's path when it was played
         std::string clip;       // the clip's resource path (or label)
-        float volume { 1 };     // heard volume at the start (0 when muted)
-        float volumeScale { 1 };
-        bool loop { false };
-        bool oneShot { false };
-        bool muted { false };
-        double time { 0 };      // backend clock at the start
+        float volume{1};        // heard volume at the start (0 when muted)
+        float volumeScale{1};
+        bool loop{false};
+        bool oneShot{false};
+        bool muted{false};
+        double time{0}; // backend clock at the start
     };
 
     std::string_view Name() const override { return "recording"; }

@@ -17,10 +17,10 @@ public:
     enum class Format { Wav, Ogg };
 
     struct Info {
-        Format format { Format::Wav };
-        int frequency { 0 }; // samples per second
-        int channels { 0 };
-        float length { 0 };  // seconds
+        Format format{Format::Wav};
+        int frequency{0}; // samples per second
+        int channels{0};
+        float length{0}; // seconds
     };
 
     AudioClip(std::vector<unsigned char> bytes, const Info& info);

@@ -48,8 +48,8 @@ protected:
 
 private:
     struct OneShot {
-        VoiceId voice { 0 };
-        float scale { 1 };
+        VoiceId voice{0};
+        float scale{1};
     };
 
     bool ReadyToPlay(const AudioClip* clip, const char* operation);
@@ -59,12 +59,12 @@ private:
     void PruneOneShots();
 
     std::shared_ptr<const AudioClip> _clip;
-    bool _loop { false };
-    float _volume { 1 };
-    bool _mute { false };
-    VoiceId _track { 0 };
+    bool _loop{false};
+    float _volume{1};
+    bool _mute{false};
+    VoiceId _track{0};
     std::vector<OneShot> _oneShots;
-    std::uint64_t _generation { 0 };
+    std::uint64_t _generation{0};
 };
 
 } // namespace engine

@@ -9,8 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <memory>
+#include <source_location>
 #include <string_view>
 
 namespace engine {

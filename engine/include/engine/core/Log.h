@@ -52,7 +52,7 @@ public:
 private:
     mutable std::mutex _mutex;
     std::vector<std::string> _lines;
-    int _listener { -1 };
+    int _listener{-1};
 };
 
 } // namespace engine

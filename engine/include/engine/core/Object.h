@@ -36,7 +36,6 @@ public:
     void MarkPendingDestroy(detail::TreeKey, bool pending = true) { _pendingDestroy = pending; }
 
 private:
-
     std::string _name;
     std::shared_ptr<detail::Lifeline> _lifeline;
     bool _pendingDestroy{false};

@@ -40,7 +40,7 @@ public:
     // Calls `static void method(String...)` with one String per argument on the class named in
     // Java's dotted form ("com.example.Sdk"; nested classes with '$').
     virtual JavaResult CallStatic(const std::string& className, const std::string& method,
-        const std::vector<std::string>& args) = 0;
+                                  const std::vector<std::string>& args) = 0;
     // Called on the main thread at the start of every frame with the unscaled frame time.
     virtual void OnFrame(float /*unscaledDelta*/) {}
     // A short name for log lines ("desktop JVM", "ad SDK stand-in").
@@ -50,7 +50,7 @@ public:
 class JavaBridge {
 public:
     static JavaResult CallStatic(std::string_view className, std::string_view method,
-        const std::vector<std::string>& args = {});
+                                 const std::vector<std::string>& args = {});
 
     // Main thread only. Null removes the backend: later calls fail.
     static void SetBackend(std::shared_ptr<JavaBackend> backend);

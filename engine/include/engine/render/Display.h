@@ -28,9 +28,9 @@ public:
     SDL_Window* Window() const { return _window; }
 
 private:
-    SDL_Window* _window { nullptr };
-    void* _context { nullptr };
-    DisplayMode _mode { DisplayMode::Offscreen };
+    SDL_Window* _window{nullptr};
+    void* _context{nullptr};
+    DisplayMode _mode{DisplayMode::Offscreen};
 };
 
 } // namespace engine

@@ -23,24 +23,24 @@ enum class StencilMode : std::uint8_t {
 };
 
 struct DrawItem {
-    Texture* texture { nullptr };
-    Material material { Material::Sprite };
-    StencilMode stencil { StencilMode::Test };
-    bool colorWrite { true };
-    std::uint16_t stencilLevel { 0 };
-    std::uint32_t firstIndex { 0 }; // into DrawList::SourceIndices()
-    std::uint32_t indexCount { 0 };
-    Rect bounds;                    // screen-space bounding box
+    Texture* texture{nullptr};
+    Material material{Material::Sprite};
+    StencilMode stencil{StencilMode::Test};
+    bool colorWrite{true};
+    std::uint16_t stencilLevel{0};
+    std::uint32_t firstIndex{0}; // into DrawList::SourceIndices()
+    std::uint32_t indexCount{0};
+    Rect bounds; // screen-space bounding box
 };
 
 struct DrawCommand {
-    Texture* texture { nullptr };
-    Material material { Material::Sprite };
-    StencilMode stencil { StencilMode::Test };
-    bool colorWrite { true };
-    std::uint16_t stencilLevel { 0 };
-    std::uint32_t firstIndex { 0 }; // into DrawList::Indices()
-    std::uint32_t indexCount { 0 };
+    Texture* texture{nullptr};
+    Material material{Material::Sprite};
+    StencilMode stencil{StencilMode::Test};
+    bool colorWrite{true};
+    std::uint16_t stencilLevel{0};
+    std::uint32_t firstIndex{0}; // into DrawList::Indices()
+    std::uint32_t indexCount{0};
 };
 
 class DrawList {

@@ -41,14 +41,14 @@ private:
     void Upload(Texture& texture);
     unsigned TextureName(Texture* texture);
 
-    bool _initialized { false };
-    unsigned _context { 0 };
-    unsigned _spriteProgram { 0 };
-    unsigned _textProgram { 0 };
-    int _spriteScreen { -1 }, _spriteClip { -1 }, _textScreen { -1 }, _textClip { -1 };
-    unsigned _vao { 0 }, _vbo { 0 }, _ibo { 0 };
-    std::size_t _vboCapacity { 0 }, _iboCapacity { 0 };
-    int _lastDrawCalls { 0 };
+    bool _initialized{false};
+    unsigned _context{0};
+    unsigned _spriteProgram{0};
+    unsigned _textProgram{0};
+    int _spriteScreen{-1}, _spriteClip{-1}, _textScreen{-1}, _textClip{-1};
+    unsigned _vao{0}, _vbo{0}, _ibo{0};
+    std::size_t _vboCapacity{0}, _iboCapacity{0};
+    int _lastDrawCalls{0};
     std::vector<std::uint8_t> _scratch; // premultiplied pixels on their way to the GPU
 };
 

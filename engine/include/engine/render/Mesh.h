@@ -15,17 +15,17 @@ class Texture;
 
 // 8-bit RGBA, what vertices carry.
 struct Color32 {
-    std::uint8_t r { 255 };
-    std::uint8_t g { 255 };
-    std::uint8_t b { 255 };
-    std::uint8_t a { 255 };
+    std::uint8_t r{255};
+    std::uint8_t g{255};
+    std::uint8_t b{255};
+    std::uint8_t a{255};
 
     constexpr bool operator==(const Color32&) const = default;
     static Color32 From(Color c) {
         auto to8 = [](float v) { return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f); };
-        return { to8(c.r), to8(c.g), to8(c.b), to8(c.a) };
+        return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
     }
-    Color ToColor() const { return { r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f }; }
+    Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 };
 
 enum class Material : std::uint8_t {
@@ -35,20 +35,20 @@ enum class Material : std::uint8_t {
 
 struct UIVertex {
     Vec2 position;
-    Vec2 uv;                // u right, v down (v = 0 is the top row of the texture)
+    Vec2 uv; // u right, v down (v = 0 is the top row of the texture)
     Color32 color;
     // Distance-field text only: the outline colour, how far the fill is grown (bold) and how wide
     // the outline band is, both in distance-field units (0.5 is the whole spread).
-    Color32 outlineColor { 0, 0, 0, 0 };
-    float dilate { 0 };
-    float outlineWidth { 0 };
+    Color32 outlineColor{0, 0, 0, 0};
+    float dilate{0};
+    float outlineWidth{0};
 };
 
 struct MeshSection {
-    Texture* texture { nullptr }; // null draws with the engine's white texture
-    Material material { Material::Sprite };
-    std::uint32_t firstIndex { 0 };
-    std::uint32_t indexCount { 0 };
+    Texture* texture{nullptr}; // null draws with the engine's white texture
+    Material material{Material::Sprite};
+    std::uint32_t firstIndex{0};
+    std::uint32_t indexCount{0};
 };
 
 class Mesh {

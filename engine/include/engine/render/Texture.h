@@ -57,12 +57,12 @@ public:
 
     // --- GPU mirror (the renderer's business) ---------------------------------------------------
     struct GpuState {
-        unsigned name { 0 };        // GL texture object, 0 until first upload
-        unsigned context { 0 };     // which GL context made it (names of a closed context are void)
-        bool allocated { false };   // storage of the full size exists on the GPU
-        bool filterChanged { true };
-        bool mipmapsStale { false }; // Trilinear: the halved copies lag behind the pixels
-        int dirtyX0 { 0 }, dirtyY0 { 0 }, dirtyX1 { 0 }, dirtyY1 { 0 }; // empty when x0 >= x1
+        unsigned name{0};      // GL texture object, 0 until first upload
+        unsigned context{0};   // which GL context made it (names of a closed context are void)
+        bool allocated{false}; // storage of the full size exists on the GPU
+        bool filterChanged{true};
+        bool mipmapsStale{false}; // Trilinear: the halved copies lag behind the pixels
+        int dirtyX0{0}, dirtyY0{0}, dirtyX1{0}, dirtyY1{0}; // empty when x0 >= x1
     };
     GpuState& Gpu() const { return _gpu; }
     // Bumped on every change; lets the renderer and caches notice without comparing pixels.
@@ -70,12 +70,12 @@ public:
 
 private:
     std::string _name;
-    int _width { 0 };
-    int _height { 0 };
-    TextureFormat _format { TextureFormat::Rgba8 };
-    TextureFilter _filter { TextureFilter::Bilinear };
+    int _width{0};
+    int _height{0};
+    TextureFormat _format{TextureFormat::Rgba8};
+    TextureFilter _filter{TextureFilter::Bilinear};
     std::vector<std::uint8_t> _pixels;
-    std::uint64_t _version { 0 };
+    std::uint64_t _version{0};
     mutable GpuState _gpu;
 };
 
@@ -83,7 +83,7 @@ class Sprite : public Asset {
 public:
     // rect is in pixels with its origin at the lower-left corner of the texture (y up); pivot is
     // normalised within the rect.
-    Sprite(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot = { 0.5f, 0.5f }, float pixelsPerUnit = 100,
+    Sprite(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100,
            std::string name = {});
     // A sprite over the whole texture.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, float pixelsPerUnit = 100,
@@ -97,7 +97,7 @@ public:
     Vec2 Pivot() const { return _pivot; }
     float PixelsPerUnit() const { return _pixelsPerUnit; }
     // Size in units (pixels / pixels per unit).
-    Vec2 Size() const { return { _rect.width / _pixelsPerUnit, _rect.height / _pixelsPerUnit }; }
+    Vec2 Size() const { return {_rect.width / _pixelsPerUnit, _rect.height / _pixelsPerUnit}; }
     float Aspect() const { return _rect.height > 0 ? _rect.width / _rect.height : 1.0f; }
     // Texture coordinates of the rect: (u0, v of the bottom edge) and (u1, v of the top edge).
     Vec2 UvMin() const;
@@ -107,7 +107,7 @@ private:
     std::shared_ptr<Texture> _texture;
     Rect _rect;
     Vec2 _pivot;
-    float _pixelsPerUnit { 100 };
+    float _pixelsPerUnit{100};
     std::string _name;
 };
 

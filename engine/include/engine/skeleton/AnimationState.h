@@ -38,8 +38,8 @@ private:
 
     const SkeletonAnimation* _animation;
     bool _loop;
-    float _trackTime { 0 };
-    float _timeScale { 1 };
+    float _trackTime{0};
+    float _timeScale{1};
 };
 
 class AnimationState {
@@ -71,7 +71,7 @@ private:
 
     std::shared_ptr<const SkeletonData> _data;
     std::vector<std::shared_ptr<TrackEntry>> _tracks;
-    float _timeScale { 1 };
+    float _timeScale{1};
 };
 
 } // namespace engine

@@ -21,9 +21,9 @@ namespace engine {
 struct SkeletonMesh {
     // A run of quads that draw from the same page (picture) of the skeleton data.
     struct Batch {
-        int page { -1 };
-        int firstIndex { 0 };
-        int indexCount { 0 };
+        int page{-1};
+        int firstIndex{0};
+        int indexCount{0};
     };
 
     std::vector<Vec2> positions;
@@ -42,14 +42,14 @@ struct SkeletonMesh {
 class Skeleton {
 public:
     struct BonePose {
-        Vec2 position {};
-        float rotation { 0 };
-        Vec2 scale { 1, 1 };
-        Matrix2D world {}; // skeleton space; valid after UpdateWorldTransforms
+        Vec2 position{};
+        float rotation{0};
+        Vec2 scale{1, 1};
+        Matrix2D world{}; // skeleton space; valid after UpdateWorldTransforms
     };
     struct SlotPose {
-        Color color {};
-        int attachment { -1 };
+        Color color{};
+        int attachment{-1};
     };
 
     explicit Skeleton(std::shared_ptr<const SkeletonData> data);

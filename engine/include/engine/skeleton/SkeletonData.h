@@ -22,61 +22,60 @@ namespace engine {
 
 struct SkeletonBoneData {
     std::string name;
-    int parent { -1 }; // index of an earlier bone; -1 for the root
-    Vec2 position {};
-    float rotation { 0 }; // degrees, counter-clockwise
-    Vec2 scale { 1, 1 };
+    int parent{-1}; // index of an earlier bone; -1 for the root
+    Vec2 position{};
+    float rotation{0}; // degrees, counter-clockwise
+    Vec2 scale{1, 1};
 };
 
 // A picture drawn as one quad in its slot's bone space.
 struct SkeletonAttachmentData {
     std::string name;
-    int page { -1 };                        // index into SkeletonData::Pages()
-    std::array<Vec2, 4> corners {};         // in bone space: lower-left, upper-left, upper-right, lower-right
-    std::array<Vec2, 4> uvs {};             // matching corners; v = 0 is the top row of the picture
+    int page{-1};                  // index into SkeletonData::Pages()
+    std::array<Vec2, 4> corners{}; // in bone space: lower-left, upper-left, upper-right, lower-right
+    std::array<Vec2, 4> uvs{};     // matching corners; v = 0 is the top row of the picture
 };
 
 struct SkeletonSlotData {
     std::string name;
-    int bone { 0 };
-    int attachment { -1 }; // -1: shows nothing
-    Color color {};
+    int bone{0};
+    int attachment{-1}; // -1: shows nothing
+    Color color{};
 };
 
 // A picture file the attachments cut from: the atlas or a whole image.
 struct SkeletonPage {
-    std::string path;   // resource path without extension
-    int width { 0 };    // pixels
-    int height { 0 };
+    std::string path; // resource path without extension
+    int width{0};     // pixels
+    int height{0};
 };
 
 // --- Timelines and animations ----------------------------------------------------------------------
 
 enum class SkeletonCurve { Linear, Stepped };
 
-template <typename V>
-struct SkeletonKey {
-    float time { 0 };
-    V value {};
-    SkeletonCurve curve { SkeletonCurve::Linear }; // how the value goes on to the next key
+template <typename V> struct SkeletonKey {
+    float time{0};
+    V value{};
+    SkeletonCurve curve{SkeletonCurve::Linear}; // how the value goes on to the next key
 };
 
 struct SkeletonBoneTimeline {
-    int bone { 0 };
-    std::vector<SkeletonKey<float>> rotate;    // degrees added to the setup rotation
-    std::vector<SkeletonKey<Vec2>> translate;  // added to the setup position
-    std::vector<SkeletonKey<Vec2>> scale;      // multiplies the setup scale
+    int bone{0};
+    std::vector<SkeletonKey<float>> rotate;   // degrees added to the setup rotation
+    std::vector<SkeletonKey<Vec2>> translate; // added to the setup position
+    std::vector<SkeletonKey<Vec2>> scale;     // multiplies the setup scale
 };
 
 struct SkeletonSlotTimeline {
-    int slot { 0 };
-    std::vector<SkeletonKey<Color>> color;     // replaces the setup colour
-    std::vector<SkeletonKey<int>> attachment;  // attachment index or -1; always stepped
+    int slot{0};
+    std::vector<SkeletonKey<Color>> color;    // replaces the setup colour
+    std::vector<SkeletonKey<int>> attachment; // attachment index or -1; always stepped
 };
 
 struct SkeletonAnimation {
     std::string name;
-    float duration { 0 };
+    float duration{0};
     std::vector<SkeletonBoneTimeline> bones;
     std::vector<SkeletonSlotTimeline> slots;
 };

@@ -91,17 +91,17 @@ private:
     std::shared_ptr<const SkeletonData> _data;
     std::string _materialName;
     std::string _startingAnimation;
-    bool _startingLoop { true };
+    bool _startingLoop{true};
     std::unique_ptr<Skeleton> _skeleton;
     std::unique_ptr<AnimationState> _state;
     SkeletonMesh _mesh;
-    Color _meshColor { Color::White() }; // the graphic colour the mesh was built with
+    Color _meshColor{Color::White()};                        // the graphic colour the mesh was built with
     mutable std::vector<std::shared_ptr<Texture>> _textures; // by page, loaded on first draw
-    mutable bool _texturesLoaded { false };
-    SkeletonUpdateMode _updateMode { SkeletonUpdateMode::Full };
-    bool _unscaledTime { false };
-    float _timeScale { 1 };
-    int _meshBuilds { 0 };
+    mutable bool _texturesLoaded{false};
+    SkeletonUpdateMode _updateMode{SkeletonUpdateMode::Full};
+    bool _unscaledTime{false};
+    float _timeScale{1};
+    int _meshBuilds{0};
 };
 
 } // namespace engine

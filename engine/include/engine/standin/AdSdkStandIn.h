@@ -20,12 +20,12 @@
 namespace engine {
 
 struct AdSdkNames {
-    std::string entryClass;     // has static triggerScene(String code)
-    std::string sceneMethod { "triggerScene" };
-    std::string listenerClass;  // has static showRewardVideoFromStage()
-    std::string videoMethod { "showRewardVideoFromStage" };
-    std::string resultNode;     // the node the result message goes to
-    std::string resultMethod;   // and its handler
+    std::string entryClass; // has static triggerScene(String code)
+    std::string sceneMethod{"triggerScene"};
+    std::string listenerClass; // has static showRewardVideoFromStage()
+    std::string videoMethod{"showRewardVideoFromStage"};
+    std::string resultNode;   // the node the result message goes to
+    std::string resultMethod; // and its handler
 };
 
 // What the player sees while a video plays: the engine's UI draws one (see SetOverlayFactory);
@@ -57,7 +57,7 @@ public:
     static std::shared_ptr<JavaBackend> Make(AdsMode mode);
 
     JavaResult CallStatic(const std::string& className, const std::string& method,
-        const std::vector<std::string>& args) override;
+                          const std::vector<std::string>& args) override;
     void OnFrame(float unscaledDelta) override;
     std::string Name() const override { return "ad SDK stand-in"; }
 
@@ -72,8 +72,8 @@ private:
     void Finish(bool watchedToTheEnd);
 
     AdsMode _mode;
-    float _secondsLeft { 0 };
-    int _videosRequested { 0 };
+    float _secondsLeft{0};
+    int _videosRequested{0};
     std::unique_ptr<AdVideoOverlay> _overlay;
     std::unique_ptr<AdVideoOverlay> _retiredOverlay;
     // Lets the overlay's close callback notice that the stand-in is gone.

@@ -13,7 +13,7 @@ namespace engine {
 // distance field of (w + 2*spread) x (h + 2*spread) bytes into `out` (row stride `outStride`):
 // 128 on the outline, +127/spread per pixel inside, -128/spread outside, clamped.
 // `scratch` is reused between calls to avoid allocating per glyph.
-void CoverageToDistanceField(const std::uint8_t* coverage, int w, int h, int pitch, int spread, std::uint8_t* out,
-                             int outStride, std::vector<float>& scratch);
+void CoverageToDistanceField(const std::uint8_t* coverage, int w, int h, int pitch, int spread,
+                             std::uint8_t* out, int outStride, std::vector<float>& scratch);
 
 } // namespace engine

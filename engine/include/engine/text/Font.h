@@ -24,7 +24,8 @@ class Font : public Asset {
 public:
     ~Font() override;
     // Null when the file cannot be read or is not a font (the reason goes to *error).
-    static std::shared_ptr<Font> LoadFile(const std::string& file, int faceIndex = 0, std::string* error = nullptr);
+    static std::shared_ptr<Font> LoadFile(const std::string& file, int faceIndex = 0,
+                                          std::string* error = nullptr);
     static std::shared_ptr<Font> FromBytes(std::vector<unsigned char> bytes, int faceIndex = 0,
                                            std::string* error = nullptr);
 
@@ -42,23 +43,23 @@ private:
 
 struct FontAssetSettings {
     std::string name;
-    int samplingSize { 64 };  // pixels per em of the rasterised glyphs
-    int padding { 6 };        // distance-field spread around each glyph, in pixels
-    int atlasWidth { 1024 };
-    int atlasHeight { 1024 };
-    bool multipleAtlases { true }; // open another atlas when one is full
+    int samplingSize{64}; // pixels per em of the rasterised glyphs
+    int padding{6};       // distance-field spread around each glyph, in pixels
+    int atlasWidth{1024};
+    int atlasHeight{1024};
+    bool multipleAtlases{true}; // open another atlas when one is full
 };
 
 // One rasterised glyph. All lengths in pixels at the sampling size, y up from the baseline.
 struct Glyph {
-    char32_t codepoint { 0 };
-    float advance { 0 };
+    char32_t codepoint{0};
+    float advance{0};
     // The quad to draw (distance-field padding included), relative to the pen on the baseline.
     Rect plane;
     // Its texels: u0/v0 at the quad's lower-left corner, u1/v1 at its upper-right (v grows downwards).
     Vec2 uvMin;
     Vec2 uvMax;
-    int atlas { -1 }; // -1 for glyphs without ink (a space)
+    int atlas{-1}; // -1 for glyphs without ink (a space)
 };
 
 class FontAsset {
@@ -100,14 +101,14 @@ public:
 private:
     FontAsset() = default;
     struct Shelf {
-        int y { 0 };
-        int height { 0 };
-        int x { 0 };
+        int y{0};
+        int height{0};
+        int x{0};
     };
     struct AtlasPage {
         std::shared_ptr<Texture> texture;
         std::vector<Shelf> shelves;
-        int nextY { 0 };
+        int nextY{0};
     };
     bool Allocate(int width, int height, int& atlas, int& x, int& y);
     bool AllocateIn(AtlasPage& page, int width, int height, int& x, int& y);
@@ -115,9 +116,9 @@ private:
 
     FontAssetSettings _settings;
     std::shared_ptr<Font> _font;
-    float _ascender { 0 };
-    float _descender { 0 };
-    float _lineHeight { 0 };
+    float _ascender{0};
+    float _descender{0};
+    float _lineHeight{0};
     std::unordered_map<char32_t, Glyph> _glyphs;
     std::unordered_map<char32_t, bool> _missing;
     std::vector<AtlasPage> _atlases;

@@ -14,12 +14,12 @@ class Graphic;
 enum class Transition { None, ColorTint };
 
 struct ColorBlock {
-    Color normal { Color::White() };
-    Color highlighted { 0.96f, 0.96f, 0.96f, 1 };
-    Color pressed { 0.78f, 0.78f, 0.78f, 1 };
-    Color selected { 0.96f, 0.96f, 0.96f, 1 };
-    Color disabled { 0.78f, 0.78f, 0.78f, 0.5f };
-    float colorMultiplier { 1 };
+    Color normal{Color::White()};
+    Color highlighted{0.96f, 0.96f, 0.96f, 1};
+    Color pressed{0.78f, 0.78f, 0.78f, 1};
+    Color selected{0.96f, 0.96f, 0.96f, 1};
+    Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
+    float colorMultiplier{1};
 };
 
 class Button : public Component,
@@ -63,13 +63,13 @@ private:
     void ApplyTransition();
 
     Listeners<> _onClick;
-    bool _interactable { true };
+    bool _interactable{true};
     Ref<Graphic> _targetGraphic;
-    bool _targetSet { false };
-    Transition _transition { Transition::ColorTint };
+    bool _targetSet{false};
+    Transition _transition{Transition::ColorTint};
     ColorBlock _colors;
-    bool _down { false };
-    bool _inside { false };
+    bool _down{false};
+    bool _inside{false};
 };
 
 } // namespace engine

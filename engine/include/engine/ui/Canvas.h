@@ -12,9 +12,9 @@
 // pointer hit tester) lets the graphics of its canvas receive pointer presses: a graphic whose
 // nearest canvas has none is never hit.
 
-#include "engine/ui/UiKind.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/ui/UiKind.h"
 
 #include <vector>
 
@@ -64,11 +64,11 @@ protected:
     void OnDisable() override;
 
 private:
-    RenderMode _renderMode { RenderMode::ScreenSpaceOverlay };
-    int _sortingOrder { 0 };
-    int _sortingLayerId { 0 };
-    bool _overrideSorting { false };
-    float _scaleFactor { 1 };
+    RenderMode _renderMode{RenderMode::ScreenSpaceOverlay};
+    int _sortingOrder{0};
+    int _sortingLayerId{0};
+    bool _overrideSorting{false};
+    float _scaleFactor{1};
 };
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
@@ -94,11 +94,11 @@ public:
     void Deserialize(SerializedFields& fields) override;
 
 private:
-    ScaleMode _scaleMode { ScaleMode::ConstantPixelSize };
-    Vec2 _referenceResolution { 800, 600 };
-    ScreenMatchMode _screenMatchMode { ScreenMatchMode::MatchWidthOrHeight };
-    float _matchWidthOrHeight { 0 };
-    float _constantScaleFactor { 1 };
+    ScaleMode _scaleMode{ScaleMode::ConstantPixelSize};
+    Vec2 _referenceResolution{800, 600};
+    ScreenMatchMode _screenMatchMode{ScreenMatchMode::MatchWidthOrHeight};
+    float _matchWidthOrHeight{0};
+    float _constantScaleFactor{1};
 };
 
 // The pointer hit tester of a canvas.
@@ -111,7 +111,7 @@ public:
     void Deserialize(SerializedFields& fields) override;
 
 private:
-    bool _ignoreReversedGraphics { false };
+    bool _ignoreReversedGraphics{false};
 };
 
 using PointerHitTester = GraphicRaycaster;

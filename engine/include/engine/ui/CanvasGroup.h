@@ -4,8 +4,8 @@
 // through every graphic below it; a group that is not interactable makes the buttons below it
 // ignore presses. A group that ignores parent groups starts afresh.
 
-#include "engine/ui/UiKind.h"
 #include "engine/core/Component.h"
+#include "engine/ui/UiKind.h"
 
 namespace engine {
 
@@ -29,10 +29,10 @@ public:
     void Deserialize(SerializedFields& fields) override;
 
 private:
-    float _alpha { 1 };
-    bool _interactable { true };
-    bool _blocksRaycasts { true };
-    bool _ignoreParentGroups { false };
+    float _alpha{1};
+    bool _interactable{true};
+    bool _blocksRaycasts{true};
+    bool _ignoreParentGroups{false};
 };
 
 } // namespace engine

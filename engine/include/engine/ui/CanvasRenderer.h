@@ -18,15 +18,15 @@ class Graphic;
 
 struct CanvasEntry {
     enum class Kind : std::uint8_t { Draw, MaskPush, MaskPop };
-    Kind kind { Kind::Draw };
-    bool showGraphic { true };      // a mask's own graphic is drawn (MaskPush)
-    bool blocksRaycasts { true };   // no canvas group above it lets hits through
-    std::uint16_t stencilLevel { 0 };
-    Graphic* graphic { nullptr };
-    Canvas* canvas { nullptr };     // the nearest canvas: its hit tester decides about hits
-    float alpha { 1 };              // combined canvas-group alpha
-    int sortingOrder { 0 };         // of the layer
-    bool clipped { false };         // inside a mask: `clip` bounds what can show
+    Kind kind{Kind::Draw};
+    bool showGraphic{true};    // a mask's own graphic is drawn (MaskPush)
+    bool blocksRaycasts{true}; // no canvas group above it lets hits through
+    std::uint16_t stencilLevel{0};
+    Graphic* graphic{nullptr};
+    Canvas* canvas{nullptr}; // the nearest canvas: its hit tester decides about hits
+    float alpha{1};          // combined canvas-group alpha
+    int sortingOrder{0};     // of the layer
+    bool clipped{false};     // inside a mask: `clip` bounds what can show
     Rect clip;
 };
 

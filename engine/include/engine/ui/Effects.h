@@ -28,9 +28,9 @@ protected:
     void MarkGraphicDirty();
     Color32 EffectVertexColor(Color32 vertex) const;
 
-    Color _effectColor { 0, 0, 0, 0.5f };
-    Vec2 _effectDistance { 1, -1 };
-    bool _useGraphicAlpha { true };
+    Color _effectColor{0, 0, 0, 0.5f};
+    Vec2 _effectDistance{1, -1};
+    bool _useGraphicAlpha{true};
 };
 
 class Outline : public Shadow {

@@ -35,17 +35,17 @@ enum class PointerButton { Left, Right, Middle };
 struct PointerEventData {
     static constexpr int MouseId = -1;
 
-    int pointerId { MouseId };
-    PointerButton button { PointerButton::Left };
+    int pointerId{MouseId};
+    PointerButton button{PointerButton::Left};
     Vec2 position;
-    Vec2 delta;           // since the previous event of this pointer
+    Vec2 delta; // since the previous event of this pointer
     Vec2 pressPosition;
-    Vec2 scrollDelta;     // mouse wheel, in lines (y up)
-    bool pressed { false };
-    bool dragging { false };
-    bool eligibleForClick { false };
-    bool useDragThreshold { true };
-    int clickCount { 0 };
+    Vec2 scrollDelta; // mouse wheel, in lines (y up)
+    bool pressed{false};
+    bool dragging{false};
+    bool eligibleForClick{false};
+    bool useDragThreshold{true};
+    int clickCount{0};
     Ref<Node> pointerCurrent;  // the node hit by the last raycast
     Ref<Node> pointerEnter;    // the hovered node
     Ref<Node> pointerPress;    // the node that took the press
@@ -110,20 +110,20 @@ public:
 
 // One graphic under a screen point, front-most first.
 struct RaycastResult {
-    Graphic* graphic { nullptr };
-    Node* node { nullptr };
-    int sortingOrder { 0 };
-    int depth { 0 }; // place in draw order: larger is in front
+    Graphic* graphic{nullptr};
+    Node* node{nullptr};
+    int sortingOrder{0};
+    int depth{0}; // place in draw order: larger is in front
 };
 
 enum class PointerPhase { Down, Move, Up, Cancel, Scroll };
 
 // One piece of pointer input, in screen pixels (origin lower-left, y up).
 struct PointerInput {
-    PointerPhase phase { PointerPhase::Down };
-    int pointerId { PointerEventData::MouseId };
+    PointerPhase phase{PointerPhase::Down};
+    int pointerId{PointerEventData::MouseId};
     Vec2 position;
-    PointerButton button { PointerButton::Left };
+    PointerButton button{PointerButton::Left};
     Vec2 scroll; // for Scroll
 };
 
@@ -166,7 +166,7 @@ private:
     void EnterExit(PointerEventData& data, Node* target);
     void CancelPointer(PointerEventData& data);
 
-    int _dragThreshold { 10 };
+    int _dragThreshold{10};
     std::map<int, std::unique_ptr<PointerEventData>> _pointers;
 };
 

@@ -9,10 +9,10 @@
 // and textures (Mesh::SetTexture before each run of triangles that uses another texture), then
 // calls SetVerticesDirty() whenever its geometry changes.
 
-#include "engine/ui/UiKind.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/render/Mesh.h"
+#include "engine/ui/UiKind.h"
 
 namespace engine {
 
@@ -90,12 +90,12 @@ private:
     friend class CanvasRendererAccess;
     void Rebuild();
 
-    Color _color { Color::White() };
-    Color _tint { Color::White() };
-    bool _raycastTarget { true };
-    bool _cullTransparentMesh { false };
-    bool _meshDirty { true };
-    Rect _meshRect { 0, 0, -1, -1 };
+    Color _color{Color::White()};
+    Color _tint{Color::White()};
+    bool _raycastTarget{true};
+    bool _cullTransparentMesh{false};
+    bool _meshDirty{true};
+    Rect _meshRect{0, 0, -1, -1};
     Mesh _mesh;
 };
 

@@ -57,12 +57,12 @@ private:
     void FillRadial(Mesh& mesh, Rect r, Vec2 uv0, Vec2 uv1) const;
 
     std::shared_ptr<Sprite> _sprite;
-    bool _preserveAspect { false };
-    ImageType _type { ImageType::Simple };
-    FillMethod _fillMethod { FillMethod::Radial360 };
-    float _fillAmount { 1 };
-    int _fillOrigin { 0 };
-    bool _fillClockwise { true };
+    bool _preserveAspect{false};
+    ImageType _type{ImageType::Simple};
+    FillMethod _fillMethod{FillMethod::Radial360};
+    float _fillAmount{1};
+    int _fillOrigin{0};
+    bool _fillClockwise{true};
 };
 
 } // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 class LayoutGroup : public Component {
 public:
     struct Padding {
-        float left { 0 }, right { 0 }, top { 0 }, bottom { 0 };
+        float left{0}, right{0}, top{0}, bottom{0};
     };
     const Padding& GetPadding() const { return _padding; }
     void SetPadding(Padding padding) { _padding = padding; }
@@ -28,11 +28,11 @@ public:
     void Deserialize(SerializedFields& fields) override;
 
 private:
-    float _spacing { 0 };
-    bool _childControlWidth { true };
-    bool _childControlHeight { true };
-    bool _childForceExpandWidth { true };
-    bool _childForceExpandHeight { true };
+    float _spacing{0};
+    bool _childControlWidth{true};
+    bool _childControlHeight{true};
+    bool _childForceExpandWidth{true};
+    bool _childForceExpandHeight{true};
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {};
@@ -45,9 +45,9 @@ public:
     void Deserialize(SerializedFields& fields) override;
 
 private:
-    Vec2 _cellSize { 100, 100 };
-    Vec2 _spacing {};
-    int _constraintCount { 2 };
+    Vec2 _cellSize{100, 100};
+    Vec2 _spacing{};
+    int _constraintCount{2};
 };
 
 enum class FitMode { Unconstrained, MinSize, PreferredSize };
@@ -61,8 +61,8 @@ public:
     void Deserialize(SerializedFields& fields) override;
 
 private:
-    FitMode _horizontalFit { FitMode::Unconstrained };
-    FitMode _verticalFit { FitMode::Unconstrained };
+    FitMode _horizontalFit{FitMode::Unconstrained};
+    FitMode _verticalFit{FitMode::Unconstrained};
 };
 
 class LayoutElement : public Component {
@@ -72,8 +72,8 @@ public:
     void Deserialize(SerializedFields& fields) override;
 
 private:
-    bool _ignoreLayout { false };
-    float _minWidth { -1 }, _minHeight { -1 }, _preferredWidth { -1 }, _preferredHeight { -1 };
+    bool _ignoreLayout{false};
+    float _minWidth{-1}, _minHeight{-1}, _preferredWidth{-1}, _preferredHeight{-1};
 };
 
 } // namespace engine

@@ -8,14 +8,13 @@
 
 namespace engine {
 
-template <typename... Args>
-class Listeners {
+template <typename... Args> class Listeners {
 public:
     using Callback = std::function<void(Args...)>;
 
     // Returns an id for RemoveListener.
     int AddListener(Callback callback) {
-        _entries.push_back({ ++_lastId, std::move(callback) });
+        _entries.push_back({++_lastId, std::move(callback)});
         return _lastId;
     }
     void RemoveListener(int id) {
@@ -26,8 +25,7 @@ public:
 
     // Calls each listener through `guard` (the engine's callback boundary: one that throws does
     // not stop the others).
-    template <typename Guard>
-    void InvokeGuarded(Guard&& guard, Args... args) const {
+    template <typename Guard> void InvokeGuarded(Guard&& guard, Args... args) const {
         const std::vector<Entry> snapshot = _entries;
         for (const auto& e : snapshot)
             if (e.callback) guard([&] { e.callback(args...); });
@@ -39,7 +37,7 @@ private:
         Callback callback;
     };
     std::vector<Entry> _entries;
-    int _lastId { 0 };
+    int _lastId{0};
 };
 
 } // namespace engine

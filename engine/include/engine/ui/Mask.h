@@ -3,9 +3,9 @@
 // buffer), and refuses pointer presses outside the node's rectangle so clipped content cannot be
 // hit. With showMaskGraphic off the graphic only clips and is not drawn.
 
-#include "engine/ui/UiKind.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiKind.h"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ public:
     void Deserialize(SerializedFields& fields) override;
 
 private:
-    bool _showMaskGraphic { true };
+    bool _showMaskGraphic{true};
 };
 
 } // namespace engine

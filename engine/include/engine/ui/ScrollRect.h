@@ -83,20 +83,20 @@ private:
 
     Ref<Node> _content;
     Ref<Node> _viewport;
-    bool _horizontal { true };
-    bool _vertical { true };
-    MovementType _movementType { MovementType::Elastic };
-    float _elasticity { 0.1f };
-    bool _inertia { true };
-    float _decelerationRate { 0.135f };
-    float _scrollSensitivity { 1 };
+    bool _horizontal{true};
+    bool _vertical{true};
+    MovementType _movementType{MovementType::Elastic};
+    float _elasticity{0.1f};
+    bool _inertia{true};
+    float _decelerationRate{0.135f};
+    float _scrollSensitivity{1};
 
     Vec2 _velocity;
-    bool _dragging { false };
+    bool _dragging{false};
     Vec2 _pointerStart;
     Vec2 _contentStart;
     Vec2 _previousPosition;
-    bool _havePrevious { false };
+    bool _havePrevious{false};
     Listeners<Vec2> _onValueChanged;
 };
 

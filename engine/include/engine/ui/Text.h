@@ -77,8 +77,8 @@ private:
     std::shared_ptr<FontAsset> _font;
     TextLayoutSettings _settings;
     TextLayoutResult _layout;
-    bool _layoutDirty { true };
-    Rect _layoutRect { 0, 0, -1, -1 };
+    bool _layoutDirty{true};
+    Rect _layoutRect{0, 0, -1, -1};
 };
 
 } // namespace engine

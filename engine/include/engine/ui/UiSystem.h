@@ -39,12 +39,12 @@ class GlRenderer;
 class AutomationDriver;
 
 struct UiSystemSettings {
-    std::string title { "Trelix" };
-    int windowWidth { 450 };   // window points; high-DPI screens give more pixels
-    int windowHeight { 800 };
-    int headlessWidth { 750 }; // pixels
-    int headlessHeight { 1334 };
-    Color clearColor { 0, 0, 0, 1 };
+    std::string title{"Trelix"};
+    int windowWidth{450}; // window points; high-DPI screens give more pixels
+    int windowHeight{800};
+    int headlessWidth{750}; // pixels
+    int headlessHeight{1334};
+    Color clearColor{0, 0, 0, 1};
 };
 
 class UiSystem : public Subsystem {
@@ -109,7 +109,7 @@ private:
     struct Scheduled {
         double time;
         std::string file;
-        bool done { false };
+        bool done{false};
     };
     bool ParseOptions();
     void PumpPlatformEvents();
@@ -125,11 +125,11 @@ private:
     std::vector<Scheduled> _screenshots;
     std::vector<Scheduled> _dumps;
     std::vector<TimedInput> _input;
-    std::size_t _nextInput { 0 };
-    bool _window { false };
-    bool _alwaysDraw { false };
-    bool _frameDrawn { false };
-    std::uint64_t _lastPace { 0 };
+    std::size_t _nextInput{0};
+    bool _window{false};
+    bool _alwaysDraw{false};
+    bool _frameDrawn{false};
+    std::uint64_t _lastPace{0};
     std::vector<long long> _fingers; // SDL finger ids by pointer id
 };
 
