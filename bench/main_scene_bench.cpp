@@ -19,63 +19,20 @@
 #include "engine/core/Application.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/testing/AllocationCounter.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <new>
 
 using namespace TrelixPort;
-
-// Every allocation of the program, nothrow ones included, so a stretch of frames can be shown to
-// allocate nothing.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -141,15 +98,15 @@ const std::function<LevelDefinition()> Boards[] = {Level199Difficult, [] { retur
 void DrawnFrameAtRest(benchmark::State& state) {
     MainScene scene(Boards[state.range(0)]);
     scene.harness->Frames(3);
-    const long before = g_allocations.load();
+    const long before = engine::testing::AllocationCount();
     for (auto _ : state)
         scene.harness->Frames(1);
     const auto* ui = engine::UiSystem::Get();
     state.counters["drawCalls"] = ui->LastDrawCalls();
     state.counters["items"] = static_cast<double>(ui->LastDrawList().Items().size());
     state.counters["animals"] = scene.Animals();
-    state.counters["allocsPerFrame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocsPerFrame"] = static_cast<double>(engine::testing::AllocationCount() - before) /
+                                       static_cast<double>(state.iterations());
 }
 
 void DrawListBuild(benchmark::State& state) {
@@ -159,13 +116,13 @@ void DrawListBuild(benchmark::State& state) {
     const engine::Vec2 screen{float(engine::Application::ScreenWidth()),
                               float(engine::Application::ScreenHeight())};
     engine::CanvasRenderer::BuildDrawList(list, screen);
-    const long before = g_allocations.load();
+    const long before = engine::testing::AllocationCount();
     for (auto _ : state)
         engine::CanvasRenderer::BuildDrawList(list, screen);
     state.counters["drawCalls"] = static_cast<double>(list.Commands().size());
     state.counters["animals"] = scene.Animals();
-    state.counters["allocsPerBuild"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocsPerBuild"] = static_cast<double>(engine::testing::AllocationCount() - before) /
+                                       static_cast<double>(state.iterations());
 }
 
 } // namespace

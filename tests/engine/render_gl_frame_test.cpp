@@ -2,8 +2,8 @@
 // the GL draw reuse what the first frames grew. A board of 60 animals, each a tile, a picture, a
 // badge, a label and an invisible hit area, drawn every frame on the offscreen GL driver.
 
-#include "allocation_counter.h"
 #include "engine/render/Texture.h"
+#include "engine/testing/AllocationCounter.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -55,7 +55,7 @@ TEST(RenderGlFrame, ABoardAtRestDrawsFramesWithoutAllocating) {
     }
     h.Frames(5); // the first frames grow the buffers and upload the textures
     ASSERT_GT(UiSystem::Get()->LastDrawCalls(), 0);
-    const long before = alloctest::AllocationCount();
+    const long before = engine::testing::AllocationCount();
     h.Frames(30);
-    EXPECT_EQ(alloctest::AllocationCount() - before, 0);
+    EXPECT_EQ(engine::testing::AllocationCount() - before, 0);
 }

@@ -1,8 +1,8 @@
 // Routines: when waits resume, nesting, stopping, ownership, errors and the cost of waiting.
 
-#include "allocation_counter.h"
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
+#include "engine/testing/AllocationCounter.h"
 #include "engine/testing/Harness.h"
 
 #include <gtest/gtest.h>
@@ -265,7 +265,7 @@ TEST_F(RoutineTest, WaitingRoutinesAllocateNothingPerFrame) {
     for (int i = 0; i < 100; ++i)
         host->StartRoutine(waiter(i % 4));
     h.Frames(2); // settle the first frame's one-time work (started lists, first waits)
-    const long before = alloctest::AllocationCount();
+    const long before = engine::testing::AllocationCount();
     h.Frames(30);
-    EXPECT_EQ(alloctest::AllocationCount() - before, 0);
+    EXPECT_EQ(engine::testing::AllocationCount() - before, 0);
 }

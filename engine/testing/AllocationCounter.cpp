@@ -1,8 +1,8 @@
-// The engine test program's replacements of operator new and delete, counting allocations.
+// Replacements of operator new and delete that count allocations.
 // NOTE: g++ takes the free() in the replaced delete for a mismatch with operator new; it is the
 // replacement pairing itself.
 
-#include "allocation_counter.h"
+#include "engine/testing/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -12,7 +12,7 @@ namespace {
 std::atomic<long> g_allocations{0};
 }
 
-long alloctest::AllocationCount() {
+long engine::testing::AllocationCount() {
     return g_allocations.load();
 }
 
