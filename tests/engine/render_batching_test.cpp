@@ -47,6 +47,7 @@ struct Frame {
 };
 
 Texture A("A", 4, 4), B("B", 4, 4), C("C", 4, 4);
+Texture Glyphs("Glyphs", 4, 4, TextureFormat::R8), Glyphs2("Glyphs2", 4, 4, TextureFormat::R8);
 
 } // namespace
 
@@ -90,13 +91,23 @@ TEST(DrawBatching, TableOfSmallFrames) {
          },
          3,
          {0, 1, 2}},
-        {"materials split like textures",
+        {"text over the main picture shares its call",
          [&](Frame& f) {
              f.Add(&A, left);
-             f.Add(&A, right, Material::DistanceField);
+             f.Add(&Glyphs, left, Material::DistanceField);
+             f.Add(&A, right);
+         },
+         1,
+         {0, 1, 2}},
+        {"a second glyph page splits like a texture",
+         [&](Frame& f) {
+             f.Add(&A, left);
+             f.Add(&Glyphs, left, Material::DistanceField);
+             f.Add(&Glyphs, right, Material::DistanceField);
+             f.Add(&Glyphs2, middle, Material::DistanceField);
          },
          2,
-         {0, 1}},
+         {0, 1, 2, 3}},
         {"mask writes are barriers",
          [&](Frame& f) {
              f.Add(&A, left);

@@ -152,6 +152,29 @@ TEST_F(RenderGl, DistanceFieldTextGrowsWithBoldAndGetsAnOutline) {
     EXPECT_EQ(Ink(outlined, {0, 0, 18, H}), 0);
 }
 
+TEST_F(RenderGl, TextAndPicturesShareOneDrawCall) {
+    auto font = TestFont();
+    const Glyph* g = font->GetGlyph(U'中');
+    ASSERT_TRUE(g);
+    Texture* atlas = font->Atlas(g->atlas);
+    Texture blue("blue", 1, 1);
+    blue.SetPixel(0, 0, Color(0, 0, 1, 1));
+    const Rect glyph{20, 20, g->plane.width, g->plane.height};
+    Quad(atlas, glyph, Color32{255, 255, 255, 255}, Material::DistanceField, g->uvMin, g->uvMax);
+    const int alone = Ink(Draw(), {0, 0, W, H});
+
+    Quad(&blue, {0, 0, 110, H}, Color32{255, 255, 255, 255});
+    Quad(atlas, glyph, Color32{255, 0, 0, 255}, Material::DistanceField, g->uvMin, g->uvMax);
+    Quad(&blue, {120, 0, 40, 40}, Color32{255, 255, 255, 255});
+    auto px = Draw();
+    EXPECT_EQ(renderer->LastDrawCalls(), 1);
+    // The glyph's strokes are red over the blue picture, as many as drawn alone; the picture
+    // elsewhere keeps its texel.
+    EXPECT_EQ(Ink(px, {0, 0, 110, H}, 0), alone);
+    EXPECT_EQ(At(px, 5, 5), (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(At(px, 140, 20), (Color32{0, 0, 255, 255}));
+}
+
 TEST_F(RenderGl, StencilMaskClipsWhatItCovers) {
     // Mask over [40, 80) x [40, 80); a large quad inside it; then an unmasked quad after the pop.
     Quad(nullptr, {40, 40, 40, 40}, Color32{0, 0, 255, 255}, Material::Sprite, {0, 1}, {1, 0},

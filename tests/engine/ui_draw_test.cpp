@@ -70,8 +70,8 @@ TEST_F(DrawTest, BoardOfSixtyAnimalsDrawsInAFewCalls) {
     }
     Build();
     EXPECT_EQ(list.Items().size(), 240u);
-    EXPECT_LE(list.Commands().size(), 12u);
-    EXPECT_EQ(list.Commands().size(), 4u);
+    // One call per picture; the labels share the tiles' call, whose texture most items use.
+    EXPECT_EQ(list.Commands().size(), 3u);
 }
 
 TEST_F(DrawTest, ImagesKeepAspectAndFillPartly) {

@@ -7,9 +7,8 @@ namespace engine {
 
 namespace {
 
-bool SameKey(const DrawItem& a, const DrawItem& b) {
-    return a.texture == b.texture && a.material == b.material && a.stencilLevel == b.stencilLevel &&
-           a.colorWrite == b.colorWrite && a.stencil == b.stencil;
+bool SameState(const DrawItem& a, const DrawItem& b) {
+    return a.stencilLevel == b.stencilLevel && a.colorWrite == b.colorWrite && a.stencil == b.stencil;
 }
 
 // Touching edges do not count: tiles laid side by side still batch.
@@ -33,14 +32,47 @@ std::uint32_t DrawList::AddVertices(const UIVertex* vertices, std::size_t count)
     return base;
 }
 
-void DrawList::Emit(const DrawItem& item) {
+DrawList::Pair DrawList::PairOf(const DrawItem& item, Pair dominant) {
+    if (item.material == Material::DistanceField) return {dominant.picture, item.texture};
+    return {item.texture, dominant.glyphs};
+}
+
+// The picture and the glyph page that the most items of [begin, end) use; a frame has only a few
+// textures, so a linear count is enough.
+DrawList::Pair DrawList::DominantPair(std::size_t begin, std::size_t end) {
+    Pair dominant;
+    for (Material material : {Material::Sprite, Material::DistanceField}) {
+        _uses.clear();
+        for (std::size_t i = begin; i < end; ++i) {
+            if (_items[i].material != material) continue;
+            auto it = std::find_if(_uses.begin(), _uses.end(),
+                                   [&](const auto& use) { return use.first == _items[i].texture; });
+            if (it == _uses.end())
+                _uses.emplace_back(_items[i].texture, 1);
+            else
+                ++it->second;
+        }
+        // The first texture met wins a tie, so the choice does not depend on the list's capacity.
+        auto best = std::max_element(_uses.begin(), _uses.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (best == _uses.end()) continue;
+        (material == Material::Sprite ? dominant.picture : dominant.glyphs) = best->first;
+    }
+    return dominant;
+}
+
+void DrawList::Emit(const DrawItem& item, Pair pair) {
     if (item.indexCount == 0) return;
     auto first = static_cast<std::uint32_t>(_indices.size());
-    _indices.insert(_indices.end(), _sourceIndices.begin() + item.firstIndex,
-                    _sourceIndices.begin() + item.firstIndex + item.indexCount);
+    const auto source = _sourceIndices.begin() + item.firstIndex;
+    _indices.insert(_indices.end(), source, source + item.indexCount);
+    // Vertices arrive as pictures; only text needs marking.
+    if (item.material != Material::Sprite)
+        for (auto index = source; index != source + item.indexCount; ++index)
+            _vertices[*index].material = item.material;
     if (!_commands.empty()) {
         DrawCommand& last = _commands.back();
-        bool same = last.texture == item.texture && last.material == item.material &&
+        bool same = last.texture == pair.picture && last.glyphs == pair.glyphs &&
                     last.stencil == item.stencil && last.stencilLevel == item.stencilLevel &&
                     last.colorWrite == item.colorWrite && item.stencil == StencilMode::Test;
         if (same) {
@@ -48,7 +80,7 @@ void DrawList::Emit(const DrawItem& item) {
             return;
         }
     }
-    _commands.push_back({item.texture, item.material, item.stencil, item.colorWrite, item.stencilLevel, first,
+    _commands.push_back({pair.picture, pair.glyphs, item.stencil, item.colorWrite, item.stencilLevel, first,
                          item.indexCount});
 }
 
@@ -59,7 +91,7 @@ void DrawList::Batch() {
     for (std::size_t i = 0; i < _items.size(); ++i) {
         if (_items[i].stencil == StencilMode::Test) continue;
         BatchSegment(begin, i);
-        Emit(_items[i]); // a stencil write stays exactly where it is
+        Emit(_items[i], PairOf(_items[i], {})); // a stencil write stays exactly where it is
         begin = i + 1;
     }
     BatchSegment(begin, _items.size());
@@ -73,11 +105,13 @@ void DrawList::BatchSegment(std::size_t begin, std::size_t end) {
     const std::size_t n = end - begin;
     if (n == 0) return;
     if (n == 1) {
-        Emit(_items[begin]);
+        Emit(_items[begin], PairOf(_items[begin], {}));
         return;
     }
+    const Pair dominant = DominantPair(begin, end);
     _depth.assign(n, 0);
     _keyOf.assign(n, 0);
+    _pairOf.resize(n);
     _order.resize(n);
     _seen.assign(n, std::numeric_limits<std::uint32_t>::max());
 
@@ -101,9 +135,13 @@ void DrawList::BatchSegment(std::size_t begin, std::size_t end) {
     _keyFirst.clear(); // the first item of every distinct key; a frame has only a few keys
     for (std::size_t i = 0; i < n; ++i) {
         const DrawItem& item = _items[begin + i];
+        _pairOf[i] = PairOf(item, dominant);
         int key = -1;
-        for (std::size_t k = 0; k < _keyFirst.size() && key < 0; ++k)
-            if (SameKey(_items[begin + _keyFirst[k]], item)) key = static_cast<int>(k);
+        for (std::size_t k = 0; k < _keyFirst.size() && key < 0; ++k) {
+            const std::uint32_t first = _keyFirst[k];
+            if (_pairOf[first] == _pairOf[i] && SameState(_items[begin + first], item))
+                key = static_cast<int>(k);
+        }
         if (key < 0) {
             key = static_cast<int>(_keyFirst.size());
             _keyFirst.push_back(static_cast<std::uint32_t>(i));
@@ -133,7 +171,7 @@ void DrawList::BatchSegment(std::size_t begin, std::size_t end) {
         return a < b;
     });
     for (std::uint32_t i : _order)
-        Emit(_items[begin + i]);
+        Emit(_items[begin + i], _pairOf[i]);
 }
 
 } // namespace engine

@@ -25,52 +25,49 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aOutline;
 layout(location = 4) in vec2 aSdf;
+layout(location = 5) in float aText;
 uniform vec2 uScreen; // 2 / width, 2 / height
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vOutline;
 out vec2 vSdf;
+flat out float vText;
 void main() {
     gl_Position = vec4(aPosition * uScreen - 1.0, 0.0, 1.0);
     vUv = aUv;
     vColor = aColor;
     vOutline = aOutline;
     vSdf = aSdf;
+    vText = aText;
 }
 )";
 
-const char* SpriteFragment = R"(#version 300 es
+// Pictures: texture x vertex colour. Textures are uploaded with premultiplied alpha (no dark
+// fringes where filtering meets transparent texels); the output is premultiplied too.
+// Text: coverage from the distance field; the outline sits at 0.5 - dilate, the outline band
+// reaches outlineWidth further out, and anti-aliasing spans one screen pixel whatever the scale or
+// rotation. Both textures are sampled on every fragment, since sampling and derivatives inside a
+// branch that varies between fragments are undefined; the vertex's kind picks the result.
+const char* FragmentShader = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vOutline;
 in vec2 vSdf;
+flat in float vText;
 uniform sampler2D uTexture;
-uniform float uClip; // mask writes drop transparent texels; -1 otherwise
+uniform sampler2D uGlyphs;
+uniform float uClip; // mask writes drop transparent fragments; -1 otherwise
 out vec4 outColor;
-// Textures are uploaded with premultiplied alpha (no dark fringes where filtering meets
-// transparent texels); the output is premultiplied too.
 void main() {
     vec4 texel = texture(uTexture, vUv);
-    if (texel.a <= uClip) discard;
-    outColor = texel * vec4(vColor.rgb * vColor.a, vColor.a);
-}
-)";
-
-// Coverage from the distance field: the outline sits at 0.5 - dilate; the outline band reaches
-// outlineWidth further out. Anti-aliasing spans one screen pixel whatever the scale or rotation.
-const char* TextFragment = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vOutline;
-in vec2 vSdf;
-uniform sampler2D uTexture;
-uniform float uClip;
-out vec4 outColor;
-void main() {
-    float d = texture(uTexture, vUv).r;
+    float d = texture(uGlyphs, vUv).r;
     float pixel = max(length(vec2(dFdx(d), dFdy(d))), 1.0 / 255.0);
+    if (vText < 0.5) {
+        if (texel.a <= uClip) discard;
+        outColor = texel * vec4(vColor.rgb * vColor.a, vColor.a);
+        return;
+    }
     float edge = 0.5 - vSdf.x;
     float fill = clamp((d - edge) / pixel + 0.5, 0.0, 1.0);
     float band = clamp((d - (edge - vSdf.y)) / pixel + 0.5, 0.0, 1.0);
@@ -98,10 +95,10 @@ unsigned Compile(GLenum type, const char* source, std::string* error) {
     return shader;
 }
 
-unsigned Link(const char* fragment, std::string* error) {
+unsigned Link(std::string* error) {
     GLuint vs = Compile(GL_VERTEX_SHADER, VertexShader, error);
     if (!vs) return 0;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShader, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -123,6 +120,7 @@ unsigned Link(const char* fragment, std::string* error) {
     }
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+    glUniform1i(glGetUniformLocation(program, "uGlyphs"), 1);
     return program;
 }
 
@@ -138,16 +136,13 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Initialize(std::string* error) {
     if (_initialized) return true;
     _context = render_detail::BeginNewContext();
-    _spriteProgram = Link(SpriteFragment, error);
-    _textProgram = _spriteProgram ? Link(TextFragment, error) : 0;
-    if (!_spriteProgram || !_textProgram) {
+    _program = Link(error);
+    if (!_program) {
         Release();
         return false;
     }
-    _spriteScreen = glGetUniformLocation(_spriteProgram, "uScreen");
-    _spriteClip = glGetUniformLocation(_spriteProgram, "uClip");
-    _textScreen = glGetUniformLocation(_textProgram, "uScreen");
-    _textClip = glGetUniformLocation(_textProgram, "uClip");
+    _screenUniform = glGetUniformLocation(_program, "uScreen");
+    _clipUniform = glGetUniformLocation(_program, "uClip");
 
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
@@ -170,8 +165,12 @@ bool GlRenderer::Initialize(std::string* error) {
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(UIVertex, dilate)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UIVertex, material)));
     glBindVertexArray(0);
     static_assert(offsetof(UIVertex, outlineWidth) == offsetof(UIVertex, dilate) + sizeof(float));
+    static_assert(sizeof(Material) == 1 && static_cast<int>(Material::DistanceField) == 1);
     _initialized = true;
     return true;
 }
@@ -180,12 +179,11 @@ void GlRenderer::Release() {
     for (unsigned name : render_detail::TakeQueuedTextureDeletes())
         glDeleteTextures(1, &name);
     render_detail::EndContext(_context);
-    if (_spriteProgram) glDeleteProgram(_spriteProgram);
-    if (_textProgram) glDeleteProgram(_textProgram);
+    if (_program) glDeleteProgram(_program);
     if (_vao) glDeleteVertexArrays(1, &_vao);
     if (_vbo) glDeleteBuffers(1, &_vbo);
     if (_ibo) glDeleteBuffers(1, &_ibo);
-    _spriteProgram = _textProgram = _vao = _vbo = _ibo = 0;
+    _program = _vao = _vbo = _ibo = 0;
     _vboCapacity = _iboCapacity = 0;
     _initialized = false;
 }
@@ -289,8 +287,10 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
     if (list.Commands().empty()) return;
 
     // Uploads first: binding a texture to upload it must not disturb a draw in progress.
-    for (const DrawCommand& c : list.Commands())
+    for (const DrawCommand& c : list.Commands()) {
         TextureName(c.texture);
+        TextureName(c.glyphs);
+    }
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied alpha throughout
@@ -311,20 +311,12 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.Indices().data());
 
     const float sx = 2.0f / float(width), sy = 2.0f / float(height);
-    for (unsigned program : {_spriteProgram, _textProgram}) {
-        glUseProgram(program);
-        glUniform2f(program == _spriteProgram ? _spriteScreen : _textScreen, sx, sy);
-    }
-    unsigned program = 0, bound = 0;
-    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(_program);
+    glUniform2f(_screenUniform, sx, sy);
+    unsigned bound[2] = {0, 0}; // per texture unit: the picture, the glyph page
     for (const DrawCommand& c : list.Commands()) {
-        unsigned want = c.material == Material::DistanceField ? _textProgram : _spriteProgram;
-        if (want != program) {
-            program = want;
-            glUseProgram(program);
-        }
         const bool maskWrite = c.stencil != StencilMode::Test;
-        glUniform1f(program == _spriteProgram ? _spriteClip : _textClip, maskWrite ? 0.001f : -1.0f);
+        glUniform1f(_clipUniform, maskWrite ? 0.001f : -1.0f);
         if (c.stencilLevel == 0 && !maskWrite) {
             glDisable(GL_STENCIL_TEST);
         } else {
@@ -346,10 +338,12 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
         }
         const GLboolean write = c.colorWrite && c.stencil != StencilMode::Pop ? GL_TRUE : GL_FALSE;
         glColorMask(write, write, write, write);
-        unsigned name = TextureName(c.texture);
-        if (name != bound) {
-            glBindTexture(GL_TEXTURE_2D, name);
-            bound = name;
+        const unsigned names[2] = {TextureName(c.texture), TextureName(c.glyphs)};
+        for (int unit = 0; unit < 2; ++unit) {
+            if (names[unit] == bound[unit]) continue;
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, names[unit]);
+            bound[unit] = names[unit];
         }
         glDrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
@@ -358,6 +352,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_STENCIL_TEST);
+    glActiveTexture(GL_TEXTURE0); // uploads bind on the active unit
     glBindVertexArray(0);
 }
 

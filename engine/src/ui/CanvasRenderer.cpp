@@ -246,19 +246,20 @@ void CanvasRenderer::BuildDrawList(DrawList& list, Vec2 screenSize) {
         if (mesh.Empty()) continue;
 
         const Matrix2D world = g.GetNode().WorldMatrix();
-        const std::uint32_t base = static_cast<std::uint32_t>(list.Vertices().size());
+        // Copied whole, then moved in place: building each vertex on the stack first costs a
+        // stalled store per vertex.
+        const std::uint32_t base = list.AddVertices(mesh.Vertices().data(), mesh.Vertices().size());
         const bool plain = multiplier == Color::White();
         Vec2 mn{1e30f, 1e30f}, mx{-1e30f, -1e30f};
-        for (const UIVertex& v : mesh.Vertices()) {
-            UIVertex w = v;
-            w.position = world.TransformPoint(v.position);
+        for (auto w = list.Vertices().begin() + base; w != list.Vertices().end(); ++w) {
+            const Vec2 p = world.TransformPoint(w->position);
+            w->position = p;
             if (!plain) {
-                w.color = Multiply(v.color, multiplier);
-                w.outlineColor = Multiply(v.outlineColor, multiplier);
+                w->color = Multiply(w->color, multiplier);
+                w->outlineColor = Multiply(w->outlineColor, multiplier);
             }
-            mn = {std::min(mn.x, w.position.x), std::min(mn.y, w.position.y)};
-            mx = {std::max(mx.x, w.position.x), std::max(mx.y, w.position.y)};
-            list.Vertices().push_back(w);
+            mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)};
+            mx = {std::max(mx.x, p.x), std::max(mx.y, p.y)};
         }
         const Rect bounds = Rect::MinMax(mn, mx);
         if (!maskWrite && (!Intersects(bounds, screen) || (e.clipped && !Intersects(bounds, e.clip)))) {
@@ -280,8 +281,10 @@ void CanvasRenderer::BuildDrawList(DrawList& list, Vec2 screenSize) {
             item.indexCount = section.indexCount;
             item.bounds = bounds;
             auto& indices = list.SourceIndices();
+            indices.resize(item.firstIndex + section.indexCount);
+            const std::uint32_t* source = mesh.Indices().data() + section.firstIndex;
             for (std::uint32_t i = 0; i < section.indexCount; ++i)
-                indices.push_back(base + mesh.Indices()[section.firstIndex + i]);
+                indices[item.firstIndex + i] = base + source[i];
             list.AddItem(item);
         }
     }

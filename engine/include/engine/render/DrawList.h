@@ -6,6 +6,10 @@
 // share a texture and material collapse into one draw call even when other items come between
 // them in hierarchy order (the rows of a board: background, picture, label, background, ...).
 // Mask stencil writes are barriers that nothing moves across.
+//
+// A draw call binds two textures, a picture and a distance-field glyph page, and every vertex says
+// which of them it samples. Between two stencil writes the picture and the glyph page that most
+// items use pair up, so text drawn over the pictures of one atlas page costs no extra draw call.
 
 #include "engine/render/Mesh.h"
 
@@ -34,8 +38,8 @@ struct DrawItem {
 };
 
 struct DrawCommand {
-    Texture* texture{nullptr};
-    Material material{Material::Sprite};
+    Texture* texture{nullptr}; // the picture; null draws with the engine's white texture
+    Texture* glyphs{nullptr};  // the distance-field page; null when the call draws no text
     StencilMode stencil{StencilMode::Test};
     bool colorWrite{true};
     std::uint16_t stencilLevel{0};
@@ -62,8 +66,16 @@ public:
     const std::vector<DrawCommand>& Commands() const { return _commands; }
 
 private:
+    // The two textures an item's draw call binds.
+    struct Pair {
+        Texture* picture{nullptr};
+        Texture* glyphs{nullptr};
+        bool operator==(const Pair&) const = default;
+    };
     void BatchSegment(std::size_t begin, std::size_t end);
-    void Emit(const DrawItem& item);
+    Pair DominantPair(std::size_t begin, std::size_t end);
+    static Pair PairOf(const DrawItem& item, Pair dominant);
+    void Emit(const DrawItem& item, Pair pair);
 
     std::vector<UIVertex> _vertices;
     std::vector<std::uint32_t> _sourceIndices;
@@ -73,6 +85,8 @@ private:
     // Scratch of Batch(), kept between frames.
     std::vector<int> _depth;
     std::vector<int> _keyOf;
+    std::vector<Pair> _pairOf;
+    std::vector<std::pair<Texture*, std::uint32_t>> _uses; // textures of a segment and their items
     std::vector<std::uint32_t> _order;
     std::vector<std::uint32_t> _keyFirst;
     std::vector<std::uint32_t> _seen;

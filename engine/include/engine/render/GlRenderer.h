@@ -1,6 +1,6 @@
 #pragma once
-// The OpenGL ES 3.0 back end: two shader programs (sprites; distance-field text with bold,
-// outline and shadow), one streaming vertex/index buffer, texture uploads of what changed, and
+// The OpenGL ES 3.0 back end: one shader program that draws pictures and distance-field text (bold,
+// outline and shadow) alike, one streaming vertex/index buffer, texture uploads of what changed, and
 // the stencil states of masks. Needs a current GL ES 3 context for every call.
 
 #include "engine/math/Math.h"
@@ -43,9 +43,8 @@ private:
 
     bool _initialized{false};
     unsigned _context{0};
-    unsigned _spriteProgram{0};
-    unsigned _textProgram{0};
-    int _spriteScreen{-1}, _spriteClip{-1}, _textScreen{-1}, _textClip{-1};
+    unsigned _program{0};
+    int _screenUniform{-1}, _clipUniform{-1};
     unsigned _vao{0}, _vbo{0}, _ibo{0};
     std::size_t _vboCapacity{0}, _iboCapacity{0};
     int _lastDrawCalls{0};

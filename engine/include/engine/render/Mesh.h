@@ -42,6 +42,9 @@ struct UIVertex {
     Color32 outlineColor{0, 0, 0, 0};
     float dilate{0};
     float outlineWidth{0};
+    // How the fragment is coloured. The draw list marks the vertices of its distance-field items,
+    // so text and pictures can share one draw call; graphics leave it as it is.
+    Material material{Material::Sprite};
 };
 
 struct MeshSection {
