@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include "engine/render/SpriteAtlas.h"
 #include "render/GpuQueue.h"
 
 #include <SDL.h>
@@ -153,10 +154,11 @@ void RegisterImageLoaders() {
     Resources::RegisterLoader<Texture>(extensions, [](const std::string& file) -> std::shared_ptr<Asset> {
         return Texture::LoadFile(file);
     });
+    // A sprite's picture goes into the shared atlas, so the pictures of a screen draw together.
     Resources::RegisterLoader<Sprite>(extensions, [](const std::string& file) -> std::shared_ptr<Asset> {
-        auto texture = Texture::LoadFile(file);
-        if (!texture) return nullptr;
-        return Sprite::Create(texture, 100, texture->Name());
+        auto picture = Texture::LoadFile(file);
+        if (!picture) return nullptr;
+        return SpriteAtlas::Shared().Add(picture, picture->Name());
     });
 }
 

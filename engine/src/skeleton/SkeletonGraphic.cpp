@@ -17,8 +17,8 @@ void SkeletonGraphic::SetSkeletonData(std::shared_ptr<const SkeletonData> data) 
     _skeleton.reset();
     _state.reset();
     _mesh.Clear();
-    _textures.clear();
-    _texturesLoaded = false;
+    _pages.clear();
+    _pagesLoaded = false;
     SetVerticesDirty();
 }
 
@@ -84,24 +84,26 @@ void SkeletonGraphic::RefreshColors() {
 
 // === Drawing ========================================================================================
 
-Texture* SkeletonGraphic::PageTexture(int page) const {
+// Pages load as sprites, so they share the atlas pages of the other pictures and batch with them.
+const Sprite* SkeletonGraphic::PageSprite(int page) const {
     if (!_data) return nullptr;
-    if (!_texturesLoaded) {
-        _texturesLoaded = true;
+    if (!_pagesLoaded) {
+        _pagesLoaded = true;
         for (const SkeletonPage& p : _data->Pages()) {
-            auto texture = Resources::Load<Texture>(p.path);
-            if (!texture)
+            auto sprite = Resources::Load<Sprite>(p.path);
+            if (!sprite)
                 Log::Once(LogLevel::Error, "skeleton.page:" + p.path,
                           "Skeleton picture " + p.path + " cannot be loaded");
-            _textures.push_back(std::move(texture));
+            _pages.push_back(std::move(sprite));
         }
     }
-    if (page < 0 || page >= static_cast<int>(_textures.size())) return nullptr;
-    return _textures[static_cast<size_t>(page)].get();
+    if (page < 0 || page >= static_cast<int>(_pages.size())) return nullptr;
+    return _pages[static_cast<size_t>(page)].get();
 }
 
 Texture* SkeletonGraphic::MainTexture() const {
-    return PageTexture(0);
+    const Sprite* sprite = PageSprite(0);
+    return sprite ? sprite->GetTexture() : nullptr;
 }
 
 void SkeletonGraphic::OnPopulateMesh(Mesh& mesh) {
@@ -109,15 +111,20 @@ void SkeletonGraphic::OnPopulateMesh(Mesh& mesh) {
     if (_mesh.Empty()) return;
     auto& vertices = mesh.Vertices();
     for (const SkeletonMesh::Batch& batch : _mesh.batches) {
-        mesh.SetTexture(PageTexture(batch.page), Material::Sprite);
+        const Sprite* page = PageSprite(batch.page);
+        mesh.SetTexture(page ? page->GetTexture() : nullptr, Material::Sprite);
+        // The skeleton's uvs cover its page picture (v = 0 at the top); the sprite's rect is where
+        // that picture lies in the texture.
+        const Vec2 lowLeft = page ? page->UvMin() : Vec2{0, 1}, topRight = page ? page->UvMax() : Vec2{1, 0};
         auto base = static_cast<std::uint32_t>(vertices.size());
         // The batch's quads are consecutive: four vertices per six indices.
         int firstVertex = batch.firstIndex / 6 * 4;
         int vertexCount = batch.indexCount / 6 * 4;
         for (int v = firstVertex; v < firstVertex + vertexCount; ++v) {
+            const Vec2 uv = _mesh.uvs[static_cast<size_t>(v)];
             UIVertex vertex;
             vertex.position = _mesh.positions[static_cast<size_t>(v)];
-            vertex.uv = _mesh.uvs[static_cast<size_t>(v)];
+            vertex.uv = {Lerp(lowLeft.x, topRight.x, uv.x), Lerp(topRight.y, lowLeft.y, uv.y)};
             vertex.color = Color32::From(_mesh.colors[static_cast<size_t>(v)]);
             mesh.AddVertex(vertex);
         }

@@ -213,7 +213,7 @@ std::shared_ptr<engine::ResourceRequest> TrelixApp::Preload(const std::string& p
         return engine::Resources::LoadAsync<TrelixSpineLibrary>(path);
     }
     if (path.starts_with("Trelix/Data/")) return engine::Resources::LoadAsync<engine::TextAsset>(path);
-    return engine::Resources::LoadAsync<engine::Texture>(path);
+    return engine::Resources::LoadAsync<engine::Sprite>(path);
 }
 
 engine::Routine TrelixApp::AnimateLoadingProgress(engine::Ref<TrelixLoadingView> view, float from, float to,

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/StaticReset.h"
-#include "engine/render/Texture.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -101,11 +101,11 @@ const std::shared_ptr<engine::FontAsset>& TrelixUI::Font() {
 const std::shared_ptr<engine::Sprite>& TrelixUI::WhiteSprite() {
     auto& white = S().white;
     if (!white) {
-        auto texture = std::make_shared<engine::Texture>("TrelixWhite", 1, 1, engine::TextureFormat::Rgba8);
-        texture->SetPixel(0, 0, engine::Color::White());
-        texture->Apply();
-        white = std::make_shared<engine::Sprite>(texture, engine::Rect{0, 0, 1, 1}, engine::Vec2{0.5f, 0.5f},
-                                                 1.0f, "TrelixWhite");
+        // A white pixel in the shared atlas (its border keeps it white at every edge), so shades and
+        // bars batch with the pictures around them.
+        auto pixel = std::make_shared<engine::Texture>("TrelixWhite", 1, 1, engine::TextureFormat::Rgba8);
+        pixel->SetPixel(0, 0, engine::Color::White());
+        white = engine::SpriteAtlas::Shared().Add(pixel, "TrelixWhite", 1.0f);
     }
     return white;
 }
@@ -122,9 +122,11 @@ std::shared_ptr<engine::Sprite> TrelixUI::LoadSprite(std::string_view resourcePa
     auto& sprites = S().sprites;
     std::string key(resourcePath);
     if (auto it = sprites.find(key); it != sprites.end()) return it->second;
-    auto texture = engine::Resources::Load<engine::Texture>(resourcePath);
-    if (!texture) return nullptr;
-    auto sprite = engine::Sprite::Create(texture, 100, LastSegment(resourcePath) + "_RuntimeSprite");
+    auto packed = engine::Resources::Load<engine::Sprite>(resourcePath);
+    if (!packed) return nullptr;
+    // The same picture in the atlas under the cache's own name (and the resource path).
+    auto sprite = std::make_shared<engine::Sprite>(*packed);
+    sprite->SetName(LastSegment(resourcePath) + "_RuntimeSprite");
     sprites.emplace(std::move(key), sprite);
     return sprite;
 }

@@ -84,7 +84,7 @@ TEST_F(Settings, TheBackgroundChoiceIsStoredMarkedAndDrawnOnTheBoard) {
     _h->Frames(2);
     auto* bg = Find("bg")->GetComponent<engine::Image>();
     ASSERT_TRUE(bg && bg->GetSprite());
-    EXPECT_EQ(bg->GetSprite()->GetTexture()->Name(), "BG3");
+    EXPECT_EQ(bg->GetSprite()->Path(), "Trelix/Backgrounds/BG3");
 }
 
 TEST_F(Settings, TheProceduralWindowTogglesAndMarksTheBackgroundItOpenedWith) {
@@ -178,7 +178,7 @@ TEST_F(SkinPicker, TheNextBoardDrawsTheChosenSkin) {
     ASSERT_TRUE(game && game->AnimalAt(0));
     for (int i = 0; auto* animal = game->AnimalAt(i); ++i) {
         ASSERT_TRUE(animal->Visual() && animal->Visual()->GetSprite()) << i;
-        EXPECT_EQ(animal->Visual()->GetSprite()->GetTexture()->Name(), "4") << i; // "Trelix/Skins/4"
+        EXPECT_EQ(animal->Visual()->GetSprite()->Path(), "Trelix/Skins/4") << i;
     }
 }
 

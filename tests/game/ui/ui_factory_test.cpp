@@ -48,14 +48,24 @@ TEST_F(UiFactoryTest, SpritesAreCachedOnSuccessAndRetriedOnMiss) {
     EXPECT_EQ(sprite->Name(), "late_RuntimeSprite");
     EXPECT_FLOAT_EQ(sprite->PixelsPerUnit(), 100);
     EXPECT_EQ(sprite->Pivot(), (engine::Vec2{0.5f, 0.5f}));
-    EXPECT_EQ(sprite->PixelRect(), (engine::Rect{0, 0, 40, 20}));
+    EXPECT_EQ(sprite->PixelRect().Size(), (engine::Vec2{40, 20}));
+    EXPECT_EQ(sprite->Path(), "Trelix/UI/late");
+    EXPECT_EQ(sprite->GetTexture(), engine::Resources::Load<engine::Sprite>("Trelix/UI/late")->GetTexture())
+        << "the cache draws the packed picture";
 
     // An image of a missing picture has no sprite; one without a path is the white rectangle.
     EXPECT_EQ(TrelixUI::Image("Missing", _canvas, "Trelix/UI/none", {10, 10}, {0, 0})->GetSprite(), nullptr);
     auto& white = TrelixUI::WhiteSprite();
     EXPECT_EQ(TrelixUI::Image("Plain", _canvas, "", {10, 10}, {0, 0})->GetSprite(), white);
-    EXPECT_EQ(white->GetTexture()->Width(), 1);
-    EXPECT_EQ(white->GetTexture()->GetPixel(0, 0), engine::Color::White());
+    // One white pixel of an atlas page, white all round so that filtering at its edges stays white.
+    const engine::Rect r = white->PixelRect();
+    EXPECT_EQ(r.Size(), (engine::Vec2{1, 1}));
+    EXPECT_EQ(white->GetTexture(), sprite->GetTexture()) << "shares a page with the pictures";
+    const int top = white->GetTexture()->Height() - int(r.y) - 1;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            EXPECT_EQ(white->GetTexture()->GetPixel(int(r.x) + dx, top + dy), engine::Color::White())
+                << dx << dy;
     EXPECT_FLOAT_EQ(white->PixelsPerUnit(), 1);
 }
 

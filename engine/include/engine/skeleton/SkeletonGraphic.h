@@ -24,6 +24,7 @@
 
 namespace engine {
 
+class Sprite;
 class Texture;
 
 enum class SkeletonUpdateMode { Full, AnimationOnly };
@@ -86,7 +87,7 @@ protected:
 
 private:
     void RefreshColors();
-    Texture* PageTexture(int page) const;
+    const Sprite* PageSprite(int page) const;
 
     std::shared_ptr<const SkeletonData> _data;
     std::string _materialName;
@@ -95,9 +96,9 @@ private:
     std::unique_ptr<Skeleton> _skeleton;
     std::unique_ptr<AnimationState> _state;
     SkeletonMesh _mesh;
-    Color _meshColor{Color::White()};                        // the graphic colour the mesh was built with
-    mutable std::vector<std::shared_ptr<Texture>> _textures; // by page, loaded on first draw
-    mutable bool _texturesLoaded{false};
+    Color _meshColor{Color::White()};                    // the graphic colour the mesh was built with
+    mutable std::vector<std::shared_ptr<Sprite>> _pages; // by page, loaded on first draw
+    mutable bool _pagesLoaded{false};
     SkeletonUpdateMode _updateMode{SkeletonUpdateMode::Full};
     bool _unscaledTime{false};
     float _timeScale{1};
