@@ -6,6 +6,7 @@
 //
 //   build/dev/bench/board_bench
 
+#include "MainSceneSupport.h"
 #include "ads/TrelixRewardedAds.h"
 #include "app/TrelixApp.h"
 #include "app/TrelixGame.h"
@@ -67,20 +68,9 @@ struct Board {
     TrelixGameController* game{nullptr};
 
     explicit Board(const LevelDefinition& level = CrowdedLevel()) {
-        engine::UiSystem::Install();
-        InstallGame();
-        harness = std::make_unique<engine::testing::Harness>(
-            engine::testing::HarnessOptions{.resourceRoot = TRELIX_RESOURCE_DIR, .firstScene = "main"});
+        harness = TrelixTest::StartGameOn("main");
         harness->Frames(1);
-        TrelixApp* app = TrelixApp::Instance();
-        if (auto* old = engine::SceneManager::FindObjectOfType<TrelixGameController>(false))
-            engine::Destroy(&old->GetNode());
-        if (engine::Node* board = app->ScreenRoot()->FindPath("main/levelParent/RuntimeLevel"))
-            engine::Destroy(board);
-        harness->Frames(1);
-        auto* node = engine::Node::Create("GameController", app->ScreenRoot());
-        game = node->AddComponent<TrelixGameController>();
-        game->InitializeCocosScene(app, level, app->ScreenRoot());
+        game = TrelixTest::PlayOnMainScene(*harness, level);
         harness->Seconds(0.5); // past the entrance
     }
 

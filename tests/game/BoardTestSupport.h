@@ -6,6 +6,7 @@
 // A test plays its own level with Play(level): the controller the app built for the saved level
 // is replaced by one for `level`, on the same scene and HUD.
 
+#include "MainSceneSupport.h"
 #include "ads/TrelixRewardedAds.h"
 #include "app/TrelixApp.h"
 #include "app/TrelixGame.h"
@@ -92,12 +93,7 @@ protected:
     // (Re)starts the game on the main scene with these extra command-line arguments.
     void Start(std::vector<std::string> args, std::string firstScene = "main") {
         _harness.reset();
-        engine::UiSystem::Install();
-        TrelixPort::InstallGame();
-        _harness = std::make_unique<engine::testing::Harness>(
-            engine::testing::HarnessOptions{.resourceRoot = TRELIX_RESOURCE_DIR,
-                                            .args = std::move(args),
-                                            .firstScene = std::move(firstScene)});
+        _harness = StartGameOn(std::move(firstScene), std::move(args));
         _audio = &engine::Audio::Install<engine::RecordingAudioBackend>();
         Frames(1);
     }
@@ -136,19 +132,7 @@ protected:
 
     // Replaces the app's controller by one playing `level`, and runs past the entrance.
     TrelixGameController* Play(const LevelDefinition& level, bool skipEntrance = true) {
-        if (TrelixGameController* old = Game()) engine::Destroy(&old->GetNode());
-        if (engine::Node* board = Find("main/levelParent/RuntimeLevel")) {
-            board->SetName("RuntimeLevel (old)");
-            engine::Destroy(board);
-        }
-        // What an earlier level left on the screen (a result panel or the victory screen over everything).
-        for (int i = Screen()->ChildCount() - 1; i >= 0; --i)
-            if (Screen()->Child(i)->Name() == "ResultOverlay") engine::Destroy(Screen()->Child(i));
-        if (engine::Node* victory = Find("gameOverNode")) victory->SetActive(false);
-        Frames(1);
-        engine::Node* node = engine::Node::Create("GameController", Screen());
-        auto* game = node->AddComponent<TrelixGameController>();
-        game->InitializeCocosScene(App(), level, Screen());
+        TrelixGameController* game = PlayOnMainScene(*_harness, level);
         if (skipEntrance) Seconds(0.4);
         return game;
     }

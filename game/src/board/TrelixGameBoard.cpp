@@ -25,6 +25,10 @@ namespace {
 constexpr float TapTieTolerance = 0.01f;
 constexpr int LowAnimationAnimalCount = 20;
 
+bool IsResting(const TrelixAnimal* animal) {
+    return animal && animal->IsActive() && !animal->IsMoving();
+}
+
 } // namespace
 
 // ---- Layout ------------------------------------------------------------------------------------
@@ -116,7 +120,14 @@ TrelixAnimal* TrelixGameBoard::AnimalAt(int index) const {
 std::vector<TrelixAnimal*> TrelixGameBoard::RestingAnimals() const {
     std::vector<TrelixAnimal*> out;
     for (const auto& ref : _animals)
-        if (ref && ref->IsActive() && !ref->IsMoving()) out.push_back(ref.Get());
+        if (IsResting(ref.Get())) out.push_back(ref.Get());
+    return out;
+}
+
+std::vector<TrelixAnimal*> TrelixGameBoard::StrandedAnimals() const {
+    std::vector<TrelixAnimal*> out; // stays empty, and unallocated, on a board with none
+    for (const auto& ref : _animals)
+        if (IsResting(ref.Get()) && IsOutsidePlayableArea(*ref)) out.push_back(ref.Get());
     return out;
 }
 
@@ -167,9 +178,9 @@ TrelixAnimal* TrelixGameBoard::FindNearestObstacle(const TrelixAnimal* source, f
 }
 
 TrelixAnimal* TrelixGameBoard::FirstFreeAnimal() const {
-    for (TrelixAnimal* animal : RestingAnimals()) {
+    for (const auto& ref : _animals) {
         float hitDistance = 0;
-        if (!FindNearestObstacle(animal, hitDistance)) return animal;
+        if (IsResting(ref.Get()) && !FindNearestObstacle(ref.Get(), hitDistance)) return ref.Get();
     }
     return nullptr;
 }

@@ -60,6 +60,10 @@ public:
     TrelixAnimal* AnimalAt(int index) const;
     // The animals that are active and not moving, in placing order.
     std::vector<TrelixAnimal*> RestingAnimals() const;
+    // The resting animals that have left the playable area, in placing order. The controller asks
+    // for them every few frames, so on a board where none has left the list stays empty and
+    // allocates nothing.
+    std::vector<TrelixAnimal*> StrandedAnimals() const;
     int ActiveCount() const;
 
     // The animal a press at this screen point belongs to: the one whose visible rectangle is

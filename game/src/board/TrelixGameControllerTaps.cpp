@@ -70,8 +70,7 @@ void TrelixGameController::ResolveStoppedAnimal(TrelixAnimal* animal) {
 
 void TrelixGameController::RecycleStrandedAnimals() {
     bool removed = false;
-    for (TrelixAnimal* animal : _board.RestingAnimals()) {
-        if (!_board.IsOutsidePlayableArea(*animal)) continue;
+    for (TrelixAnimal* animal : _board.StrandedAnimals()) {
         animal->RemoveImmediately();
         OnEscaped(animal);
         removed = true;

@@ -1,0 +1,49 @@
+// Drawn frames of the real main scene at rest allocate nothing: the HUD and a board from the level
+// data, drawn every frame on the offscreen GL driver, through the controller's periodic work (the
+// stranded-animal check, the idle timers); also with the pause popup open.
+
+#include "MainSceneSupport.h"
+#include "board/TrelixGameHud.h"
+#include "engine/testing/AllocationCounter.h"
+#include "guidance/TrelixGuidanceView.h"
+
+#include <gtest/gtest.h>
+
+namespace TrelixTest {
+namespace {
+
+long AllocationsOver(engine::testing::Harness& h, double seconds) {
+    const long before = engine::testing::AllocationCount();
+    h.Seconds(seconds);
+    return engine::testing::AllocationCount() - before;
+}
+
+TEST(FramesAtRest, ABoardAtRestAllocatesNothing) {
+    const struct {
+        const char* name;
+        TrelixPort::LevelDefinition (*level)();
+    } boards[] = {{"level 199, difficult", Level199Difficult},
+                  {"60 animals", [] { return AnimalGrid(6, 10, 1); }}};
+    for (const auto& board : boards) {
+        SCOPED_TRACE(board.name);
+        DrawnBoardAtRest scene(board.level);
+        ASSERT_FALSE(scene.game->Guidance().IsShowing());
+        EXPECT_EQ(AllocationsOver(*scene.harness, 3), 0);
+        EXPECT_FALSE(scene.game->Guidance().IsShowing()) << "no guide came meanwhile";
+    }
+}
+
+TEST(FramesAtRest, ThePausePopupOverABoardAllocatesNothing) {
+    auto h = StartGameOn("main");
+    h->Frames(1);
+    TrelixPort::TrelixGameController* game = PlayOnMainScene(*h, AnimalGrid(6, 10, 1));
+    h->Seconds(0.5);
+    game->OnBack();
+    h->Seconds(1); // the popup's entrance
+    ASSERT_TRUE(game->Hud().PausePopup() && game->Hud().PausePopup()->ActiveInHierarchy());
+    DrawEveryFrame(*h);
+    EXPECT_EQ(AllocationsOver(*h, 3), 0);
+}
+
+} // namespace
+} // namespace TrelixTest
