@@ -73,45 +73,42 @@ void TrelixCocosAnimationPlayer::OnDisable() {
 }
 
 engine::Routine TrelixCocosAnimationPlayer::Play() {
-    for (;;) {
-        _runFrames = 0;
-        if (clipName == "tanhao")
-            co_await RotateKeys(TanhaoTimes, TanhaoAngles);
-        else if (clipName == "cut")
-            co_await RotateKeys(CutTimes, CutAngles);
-        else if (clipName == "hand")
-            co_await HandTap();
-        else if (clipName == "hand2")
-            co_await HandDrag();
-        else if (clipName == "zhiyin1")
-            co_await PulseGuideHands();
-        else if (clipName == "newzhiyin")
-            co_await MoveGuideHand();
-        else
-            co_return;
-        if (!loop || !IsActiveAndEnabled()) co_return;
-        if (_runFrames == 0) {
-            engine::Log::Once(engine::LogLevel::Warning,
-                              "TrelixCocosAnimationPlayer " + GetNode().Path() + clipName,
-                              "Clip \"" + clipName + "\" on " + GetNode().Path() +
-                                  " has nothing to animate; it is not looped.");
-            co_return;
-        }
-    }
+    _runFrames = 0;
+    if (clipName == "tanhao")
+        co_await RotateKeys(TanhaoTimes, TanhaoAngles);
+    else if (clipName == "cut")
+        co_await RotateKeys(CutTimes, CutAngles);
+    else if (clipName == "hand")
+        co_await HandTap();
+    else if (clipName == "hand2")
+        co_await HandDrag();
+    else if (clipName == "zhiyin1")
+        co_await PulseGuideHands();
+    else if (clipName == "newzhiyin")
+        co_await MoveGuideHand();
+    else
+        co_return;
+    if (loop && _runFrames == 0)
+        engine::Log::Once(engine::LogLevel::Warning,
+                          "TrelixCocosAnimationPlayer " + GetNode().Path() + clipName,
+                          "Clip \"" + clipName + "\" on " + GetNode().Path() +
+                              " has nothing to animate; it is not looped.");
 }
 
 // --- Clips -----------------------------------------------------------------------------------------
 
 template <typename Pose> engine::Routine TrelixCocosAnimationPlayer::Run(float length, Pose pose) {
-    float elapsed = 0;
-    pose(elapsed);
-    for (;;) {
-        co_await engine::NextFrame();
-        ++_runFrames;
-        elapsed += engine::Time::UnscaledDeltaTime();
-        if (elapsed >= length) co_return;
+    do {
+        float elapsed = 0;
         pose(elapsed);
-    }
+        for (;;) {
+            co_await engine::NextFrame();
+            ++_runFrames;
+            elapsed += engine::Time::UnscaledDeltaTime();
+            if (elapsed >= length) break;
+            pose(elapsed);
+        }
+    } while (loop && IsActiveAndEnabled());
 }
 
 engine::Routine TrelixCocosAnimationPlayer::RotateKeys(std::span<const float> times,

@@ -42,8 +42,10 @@ protected:
 
 private:
     engine::Routine Play();
-    // Each clip: pose at elapsed 0, then one frame step at a time until the run length is reached
-    // (the pose at exactly the run length is not applied).
+    // Each clip finds its nodes, then runs: pose at elapsed 0, then one frame step at a time until
+    // the run length is reached (the pose at exactly the run length is not applied), and again
+    // from 0 while `loop` is set. The runs of a looping clip are one routine, so that a clip
+    // playing on a screen at rest starts no routine (and allocates nothing) from run to run.
     engine::Routine RotateKeys(std::span<const float> times, std::span<const float> angles);
     engine::Routine HandTap();
     engine::Routine HandDrag();
@@ -53,8 +55,7 @@ private:
     // The bubble and its text "点击小动物" under "step1", reused on every activation.
     void EnsureTutorialCallout();
 
-    // Frames the current run has stepped: a run that took none (its node is missing) must not be
-    // restarted in the same frame, or a looping player would never give the frame back.
+    // Frames the clip has stepped: none means its nodes are missing, which a looping clip reports.
     int _runFrames{0};
 };
 

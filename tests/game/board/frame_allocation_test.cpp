@@ -1,6 +1,7 @@
 // Drawn frames of the real main scene at rest allocate nothing: the HUD and a board from the level
 // data, drawn every frame on the offscreen GL driver, through the controller's periodic work (the
-// stranded-animal check, the idle timers); also with the pause popup open.
+// stranded-animal check, the idle timers); also with the pause popup open, and on the start screen
+// (whose icons and guide hand loop their clips).
 
 #include "MainSceneSupport.h"
 #include "board/TrelixGameHud.h"
@@ -42,6 +43,14 @@ TEST(FramesAtRest, ThePausePopupOverABoardAllocatesNothing) {
     h->Seconds(1); // the popup's entrance
     ASSERT_TRUE(game->Hud().PausePopup() && game->Hud().PausePopup()->ActiveInHierarchy());
     DrawEveryFrame(*h);
+    EXPECT_EQ(AllocationsOver(*h, 3), 0);
+}
+
+TEST(FramesAtRest, TheStartScreenAllocatesNothing) {
+    auto h = StartGameOn("start");
+    h->Seconds(1);
+    DrawEveryFrame(*h);
+    h->Seconds(1); // the batching's buffers grow to what the moving items of the clips' runs need
     EXPECT_EQ(AllocationsOver(*h, 3), 0);
 }
 
