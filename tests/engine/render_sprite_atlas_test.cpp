@@ -114,6 +114,17 @@ TEST(SpriteAtlas, APictureTooLargeForASlotKeepsItsOwnTexture) {
     EXPECT_EQ(atlas.Pages().size(), 1u);
 }
 
+TEST(SpriteAtlas, PicturesGoToTheNewestPageNotIntoTheGapsOfAnOlderOne) {
+    SpriteAtlas atlas({.pageSize = 64, .maxSide = 64, .border = 4});
+    // Slots of 48 x 48: one a page, leaving a gap 16 wide that a slot of 16 x 16 would fit.
+    auto first = atlas.Add(Picture(0, 40, 40), "first");
+    auto second = atlas.Add(Picture(1, 40, 40), "second");
+    auto small = atlas.Add(Picture(2, 8, 8), "small");
+    EXPECT_NE(second->GetTexture(), first->GetTexture());
+    EXPECT_EQ(small->GetTexture(), second->GetTexture()) << "drawn with what was loaded with it";
+    EXPECT_TRUE(HoldsWithBorder(*small, *Picture(2, 8, 8), 4));
+}
+
 TEST(SpriteAtlas, APageLivesAsLongAsASpriteUsesIt) {
     SpriteAtlas atlas({.pageSize = 64, .maxSide = 64, .border = 4});
     // 16 + 2 x 4 = 24 pixels a slot: two by two fill a page.

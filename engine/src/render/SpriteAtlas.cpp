@@ -39,13 +39,13 @@ std::shared_ptr<Sprite> SpriteAtlas::Add(const std::shared_ptr<Texture>& picture
         return Sprite::Create(picture, pixelsPerUnit, std::move(name));
 
     std::erase_if(_pages, [](const Page& p) { return p.texture.expired(); });
+    // Only the newest page takes pictures: those loaded together (one screen's) are the ones drawn
+    // together, and a later screen's small pictures filling the gaps of an earlier page would split
+    // its draw calls between the two pages.
     Slot slot{};
     std::shared_ptr<Texture> page;
-    for (Page& p : _pages)
-        if (Place(p, slotWidth, slotHeight, slot)) {
-            page = p.texture.lock();
-            break;
-        }
+    if (!_pages.empty() && Place(_pages.back(), slotWidth, slotHeight, slot))
+        page = _pages.back().texture.lock();
     if (!page) {
         page = std::make_shared<Texture>("SpriteAtlas" + std::to_string(++_pagesMade), size, size);
         page->SetFilter(TextureFilter::Trilinear);

@@ -9,6 +9,8 @@
 // border, so the first mip levels (up to the one whose texel is the border's width) never mix two
 // pictures. A picture with a side over the limit (a full-screen background) keeps its own texture.
 //
+// Only the newest page takes pictures; one that does not fit opens the next page.
+//
 // The atlas holds its pages weakly: the sprites that use a page keep it alive, and a page nobody
 // uses any more is freed with its last sprite.
 
