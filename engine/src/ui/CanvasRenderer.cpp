@@ -59,8 +59,11 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return Rect::MinMax(mn, {std::max(mn.x, mx.x), std::max(mn.y, mx.y)});
 }
 
-void Walk(Node& node, Context ctx, bool layerRoot, Collector& out) {
+// The context comes by reference and is copied here: passed by value, the caller's field-by-field
+// stores into the argument stalled the callee's wide loads of it on every node.
+void Walk(Node& node, const Context& parent, bool layerRoot, Collector& out) {
     if (!node.ActiveSelf()) return;
+    Context ctx = parent;
     Graphic* graphic = nullptr;
     Mask* mask = nullptr;
     Canvas* canvas = nullptr;
