@@ -9,7 +9,10 @@
 #include "app/TrelixGame.h"
 #include "board/TrelixGameController.h"
 #include "data/TrelixLevelData.h"
+#include "engine/audio/AudioSubsystem.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/standin/AdSdkStandIn.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UiSystem.h"
 
@@ -24,11 +27,22 @@
 
 namespace TrelixTest {
 
+// Which engine subsystems run the game: the UI alone (tests of the game's own behaviour), or
+// all that the executable adds (besides the UI, the sound device and the platform services with
+// the desktop stand-in of the ad SDK).
+enum class Subsystems { Ui, AsTheExecutable };
+
 // The game started on `firstScene` with the shipped resources and these extra command-line
 // arguments, before its first frame.
 inline std::unique_ptr<engine::testing::Harness> StartGameOn(std::string firstScene,
-                                                             std::vector<std::string> args = {}) {
+                                                             std::vector<std::string> args = {},
+                                                             Subsystems subsystems = Subsystems::Ui) {
     engine::UiSystem::Install();
+    if (subsystems == Subsystems::AsTheExecutable) {
+        engine::Application::AddSubsystem(engine::CreateAudioSubsystem());
+        engine::Application::AddSubsystem(
+            std::make_unique<engine::PlatformServices>(engine::AdSdkStandIn::Make));
+    }
     TrelixPort::InstallGame();
     return std::make_unique<engine::testing::Harness>(engine::testing::HarnessOptions{
         .resourceRoot = TRELIX_RESOURCE_DIR, .args = std::move(args), .firstScene = std::move(firstScene)});
@@ -69,14 +83,15 @@ inline void DrawEveryFrame(engine::testing::Harness& harness) {
 // hint comes 20 s after the last one.
 inline constexpr double BoardRestsAfterSeconds = 8;
 
-// The main scene playing the level `makeLevel` makes once the game runs (level data is read from
-// its resources), run until the board rests, and from then on drawn every frame.
+// The main scene, with every subsystem of the executable, playing the level `makeLevel` makes once
+// the game runs (level data is read from its resources), run until the board rests, and from then
+// on drawn every frame.
 struct DrawnBoardAtRest {
     std::unique_ptr<engine::testing::Harness> harness;
     TrelixPort::TrelixGameController* game{nullptr};
 
     explicit DrawnBoardAtRest(const std::function<TrelixPort::LevelDefinition()>& makeLevel)
-        : harness(StartGameOn("main")) {
+        : harness(StartGameOn("main", {}, Subsystems::AsTheExecutable)) {
         harness->Frames(1);
         game = PlayOnMainScene(*harness, makeLevel());
         harness->Seconds(BoardRestsAfterSeconds); // undrawn: quicker

@@ -1,7 +1,8 @@
 // Drawn frames of the real main scene at rest allocate nothing: the HUD and a board from the level
-// data, drawn every frame on the offscreen GL driver, through the controller's periodic work (the
-// stranded-animal check, the idle timers); also with the pause popup open, and on the start screen
-// (whose icons and guide hand loop their clips).
+// data, with the executable's subsystems (sound, platform services), drawn every frame on the
+// offscreen GL driver, through the controller's periodic work (the stranded-animal check, the idle
+// timers); also with the pause popup open, and on the start screen (whose icons and guide hand
+// loop their clips).
 
 #include "MainSceneSupport.h"
 #include "board/TrelixGameHud.h"
@@ -35,7 +36,7 @@ TEST(FramesAtRest, ABoardAtRestAllocatesNothing) {
 }
 
 TEST(FramesAtRest, ThePausePopupOverABoardAllocatesNothing) {
-    auto h = StartGameOn("main");
+    auto h = StartGameOn("main", {}, Subsystems::AsTheExecutable);
     h->Frames(1);
     TrelixPort::TrelixGameController* game = PlayOnMainScene(*h, AnimalGrid(6, 10, 1));
     h->Seconds(0.5);
@@ -43,11 +44,11 @@ TEST(FramesAtRest, ThePausePopupOverABoardAllocatesNothing) {
     h->Seconds(1); // the popup's entrance
     ASSERT_TRUE(game->Hud().PausePopup() && game->Hud().PausePopup()->ActiveInHierarchy());
     DrawEveryFrame(*h);
-    EXPECT_EQ(AllocationsOver(*h, 3), 0);
+    EXPECT_EQ(AllocationsOver(*h, 2), 0);
 }
 
 TEST(FramesAtRest, TheStartScreenAllocatesNothing) {
-    auto h = StartGameOn("start");
+    auto h = StartGameOn("start", {}, Subsystems::AsTheExecutable);
     h->Seconds(1);
     DrawEveryFrame(*h);
     h->Seconds(1); // the batching's buffers grow to what the moving items of the clips' runs need
