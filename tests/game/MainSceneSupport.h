@@ -2,8 +2,8 @@
 // The real main scene playing a level of the caller's, for the board tests and the benchmarks: the
 // game started headless as the executable starts it (the UI and the game installed, then the
 // first scene), and on the scene "main" the controller the app built for the saved level replaced
-// by one for the given level. Also the boards the drawn-frame benchmark and its allocation test share.
-// Free of GoogleTest, so that the benchmarks include it too.
+// by one for the given level. Also the boards that the drawn-frame benchmark and its allocation
+// test share. Free of GoogleTest, so that the benchmarks include it too.
 
 #include "app/TrelixApp.h"
 #include "app/TrelixGame.h"
