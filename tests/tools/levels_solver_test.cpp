@@ -180,8 +180,9 @@ TEST(LevelSolver, RunningOutOfStatesSaysUnknown) {
     // Two rings apart: a board that takes more than one state to search (the head-on pair is
     // refused at once, its ring being one where nothing can ever move).
     std::vector<BoardAnimal> animals;
+    const TrelixBoard ring = OnlyABumpHelps(); // a range-for over a temporary's member would outlive it
     for (float dx : {0.0f, 700.0f}) {
-        for (BoardAnimal a : OnlyABumpHelps().Animals()) {
+        for (BoardAnimal a : ring.Animals()) {
             a.position.x += dx;
             animals.push_back(a);
         }
