@@ -149,7 +149,10 @@ TEST_F(AdBridge, WhileAMenuVideoGoesUnansweredTheBoardsVideosSayTheyMustWait) {
 }
 
 #ifdef TRELIX_QVADS_JAVA_CLASSPATH
-TEST_F(AdBridge, TheJavaStandInOnARealJvmAnswersTheVideoFromAJavaThread) {
+// Named Jni*: the game they run starts a JVM, which the sanitizer build runs without the leak check.
+class JniAdBridge : public AdBridge {};
+
+TEST_F(JniAdBridge, TheJavaStandInOnARealJvmAnswersTheVideoFromAJavaThread) {
     Child game(Trelix({"--automation", "--jvm-classpath", TRELIX_QVADS_JAVA_CLASSPATH, "--ads", "complete"}),
                (_dir / "stderr.txt").string());
     AskMenuVideo(game);
@@ -170,7 +173,7 @@ TEST_F(AdBridge, TheJavaStandInOnARealJvmAnswersTheVideoFromAJavaThread) {
         << Read("stderr.txt");
 }
 
-TEST_F(AdBridge, TheJavaStandInOnARealJvmGetsTheSceneReports) {
+TEST_F(JniAdBridge, TheJavaStandInOnARealJvmGetsTheSceneReports) {
     Child game(Trelix({"--automation", "--jvm-classpath", TRELIX_QVADS_JAVA_CLASSPATH}),
                (_dir / "stderr.txt").string());
     PauseAndRestart(game);
