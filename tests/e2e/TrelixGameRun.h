@@ -5,8 +5,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,6 +117,26 @@ inline std::string TextAt(const nlohmann::json& dump, const std::string& path) {
     return node ? node->value("text", "") : "<no node " + path + ">";
 }
 
+// Every animal node of the active phase: "Canvas/.../Phase_X/Animal_<i>_<type>" by index.
+inline std::vector<std::string> AnimalPaths(const nlohmann::json& dump) {
+    std::vector<std::string> paths;
+    VisitNodes(dump, [&](const nlohmann::json& node) {
+        const std::string name = node.value("name", "");
+        const std::string path = node.value("path", "");
+        size_t index = 0, digits = 0;
+        if (name.rfind("Animal_", 0) != 0 || path.find("/RuntimeLevel/") == std::string::npos) return;
+        for (char c : name.substr(7)) {
+            if (c < '0' || c > '9') break;
+            index = index * 10 + size_t(c - '0');
+            ++digits;
+        }
+        if (digits == 0 || name.size() <= 7 + digits || name[7 + digits] != '_') return;
+        if (paths.size() <= index) paths.resize(index + 1);
+        paths[index] = path;
+    });
+    return paths;
+}
+
 // A run of the game executable with this test's preferences and log.
 class TrelixGameRun : public TrelixRunTest {
 protected:
@@ -148,6 +170,38 @@ protected:
         ASSERT_EQ(game.Ask("tap Canvas/bottomUI/start").rfind("ok", 0), 0u);
         ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
         game.Ask("advance 0.5");
+    }
+
+    // The tap order the level tool finds for each phase of a shipped level, as animal indices.
+    std::vector<std::vector<int>> Solve(const std::string& level) const {
+        std::string command = std::string(TRELIX_BINARY_DIR) + "/tools/levels/trelix-levels solve " +
+                              TRELIX_RESOURCE_DIR + "/Trelix/Data/levels.json --level " + level + " > " +
+                              (_dir / "solve.txt").string();
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::vector<std::vector<int>> phases;
+        std::istringstream lines(Read("solve.txt"));
+        for (std::string line; std::getline(lines, line);) {
+            auto colon = line.find("):");
+            if (colon == std::string::npos) continue;
+            std::istringstream taps(line.substr(colon + 2));
+            phases.emplace_back();
+            for (int i; taps >> i;)
+                phases.back().push_back(i);
+        }
+        return phases;
+    }
+
+    // After the phase's entrance, taps its animals in the order given (indices into AnimalPaths),
+    // each to the end of its run.
+    void PlayPhase(Child& game, const std::vector<int>& taps) {
+        game.Ask("advance 0.5"); // the entrance
+        auto paths = AnimalPaths(Dump(game));
+        for (int index : taps) {
+            ASSERT_LT(static_cast<size_t>(index), paths.size());
+            std::string answer = game.Ask("tap " + paths[index]);
+            EXPECT_EQ(answer.rfind("ok", 0), 0u) << answer;
+            game.Ask("advance 0.8"); // an escape takes 0.72 s, a bump at most 0.63
+        }
     }
 
     static nlohmann::json Dump(Child& game) {

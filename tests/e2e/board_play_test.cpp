@@ -7,7 +7,6 @@
 #include "TrelixGameRun.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,7 +14,6 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,44 +49,8 @@ double RowTop(const nlohmann::json& dump, const std::string& row) {
     return rect[1].get<double>() + rect[3].get<double>();
 }
 
-// Every animal node of the active phase: "Canvas/.../Phase_X/Animal_<i>_<type>" by index.
-std::vector<std::string> AnimalPaths(const nlohmann::json& dump) {
-    std::vector<std::string> paths;
-    static const std::regex animal("Animal_([0-9]+)_.*");
-    VisitNodes(dump, [&](const nlohmann::json& node) {
-        std::string name = node.value("name", "");
-        std::smatch m;
-        if (std::regex_match(name, m, animal) &&
-            node.value("path", "").find("/RuntimeLevel/") != std::string::npos) {
-            size_t index = std::stoul(m[1]);
-            if (paths.size() <= index) paths.resize(index + 1);
-            paths[index] = node.value("path", "");
-        }
-    });
-    return paths;
-}
-
 class BoardPlay : public TrelixGameRun {
 protected:
-    // The tap order the level tool finds for each phase of a level, as animal indices.
-    std::vector<std::vector<int>> Solve(const std::string& level) const {
-        std::string command = std::string(TRELIX_BINARY_DIR) + "/tools/levels/trelix-levels solve " +
-                              TRELIX_RESOURCE_DIR + "/Trelix/Data/levels.json --level " + level + " > " +
-                              (_dir / "solve.txt").string();
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        std::vector<std::vector<int>> phases;
-        std::istringstream lines(Read("solve.txt"));
-        for (std::string line; std::getline(lines, line);) {
-            auto colon = line.find("):");
-            if (colon == std::string::npos) continue;
-            std::istringstream taps(line.substr(colon + 2));
-            phases.emplace_back();
-            for (int i; taps >> i;)
-                phases.back().push_back(i);
-        }
-        return phases;
-    }
-
     // From the start screen into the shipped level the store points at, solved with the level
     // tool's taps (after `idleSeconds` of waiting on the board), up to its win.
     void PlayLevel(Child& game, int level, double idleSeconds = 0) {
@@ -102,14 +64,8 @@ protected:
         if (idleSeconds > 0) game.Ask("advance " + std::to_string(idleSeconds));
         for (size_t p = 0; p < phases.size(); ++p) {
             SCOPED_TRACE("phase " + std::to_string(p));
-            game.Ask("advance 0.5"); // the entrance
-            auto paths = AnimalPaths(Dump(game));
-            for (int index : phases[p]) {
-                ASSERT_LT(static_cast<size_t>(index), paths.size());
-                std::string answer = game.Ask("tap " + paths[index]);
-                EXPECT_EQ(answer.rfind("ok", 0), 0u) << answer;
-                game.Ask("advance 0.8"); // an escape takes 0.72 s, a bump at most 0.63
-            }
+            PlayPhase(game, phases[p]);
+            if (HasFatalFailure()) return;
             if (p + 1 < phases.size()) game.Ask("advance 3"); // completion and the way into the next phase
         }
         ASSERT_TRUE(AdvanceUntilLog(game, "TrelixGameController: level " + id + " won", 3));

@@ -1,55 +1,142 @@
-// Quitting the real game with its pause popup drawn over the board, headless and in a window
-// (under Xvfb): the run ends with exit code 0. The game's picture cache and the engine's caches
-// hold GPU textures until the engine's own shutdown releases them in order; a texture released
-// by a static destructor after that used to corrupt the heap (exit 134).
+// Quitting the real game, headless and in a window (under Xvfb): after the start screen's settings
+// and skin picker and then the pause popup over the board were drawn, by the automation's quit; and
+// after the board went on to its next phase and the pause popup was drawn, by the end of the
+// commands. Each run ends with exit code 0 and, in the sanitizer build (where the game is built
+// with them too), nothing from the sanitizers on its standard error. The game's picture cache and
+// the engine's caches hold GPU textures until the engine's own shutdown releases them in order; a
+// texture released by a static destructor after that used to corrupt the heap (exit 134).
 
-#include "TrelixRunTest.h"
+#include "TrelixGameRun.h"
+#include "engine/testing/SanitizerRun.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
-class QuitTest : public TrelixRunTest {
+struct Mode {
+    const char* name;
+    std::vector<std::string> launcher; // the program (and its arguments) that starts the game
+    bool headless;
+};
+
+const Mode Modes[] = {
+    {"Headless", {"/usr/bin/env", "SDL_VIDEODRIVER=offscreen"}, true},
+    // A real window on a virtual display: every frame draws and presents.
+    {"Window",
+     {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x1400x24", "/usr/bin/env", "SDL_VIDEODRIVER=x11"},
+     false},
+};
+
+// The mode's name in the test's name and in CTest's list.
+void PrintTo(const Mode& mode, std::ostream* out) {
+    *out << mode.name;
+}
+
+class Quit : public TrelixGameRun, public ::testing::WithParamInterface<Mode> {
 protected:
-    // Runs the game on the automation commands; returns the exit status.
-    int Run(const std::string& prefix, const std::string& options, const std::string& commands) {
-        std::string script = (_dir / "commands.txt").string();
-        std::string write = "printf '" + commands + "' > " + script;
-        EXPECT_EQ(std::system(write.c_str()), 0);
-        std::string command = prefix + " SDL_AUDIODRIVER=dummy " + TRELIX_BINARY_DIR + "/game/trelix " +
-                              options + " --automation --prefs " + (_dir / "prefs").string() + " --log " +
-                              (_dir / "log.txt").string() + " < " + script + " > " +
-                              (_dir / "out.txt").string() + " 2>&1";
-        return std::system(command.c_str());
+    void SetUp() override {
+        TrelixGameRun::SetUp();
+        if (!GetParam().headless && std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            FAIL() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    }
+
+    // The game under automation in this test's mode, its standard error in stderr.txt.
+    std::vector<std::string> Command() const {
+        std::vector<std::string> argv = GetParam().launcher;
+        argv.push_back(engine::testing::LeakSuppressions());
+        std::vector<std::string> game = Trelix({"--automation"});
+        if (!GetParam().headless) std::erase(game, "--headless");
+        argv.insert(argv.end(), game.begin(), game.end());
+        return argv;
+    }
+    std::string ErrorFile() const { return (_dir / "stderr.txt").string(); }
+
+    void Tap(Child& game, const std::string& path) {
+        const std::string answer = game.Ask("tap " + path);
+        EXPECT_EQ(answer.rfind("ok", 0), 0u) << path << ": " << answer;
+        game.Ask("advance 0.3");
+    }
+    static void ExpectShown(Child& game, const std::string& path) {
+        const std::string answer = game.Ask("find " + path);
+        EXPECT_NE(answer.find("\"active\":true"), std::string::npos) << path << ": " << answer;
+    }
+    // A few frames drawn with what is open (a window draws every frame; a headless run draws the
+    // frames it writes out).
+    void Draw(Child& game) {
+        for (int i = 0; i < 3; ++i) {
+            const std::string answer = game.Ask("screenshot " + (_dir / "frame.png").string());
+            EXPECT_EQ(answer.rfind("ok", 0), 0u) << answer;
+            game.Ask("frames 2");
+        }
+    }
+    void ExpectCleanExit(Child& game) {
+        const int status = game.Wait();
+        const std::string errors = Read("stderr.txt");
+        EXPECT_EQ(status, 0) << errors;
+        EXPECT_EQ(engine::testing::SanitizerReport(errors), "") << errors;
     }
 };
 
-TEST_F(QuitTest, QuittingWithThePausePopupDrawnEndsWithExitZero) {
-    const std::string commands =
-        "advance 5\\ntap Canvas/bottomUI/start\\nadvance 1.5\\ntap Canvas/top/btn_stop\\n"
-        "advance 0.5\\nfind TrelixPauseCanvas/stopnode\\nscreenshot " +
-        (_dir / "pause.png").string() + "\\nquit\\n";
-    struct Mode {
-        const char* name;
-        const char* prefix;
-        const char* options;
+TEST_P(Quit, ByTheAutomationsQuitWithThePausePopupDrawnAfterTheStartScreensPopups) {
+    Child game(Command(), ErrorFile());
+    ASSERT_TRUE(game.Started());
+    ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
+    ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
+    game.Ask("advance 0.3");
+    struct Popup {
+        const char* button;
+        const char* popup;
+        const char* close;
     };
-    const Mode modes[] = {
-        {"headless", "SDL_VIDEODRIVER=offscreen", "--headless"},
-        {"window", "xvfb-run -a -s '-screen 0 1024x1400x24' env SDL_VIDEODRIVER=x11", ""},
-    };
-    for (const Mode& mode : modes) {
-        SCOPED_TRACE(mode.name);
-        const int status = Run(mode.prefix, mode.options, commands);
-        const std::string out = Read("out.txt");
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << out;
-        // The popup was open and drawn when the game quit.
-        EXPECT_NE(out.find("\"active\":true"), std::string::npos) << out;
-        EXPECT_TRUE(std::filesystem::exists(_dir / "pause.png")) << out;
-        std::filesystem::remove(_dir / "pause.png");
+    for (const Popup& p :
+         {Popup{"Canvas/topUI/setting", "Canvas/settingNode", "Canvas/settingNode/kuang/close"},
+          Popup{"Canvas/skin", "Canvas/skinnode", "Canvas/skinnode/kuang/close_btn"}}) {
+        Tap(game, p.button);
+        ExpectShown(game, p.popup);
+        Draw(game);
+        Tap(game, p.close);
     }
+    Tap(game, "Canvas/bottomUI/start");
+    ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
+    game.Ask("advance 0.5");
+    Tap(game, "Canvas/top/btn_stop");
+    ExpectShown(game, "TrelixPauseCanvas/stopnode");
+    Draw(game);
+    EXPECT_EQ(game.Ask("quit").rfind("ok", 0), 0u);
+    ExpectCleanExit(game);
 }
+
+TEST_P(Quit, AtTheEndOfTheCommandsAfterTheBoardWentOnToItsNextPhase) {
+    const int level = 3; // the first shipped level with a second phase
+    const auto phases = Solve(std::to_string(level));
+    ASSERT_GE(phases.size(), 2u) << Read("solve.txt");
+    std::ofstream(_dir / "prefs" / "prefs.json") << "{\"TrelixStage.Level\": " << level << "}";
+    Child game(Command(), ErrorFile());
+    EnterBoard(game);
+    if (HasFatalFailure()) return;
+    PlayPhase(game, phases[0]);
+    if (HasFatalFailure()) return;
+    game.Ask("advance 3"); // the phase's completion and the way into the next
+    game.Ask("advance 0.5");
+    const auto animals = AnimalPaths(Dump(game));
+    EXPECT_EQ(animals.size(), phases[1].size());
+    for (const std::string& animal : animals)
+        EXPECT_NE(animal.find("/Phase_Difficult/"), std::string::npos) << animal;
+    Draw(game);
+    Tap(game, "Canvas/top/btn_stop");
+    ExpectShown(game, "TrelixPauseCanvas/stopnode");
+    Draw(game);
+    ExpectCleanExit(game); // closing the commands quits the game
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Quit, ::testing::ValuesIn(Modes),
+                         [](const ::testing::TestParamInfo<Mode>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

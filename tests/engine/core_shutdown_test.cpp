@@ -4,6 +4,7 @@
 // 0 and nothing from the sanitizers (in the sanitizer build the probe is built with them too).
 
 #include "engine/render/Texture.h"
+#include "engine/testing/SanitizerRun.h"
 #include "engine/testing/TempFolder.h"
 
 #include <cstdlib>
@@ -44,18 +45,14 @@ TEST(Shutdown, APopupDrawnThenQuitEndsWithExitZeroAndNoSanitizerReport) {
         engine::testing::TempFolder dir("trelix-shutdown-");
         const std::string shot = (dir.Path() / "popup.png").string();
         const std::string log = (dir.Path() / "log.txt").string();
-        // The system display libraries keep a few allocations past exit; only those are set aside.
-        const std::string command =
-            std::string(mode.prefix) +
-            " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" + TRELIX_TEST_DATA_DIR +
-            "/display-libraries.lsan " + Probe + " " + mode.options + " --prefs " +
-            (dir.Path() / "prefs").string() + " --resources " + dir.Path().string() +
-            " --screenshot 0.1=" + shot + " > " + log + " 2>&1";
+        const std::string command = std::string(mode.prefix) + " SDL_AUDIODRIVER=dummy " +
+                                    engine::testing::LeakSuppressions() + " " + Probe + " " + mode.options +
+                                    " --prefs " + (dir.Path() / "prefs").string() + " --resources " +
+                                    dir.Path().string() + " --screenshot 0.1=" + shot + " > " + log + " 2>&1";
         const int status = std::system(command.c_str());
         const std::string output = ReadFile(log);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << output;
-        for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error"})
-            EXPECT_EQ(output.find(report), std::string::npos) << output;
+        EXPECT_EQ(engine::testing::SanitizerReport(output), "") << output;
 
         // It drew the popup: the panel's colour at the centre of the screen.
         auto png = engine::Texture::LoadFile(shot);

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Prefs.h"
 #include "engine/testing/Harness.h"
+#include "engine/testing/SanitizerRun.h"
 
 #include <filesystem>
 #include <fstream>
@@ -74,4 +75,25 @@ TEST(HarnessTest, StartsLikeTheGameWhenGivenAFirstScene) {
         EXPECT_THROW(h.LoadSceneJson("bad", "{"), std::runtime_error);
     }
     std::filesystem::remove_all(root);
+}
+
+// What the sanitizers print, as the runs of our programs in the tests read it: the report's first
+// line wherever it starts, and nothing from a clean run's log.
+TEST(HarnessTest, SanitizerReportFindsTheFirstLineOfEachSanitizersReport) {
+    struct Case {
+        const char* output;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"[info] TRELIX_SCENE_FLOW main\n=====\n==7292==ERROR: LeakSanitizer: detected memory "
+         "leaks\n\nDirect leak",
+         "==7292==ERROR: LeakSanitizer: detected memory leaks"},
+        {"==7869==ERROR: AddressSanitizer: heap-use-after-free on address 0x606000001760\nREAD of size 16",
+         "==7869==ERROR: AddressSanitizer: heap-use-after-free on address 0x606000001760"},
+        {"ok\n../../engine/src/ui/Graphic.cpp:40:12: runtime error: signed integer overflow\n",
+         "../../engine/src/ui/Graphic.cpp:40:12: runtime error: signed integer overflow"},
+        {"[info] Audio: dummy device at 44100 Hz\n[info] QV Ads Stage bridge installed\n", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::testing::SanitizerReport(c.output), c.report) << c.output;
 }
