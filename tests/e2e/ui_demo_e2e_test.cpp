@@ -30,11 +30,12 @@ struct TempDir {
     std::string operator/(const char* name) const { return (folder.Path() / name).string(); }
 };
 
-// Runs the demo headless; its output goes to `logFile` and its preferences next to it.
-int RunDemo(const std::string& args, const std::string& logFile) {
+// Runs the demo headless; its output goes to `logFile` and its preferences next to it. The log
+// (standard error) goes there too, unless `errors` sends it elsewhere.
+int RunDemo(const std::string& args, const std::string& logFile, const std::string& errors = "2>&1") {
     std::string prefs = (fs::path(logFile).parent_path() / "prefs").string();
     std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + Demo + " --headless --prefs " +
-                          prefs + " " + args + " > " + logFile + " 2>&1";
+                          prefs + " " + args + " > " + logFile + " " + errors;
     return std::system(command.c_str());
 }
 
@@ -186,9 +187,7 @@ TEST(UiDemo, AutomationDriverAnswersLineCommands) {
           << "time\n"
           << "quit\n";
     }
-    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + Demo + " --headless --prefs " +
-                      (dir / "prefs") + " --automation < " + commands + " > " + out + " 2>/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(RunDemo("--automation < " + commands, out, "2>/dev/null"), 0); // the answers alone
     std::vector<std::string> lines;
     std::istringstream in(ReadFile(out));
     for (std::string l; std::getline(in, l);)
@@ -233,9 +232,7 @@ TEST(UiDemo, AutomationDriverRefusesMalformedLinesWithOneErrorEach) {
             c << line << "\n";
         c << "time\nquit\n";
     }
-    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + Demo + " --headless --prefs " +
-                      (dir / "prefs") + " --automation < " + commands + " > " + out + " 2>/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(RunDemo("--automation < " + commands, out, "2>/dev/null"), 0); // the answers alone
     std::vector<std::string> lines;
     std::istringstream in(ReadFile(out));
     for (std::string l; std::getline(in, l);)
