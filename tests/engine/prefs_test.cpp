@@ -97,6 +97,9 @@ TEST_F(PrefsTest, AnUnreadableStoreIsSetAsideAndTheGameStartsEmpty) {
         {"not JSON", "garbage \x01\xff"},
         {"JSON but not an object", "[1, 2, 3]"},
         {"larger than any store", "{\"a\": \"" + std::string(2 << 20, 'x') + "\"}"},
+        // Once overflowed the stack of the log line that quoted it, at every start.
+        {"nested 100,000 arrays deep",
+         R"({"TrelixStage.Level": 9, "deep": )" + std::string(100000, '[') + std::string(100000, ']') + "}"},
     };
     for (const auto& [what, contents] : cases) {
         SCOPED_TRACE(what);
@@ -109,6 +112,8 @@ TEST_F(PrefsTest, AnUnreadableStoreIsSetAsideAndTheGameStartsEmpty) {
         EXPECT_FALSE(Prefs::HasKey("TrelixStage.Level"));
         EXPECT_EQ(Prefs::GetInt("TrelixStage.Level", 1), 1);
         EXPECT_EQ(log.Count("cannot be read"), 1);
+        for (const auto& line : log.Lines())
+            EXPECT_LT(line.size(), 400u);
         auto aside = SetAsideFiles();
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(ReadAll(aside[0]), contents); // kept as it was
@@ -149,8 +154,14 @@ TEST_F(PrefsTest, AStoreThatIsNoRegularFileIsSetAsideWithoutBlocking) {
 }
 
 TEST_F(PrefsTest, AValueOfNeitherTypeDefaultsAloneAndIsLoggedByItsKey) {
-    for (const char* bad : {"1.5", "1e12", "4294967296", "true", "null", "{\"a\": 1}", "[7]"}) {
-        SCOPED_TRACE(bad);
+    std::string large = "[7";
+    while (large.size() < 200000)
+        large += ", 7";
+    large += "]";
+    for (const std::string& bad : std::vector<std::string>{
+             "1.5", "1e12", "4294967296", "true", "null", "{\"a\": 1}", "[7]",
+             "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]", large}) {
+        SCOPED_TRACE(bad.substr(0, 40));
         fs::remove_all(_folder);
         fs::create_directories(_folder);
         std::ofstream(_folder / "prefs.json", std::ios::binary)
@@ -161,11 +172,41 @@ TEST_F(PrefsTest, AValueOfNeitherTypeDefaultsAloneAndIsLoggedByItsKey) {
         Prefs::Open(_folder.string());
         EXPECT_EQ(log.Count("\"TrelixStage.Level\" holds"), 1);
         EXPECT_EQ(log.Count("Prefs:"), 1);
+        for (const auto& line : log.Lines())
+            EXPECT_LT(line.size(), 400u); // the value is quoted, never dumped whole
         EXPECT_FALSE(Prefs::HasKey("TrelixStage.Level"));
         EXPECT_EQ(Prefs::GetInt("TrelixStage.Prop.ufo"), 9);
         EXPECT_EQ(Prefs::GetString("TrelixStage.Daily"), "20240315");
         EXPECT_TRUE(SetAsideFiles().empty());
     }
+}
+
+// Bytes that are no UTF-8 inside texts cost only their own keys; the file as it was is kept beside.
+TEST_F(PrefsTest, TextsThatAreNotUtf8DefaultAloneAndTheOriginalIsKeptBeside) {
+    const std::string original = "{\"TrelixStage.Level\": 9, \"TrelixStage.Daily\": \"2024\xff\", "
+                                 "\"name\": \"小\xe5\xb0\", \"\xc0\xaf\": 3, \"skin\": \"熊猫\"}";
+    std::ofstream(_folder / "prefs.json", std::ios::binary) << original;
+
+    LogCapture log;
+    Prefs::Open(_folder.string());
+    EXPECT_EQ(Prefs::GetInt("TrelixStage.Level"), 9);
+    EXPECT_EQ(Prefs::GetString("skin"), "熊猫");
+    EXPECT_FALSE(Prefs::HasKey("TrelixStage.Daily"));
+    EXPECT_FALSE(Prefs::HasKey("name"));
+    EXPECT_EQ(log.Count("\"TrelixStage.Daily\" holds a text that is not UTF-8"), 1);
+    EXPECT_EQ(log.Count("\"name\" holds a text that is not UTF-8"), 1);
+    EXPECT_EQ(log.Count("a key that is not UTF-8"), 1);
+    auto aside = SetAsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadAll(aside[0]), original);
+
+    // The store now holds what could be read, so the next start finds nothing to set aside.
+    log.Clear();
+    Prefs::Open(_folder.string());
+    EXPECT_EQ(Prefs::GetInt("TrelixStage.Level"), 9);
+    EXPECT_EQ(Prefs::GetString("skin"), "熊猫");
+    EXPECT_EQ(log.Count("Prefs:"), 0);
+    EXPECT_EQ(SetAsideFiles().size(), 1u);
 }
 
 TEST_F(PrefsTest, ALeftoverFolderInTheTemporaryFilesPlaceIsMovedAsideAndSavesGoOn) {

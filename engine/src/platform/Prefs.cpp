@@ -121,30 +121,126 @@ std::optional<std::string> ReadStoreText(const std::string& file, std::string& w
     return text;
 }
 
-// The keys of a store file, or nullopt with the reason when the file is no JSON object. A value
-// that is neither a 32-bit integer nor a text is left out and logged by its key: it reads as its
-// key's default, and every other key is kept.
-std::optional<std::map<std::string, Value, std::less<>>> ParseStore(const std::string& text,
-                                                                    std::string& why) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+// A store is one flat object; a value nested deeper than this is no store's, and refusing it
+// before it is built keeps every later walk of it (a log line quoting it) off the stack's limit.
+constexpr int MaxStoreDepth = 64;
+// How much of a value of the wrong type a log line quotes.
+constexpr std::size_t MaxQuotedBytes = 80;
+
+// Stands in for each run of bytes that is no UTF-8, so that the JSON reader, which refuses
+// them, reads the rest of the file. One of Unicode's noncharacters that the text does not hold
+// already, so a text that holds it had such bytes; empty when all of them occur.
+std::string PickStandIn(const std::string& text) {
+    for (char32_t c = 0xFDD0; c <= 0xFDEF; ++c) {
+        const char mark[] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F)),
+                             0};
+        if (text.find(mark) == std::string::npos) return mark;
+    }
+    return {};
+}
+
+// The length of the well-formed UTF-8 sequence at the start of the bytes, or 0.
+std::size_t Utf8SequenceLength(std::string_view b) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
+    if (length == 0 || b.size() < length) return 0;
+    // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
+    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+// The text with every run of bytes that is no UTF-8 replaced by the stand-in; nullopt when it
+// holds none.
+std::optional<std::string> MarkBytesThatAreNoUtf8(const std::string& text, const std::string& standIn) {
+    std::string marked;
+    bool found = false;
+    for (std::size_t i = 0; i < text.size();) {
+        if (std::size_t n = Utf8SequenceLength(std::string_view(text).substr(i))) {
+            marked.append(text, i, n);
+            i += n;
+            continue;
+        }
+        found = true;
+        marked += standIn;
+        while (++i < text.size() && Utf8SequenceLength(std::string_view(text).substr(i)) == 0) {
+        }
+    }
+    if (!found) return std::nullopt;
+    return marked;
+}
+
+// The start of a key's or a value's JSON text, for a log line: a long one is cut at a character's
+// edge.
+std::string Quote(const nlohmann::json& value) {
+    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() <= MaxQuotedBytes) return text;
+    std::size_t cut = MaxQuotedBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut) + "… (" + std::to_string(text.size()) + " bytes)";
+}
+
+struct ParsedStore {
+    std::map<std::string, Value, std::less<>> values;
+    // Some key or text held bytes that are no UTF-8 and was left out.
+    bool leftOutUnreadable{false};
+};
+
+// The keys of a store file, or nullopt with the reason when the file is no JSON object (or nests
+// deeper than any store). A value that is neither a 32-bit integer nor a text, and a key or text
+// with bytes that are no UTF-8, is left out and logged by its key: it reads as its key's default,
+// and every other key is kept.
+std::optional<ParsedStore> ParseStore(const std::string& text, std::string& why) {
+    const std::string standIn = PickStandIn(text);
+    const std::optional<std::string> marked =
+        standIn.empty() ? std::nullopt : MarkBytesThatAreNoUtf8(text, standIn);
+    bool tooDeep = false;
+    nlohmann::json j = nlohmann::json::parse(
+        marked ? *marked : text,
+        [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth > MaxStoreDepth) tooDeep = true;
+            return !tooDeep;
+        },
+        false);
+    if (tooDeep) {
+        why = "its values nest deeper than " + std::to_string(MaxStoreDepth) + " levels";
+        return std::nullopt;
+    }
     if (j.is_discarded() || !j.is_object()) {
         why = text.empty() ? "the file is empty" : "the file is not a JSON object";
         return std::nullopt;
     }
-    std::map<std::string, Value, std::less<>> values;
+    const auto unreadable = [&](const std::string& s) {
+        return marked && s.find(standIn) != std::string::npos;
+    };
+    ParsedStore store;
     for (auto& [key, value] : j.items()) {
-        if (value.is_number_integer() && value >= std::numeric_limits<std::int32_t>::min() &&
-            value <= std::numeric_limits<std::int32_t>::max()) {
-            values.emplace(key, value.get<std::int32_t>());
+        if (unreadable(key)) {
+            Log::Warning("Prefs: a key that is not UTF-8 was left out");
+            store.leftOutUnreadable = true;
+        } else if (value.is_number_integer() && value >= std::numeric_limits<std::int32_t>::min() &&
+                   value <= std::numeric_limits<std::int32_t>::max()) {
+            store.values.emplace(key, value.get<std::int32_t>());
+        } else if (value.is_string() && unreadable(value.get_ref<const std::string&>())) {
+            Log::Warning("Prefs: " + Quote(key) + " holds a text that is not UTF-8; it reads as its default");
+            store.leftOutUnreadable = true;
         } else if (value.is_string()) {
-            values.emplace(key, value.get<std::string>());
+            store.values.emplace(key, value.get<std::string>());
         } else {
-            Log::Warning("Prefs: \"" + key + "\" holds " +
-                         value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+            Log::Warning("Prefs: " + Quote(key) + " holds " + Quote(value) +
                          ", neither a 32-bit integer nor a text; it reads as its default");
         }
     }
-    return values;
+    return store;
 }
 
 // A name beside the file that no earlier set-aside file has taken.
@@ -182,6 +278,23 @@ void SetAside(const std::string& file, const std::string& why) {
                  aside + "\" and the game starts with no keys");
 }
 
+// Some keys of the store could not be read: the file as it was is copied beside, then the store
+// is written again with what was read, so the next start neither meets nor copies those bytes
+// again. Without the copy the file stays as it is until the next save.
+void KeepCopyBesideAndRewrite() {
+    auto& s = State();
+    std::error_code ec;
+    std::string copy = AsideName(s.file);
+    fs::copy_file(s.file, copy, ec);
+    if (ec) {
+        Log::Error("Prefs: the store \"" + s.file + "\" as it was cannot be copied aside: " + ec.message());
+        return;
+    }
+    Log::Warning("Prefs: the store as it was is kept in \"" + copy + "\"");
+    s.dirty = true;
+    Prefs::Save();
+}
+
 // Frees the temporary file's name. A file left by an interrupted write was never renamed into
 // place, so it is not the store and goes; anything else there (a folder, a link) is moved aside,
 // so that no leftover makes every later save fail.
@@ -217,9 +330,12 @@ void Prefs::Open(const std::string& folder) {
 
     if (!fs::exists(fs::symlink_status(s.file, ec))) return;
     std::string why;
-    if (auto text = ReadStoreText(s.file, why))
-        if (auto values = ParseStore(*text, why)) s.values = std::move(*values);
+    std::optional<ParsedStore> store;
+    if (auto text = ReadStoreText(s.file, why)) store = ParseStore(*text, why);
     if (!why.empty()) SetAside(s.file, why);
+    if (!store) return;
+    s.values = std::move(store->values);
+    if (store->leftOutUnreadable) KeepCopyBesideAndRewrite();
 }
 
 // ---- Writing --------------------------------------------------------------------------------

@@ -2,9 +2,11 @@
 // The preference store: 32-bit integers and strings by key, written to disk only on Save().
 // One file in the user's data folder (--prefs DIR overrides). A save writes a temporary file,
 // flushes it and renames it over the old one, so a crash leaves either the old or the new store.
-// An unreadable store (no JSON object, no regular file, over 1 MiB) is moved aside (kept, not
-// deleted), logged, and the program starts empty; a value that is neither a 32-bit integer nor a
-// text is logged by its key and reads as its default, and every other key is kept.
+// An unreadable store (no JSON object, no regular file, over 1 MiB, nested over 64 deep) is moved
+// aside (kept, not deleted), logged, and the program starts empty; a value that is neither a
+// 32-bit integer nor a text, or a key or text that is not UTF-8, is logged by its key and reads as
+// its default, and every other key is kept (when bytes were not UTF-8, the file as it was is
+// copied aside and the store written again with the rest).
 // A failed write is logged; the values stay in memory and the next Save() tries again.
 
 #include <cstdint>
