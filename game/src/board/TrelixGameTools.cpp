@@ -31,7 +31,7 @@ constexpr float GrantVolume = 0.75f;
 
 constexpr const char* VideoPlaying = "广告正在播放，请稍候";
 constexpr const char* ToolVideoIncomplete = "广告未完整播放，未获得道具使用权";
-constexpr const char* PropVideoIncomplete = "广告未完整播放，未获得奖励";
+constexpr const char* RewardVideoIncomplete = "广告未完整播放，未获得奖励"; // a prop or the skip
 constexpr const char* PropVideoGranted = "成功播放广告获取奖励";
 constexpr const char* Shuffled = "已重新调整朝向";
 
@@ -89,7 +89,7 @@ void TrelixGameTools::RequestRewardedProp(Prop prop) {
         _rewardAdPlaying = false;
         _game->ResetGuidance(true);
         if (!ok) {
-            _game->Hud().Toast(PropVideoIncomplete);
+            _game->Hud().Toast(RewardVideoIncomplete);
             return;
         }
         GrantProp(prop);
@@ -98,7 +98,7 @@ void TrelixGameTools::RequestRewardedProp(Prop prop) {
 }
 
 void TrelixGameTools::GrantProp(Prop prop) {
-    TrelixSave::SetProp(PropName(prop), PropCount(prop) + 1);
+    TrelixSave::AddProp(PropName(prop), PropInitialCount);
     _game->Hud().RefreshProp(prop);
     _game->PlaySound("right", GrantVolume);
 }
@@ -112,8 +112,11 @@ void TrelixGameTools::SkipLevelWithReward() {
     _rewardAdPlaying = true;
     TrelixRewardedAds::Show("skip_level", *this, [this](bool ok) {
         _rewardAdPlaying = false;
-        if (!ok) return;
-        TrelixSave::SetLevel(TrelixSave::Level() + 1);
+        if (!ok) {
+            _game->Hud().Toast(RewardVideoIncomplete);
+            return;
+        }
+        TrelixSave::AdvanceLevel();
         _game->Restart();
     });
 }

@@ -36,9 +36,23 @@ void WriteFlag(std::string_view name, bool value) {
     WriteInt(name, value ? 1 : 0);
 }
 
-// One more, stopping at the largest int: a counter never wraps round to a smaller number.
+// One more, stopping at the largest int: a counter never wraps round to a smaller number. Every
+// counter the game raises goes through it.
 int Increment(int value) {
     return value < std::numeric_limits<int>::max() ? value + 1 : value;
+}
+
+std::string PropKey(std::string_view name) {
+    return Key("Prop.") + std::string(name);
+}
+
+// Sets a prop's count in memory (never below 0); the caller saves.
+void StoreProp(std::string_view name, int value) {
+    Prefs::SetInt(PropKey(name), std::max(0, value));
+}
+
+void StoreOneMoreProp(std::string_view name, int initialValue) {
+    StoreProp(name, Increment(std::max(0, TrelixSave::GetProp(name, initialValue))));
 }
 
 int CatalogSize() {
@@ -62,6 +76,9 @@ int TrelixSave::Level() {
 }
 void TrelixSave::SetLevel(int value) {
     WriteInt("Level", std::max(1, value));
+}
+void TrelixSave::AdvanceLevel() {
+    SetLevel(Increment(Level()));
 }
 
 int TrelixSave::CollectedPets() {
@@ -92,7 +109,7 @@ TrelixSave::Win TrelixSave::RecordLevelWin() {
     Prefs::SetInt(Key("DailyWins"), win.dailyWins);
     win.level = Increment(Level());
     Prefs::SetInt(Key("Level"), win.level);
-    Prefs::Save();
+    win.saved = Prefs::Save();
     return win;
 }
 
@@ -159,11 +176,16 @@ void TrelixSave::SetVibration(bool value) {
 // --- Props -----------------------------------------------------------------------------------------
 
 int TrelixSave::GetProp(std::string_view name, int initialValue) {
-    return Prefs::GetInt(Key("Prop.") + std::string(name), initialValue);
+    return Prefs::GetInt(PropKey(name), initialValue);
 }
 
 void TrelixSave::SetProp(std::string_view name, int value) {
-    Prefs::SetInt(Key("Prop.") + std::string(name), std::max(0, value));
+    StoreProp(name, value);
+    Prefs::Save();
+}
+
+void TrelixSave::AddProp(std::string_view name, int initialValue) {
+    StoreOneMoreProp(name, initialValue);
     Prefs::Save();
 }
 
@@ -171,8 +193,8 @@ bool TrelixSave::ClaimDailyReward() {
     std::string today = Today();
     if (Prefs::GetString(Key("Daily")) == today) return false;
     Prefs::SetString(Key("Daily"), today);
-    SetProp("shuffle", GetProp("shuffle", 3) + 1);
-    SetProp("ufo", GetProp("ufo", 3) + 1);
+    StoreOneMoreProp("shuffle", 3);
+    StoreOneMoreProp("ufo", 3);
     Prefs::Save();
     return true;
 }

@@ -18,6 +18,8 @@ public:
     // --- Progress --------------------------------------------------------------------------------
     static int Level(); // 1 or more
     static void SetLevel(int value);
+    // Saves the next level, stopping at the largest int (the skip's step).
+    static void AdvanceLevel();
     // Pets 1..CollectedPets of the catalog are owned; never above the catalog's size.
     static int CollectedPets();
     static int DailyWins(); // wins of today's local date
@@ -27,6 +29,7 @@ public:
         int unlockedPet{0}; // the pet just unlocked, or 0 when every pet was already collected
         int dailyWins{0};   // today's wins including this one
         int level{1};       // the level saved as next
+        bool saved{false};  // the win reached the disk; otherwise it is held in memory until a save succeeds
     };
     // Saves a won level as one change: the next pet (collected pets up by one, to the catalog's
     // size), today's win count and the next level reach the store in one write, so an end of the
@@ -59,8 +62,11 @@ public:
     // Reading never stores initialValue; a count below 0 written by another writer reads as is.
     static int GetProp(std::string_view name, int initialValue);
     static void SetProp(std::string_view name, int value); // stores max(0, value)
+    // Stores one more of a prop: a count below 0 counts as 0, and the count stops at the largest int.
+    static void AddProp(std::string_view name, int initialValue);
 
-    // Grants one "shuffle" and one "ufo" once per local calendar day. True when granted now.
+    // Grants one "shuffle" and one "ufo" (as AddProp, initial value 3) once per local calendar day,
+    // in one write. True when granted now.
     static bool ClaimDailyReward();
 
     // Today's local date as "yyyyMMdd", the form every stored date takes.

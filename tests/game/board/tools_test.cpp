@@ -2,9 +2,12 @@
 // test, what it does to the board, the prop counts in the HUD and in the store, and the toasts.
 
 #include "BoardTestSupport.h"
+#include "engine/platform/Prefs.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "guidance/TrelixGuidanceView.h"
+
+#include <limits>
 
 namespace TrelixTest {
 namespace {
@@ -127,6 +130,22 @@ TEST_F(BoardTools, RemoveWithNoneLeftAsksForItsVideoAndTheGrantedOneIsUsedOnTheN
     EXPECT_EQ(game->Remaining(), 3);
 }
 
+TEST_F(BoardTools, AGrantedVideoRaisesACountBelowZeroToOneAndTheLargestCountStaysPut) {
+    const int Max = std::numeric_limits<int>::max();
+    for (auto [stored, granted] : {std::pair{-3, 1}, std::pair{Max, Max}}) {
+        SCOPED_TRACE(stored);
+        TrelixSave::SetProp("rotate", 3);
+        engine::Prefs::SetInt("TrelixStage.Prop.rotate", stored); // as another writer may store it
+        TrelixGameController* game = Play(Board4());
+        HeldVideos& videos = HoldVideos();
+        TapNode("bottom/fanzhuan_btn");
+        videos.Answer(true); // the tool's video grants one, which the flip then holds ready
+        EXPECT_EQ(Count(Prop::Rotate), granted);
+        EXPECT_EQ(game->CurrentToolMode(), ToolMode::Rotate) << "one was granted, so no second video";
+        EXPECT_EQ(videos.Asked().size(), 1u);
+    }
+}
+
 TEST_F(BoardTools, TheUfoTakesUpToThreeRestingAnimalsAtItsTimes) {
     // Four animals: three go, at 0, 0.16 and 0.32 s.
     TrelixPort::TrelixRewardedAds::SetService(nullptr); // videos granted at once
@@ -215,12 +234,26 @@ TEST_F(BoardTools, SkipLevelFromThePausePopupOpensTheNextLevelOnlyForACompletedV
     videos.Answer(false);
     Frames(2);
     EXPECT_EQ(TrelixSave::Level(), 1);
+    EXPECT_EQ(ToastText(), "广告未完整播放，未获得奖励"); // said as the other videos say it
 
     TapAt(ScreenOf(*Game()->Hud().PausePopup()->FindPath("kuang/btn_skin")));
     videos.Answer(true);
     Frames(3);
     EXPECT_EQ(TrelixSave::Level(), 2);
     EXPECT_EQ(Find("top/levelBg/levellabel")->GetComponent<engine::Text>()->GetText(), "第 2 关");
+}
+
+TEST_F(BoardTools, SkipAtTheLargestLevelStaysThere) {
+    const int Max = std::numeric_limits<int>::max();
+    TrelixSave::SetLevel(Max);
+    App()->ShowGame();
+    Frames(2);
+    HeldVideos& videos = HoldVideos();
+    Game()->ShowCocosPause();
+    TapAt(ScreenOf(*Game()->Hud().PausePopup()->FindPath("kuang/btn_skin")));
+    videos.Answer(true);
+    Frames(3);
+    EXPECT_EQ(TrelixSave::Level(), Max);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 using engine::Prefs;
 using TrelixPort::TrelixSave;
@@ -209,6 +210,35 @@ TEST_F(SaveStoreTest, AWinSavesTheNextLevelAndNoCounterWrapsRound) {
         OpenPrefs(); // what reached the disk
         EXPECT_EQ(TrelixSave::Level(), c.savedLevel);
         EXPECT_EQ(TrelixSave::DailyWins(), c.savedWins);
+    }
+}
+
+TEST_F(SaveStoreTest, EveryRaisedCounterStartsFromZeroAtLeastAndStopsAtTheLargestInt) {
+    engine::Calendar::SetToday("20240610");
+    const int Max = std::numeric_limits<int>::max();
+    struct Case {
+        std::optional<int> stored; // none: the key is absent
+        int raised;
+    };
+    // Another writer may store a count below 0: one more is then 1, never 0 or less.
+    const Case cases[] = {{std::nullopt, 4}, {-3, 1}, {0, 1}, {5, 6}, {Max - 1, Max}, {Max, Max}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.value_or(-999));
+        Prefs::DeleteAll();
+        if (c.stored) {
+            for (const char* prop : {"rotate", "shuffle", "ufo"})
+                Prefs::SetInt(K("Prop.") + prop, *c.stored);
+            Prefs::SetInt(K("Level"), *c.stored);
+        }
+        TrelixSave::AddProp("rotate", 3);
+        ASSERT_TRUE(TrelixSave::ClaimDailyReward());
+        TrelixSave::AdvanceLevel();
+        OpenPrefs(); // what reached the disk
+        EXPECT_EQ(TrelixSave::GetProp("rotate", 3), c.raised);
+        EXPECT_EQ(TrelixSave::GetProp("shuffle", 3), c.raised);
+        EXPECT_EQ(TrelixSave::GetProp("ufo", 3), c.raised);
+        // The level reads as 1 when stored below 1, so the skip from there saves 2.
+        EXPECT_EQ(TrelixSave::Level(), c.stored && *c.stored >= 1 ? c.raised : 2);
     }
 }
 
