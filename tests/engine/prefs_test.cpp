@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
+#include "engine/testing/FailingWrites.h"
 
 #include <chrono>
 #include <filesystem>
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -223,20 +223,12 @@ TEST_F(PrefsTest, ALeftoverFolderInTheTemporaryFilesPlaceIsMovedAsideAndSavesGoO
 TEST_F(PrefsTest, AFailedWriteKeepsTheValuesAndTheNextSaveRetries) {
     Prefs::SetInt("kept", 1);
     ASSERT_TRUE(Prefs::Save());
-    // A file size limit makes the write of the temporary file fail (even for root).
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = limit;
-    tiny.rlim_cur = 4;
-    setrlimit(RLIMIT_FSIZE, &tiny);
     Prefs::SetInt("kept", 2);
     bool written;
     {
         LogCapture log;
+        engine::testing::FailingWrites full; // the temporary file cannot be written
         written = Prefs::Save();
-        setrlimit(RLIMIT_FSIZE, &limit);
-        signal(SIGXFSZ, oldHandler);
         EXPECT_EQ(log.Count("save failed"), 1);
     }
     EXPECT_FALSE(written);

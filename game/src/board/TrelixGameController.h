@@ -47,7 +47,8 @@ public:
     // Binds the HUD of the main scene under `cocosCanvas`, creates the board root in
     // "main/levelParent" and loads phase 0. Fails when the scene has no level area.
     void InitializeCocosScene(TrelixApp* app, const LevelDefinition& level, engine::Node* cocosCanvas);
-    // Builds phase `phaseIndex`; past the last phase the level is won.
+    // Builds the first phase holding animals from `phaseIndex` on (empty phases are skipped);
+    // with none left the level is won.
     void LoadPhase(int phaseIndex);
     // Reloads the main scene, which starts the same level afresh.
     void Restart();
@@ -128,6 +129,8 @@ private:
     void FitBoardToScreen();
     engine::Routine EntranceRoutine();
     engine::Routine CompletePhaseRoutine();
+    // The first phase from `phaseIndex` on that holds animals; the phase count when none does.
+    int PhaseWithAnimalsFrom(int phaseIndex) const;
     engine::Routine CheckDeadlockAfter(float delay);
     void EscapeAnimal(TrelixAnimal* animal);
     void ResolveStoppedAnimal(TrelixAnimal* animal);

@@ -65,12 +65,9 @@ void TrelixGameController::FitBoardToScreen() {
 void TrelixGameController::LoadPhase(int phaseIndex) {
     if (_ended) return;
     ResetGuidance(true);
-    const int count = static_cast<int>(_level.phases.size());
-    // Empty phases are skipped in a loop: a level may hold any number of them.
-    while (phaseIndex >= 0 && phaseIndex < count && _level.phases[phaseIndex].animals.empty())
-        ++phaseIndex;
+    phaseIndex = PhaseWithAnimalsFrom(phaseIndex);
     _phaseIndex = phaseIndex;
-    if (phaseIndex < 0 || phaseIndex >= count) {
+    if (phaseIndex >= static_cast<int>(_level.phases.size())) {
         Win();
         return;
     }
@@ -86,6 +83,15 @@ void TrelixGameController::LoadPhase(int phaseIndex) {
 
     StartRoutine(EntranceRoutine());
     _lastInteractionTime = Now();
+}
+
+int TrelixGameController::PhaseWithAnimalsFrom(int phaseIndex) const {
+    const int count = static_cast<int>(_level.phases.size());
+    // A loop, not a recursion through LoadPhase: a level may hold any number of empty phases.
+    int index = std::max(0, phaseIndex);
+    while (index < count && _level.phases[index].animals.empty())
+        ++index;
+    return index;
 }
 
 // ---- Entrance ----------------------------------------------------------------------------------

@@ -66,9 +66,9 @@ engine::Routine TrelixGameController::CompletePhaseRoutine() {
 
     co_await engine::WaitSeconds(CompletionPauseSeconds);
 
-    int next = _phaseIndex + 1;
-    // Only the next phase is looked at: an empty one ends the level.
-    if (next < static_cast<int>(_level.phases.size()) && !_level.phases[next].animals.empty()) {
+    // Empty phases are skipped: the level goes on with the next phase that holds animals.
+    int next = PhaseWithAnimalsFrom(_phaseIndex + 1);
+    if (next < static_cast<int>(_level.phases.size())) {
         co_await _effects->PlayDifficultyTransition(_app ? _app->ScreenRoot() : _cocosCanvas.Get());
         LoadPhase(next);
     } else {
@@ -84,9 +84,13 @@ void TrelixGameController::Win() {
     PlaySound("win", 1.0f);
     TrelixSave::Win saved = TrelixSave::RecordLevelWin();
     _unlockedPet = saved.unlockedPet;
-    engine::Log::Info("TrelixGameController: level " + _level.id + " won in " +
-                      std::to_string(static_cast<int>(_elapsedSeconds)) + " s; saved level " +
-                      std::to_string(saved.level));
+    const std::string won = "TrelixGameController: level " + _level.id + " won in " +
+                            std::to_string(static_cast<int>(_elapsedSeconds)) + " s; ";
+    if (saved.saved)
+        engine::Log::Info(won + "saved level " + std::to_string(saved.level));
+    else
+        engine::Log::Warning(won + "level " + std::to_string(saved.level) +
+                             " is not saved yet: the store could not be written (the next save tries again)");
     TrelixApp* app = _app;
     ShowResult(_unlockedPet > 0 ? "通关成功！\n解锁了新藏品" : "通关成功！", [app] {
         if (app) app->ShowGame();

@@ -4,6 +4,7 @@
 
 #include "BoardTestSupport.h"
 #include "engine/platform/Prefs.h"
+#include "engine/testing/FailingWrites.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/TrelixUI.h"
@@ -172,18 +173,28 @@ TEST_F(BoardProgress, AWinWithEveryPetCollectedSaysSoPlainlyAndTheMenuButtonLead
     EXPECT_TRUE(H().Log().Contains("TRELIX_SCENE_FLOW start"));
 }
 
-TEST_F(BoardProgress, ALevelWithoutAnimalsIsWonAtOnceAndAnEmptyNextPhaseEndsTheLevel) {
+TEST_F(BoardProgress, ALevelWithoutAnimalsIsWonAtOnceAndEmptyPhasesAreSkippedWherever) {
     TrelixPort::TrelixSave::SetLevel(3);
     TrelixGameController* game = Play(Level({Phase({}), Phase({})}), false);
     EXPECT_TRUE(game->Ended());
     EXPECT_EQ(TrelixPort::TrelixSave::Level(), 4);
 
-    // Only the next phase is looked at: an empty phase 1 ends the level although phase 2 has animals.
-    game = Play(Level({Phase({Animal(0, 0, 180)}), Phase({}), Phase(Column(2))}));
+    // Empty phases between two that hold animals lead to the next one that does; empty phases
+    // after the last such phase end the level with it.
+    game = Play(Level({Phase({Animal(0, 0, 180)}), Phase({}), Phase({}), Phase(Column(2)), Phase({})}));
     Tap(*game->AnimalAt(0));
     Seconds(0.72 + 0.45);
+    ASSERT_FALSE(game->Ended());
+    Seconds(1.25); // the difficulty banner
+    EXPECT_EQ(game->PhaseIndex(), 3);
+    EXPECT_EQ(game->Remaining(), 2);
+    Seconds(0.4);
+    Tap(*game->AnimalAt(0));
+    Frames(2);
+    Tap(*game->AnimalAt(1));
+    Seconds(0.72 + 0.45);
     EXPECT_TRUE(game->Ended());
-    EXPECT_EQ(game->PhaseIndex(), 0);
+    EXPECT_EQ(TrelixPort::TrelixSave::Level(), 5);
 
     // Leading empty phases are skipped without recursion, however many (100,000 once overflowed the stack).
     std::vector<TrelixPort::PhaseDefinition> phases(100000, Phase({}));
@@ -191,6 +202,21 @@ TEST_F(BoardProgress, ALevelWithoutAnimalsIsWonAtOnceAndAnEmptyNextPhaseEndsTheL
     game = Play(Level(std::move(phases)));
     EXPECT_FALSE(game->Ended());
     EXPECT_EQ(game->PhaseIndex(), 100000);
+}
+
+TEST_F(BoardProgress, AWinTheStoreCannotWriteIsLoggedAsNotSaved) {
+    TrelixPort::TrelixSave::SetLevel(6);
+    TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)})}, "7"));
+    Tap(*game->AnimalAt(0));
+    Seconds(0.72);
+    {
+        engine::testing::FailingWrites full; // while the win is saved
+        Seconds(0.45);
+    }
+    ASSERT_TRUE(game->Ended());
+    EXPECT_FALSE(H().Log().Contains("saved level 7"));
+    EXPECT_EQ(H().Log().Count("; level 7 is not saved yet: the store could not be written"), 1);
+    EXPECT_EQ(TrelixPort::TrelixSave::Level(), 7); // held in memory for the next save
 }
 
 TEST_F(BoardProgress, ALaterEscapeAfterTheLastStartsNoSecondCompletion) {
