@@ -110,6 +110,8 @@ TEST_F(AdBridge, ASilentSdkRefusesTheNextVideoUntilTheTimeOutShowsTheFailure) {
     _log += game.Ask("log");
     EXPECT_EQ(Occurrences(_log, "TRELIX_REWARDED_CLICK start_reward"), 2u)
         << "after the time-out a press is taken";
+    // The timed-out video's result is still owed: the press is answered at once, the SDK not asked.
+    EXPECT_EQ(Occurrences(_log, "placement=start_reward"), 1u) << _log;
     game.Ask("quit");
     EXPECT_EQ(game.Wait(), 0);
 }
@@ -139,9 +141,15 @@ TEST_F(AdBridge, WhileAMenuVideoGoesUnansweredTheBoardsVideosSayTheyMustWait) {
     EXPECT_EQ(_log.find("placement=tool_fanzhuan"), std::string::npos) << _log;
     EXPECT_EQ(_log.find("placement=skip_level"), std::string::npos) << _log;
 
-    // Once the menu's video has timed out, the skip asks for its own.
+    // Once the menu's video has timed out its result is still owed (a late one would be taken for
+    // the skip's), so the skip still waits; once that is given up too, the skip asks for its own.
     game.Ask("advance " + std::to_string(requested + 59.8 - Time(game)));
     ASSERT_TRUE(AdvanceUntilLog(game, "no result within 60 s", 1));
+    ASSERT_TRUE(Ok(game.Ask("tap TrelixPauseCanvas/stopnode/kuang/btn_skin")));
+    game.Ask("frames 1");
+    EXPECT_EQ(ToastText(game), "广告正在播放，请稍候");
+    game.Ask("advance " + std::to_string(requested + 119.8 - Time(game)));
+    ASSERT_TRUE(AdvanceUntilLog(game, "given up, videos are asked for again", 1));
     ASSERT_TRUE(Ok(game.Ask("tap TrelixPauseCanvas/stopnode/kuang/btn_skin")));
     EXPECT_TRUE(AdvanceUntilLog(game, "QV Ads rewarded video requested: skip_level", 1));
     game.Ask("quit");

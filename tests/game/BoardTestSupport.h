@@ -91,9 +91,10 @@ protected:
     void TearDown() override { _harness.reset(); }
 
     // (Re)starts the game on the main scene with these extra command-line arguments.
-    void Start(std::vector<std::string> args, std::string firstScene = "main") {
+    void Start(std::vector<std::string> args, std::string firstScene = "main",
+               Subsystems subsystems = Subsystems::Ui) {
         _harness.reset();
-        _harness = StartGameOn(std::move(firstScene), std::move(args));
+        _harness = StartGameOn(std::move(firstScene), std::move(args), subsystems);
         _audio = &engine::Audio::Install<engine::RecordingAudioBackend>();
         Frames(1);
     }

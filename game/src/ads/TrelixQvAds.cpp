@@ -18,8 +18,8 @@ namespace {
 struct QvAdsState {
     std::shared_ptr<QvAdsRewardedAdService> service;
     TrelixRewardedAds::Completed pending;
-    int request{0};  // serial number of the latest accepted request
-    int timedOut{0}; // timed-out requests whose result may still come late
+    int request{0};             // serial number of the latest accepted request
+    bool lateResultOwed{false}; // the latest request timed out; its result may still come
 };
 
 QvAdsState& S() {
@@ -74,7 +74,7 @@ void TrelixQvAds::TriggerScene(const std::string& scene) {
 // --- The pending request ---------------------------------------------------------------------------
 
 bool TrelixQvAds::BeginReward(const TrelixRewardedAds::Completed& completed) {
-    if (!completed || S().pending) return false;
+    if (!completed || AwaitingResult()) return false;
     S().pending = completed;
     const int request = ++S().request;
     EnsureReceiver();
@@ -93,6 +93,10 @@ bool TrelixQvAds::HasPendingReward() {
     return static_cast<bool>(S().pending);
 }
 
+bool TrelixQvAds::AwaitingResult() {
+    return HasPendingReward() || S().lateResultOwed;
+}
+
 // --- The receiver ----------------------------------------------------------------------------------
 
 void QvAdsStageReceiver::Awake() {
@@ -108,8 +112,9 @@ bool QvAdsStageReceiver::IsCompleted(const std::string& result) {
 }
 
 void QvAdsStageReceiver::OnRewardedAdResult(const std::string& result) {
-    if (!HasPendingReward() && S().timedOut > 0) {
-        --S().timedOut;
+    // No request is pending while a late result is owed, so this one is that result.
+    if (S().lateResultOwed) {
+        S().lateResultOwed = false;
         engine::Log::Warning("QV Ads rewarded video result \"" + result +
                              "\" came after its request had timed out; ignored");
         return;
@@ -120,11 +125,22 @@ void QvAdsStageReceiver::OnRewardedAdResult(const std::string& result) {
 engine::Routine QvAdsStageReceiver::TimeOut(int request) {
     co_await engine::WaitRealtime(RewardTimeoutSeconds);
     if (S().request != request || !S().pending) co_return;
-    ++S().timedOut;
+    S().lateResultOwed = true;
     engine::Log::Warning("QV Ads rewarded video: no result within " +
                          std::to_string(static_cast<int>(RewardTimeoutSeconds)) +
                          " s; reported as not completed");
+    StartRoutine(GiveUpLateResult(request));
     DispatchRewardResult(false);
+}
+
+engine::Routine QvAdsStageReceiver::GiveUpLateResult(int request) {
+    co_await engine::WaitRealtime(LateResultSeconds);
+    // No new request is accepted while the result is owed, so `request` is still the latest.
+    if (S().request != request || !S().lateResultOwed) co_return;
+    S().lateResultOwed = false;
+    engine::Log::Warning("QV Ads rewarded video: the timed-out request's result did not come within " +
+                         std::to_string(static_cast<int>(LateResultSeconds)) +
+                         " s more; given up, videos are asked for again");
 }
 
 // --- The SDK service -------------------------------------------------------------------------------

@@ -3,8 +3,11 @@
 // The game makes two static Java calls (report a scene code, show a video) and waits for one result
 // message per video, sent by the SDK to the node "TrelixQvAdsBridge". One video request is pending
 // at a time; a request whose result has not come after RewardTimeoutSeconds of real time is
-// answered "not completed", so a silent SDK cannot lock the videos (and the board's tools) for the
-// rest of the run. A result that comes after its request timed out is logged and ignored.
+// answered "not completed". Its result is still owed: the message carries no request, so until it
+// comes (it is then logged and ignored) or LateResultSeconds more have passed, no new video is
+// asked for, and a late result can never be taken for another request's. After that the owed
+// result is given up, so a silent SDK cannot lock the videos (and the board's tools) for the rest
+// of the run.
 //
 // On desktop the SDK is a stand-in: the engine's (AdSdkStandIn) or, with --jvm-classpath, the Java
 // classes of game/java, which carry the class and method names below.
@@ -29,6 +32,7 @@ public:
     static constexpr const char* SceneMethod = "triggerScene";
     static constexpr const char* VideoMethod = "showRewardVideoFromStage";
     static constexpr float RewardTimeoutSeconds = 60.0f;
+    static constexpr float LateResultSeconds = 60.0f;
     // Moments of play reported to the SDK.
     static constexpr const char* PauseScene = "9";
     static constexpr const char* WinScene = "4";
@@ -47,6 +51,7 @@ public:
     private:
         friend class TrelixQvAds;
         engine::Routine TimeOut(int request);
+        engine::Routine GiveUpLateResult(int request);
     };
 
     // Once per process, before the first scene: the bridge node, the SDK service as the facade's
@@ -58,12 +63,15 @@ public:
     // nothing. A failure is logged only.
     static void TriggerScene(const std::string& scene);
 
-    // The pending slot. BeginReward refuses (false) a null callback or a second request while one
-    // is pending; an accepted one waits for DispatchRewardResult or its time-out.
+    // The pending slot. BeginReward refuses (false) a null callback, or any request while the SDK
+    // owes a result (AwaitingResult); an accepted one waits for DispatchRewardResult or its time-out.
     static bool BeginReward(const TrelixRewardedAds::Completed& completed);
     // Clears the slot, then answers the pending callback, if any.
     static void DispatchRewardResult(bool completed);
     static bool HasPendingReward();
+    // A video was asked for and the SDK has not answered yet: it is pending, or it timed out and
+    // its late result may still come. A new request now is refused.
+    static bool AwaitingResult();
 
 private:
     friend class QvAdsStageReceiver;

@@ -52,7 +52,7 @@ bool TrelixGameTools::Idle() const {
 }
 
 bool TrelixGameTools::VideoInProgress() const {
-    return _rewardAdPlaying || TrelixQvAds::HasPendingReward();
+    return _rewardAdPlaying || TrelixQvAds::AwaitingResult();
 }
 
 // ---- Videos ------------------------------------------------------------------------------------

@@ -59,8 +59,9 @@ private:
     static void TurnAbout(TrelixAnimal* animal);
     engine::Routine RemoveDelayed(engine::Ref<TrelixAnimal> animal, float delay);
     bool Idle() const; // the level goes on and no transition holds the board
-    // A video plays: the board's own, or another the SDK still holds (the menu's, or one asked for
-    // by a level since left). The SDK plays one at a time, so a request now would be refused.
+    // A video plays: the board's own, or another the SDK still holds (the menu's, one asked for by
+    // a level since left, or one timed out whose result is still owed). The SDK plays one at a
+    // time, so a request now would be refused.
     bool VideoInProgress() const;
 
     engine::Ref<TrelixGameController> _game;

@@ -137,6 +137,12 @@ TEST_F(RewardedAds, ASilentSdkIsTimedOutOnceAndItsLateResultIsIgnored) {
     EXPECT_FALSE(last);
     EXPECT_EQ(_h->Log().Count("QV Ads rewarded video: no result within 60 s; reported as not completed"), 1);
 
+    // Its result is still owed: a request now could be answered by it, so none is made.
+    std::optional<bool> waiting;
+    Ask(waiting, "prop_ufo");
+    EXPECT_EQ(waiting, false);
+    EXPECT_FALSE(_h->Log().Contains("placement=prop_ufo"));
+
     Answer("1"); // the SDK's answer to the timed-out request, late
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(_h->Log().Contains(
@@ -150,6 +156,23 @@ TEST_F(RewardedAds, ASilentSdkIsTimedOutOnceAndItsLateResultIsIgnored) {
     _h->Seconds(TrelixQvAds::RewardTimeoutSeconds + 1);
     EXPECT_EQ(_h->Log().Count("no result within"), 1);
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(RewardedAds, AnOwedResultThatNeverComesIsGivenUpAndVideosAreAskedForAgain) {
+    Start("silent");
+    std::optional<bool> first, refused, next;
+    Ask(first);
+    _h->Seconds(TrelixQvAds::RewardTimeoutSeconds + 0.1);
+    EXPECT_EQ(first, false);
+    _h->Seconds(TrelixQvAds::LateResultSeconds - 0.5);
+    Ask(refused);
+    EXPECT_EQ(refused, false) << "still owed";
+    _h->Seconds(0.6);
+    EXPECT_EQ(_h->Log().Count("result did not come within 60 s more; given up"), 1);
+    Ask(next);
+    EXPECT_FALSE(next) << "accepted: it waits for its own result";
+    Answer("1");
+    EXPECT_EQ(next, true);
 }
 
 TEST_F(RewardedAds, EachStandInAnswerReachesTheCallerAfterTheVideo) {

@@ -2,6 +2,8 @@
 // test, what it does to the board, the prop counts in the HUD and in the store, and the toasts.
 
 #include "BoardTestSupport.h"
+#include "ads/TrelixQvAds.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -14,6 +16,7 @@ namespace {
 
 using TrelixPort::Prop;
 using TrelixPort::ToolMode;
+using TrelixPort::TrelixQvAds;
 using TrelixPort::TrelixSave;
 using Guide = TrelixPort::TrelixGuidanceView::Guide;
 
@@ -144,6 +147,37 @@ TEST_F(BoardTools, AGrantedVideoRaisesACountBelowZeroToOneAndTheLargestCountStay
         EXPECT_EQ(game->CurrentToolMode(), ToolMode::Rotate) << "one was granted, so no second video";
         EXPECT_EQ(videos.Asked().size(), 1u);
     }
+}
+
+TEST_F(BoardTools, AVideoResultThatComesAfterItsTimeOutIsNeverTakenForTheNextTool) {
+    // The SDK's stand-in, silent: the test sends its result messages itself, late.
+    Start({"--ads", "silent"}, "main", Subsystems::AsTheExecutable);
+    TrelixGameController* game = Play(Board4());
+    auto answer = [&](const char* result) {
+        engine::JavaBridge::SendMessage(TrelixQvAds::BridgeObjectName, TrelixQvAds::ResultMethod, result);
+        Frames(1);
+    };
+    TapNode("bottom/xipai_btn");
+    ASSERT_TRUE(H().Log().Contains("QV Ads rewarded video requested: tool_xipai"));
+    Seconds(TrelixQvAds::RewardTimeoutSeconds + 0.1);
+    EXPECT_EQ(ToastText(), "广告未完整播放，未获得道具使用权");
+
+    // The SDK may still be playing the shuffle's video: the UFO waits for its result.
+    TapNode("bottom/feidie_btn");
+    EXPECT_EQ(ToastText(), "广告正在播放，请稍候");
+    EXPECT_FALSE(H().Log().Contains("placement=tool_feidie"));
+    answer("1"); // the shuffle's result, late: ignored
+    Seconds(0.5);
+    EXPECT_EQ(game->Remaining(), 4);
+    EXPECT_EQ(Count(Prop::Ufo), 3);
+    EXPECT_EQ(Count(Prop::Shuffle), 3);
+
+    // Now the UFO asks for its own video, and its own result starts it.
+    TapNode("bottom/feidie_btn");
+    EXPECT_TRUE(H().Log().Contains("QV Ads rewarded video requested: tool_feidie"));
+    answer("1");
+    Seconds(0.7);
+    EXPECT_EQ(game->Remaining(), 1);
 }
 
 TEST_F(BoardTools, TheUfoTakesUpToThreeRestingAnimalsAtItsTimes) {
