@@ -1,8 +1,8 @@
 // The JSON record reader over every record type the game reads: it must answer (a record or an
 // error) for any text, never crash, hang or leave a value it promised to refuse.
-#include "board/TrelixSpineLibrary.h"
 #include "data/TrelixCollectionData.h"
-#include "data/TrelixLevelRecords.h"
+#include "data/TrelixSpineLibrary.h"
+#include "rules/TrelixLevelRecords.h"
 #include "ui/TrelixButtonFeedback.h"
 
 #include <cmath>

@@ -14,7 +14,6 @@
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
 #include "board/TrelixGameTools.h"
-#include "data/TrelixLevelRecords.h"
 #include "data/TrelixSave.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Time.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/UiSystem.h"
+#include "rules/TrelixLevelRecords.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // procedural), the choice of skin and the board background.
 #include "app/TrelixApp.h"
 #include "app/TrelixAudio.h"
-#include "board/TrelixSpineLibrary.h"
 #include "data/TrelixSave.h"
+#include "data/TrelixSpineLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/skeleton/SkeletonGraphic.h"
 #include "engine/ui/Button.h"

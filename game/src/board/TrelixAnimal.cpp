@@ -4,7 +4,7 @@
 #include "board/TrelixAnimal.h"
 
 #include "board/TrelixGameController.h"
-#include "board/TrelixSpineLibrary.h"
+#include "data/TrelixSpineLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Texture.h"

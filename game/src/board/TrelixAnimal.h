@@ -8,13 +8,13 @@
 // Local space: the node is 76 × 112, turned by Angle; the animal faces and runs along the node's
 // local -y axis. Its obstacle box is ColliderWidth across that axis and ColliderHeight along it.
 
-#include "data/TrelixLevelRecords.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
 #include "engine/ui/Graphic.h"
 #include "rules/TrelixBoardRules.h"
+#include "rules/TrelixLevelRecords.h"
 
 #include <array>
 #include <functional>

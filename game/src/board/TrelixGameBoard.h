@@ -5,10 +5,10 @@
 // in an animal's path, which animals rest, which can escape). It plays nothing itself: the
 // controller acts on the answers.
 
-#include "data/TrelixLevelRecords.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "rules/TrelixBoardRules.h"
+#include "rules/TrelixLevelRecords.h"
 
 #include <string>
 #include <string_view>

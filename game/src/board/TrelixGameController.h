@@ -20,12 +20,12 @@
 //   TrelixGameControllerResults.cpp   the victory screen or the result panel, the self-play step
 
 #include "board/TrelixGameBoard.h"
-#include "data/TrelixLevelRecords.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
 #include "guidance/TrelixGuidanceView.h"
+#include "rules/TrelixLevelRecords.h"
 
 #include <functional>
 #include <string>

@@ -5,7 +5,7 @@
 // popup in a canvas of its own, and shows the toast. A component on the controller's node, so
 // its timers end with the level.
 
-#include "board/TrelixProp.h"
+#include "data/TrelixProp.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"

@@ -5,7 +5,7 @@
 // A component on the level controller's node: the controller owns the tool selection state
 // (`ToolMode`) and the board, this class what a tool does to it and the prop counts.
 
-#include "board/TrelixProp.h"
+#include "data/TrelixProp.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"

@@ -2,8 +2,8 @@
 // TrelixLevelData: loading the converted level data and choosing the level to play. The app owns
 // the results (its _database and _levels); these functions hold the rules.
 
-#include "data/TrelixLevelRecords.h"
 #include "rules/TrelixLevelChecks.h"
+#include "rules/TrelixLevelRecords.h"
 
 #include <cstddef>
 #include <optional>

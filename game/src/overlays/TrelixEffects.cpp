@@ -2,7 +2,7 @@
 
 #include "overlays/TrelixEffects.h"
 
-#include "board/TrelixSpineLibrary.h"
+#include "data/TrelixSpineLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"

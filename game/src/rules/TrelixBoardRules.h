@@ -23,7 +23,7 @@
 //   - PhaseToLevelArea is the transform the controller builds with nodes (board root, then phase
 //     root), up to the LevelAreaFrame the game puts around it for the screen it runs on.
 
-#include "data/TrelixLevelRecords.h"
+#include "rules/TrelixLevelRecords.h"
 
 #include <cstdint>
 #include <engine/math/Math.h>

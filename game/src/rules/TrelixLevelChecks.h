@@ -5,7 +5,7 @@
 // squeezed to nothing or blown past the screen), or a position or angle beyond 100000 in size
 // (far past any board, and large enough to lose the precision the ray test needs).
 
-#include "data/TrelixLevelRecords.h"
+#include "rules/TrelixLevelRecords.h"
 
 #include <string>
 #include <vector>

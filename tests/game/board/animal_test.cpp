@@ -1,7 +1,7 @@
 // One animal: its set-up, its facing, its timed motions, its touch area and its skeleton visual.
 
 #include "BoardTestSupport.h"
-#include "board/TrelixSpineLibrary.h"
+#include "data/TrelixSpineLibrary.h"
 #include "engine/render/Texture.h"
 #include "engine/skeleton/SkeletonGraphic.h"
 #include "engine/ui/Image.h"

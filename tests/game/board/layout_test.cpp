@@ -3,7 +3,7 @@
 // animation mode of crowded phases, the entrance and the idle guides.
 
 #include "BoardTestSupport.h"
-#include "board/TrelixSpineLibrary.h"
+#include "data/TrelixSpineLibrary.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 

@@ -3,7 +3,7 @@
 // the game reads "Trelix/Data/levels"; writing produces a stable text (fixed field order, one
 // animal per line, shortest float spelling) so that the same levels give the same bytes.
 
-#include "data/TrelixLevelRecords.h"
+#include "rules/TrelixLevelRecords.h"
 
 #include <optional>
 #include <string>

@@ -10,7 +10,7 @@
 
 #include "LevelRandom.h"
 #include "Silhouette.h"
-#include "data/TrelixLevelRecords.h"
+#include "rules/TrelixLevelRecords.h"
 
 #include <cstdint>
 #include <engine/math/Math.h>

@@ -1,7 +1,7 @@
 // The skeleton library: its lookup rules, the defaults of a binding, and the shipped library.
 
 #include "GameTestSupport.h"
-#include "board/TrelixSpineLibrary.h"
+#include "data/TrelixSpineLibrary.h"
 #include "engine/skeleton/SkeletonData.h"
 
 #include <gtest/gtest.h>

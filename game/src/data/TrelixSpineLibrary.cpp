@@ -1,4 +1,4 @@
-#include "board/TrelixSpineLibrary.h"
+#include "data/TrelixSpineLibrary.h"
 
 #include "engine/core/Log.h"
 #include "engine/skeleton/SkeletonData.h"
