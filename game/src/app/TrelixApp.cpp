@@ -52,11 +52,6 @@ TrelixApp* TrelixApp::Instance() {
     return s_instance.Get();
 }
 
-void TrelixApp::PlayButtonSound() {
-    if (auto* app = Instance())
-        if (auto* audio = app->Audio()) audio->PlayButton();
-}
-
 TrelixAudio* TrelixApp::Audio() const {
     return _audio.Get();
 }
@@ -75,6 +70,9 @@ void TrelixApp::Awake() {
     BuildCanvas();
     _audio = GetNode().AddComponent<TrelixAudio>();
     _audio->Initialize();
+    TrelixButtonFeedback::SetClickSound([audio = _audio] {
+        if (audio) audio->PlayButton();
+    });
     GetNode().DontDestroyOnLoad();
     _sceneLoadedListener = engine::SceneManager::AddSceneLoaded(
         [this](engine::Scene& scene, engine::LoadSceneMode) { EnterScene(scene); });
@@ -83,6 +81,7 @@ void TrelixApp::Awake() {
 }
 
 void TrelixApp::OnDestroy() {
+    if (s_instance.Get() == this) TrelixButtonFeedback::SetClickSound(nullptr);
     if (s_instance.Get() == this && _sceneLoadedListener >= 0) {
         engine::SceneManager::RemoveSceneLoaded(_sceneLoadedListener);
         _sceneLoadedListener = -1;
@@ -116,6 +115,9 @@ void TrelixApp::ShowMenu() {
 }
 void TrelixApp::ShowGame() {
     engine::SceneManager::LoadScene(MainScene);
+}
+void TrelixApp::PlayEffect(std::string_view clipName, float volume) {
+    if (auto* audio = Audio()) audio->Play(clipName, volume);
 }
 
 void TrelixApp::EnterScene(engine::Scene& scene) {

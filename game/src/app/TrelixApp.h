@@ -8,11 +8,11 @@
 // Sections: creation · scene flow · level data · loading · state
 
 #include "data/TrelixLevelData.h"
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
 #include "engine/scene/SceneManager.h"
+#include "ui/TrelixHost.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,7 +34,7 @@ class TrelixAudio;
 class TrelixGameController;
 class TrelixLoadingView;
 
-class TrelixApp : public engine::Component {
+class TrelixApp : public TrelixHost {
 public:
     static constexpr const char* LoadingScene = "loading";
     static constexpr const char* StartScene = "start";
@@ -47,19 +47,16 @@ public:
     // calls it once, after the first scene has loaded.
     static void Launch();
     static TrelixApp* Instance();
-    // The button sound, when an app with audio exists; silent before start-up and after shutdown.
-    static void PlayButtonSound();
 
     TrelixAudio* Audio() const;
-    // Root of the current scene's authored canvas: the parent of everything built in that scene.
-    engine::Node* ScreenRoot() const { return _screen.Get(); }
+    engine::Node* ScreenRoot() const override { return _screen.Get(); }
     engine::Node* OverlayRoot() const { return _overlayRoot.Get(); }
     engine::Canvas* CurrentCanvas() const;
 
     // --- Scene flow ------------------------------------------------------------------------------
-    // Both load by name; the app enters the new scene once the engine has loaded it.
-    void ShowMenu();
-    void ShowGame();
+    void ShowMenu() override;
+    void ShowGame() override;
+    void PlayEffect(std::string_view clipName, float volume) override;
 
     // Logs the entry, stops the app's routines, closes the modal, clears the overlay, binds the
     // scene's canvas and its buttons' feedback, then runs what the scene's (lower-cased) name asks.
@@ -75,8 +72,7 @@ public:
     engine::Node* CreateModal(const std::string& title, engine::Vec2 size);
     // A 600 x 380 modal with the message and a "知道了" button that closes it.
     void ShowMessageModal(const std::string& title, const std::string& message);
-    // Deactivates the open modal at once (it is neither drawn nor found again) and destroys it.
-    void CloseModal();
+    void CloseModal() override;
     engine::Node* Modal() const { return _modal.Get(); }
     // A short message strip on the toast layer that goes by itself after NoticeSeconds; a new
     // notice replaces the one shown.
@@ -125,7 +121,7 @@ public:
     void OnBack();
     // Closes the top-most scene popup, or only what is open inside it (the handbook's pet detail);
     // false when no popup is open.
-    bool CloseTopScenePopup();
+    bool CloseTopScenePopup() override;
 
     // --- Level data ------------------------------------------------------------------------------
     // Loads the level data when it is not loaded yet (fails with the level data's fixed messages).

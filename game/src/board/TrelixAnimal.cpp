@@ -235,6 +235,12 @@ bool TrelixAnimal::IsRaycastLocationValid(Vec2 screenPoint) const {
     return _game && _game->IsTapTarget(this, screenPoint);
 }
 
+GuideTarget TrelixAnimal::AsGuideTarget() {
+    engine::Ref<TrelixAnimal> self = this;
+    return {&GetNode(), [self] { return self ? self->_visualBounds : engine::Rect{}; },
+            [self] { return self && self->_isActive && !self->_isMoving; }};
+}
+
 void TrelixAnimal::GetVisualWorldCorners(std::array<Vec2, 4>& corners) const {
     const Node& node = GetNode();
     const engine::Rect& b = _visualBounds;

@@ -13,6 +13,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
 #include "engine/ui/Graphic.h"
+#include "guidance/TrelixGuidanceView.h"
 #include "rules/TrelixBoardRules.h"
 #include "rules/TrelixLevelRecords.h"
 
@@ -72,6 +73,8 @@ public:
                            float& centerDistanceSquared) const;
     // World corners of the visible rectangle: (xMin, yMin), (xMin, yMax), (xMax, yMax), (xMax, yMin).
     void GetVisualWorldCorners(std::array<engine::Vec2, 4>& corners) const;
+    // This animal as what a guide points at: its visible box, for as long as it rests on the board.
+    GuideTarget AsGuideTarget();
     // Idle skeletons of a crowded phase rebuild their mesh only every third frame.
     void SetLowAnimationMode(bool enabled);
 

@@ -26,6 +26,7 @@
 #include "engine/math/Math.h"
 #include "guidance/TrelixGuidanceView.h"
 #include "rules/TrelixLevelRecords.h"
+#include "ui/TrelixHost.h"
 
 #include <functional>
 #include <string>
@@ -34,7 +35,6 @@
 namespace TrelixPort {
 
 class TrelixAnimal;
-class TrelixApp;
 class TrelixEffects;
 class TrelixGameHud;
 class TrelixGameTools;
@@ -46,7 +46,8 @@ public:
     // --- Start and phases ------------------------------------------------------------------------
     // Binds the HUD of the main scene under `cocosCanvas`, creates the board root in
     // "main/levelParent" and loads phase 0. Fails when the scene has no level area.
-    void InitializeCocosScene(TrelixApp* app, const LevelDefinition& level, engine::Node* cocosCanvas);
+    void InitializeCocosScene(engine::Ref<TrelixHost> host, const LevelDefinition& level,
+                              engine::Node* cocosCanvas);
     // Builds the first phase holding animals from `phaseIndex` on (empty phases are skipped);
     // with none left the level is won.
     void LoadPhase(int phaseIndex);
@@ -89,7 +90,7 @@ public:
     void PlaySound(std::string_view name, float volume) const;
 
     // --- The parts -------------------------------------------------------------------------------
-    TrelixApp* App() const { return _app; }
+    TrelixHost* Host() const { return _host.Get(); }
     const TrelixGameBoard& Board() const { return _board; }
     TrelixGameHud& Hud() const { return *_hud; }
     TrelixGameTools& Tools() const { return *_tools; }
@@ -139,7 +140,7 @@ private:
     void BuildResultPanel(const std::string& message, std::function<void()> primary);
     static float Now(); // unscaled seconds since start
 
-    TrelixApp* _app{nullptr}; // the app outlives every scene, and so this controller
+    engine::Ref<TrelixHost> _host;
     LevelDefinition _level;
     engine::Ref<engine::Node> _cocosCanvas;
     TrelixGameBoard _board;

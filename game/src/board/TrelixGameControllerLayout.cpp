@@ -2,7 +2,6 @@
 // restart and destruction.
 
 #include "ads/TrelixQvAds.h"
-#include "app/TrelixApp.h"
 #include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
@@ -35,9 +34,9 @@ float TrelixGameController::Now() {
 
 // ---- Start -------------------------------------------------------------------------------------
 
-void TrelixGameController::InitializeCocosScene(TrelixApp* app, const LevelDefinition& level,
+void TrelixGameController::InitializeCocosScene(engine::Ref<TrelixHost> host, const LevelDefinition& level,
                                                 Node* cocosCanvas) {
-    _app = app;
+    _host = host;
     _level = level;
     _cocosCanvas = cocosCanvas;
     _lastInteractionTime = Now();
@@ -156,7 +155,7 @@ void TrelixGameController::ShowCocosPause() {
     TrelixQvAds::TriggerScene(TrelixQvAds::PauseScene);
     Node* popup = _hud->OpenPausePopup();
     if (!popup) {
-        if (_app) _app->ShowMenu();
+        if (_host) _host->ShowMenu();
         return;
     }
     _transitioning = true;
@@ -164,7 +163,7 @@ void TrelixGameController::ShowCocosPause() {
     _hud->BindButton(popup, "gameover_bg", [this, popupRef] { CloseCocosPause(popupRef.Get()); });
     _hud->BindButton(popup, "kuang/btn_jixu", [this, popupRef] { CloseCocosPause(popupRef.Get()); });
     _hud->BindButton(popup, "kuang/btn_back", [this] {
-        if (_app) _app->ShowMenu();
+        if (_host) _host->ShowMenu();
     });
     _hud->BindButton(popup, "kuang/btn_skin", [this] { _tools->SkipLevelWithReward(); });
 }
@@ -185,7 +184,7 @@ void TrelixGameController::OnBack() {
         CloseCocosPause(pause);
         return;
     }
-    if (_app && _app->CloseTopScenePopup()) return;
+    if (_host && _host->CloseTopScenePopup()) return;
     // A tool waiting for its animal: back is the selection's own cancel.
     if (CurrentGuide() == GuideKind::Selection) {
         ResetGuidance(true);
@@ -198,7 +197,7 @@ void TrelixGameController::OnBack() {
 
 void TrelixGameController::Restart() {
     TrelixQvAds::TriggerScene(TrelixQvAds::RestartScene);
-    if (_app) _app->ShowGame();
+    if (_host) _host->ShowGame();
 }
 
 void TrelixGameController::OnDestroy() {

@@ -2,8 +2,6 @@
 // check, and the guides the controller asks for.
 
 #include "ads/TrelixQvAds.h"
-#include "app/TrelixApp.h"
-#include "app/TrelixAudio.h"
 #include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
@@ -69,7 +67,7 @@ engine::Routine TrelixGameController::CompletePhaseRoutine() {
     // Empty phases are skipped: the level goes on with the next phase that holds animals.
     int next = PhaseWithAnimalsFrom(_phaseIndex + 1);
     if (next < static_cast<int>(_level.phases.size())) {
-        co_await _effects->PlayDifficultyTransition(_app ? _app->ScreenRoot() : _cocosCanvas.Get());
+        co_await _effects->PlayDifficultyTransition(_host ? _host->ScreenRoot() : _cocosCanvas.Get());
         LoadPhase(next);
     } else {
         Win();
@@ -91,9 +89,9 @@ void TrelixGameController::Win() {
     else
         engine::Log::Warning(won + "level " + std::to_string(saved.level) +
                              " is not saved yet: the store could not be written (the next save tries again)");
-    TrelixApp* app = _app;
-    ShowResult(_unlockedPet > 0 ? "通关成功！\n解锁了新藏品" : "通关成功！", [app] {
-        if (app) app->ShowGame();
+    engine::Ref<TrelixHost> host = _host;
+    ShowResult(_unlockedPet > 0 ? "通关成功！\n解锁了新藏品" : "通关成功！", [host] {
+        if (host) host->ShowGame();
     });
 }
 
@@ -121,12 +119,13 @@ TrelixGameController::GuideKind TrelixGameController::CurrentGuide() const {
 }
 
 TrelixAnimal* TrelixGameController::GuideTarget() const {
-    return _guidance ? _guidance->Target() : nullptr;
+    engine::Node* target = _guidance ? _guidance->Target() : nullptr;
+    return target ? target->GetComponent<TrelixAnimal>() : nullptr;
 }
 
 engine::Node* TrelixGameController::GuidanceScreen() const {
     if (_cocosCanvas) return _cocosCanvas.Get();
-    return _app ? _app->ScreenRoot() : nullptr;
+    return _host ? _host->ScreenRoot() : nullptr;
 }
 
 engine::Node* TrelixGameController::ShuffleButton() const {
@@ -144,7 +143,7 @@ void TrelixGameController::ResetGuidance(bool cancelSelection) {
 void TrelixGameController::ShowHint() {
     if (_ended || _transitioning || _tools->RewardAdPlaying() || _toolMode != ToolMode::None) return;
     if (TrelixAnimal* free = _board.FirstFreeAnimal())
-        Guidance().ShowTarget(GuidanceScreen(), free);
+        Guidance().ShowTarget(GuidanceScreen(), free->AsGuideTarget());
     else
         Guidance().ShowShuffle(GuidanceScreen(), ShuffleButton());
 }
@@ -158,7 +157,7 @@ void TrelixGameController::PromptShuffleProp() {
 // ---- Sounds ------------------------------------------------------------------------------------
 
 void TrelixGameController::PlaySound(std::string_view name, float volume) const {
-    if (TrelixAudio* audio = _app ? _app->Audio() : nullptr) audio->Play(name, volume);
+    if (_host) _host->PlayEffect(name, volume);
 }
 
 } // namespace TrelixPort

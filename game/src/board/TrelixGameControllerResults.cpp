@@ -1,7 +1,6 @@
 // TrelixGameController — what a won level shows (the authored victory screen, or the result panel
 // built in code when the scene lacks it), and the self-play step.
 
-#include "app/TrelixApp.h"
 #include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
@@ -55,7 +54,7 @@ bool TrelixGameController::ShowCocosWin(std::function<void()> primary) {
     }
     screen->SetActive(true);
     auto* view = screen->GetOrAddComponent<TrelixVictoryView>();
-    view->Show(_app, static_cast<int>(_elapsedSeconds), _unlockedPet, std::move(primary));
+    view->Show(_host, static_cast<int>(_elapsedSeconds), _unlockedPet, std::move(primary));
     if (_effects) {
         // The fireworks come first among the screen's children, behind everything; the dark
         // backdrop goes back before them, so they bloom over it and behind the panels instead of
@@ -67,7 +66,7 @@ bool TrelixGameController::ShowCocosWin(std::function<void()> primary) {
 }
 
 void TrelixGameController::BuildResultPanel(const std::string& message, std::function<void()> primary) {
-    Node* screen = _app ? _app->ScreenRoot() : _cocosCanvas.Get();
+    Node* screen = _host ? _host->ScreenRoot() : _cocosCanvas.Get();
     engine::Image* overlay = TrelixUI::StretchImage("ResultOverlay", screen, "", Color{0, 0, 0, 0.62f});
     TrelixUI::SetLayer(&overlay->GetNode(), TrelixUI::PopupSortingOrder, true);
     if (_effects) _effects->PlayFireworks(&overlay->GetNode()); // over the dark overlay, behind the panel
@@ -89,11 +88,11 @@ void TrelixGameController::BuildResultPanel(const std::string& message, std::fun
                     },
                     32),
                 "Trelix/UI/Common/btn_orange");
-    TrelixApp* app = _app;
+    engine::Ref<TrelixHost> host = _host;
     DressButton(TrelixUI::Button(
                     "Menu", p, "返回首页", {240, 66}, {0, -190}, Color{0.35f, 0.58f, 0.75f, 1},
-                    [app] {
-                        if (app) app->ShowMenu();
+                    [host] {
+                        if (host) host->ShowMenu();
                     },
                     27),
                 "Trelix/UI/Common/btn_blue");

@@ -2,7 +2,6 @@
 // removal of stranded animals. Which animal a tap belongs to and what stands in its way are the
 // board's questions (TrelixGameBoard).
 
-#include "app/TrelixApp.h"
 #include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameTools.h"

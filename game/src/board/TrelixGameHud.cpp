@@ -3,7 +3,6 @@
 
 #include "board/TrelixGameHud.h"
 
-#include "app/TrelixApp.h"
 #include "board/TrelixGameController.h"
 #include "data/TrelixSave.h"
 #include "engine/core/Errors.h"
@@ -13,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "ui/TrelixButtonFeedback.h"
 #include "ui/TrelixCocosWidgets.h"
+#include "ui/TrelixHost.h"
 #include "ui/TrelixUI.h"
 
 #include <algorithm>
@@ -223,8 +223,8 @@ Node* TrelixGameHud::OpenPausePopup() {
 
 void TrelixGameHud::Toast(const std::string& message) {
     ClearToast();
-    TrelixApp* app = _game ? _game->App() : nullptr;
-    Node* screen = app ? app->ScreenRoot() : _canvas.Get();
+    TrelixHost* host = _game ? _game->Host() : nullptr;
+    Node* screen = host ? host->ScreenRoot() : _canvas.Get();
     // Just above the bottom bar on every screen, as at (0, -430) on the design screen.
     Vec2 at{0, -430};
     if (_levelArea && screen) {

@@ -5,13 +5,13 @@
 
 #include "ads/TrelixQvAds.h"
 #include "ads/TrelixRewardedAds.h"
-#include "app/TrelixApp.h"
 #include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
 #include "data/TrelixSave.h"
 #include "engine/core/Random.h"
 #include "overlays/TrelixEffects.h"
+#include "ui/TrelixHost.h"
 
 #include <algorithm>
 #include <utility>
@@ -169,7 +169,7 @@ void TrelixGameTools::ShowSelectionGuide() {
         return;
     }
     engine::Ref<TrelixGameController> game = _game;
-    _game->Guidance().ShowSelection(_game->GuidanceScreen(), resting.front(), [game] {
+    _game->Guidance().ShowSelection(_game->GuidanceScreen(), resting.front()->AsGuideTarget(), [game] {
         if (game) game->ResetGuidance(true);
     });
 }
@@ -210,7 +210,7 @@ void TrelixGameTools::RemoveWithEffect(TrelixAnimal* animal) {
     if (!animal || !animal->IsActive() || animal->IsMoving() || !_game) return;
     engine::Ref<TrelixAnimal> removed = animal;
     engine::Ref<TrelixGameController> game = _game;
-    if (engine::Node* screen = game->App() ? game->App()->ScreenRoot() : nullptr)
+    if (engine::Node* screen = game->Host() ? game->Host()->ScreenRoot() : nullptr)
         game->Effects().PlayAtomBurst(screen, screen->WorldToLocal(animal->GetNode().WorldPosition()));
     animal->MoveTo(animal->Position() + engine::Vec2{0, RemoveRise}, RemoveSeconds, true, [game, removed] {
         if (game) game->OnEscaped(removed.Get());

@@ -3,7 +3,6 @@
 
 #include "guidance/TrelixGuidanceView.h"
 
-#include "board/TrelixAnimal.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -52,9 +51,9 @@ float Bob(float t) {
 
 // ---- Showing -----------------------------------------------------------------------------------
 
-void TrelixGuidanceView::ShowTarget(Node* screen, TrelixAnimal* target) {
+void TrelixGuidanceView::ShowTarget(Node* screen, GuideTarget target) {
     Create(screen, "IdleTargetGuide", Guide::Target);
-    _target = target;
+    _target = std::move(target);
     std::array<engine::Ref<Node>, 4> shades;
     for (int i = 0; i < 4; ++i) {
         engine::Image* shade = TrelixUI::Image("SpotlightShade" + std::to_string(i), _root.Get(), "", {0, 0},
@@ -79,9 +78,9 @@ void TrelixGuidanceView::ShowShuffle(Node* screen, Node* button) {
     StartRoutine(DismissAfter(GuideSeconds));
 }
 
-void TrelixGuidanceView::ShowSelection(Node* screen, TrelixAnimal* target, std::function<void()> cancel) {
+void TrelixGuidanceView::ShowSelection(Node* screen, GuideTarget target, std::function<void()> cancel) {
     Create(screen, "TargetSelectionGuide", Guide::Selection);
-    _target = target;
+    _target = std::move(target);
     Node* root = _root.Get();
 
     engine::Image* shade = TrelixUI::StretchImage("SelectionShade", root, "", Color{0, 0, 0, 150.0f / 255});
@@ -198,7 +197,7 @@ void TrelixGuidanceView::Clear() {
     _arrow.Reset();
     _bubble.Reset();
     _shades.reset();
-    _target.Reset();
+    _target = {};
     _button.Reset();
     _guide = Guide::None;
 }
@@ -226,12 +225,12 @@ void TrelixGuidanceView::Update() {
 void TrelixGuidanceView::PlaceParts() {
     if (!_root) return;
     Node* root = _root.Get();
-    if (_target && (!_target->IsActive() || _target->IsMoving())) {
+    if (_target.node && !_target.inPlace()) {
         if (_guide != Guide::Selection) {
             Clear();
             return;
         }
-        _target.Reset();
+        _target = {};
         if (_hand) _hand->GetNode().SetActive(false);
     }
     float t = Now() - _started;
@@ -240,8 +239,11 @@ void TrelixGuidanceView::PlaceParts() {
 
     Vec2 focus{0, 0};
     Vec2 low{0, 0}, high{0, 0};
-    if (_target) {
-        _target->GetVisualWorldCorners(_corners);
+    if (Node* target = _target.node.Get()) {
+        engine::Rect b = _target.bounds();
+        _corners = {target->LocalToWorld({b.x, b.y}), target->LocalToWorld({b.x, b.y + b.height}),
+                    target->LocalToWorld({b.x + b.width, b.y + b.height}),
+                    target->LocalToWorld({b.x + b.width, b.y})};
         low = high = root->WorldToLocal(_corners[0]);
         for (const Vec2& corner : _corners) {
             Vec2 p = root->WorldToLocal(corner);
@@ -253,7 +255,7 @@ void TrelixGuidanceView::PlaceParts() {
         focus = root->WorldToLocal(_button->WorldPosition());
     }
 
-    if (_target && _shades) {
+    if (_target.node && _shades) {
         float m = 10 + 3 * std::sin(5 * Pi * t);
         float bottom = std::clamp(low.y - m, yMin, yMax);
         float top = std::clamp(high.y + m, bottom, yMax);

@@ -3,7 +3,7 @@
 // bouncing arrow, a pulsing spotlight around one animal, a dimming shade. It shows at most one
 // guide at a time and knows nothing of the rules: the level's controller decides when a guide is
 // due and asks for it; the view builds the overlay, animates it every frame on real time, and
-// removes it after its time, when its target animal moves, or when it is cleared.
+// removes it after its time, when its target moves, or when it is cleared.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace engine {
 class CanvasGroup;
@@ -21,26 +22,32 @@ class Image;
 
 namespace TrelixPort {
 
-class TrelixAnimal;
+// What a guide points at: a node, the box it shows in the node's own space as of now, and whether
+// it still stands where the guide points (false once it moves or has left the board).
+struct GuideTarget {
+    engine::Ref<engine::Node> node;
+    std::function<engine::Rect()> bounds;
+    std::function<bool()> inPlace;
+};
 
 class TrelixGuidanceView : public engine::Component {
 public:
     enum class Guide { None, Target, Shuffle, Selection };
 
     // "IdleTargetGuide": a spotlight on an animal that can escape, with bubble and hand; 3.4 s.
-    void ShowTarget(engine::Node* screen, TrelixAnimal* target);
+    void ShowTarget(engine::Node* screen, GuideTarget target);
     // "IdleShuffleGuide": bubble and hand at the shuffle button; 3.4 s. Nothing changes when the
     // button is missing or inactive.
     void ShowShuffle(engine::Node* screen, engine::Node* button);
     // "TargetSelectionGuide": the board dimmed under the animals, the HUD hidden, a banner, an
     // arrow, the hand on `target` and a "取消" button that runs `cancel`; until cleared.
-    void ShowSelection(engine::Node* screen, TrelixAnimal* target, std::function<void()> cancel);
+    void ShowSelection(engine::Node* screen, GuideTarget target, std::function<void()> cancel);
     // Removes the guide and gives the HUD back exactly what the selection guide took.
     void Clear();
 
     bool IsShowing() const { return static_cast<bool>(_root); }
     Guide Current() const { return _root ? _guide : Guide::None; }
-    TrelixAnimal* Target() const { return _target.Get(); }
+    engine::Node* Target() const { return _target.node.Get(); }
     engine::Node* Root() const { return _root.Get(); }
 
     // Sizes `rect` to `area` and centres it there (both in its parent's space).
@@ -67,7 +74,7 @@ private:
     engine::Ref<engine::Node> _arrow;
     engine::Ref<engine::Node> _bubble;
     std::optional<std::array<engine::Ref<engine::Node>, 4>> _shades;
-    engine::Ref<TrelixAnimal> _target;
+    GuideTarget _target;
     engine::Ref<engine::Node> _button;
     float _started{0};
     Guide _guide{Guide::None};

@@ -1,6 +1,5 @@
 #include "overlays/TrelixVictoryView.h"
 
-#include "app/TrelixApp.h"
 #include "data/TrelixCollectionData.h"
 #include "data/TrelixSave.h"
 #include "engine/core/Time.h"
@@ -88,9 +87,10 @@ std::vector<std::string> TrelixVictoryView::MissingNodes(const Node& screen) {
 
 // ---- Showing -----------------------------------------------------------------------------------
 
-void TrelixVictoryView::Show(TrelixApp* app, int seconds, int unlockedPet, std::function<void()> next) {
+void TrelixVictoryView::Show(engine::Ref<TrelixHost> host, int seconds, int unlockedPet,
+                             std::function<void()> next) {
     StopAllRoutines();
-    _app = app;
+    _host = host;
     _seconds = std::max(1, seconds);
     _unlockedPet = unlockedPet;
     _next = std::move(next);
@@ -171,9 +171,9 @@ void TrelixVictoryView::RevealRanking() {
     });
     Widgets::Bind(win, "btn_back", [self] {
         if (!self) return;
-        TrelixApp* app = self->_app;
-        self->Leave([app] {
-            if (app) app->ShowMenu();
+        engine::Ref<TrelixHost> host = self->_host;
+        self->Leave([host] {
+            if (host) host->ShowMenu();
         });
     });
     Find(win, "btn_share")->SetActive(false);

@@ -9,6 +9,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
 #include "overlays/TrelixVictoryRanking.h"
+#include "ui/TrelixHost.h"
 
 #include <array>
 #include <functional>
@@ -20,8 +21,6 @@ class ScrollRect;
 } // namespace engine
 
 namespace TrelixPort {
-
-class TrelixApp;
 
 class TrelixVictoryView : public engine::Component {
 public:
@@ -42,7 +41,7 @@ public:
 
     // Puts the screen up over everything for a win of `seconds` of play: the unlocked pet first
     // when `unlockedPet` (1-based catalog number) is above 0, else the win panel at once.
-    void Show(TrelixApp* app, int seconds, int unlockedPet, std::function<void()> next);
+    void Show(engine::Ref<TrelixHost> host, int seconds, int unlockedPet, std::function<void()> next);
     void ShowUnlock();
     // The win panel and its leaderboard; once per showing.
     void RevealRanking();
@@ -67,7 +66,7 @@ private:
     void PrepareBackdrop();
     engine::Node* BuildRow(engine::Node& rowTemplate, engine::Node& content, int index, int player);
 
-    TrelixApp* _app{nullptr}; // the app outlives every scene, and so this view
+    engine::Ref<TrelixHost> _host;
     engine::Ref<engine::Node> _win;
     engine::Ref<engine::Node> _unlock;
     std::function<void()> _next;

@@ -1,6 +1,5 @@
 #include "selfplay/TrelixSmokeDriver.h"
 
-#include "app/TrelixApp.h"
 #include "board/TrelixGameController.h"
 #include "engine/core/CommandLine.h"
 #include "engine/core/Errors.h"
@@ -9,22 +8,23 @@
 
 namespace TrelixPort {
 
-void TrelixSmokeDriver::StartIfRequested(TrelixApp* app) {
-    if (!app || !engine::CommandLine::HasArg(Switch)) return;
-    engine::Node& node = app->GetNode();
+void TrelixSmokeDriver::StartIfRequested(TrelixHost* host) {
+    if (!host || !engine::CommandLine::HasArg(Switch)) return;
+    engine::Node& node = host->GetNode();
     if (node.GetComponent<TrelixSmokeDriver>()) return;
-    node.AddComponent<TrelixSmokeDriver>()->Begin(app);
+    node.AddComponent<TrelixSmokeDriver>()->Begin(host);
 }
 
-void TrelixSmokeDriver::Begin(TrelixApp* app) {
-    _app = app;
+void TrelixSmokeDriver::Begin(engine::Ref<TrelixHost> host) {
+    _host = host;
     StartRoutine(Run());
 }
 
 engine::Routine TrelixSmokeDriver::Run() {
     co_await engine::WaitRealtime(0.4f);
-    _app->CloseModal();
-    _app->ShowGame();
+    if (!_host) co_return;
+    _host->CloseModal();
+    _host->ShowGame();
     co_await engine::WaitRealtime(1.0f);
 
     engine::Ref<TrelixGameController> game = engine::SceneManager::FindObjectOfType<TrelixGameController>();

@@ -5,11 +5,11 @@
 // would and writes "TRELIX_RUNTIME_SMOKE_OK" to the log. It changes nothing in the rules.
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "ui/TrelixHost.h"
 
 namespace TrelixPort {
-
-class TrelixApp;
 
 class TrelixSmokeDriver : public engine::Component {
 public:
@@ -17,16 +17,16 @@ public:
     static constexpr const char* SuccessLine = "TRELIX_RUNTIME_SMOKE_OK";
 
     // The switch-on check of the start screen: with the exact argument on the command line and no
-    // driver on the app's node yet, adds one there and begins it. The node survives scene loads,
+    // driver on the host's node yet, adds one there and begins it. The node survives scene loads,
     // so a process runs the driver once.
-    static void StartIfRequested(TrelixApp* app);
+    static void StartIfRequested(TrelixHost* host);
 
-    void Begin(TrelixApp* app);
+    void Begin(engine::Ref<TrelixHost> host);
 
 private:
     engine::Routine Run();
 
-    TrelixApp* _app{nullptr}; // the app's node carries this driver
+    engine::Ref<TrelixHost> _host;
 };
 
 } // namespace TrelixPort

@@ -3,7 +3,6 @@
 // Sections: profiles · binding · press tracking · animation
 #include "ui/TrelixButtonFeedback.h"
 
-#include "app/TrelixApp.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
@@ -89,6 +88,15 @@ namespace TrelixPort {
 
 // --- Binding ---------------------------------------------------------------------------------------
 
+namespace {
+std::function<void()> s_clickSound;
+engine::StaticReset s_clickSoundReset([] { s_clickSound = nullptr; });
+} // namespace
+
+void TrelixButtonFeedback::SetClickSound(std::function<void()> sound) {
+    s_clickSound = std::move(sound);
+}
+
 TrelixButtonFeedback* TrelixButtonFeedback::Bind(engine::Button* button, std::function<void()> action) {
     auto* feedback = Ensure(button);
     if (!feedback) return nullptr;
@@ -97,7 +105,7 @@ TrelixButtonFeedback* TrelixButtonFeedback::Bind(engine::Button* button, std::fu
     button->OnClick().AddListener([self, action = std::move(action)] {
         auto* f = self.Get();
         if (!f || !f->Usable() || !action) return;
-        if (f->_sound) TrelixApp::PlayButtonSound();
+        if (f->_sound && s_clickSound) s_clickSound();
         action();
     });
     return feedback;

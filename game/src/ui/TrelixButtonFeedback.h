@@ -46,8 +46,11 @@ class TrelixButtonFeedback : public engine::Component,
 public:
     static constexpr const char* ProfilesPath = "Trelix/Data/button-feedback";
 
+    // What a click plays before its action (the app gives its button sound while it lives); none
+    // plays nothing.
+    static void SetClickSound(std::function<void()> sound);
     // Replaces every click listener code gave the button with one that, when the button is usable,
-    // plays the button sound (if its profile asks for one) and then runs `action`.
+    // plays the click sound (if its profile asks for one) and then runs `action`.
     static TrelixButtonFeedback* Bind(engine::Button* button, std::function<void()> action);
     // The button's feedback component, configured from its profile the first time.
     static TrelixButtonFeedback* Ensure(engine::Button* button);

@@ -34,7 +34,7 @@ TEST_F(Guidance, TheHintSpotlightsTheFreeAnimalWithFourShadesAndGoesWhenItMoves)
     TrelixGameController* game = Play(Level({Phase({Animal(0, -200, 180), Animal(0, 200, 90)})}));
     TrelixGuidanceView& view = game->Guidance();
     ASSERT_EQ(view.Current(), Guide::Target);
-    ASSERT_EQ(view.Target(), AnimalAt(1));
+    ASSERT_EQ(view.Target(), AnimalAt(1)->Rect());
     engine::Node* root = view.Root();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->Name(), "IdleTargetGuide");
@@ -101,7 +101,7 @@ TEST_F(Guidance, TheShuffleGuidePointsAtTheButtonAndLastsThreePointFourSeconds) 
     EXPECT_EQ(Find("IdleShuffleGuide"), nullptr);
 
     // No button on screen: nothing is shown, and a guide already showing stays.
-    view.ShowTarget(Screen(), AnimalAt(0));
+    view.ShowTarget(Screen(), AnimalAt(0)->AsGuideTarget());
     Find("bottom/xipai_btn")->SetActive(false);
     view.ShowShuffle(Screen(), Find("bottom/xipai_btn"));
     EXPECT_EQ(view.Current(), Guide::Target);
@@ -112,7 +112,7 @@ TEST_F(Guidance, TheSecondOfTwoGuidesInOneFrameRemainsWithItsOwnTime) {
     TrelixGuidanceView& view = game->Guidance();
     Seconds(2);
     view.ShowShuffle(Screen(), Find("bottom/xipai_btn"));
-    view.ShowTarget(Screen(), AnimalAt(1));
+    view.ShowTarget(Screen(), AnimalAt(1)->AsGuideTarget());
     Frames(1);
     int guides = 0;
     for (int i = 0; i < Screen()->ChildCount(); ++i)
@@ -132,7 +132,7 @@ TEST_F(Guidance, TheSelectionGuideHidesTheHudAndGivesItBackExactly) {
 
     int cancelled = 0;
     TrelixGuidanceView& view = game->Guidance();
-    view.ShowSelection(Screen(), AnimalAt(0), [&] { ++cancelled; });
+    view.ShowSelection(Screen(), AnimalAt(0)->AsGuideTarget(), [&] { ++cancelled; });
     engine::Node* root = view.Root();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->Name(), "TargetSelectionGuide");
@@ -185,7 +185,7 @@ TEST_F(Guidance, HandAndBubbleStayInsideTheScreenForAnAnimalAtItsEdge) {
     Rect s = screen->GetRect();
     animal->Rect()->SetAnchoredPosition(
         animal->Rect()->Parent()->WorldToLocal(screen->LocalToWorld({s.x + 10, s.y + 10})));
-    game->Guidance().ShowTarget(Screen(), animal);
+    game->Guidance().ShowTarget(Screen(), animal->AsGuideTarget());
     engine::Node* root = game->Guidance().Root();
     Rect r = root->GetRect();
     Rect hand = InRoot(root, "Hand"), bubble = InRoot(root, "Bubble");
