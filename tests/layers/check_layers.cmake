@@ -1,21 +1,46 @@
-# Checks the engine's layering: a file of one layer includes headers of its own layer and of the
-# layers listed before it, never of one after it, and nothing of the engine includes a game file.
-#   cmake -DROOT=<repository> -P tests/layers/check_layers.cmake
+# Checks the layering of the engine or of the game: a file of one layer includes headers of its own
+# layer and of the layers listed before it, never of one after it.
+#   cmake -DROOT=<repository> [-DTREE=engine|game] -P tests/layers/check_layers.cmake
 # Prints every offending include and fails when there is one.
-
-# Lowest first. A folder of engine/src or engine/include/engine is a layer; engine/testing is the top.
-set(LAYERS math core assets render text scene audio ui skeleton platform standin app testing)
+#
+# engine: a folder of engine/src or engine/include/engine is a layer, engine/testing is the top, and
+#         nothing of the engine includes a file from outside it.
+# game:   a folder of game/src is a layer; a game file includes game headers and the engine's public
+#         headers, nothing else.
 
 if(NOT ROOT)
   message(FATAL_ERROR "check_layers: pass -DROOT=<repository>")
 endif()
-set(ENGINE "${ROOT}/engine")
-file(GLOB_RECURSE files RELATIVE "${ENGINE}" "${ENGINE}/*.h" "${ENGINE}/*.cpp")
+if(NOT TREE)
+  set(TREE engine)
+endif()
 
-# The layer of a path under engine/: the folder under src/ or include/engine/; all of testing/ is one.
+# Lowest first.
+if(TREE STREQUAL "engine")
+  set(LAYERS math core assets render text scene audio ui skeleton platform standin app testing)
+  set(BASE "${ROOT}/engine")
+  set(SEARCH "${BASE}/include" "${BASE}/src" "${BASE}/testing/include")
+  set(ALLOWED_OUTSIDE "")
+  set(OUTSIDE "not an engine header")
+elseif(TREE STREQUAL "game")
+  set(LAYERS rules data ads ui guidance overlays board selfplay app)
+  set(BASE "${ROOT}/game/src")
+  set(SEARCH "${BASE}" "${ROOT}/engine/include")
+  set(ALLOWED_OUTSIDE "${ROOT}/engine/include/")
+  set(OUTSIDE "neither a game header nor a public engine header")
+else()
+  message(FATAL_ERROR "check_layers: TREE is engine or game, not \"${TREE}\"")
+endif()
+file(GLOB_RECURSE files RELATIVE "${BASE}" "${BASE}/*.h" "${BASE}/*.cpp")
+
+# The layer of a path under BASE.
 function(layer_of path out)
   set(name "")
-  if(path MATCHES "^testing/")
+  if(TREE STREQUAL "game")
+    if(path MATCHES "^([^/]+)/")
+      set(name "${CMAKE_MATCH_1}")
+    endif()
+  elseif(path MATCHES "^testing/")
     set(name testing)
   elseif(path MATCHES "^src/([^/]+)/")
     set(name "${CMAKE_MATCH_1}")
@@ -25,6 +50,7 @@ function(layer_of path out)
   set(${out} "${name}" PARENT_SCOPE)
 endfunction()
 
+file(RELATIVE_PATH shown "${ROOT}" "${BASE}")
 set(faults 0)
 foreach(file IN LISTS files)
   layer_of("${file}" layer)
@@ -33,42 +59,45 @@ foreach(file IN LISTS files)
   endif()
   list(FIND LAYERS "${layer}" rank)
   if(rank EQUAL -1)
-    message("engine/${file}: folder \"${layer}\" is not a layer of check_layers.cmake")
+    message("${shown}/${file}: folder \"${layer}\" is not a layer of check_layers.cmake")
     math(EXPR faults "${faults} + 1")
     continue()
   endif()
 
-  get_filename_component(dir "${ENGINE}/${file}" DIRECTORY)
-  file(STRINGS "${ENGINE}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  get_filename_component(dir "${BASE}/${file}" DIRECTORY)
+  file(STRINGS "${BASE}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
-    # Where the compiler finds it: beside the file, then the engine's include folders.
+    # Where the compiler finds it: beside the file, then the include folders.
     set(found "")
-    foreach(base "${dir}" "${ENGINE}/include" "${ENGINE}/src" "${ENGINE}/testing/include")
+    foreach(base "${dir}" ${SEARCH})
       if(EXISTS "${base}/${included}")
         file(REAL_PATH "${base}/${included}" found)
         break()
       endif()
     endforeach()
-    if(NOT found OR NOT found MATCHES "^${ENGINE}/")
-      message("engine/${file}: includes \"${included}\", which is not an engine header")
+    if(found AND ALLOWED_OUTSIDE AND found MATCHES "^${ALLOWED_OUTSIDE}")
+      continue()
+    endif()
+    if(NOT found OR NOT found MATCHES "^${BASE}/")
+      message("${shown}/${file}: includes \"${included}\", which is ${OUTSIDE}")
       math(EXPR faults "${faults} + 1")
       continue()
     endif()
-    file(RELATIVE_PATH target "${ENGINE}" "${found}")
+    file(RELATIVE_PATH target "${BASE}" "${found}")
     layer_of("${target}" to)
     if(NOT to)
       continue()
     endif()
     list(FIND LAYERS "${to}" toRank)
     if(toRank GREATER rank)
-      message("engine/${file}: layer \"${layer}\" includes \"${included}\" of the higher layer \"${to}\"")
+      message("${shown}/${file}: layer \"${layer}\" includes \"${included}\" of the higher layer \"${to}\"")
       math(EXPR faults "${faults} + 1")
     endif()
   endforeach()
 endforeach()
 
 if(faults GREATER 0)
-  message(FATAL_ERROR "check_layers: ${faults} include(s) break the engine's layering (lowest first: ${LAYERS})")
+  message(FATAL_ERROR "check_layers: ${faults} include(s) break the ${TREE}'s layering (lowest first: ${LAYERS})")
 endif()
-message("check_layers: the engine's includes follow its layers")
+message("check_layers: the ${TREE}'s includes follow its layers")
