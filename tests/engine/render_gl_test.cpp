@@ -206,6 +206,70 @@ TEST_F(RenderGl, ScreenshotPngReadsBackTheFrame) {
     EXPECT_EQ(back->GetPixel(10, 10), Color(1, 128 / 255.0f, 0, 1)); // top-left region: orange
 }
 
+namespace {
+
+// The first bytes of a PNG claiming width x height, with no pixel data after them: all a
+// picture's size check may read.
+std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+    std::string bytes = "\x89PNG\r\n\x1a\n";
+    bytes += std::string("\0\0\0\x0dIHDR", 8);
+    for (std::uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += char((v >> shift) & 0xFF);
+    bytes += std::string("\x08\x06\0\0\0", 5);
+    return bytes + std::string(4, '\0'); // CRC
+}
+
+// A JPEG's start up to its frame header, which says height x width.
+std::string JpegHeader(std::uint16_t width, std::uint16_t height) {
+    std::string bytes("\xff\xd8\xff\xe0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 20);
+    bytes += std::string("\xff\xc0\0\x11\x08", 5);
+    for (std::uint16_t v : {height, width}) {
+        bytes += char(v >> 8);
+        bytes += char(v & 0xFF);
+    }
+    return bytes + std::string("\x03\x01\x22\0\x02\x11\x01\x03\x11\x01", 10);
+}
+
+} // namespace
+
+// A picture's size is read from its header and checked before anything is decoded: a 30000 x
+// 30000 PNG once made the decoder write past what it had allocated.
+TEST(PictureLimits, PicturesPastTheLimitAreRefusedBeforeDecoding) {
+    engine::testing::TempFolder dir("trelix-picture-limit-");
+    const int side = Texture::MaxPictureSide;
+    ASSERT_GE(side, 1334); // the shipped backgrounds
+    for (int w : {side, side + 1}) {
+        SCOPED_TRACE(w);
+        auto file = (dir.Path() / "wide.png").string();
+        std::string error;
+        ASSERT_TRUE(WritePng(file, std::vector<std::uint8_t>(std::size_t(w) * 4, 255), w, 1, &error));
+        auto picture = Texture::LoadFile(file, &error);
+        EXPECT_EQ(bool(picture), w <= side) << error;
+        if (!picture) {
+            EXPECT_NE(error.find(std::to_string(side)), std::string::npos) << error;
+        }
+    }
+    const std::vector<std::pair<const char*, std::string>> refused{
+        {"30000 x 30000 PNG", PngHeader(30000, 30000)},
+        {"1 x 2^31 PNG", PngHeader(1, 0x80000000u)},
+        {"65535 x 8 JPEG", JpegHeader(65535, 8)},
+        {"8 x 65535 JPEG", JpegHeader(8, 65535)},
+    };
+    for (const auto& [what, bytes] : refused) {
+        SCOPED_TRACE(what);
+        std::string error;
+        auto picture = Texture::FromMemory(bytes.data(), bytes.size(), "huge", &error);
+        EXPECT_FALSE(picture);
+        EXPECT_NE(error.find("over the limit of " + std::to_string(side)), std::string::npos) << error;
+    }
+    // Neither a PNG nor a JPEG: never handed to a decoder whose size nobody checked.
+    const std::string bmp = "BM" + std::string(60, '\0');
+    std::string error;
+    EXPECT_FALSE(Texture::FromMemory(bmp.data(), bmp.size(), "bmp", &error));
+    EXPECT_NE(error.find("neither a PNG nor a JPEG"), std::string::npos) << error;
+}
+
 TEST_F(RenderGl, TransparentTexelsLeaveNoDarkFringe) {
     // A transparent black texel beside an opaque white one, magnified with bilinear filtering over
     // red: halfway between them the picture is half-covering white, not grey.

@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/SpriteAtlas.h"
 #include "render/GpuQueue.h"
 
@@ -56,16 +57,110 @@ std::string StemOf(const std::string& file) {
     return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
+struct PictureHeader {
+    const char* type; // SDL_image's name of the format
+    std::uint32_t width{0}, height{0};
+};
+
+std::uint32_t BigEndian(const std::uint8_t* bytes, int count) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+bool ReadExactly(SDL_RWops* rw, std::uint8_t* out, std::size_t size) {
+    return SDL_RWread(rw, out, 1, size) == size;
+}
+
+// A JPEG's size is in its frame header (SOF0 to SOF15 but for the DHT, JPG and DAC markers),
+// found by walking the segments before it.
+bool ReadJpegSize(SDL_RWops* rw, PictureHeader& header) {
+    for (;;) {
+        std::uint8_t marker[2];
+        if (!ReadExactly(rw, marker, 1)) return false;
+        if (marker[0] != 0xFF) return false;
+        do {
+            if (!ReadExactly(rw, marker + 1, 1)) return false;
+        } while (marker[1] == 0xFF); // fill bytes
+        const std::uint8_t m = marker[1];
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue; // no length follows
+        if (m == 0xD9 || m == 0xDA) return false;            // image data before any frame header
+        std::uint8_t length[2];
+        if (!ReadExactly(rw, length, 2) || BigEndian(length, 2) < 2) return false;
+        if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+            std::uint8_t frame[5]; // precision, height, width
+            if (!ReadExactly(rw, frame, 5)) return false;
+            header.height = BigEndian(frame + 1, 2);
+            header.width = BigEndian(frame + 3, 2);
+            return true;
+        }
+        if (SDL_RWseek(rw, BigEndian(length, 2) - 2, RW_SEEK_CUR) < 0) return false;
+    }
+}
+
+// The picture's format and size from its first bytes, so that nothing is decoded (nor allocated
+// for) before its size is known. Only PNG and JPEG, the formats pictures are looked up by, are
+// read; any other bytes are refused rather than handed to a decoder nobody measured.
+bool ReadHeader(SDL_RWops* rw, PictureHeader& header, std::string& why) {
+    static constexpr std::uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::uint8_t start[24] = {};
+    const std::size_t got = SDL_RWread(rw, start, 1, sizeof start);
+    if (got >= 2 && start[0] == 0xFF && start[1] == 0xD8) {
+        header.type = "JPG";
+        if (SDL_RWseek(rw, 2, RW_SEEK_SET) < 0 || !ReadJpegSize(rw, header)) {
+            why = "a JPEG without a frame header";
+            return false;
+        }
+    } else if (got >= 8 && std::memcmp(start, PngSignature, 8) == 0) {
+        header.type = "PNG";
+        if (got < sizeof start || std::memcmp(start + 12, "IHDR", 4) != 0) {
+            why = "a PNG without its header";
+            return false;
+        }
+        header.width = BigEndian(start + 16, 4);
+        header.height = BigEndian(start + 20, 4);
+    } else {
+        why = "neither a PNG nor a JPEG picture";
+        return false;
+    }
+    if (header.width == 0 || header.height == 0) {
+        why = "a picture of no pixels";
+        return false;
+    }
+    if (header.width > Texture::MaxPictureSide || header.height > Texture::MaxPictureSide) {
+        why = std::to_string(header.width) + " x " + std::to_string(header.height) +
+              " pixels, over the limit of " + std::to_string(Texture::MaxPictureSide) + " a side";
+        return false;
+    }
+    return SDL_RWseek(rw, 0, RW_SEEK_SET) == 0;
+}
+
+// Takes the stream (closed here whatever happens).
+std::shared_ptr<Texture> Decode(SDL_RWops* rw, std::string name, std::string* error) {
+    if (!rw) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    PictureHeader header;
+    std::string why;
+    if (!ReadHeader(rw, header, why)) {
+        SDL_RWclose(rw);
+        if (error) *error = why.empty() ? std::string("the picture cannot be read") : why;
+        return nullptr;
+    }
+    return FromSurface(IMG_LoadTyped_RW(rw, 1, header.type), std::move(name), error);
+}
+
 } // namespace
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& file, std::string* error) {
-    return FromSurface(IMG_Load(file.c_str()), StemOf(file), error);
+    return Decode(SDL_RWFromFile(file.c_str(), "rb"), StemOf(file), error);
 }
 
 std::shared_ptr<Texture> Texture::FromMemory(const void* data, std::size_t size, std::string name,
                                              std::string* error) {
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    return FromSurface(rw ? IMG_Load_RW(rw, 1) : nullptr, std::move(name), error);
+    return Decode(SDL_RWFromConstMem(data, static_cast<int>(size)), std::move(name), error);
 }
 
 const std::shared_ptr<Texture>& Texture::White() {
@@ -146,17 +241,28 @@ Vec2 Sprite::UvMax() const {
 
 // --- Resource loaders ----------------------------------------------------------------------------
 
+namespace {
+
+// A picture that reads as missing says why, once per file.
+std::shared_ptr<Texture> LoadLogged(const std::string& file) {
+    std::string error;
+    auto picture = Texture::LoadFile(file, &error);
+    if (!picture) Log::Once(LogLevel::Warning, "picture:" + file, "Picture \"" + file + "\": " + error);
+    return picture;
+}
+
+} // namespace
+
 void RegisterImageLoaders() {
     static bool registered = false;
     if (registered) return;
     registered = true;
     const std::vector<std::string> extensions{".png", ".jpg", ".jpeg"};
-    Resources::RegisterLoader<Texture>(extensions, [](const std::string& file) -> std::shared_ptr<Asset> {
-        return Texture::LoadFile(file);
-    });
+    Resources::RegisterLoader<Texture>(
+        extensions, [](const std::string& file) -> std::shared_ptr<Asset> { return LoadLogged(file); });
     // A sprite's picture goes into the shared atlas, so the pictures of a screen draw together.
     Resources::RegisterLoader<Sprite>(extensions, [](const std::string& file) -> std::shared_ptr<Asset> {
-        auto picture = Texture::LoadFile(file);
+        auto picture = LoadLogged(file);
         if (!picture) return nullptr;
         return SpriteAtlas::Shared().Add(picture, picture->Name());
     });

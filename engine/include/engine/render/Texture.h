@@ -29,8 +29,13 @@ public:
     Texture(std::string name, int width, int height, TextureFormat format = TextureFormat::Rgba8);
     ~Texture() override;
 
-    // Decodes a PNG (or another format SDL2_image reads) into an RGBA8 texture. Null on failure,
-    // with the reason in *error when given.
+    // Neither side of a picture read from a file may be longer: three times the longest side of
+    // any shipped picture (the 1334-pixel backgrounds), 64 MiB decoded at most. The size is read
+    // from the file's header before anything is decoded.
+    static constexpr std::uint32_t MaxPictureSide = 4096;
+
+    // Decodes a PNG or a JPEG into an RGBA8 texture. Null on failure (other bytes, a side over
+    // MaxPictureSide, a broken file), with the reason in *error when given.
     static std::shared_ptr<Texture> LoadFile(const std::string& file, std::string* error = nullptr);
     static std::shared_ptr<Texture> FromMemory(const void* data, std::size_t size, std::string name,
                                                std::string* error = nullptr);
