@@ -1,6 +1,6 @@
 // What the canvases hand the renderer: batching of a board-like scene, kept aspect, fill amounts,
-// canvas-group alpha, mask stencil levels and culling (nested canvases that sort on their own
-// included), and the shadow/outline effects.
+// canvas-group alpha, mask stencil levels, scissor boxes and culling (nested canvases that sort on
+// their own included), and the shadow/outline effects.
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
@@ -126,9 +126,11 @@ TEST_F(DrawTest, GroupAlphaMultipliesAndInvisibleGraphicsCostNothing) {
     EXPECT_EQ(list.Vertices()[0].color.a, 102); // 0.8 × 0.5 of 255
 }
 
+// A mask whose picture may hold transparent texels (a rounded frame) clips through the stencil.
 TEST_F(DrawTest, MasksRaiseTheStencilLevelAndCullWhatLiesOutside) {
     Node* root = &MakeCanvas("Canvas")->GetNode();
     Image* viewport = MakeImage("viewport", root, 100, 100, 300, 300);
+    viewport->SetSprite(SolidSprite("rounded", 8, 8));
     viewport->GetNode().AddComponent<Mask>()->SetShowMaskGraphic(false);
     for (int i = 0; i < 10; ++i)
         MakeImage("row", &viewport->GetNode(), 0, 300 - 100.0f * (i + 1), 300, 90);
@@ -144,6 +146,50 @@ TEST_F(DrawTest, MasksRaiseTheStencilLevelAndCullWhatLiesOutside) {
     EXPECT_EQ(items, expected);
     EXPECT_FALSE(list.Items()[0].colorWrite); // the mask's own graphic only clips
     EXPECT_EQ(list.Commands().size(), 4u);
+}
+
+// A mask that is a plain rectangle on the screen (an opaque quad, upright or turned a quarter)
+// clips by a scissor box: no stencil write, and its rows batch into one call. Turned any other
+// way, or drawn with a picture that may be see-through, it keeps the stencil.
+TEST(DrawMasks, RectangularMasksClipByAScissorBox) {
+    struct Case {
+        const char* name;
+        float degrees;
+        bool transparentPicture;
+        bool scissor;
+    };
+    const Case cases[] = {
+        {"upright white quad", 0, false, true},
+        {"quarter turn", 90, false, true},
+        {"turned 10 degrees", 10, false, false},
+        {"see-through picture", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::testing::Harness h;
+        DrawList list;
+        Node* root = &MakeCanvas("Canvas")->GetNode();
+        Image* viewport = MakeImage("viewport", root, 100, 100, 300, 300);
+        viewport->GetNode().SetLocalRotation(c.degrees);
+        if (c.transparentPicture) viewport->SetSprite(SolidSprite("frame", 8, 8));
+        viewport->GetNode().AddComponent<Mask>()->SetShowMaskGraphic(true);
+        for (int i = 0; i < 10; ++i)
+            MakeImage("row", &viewport->GetNode(), 0, 300 - 100.0f * (i + 1), 300, 90);
+        CanvasRenderer::BuildDrawList(list, {750, 1334});
+        bool anyStencil = false;
+        for (const auto& item : list.Items())
+            anyStencil = anyStencil || item.stencil != StencilMode::Test || item.stencilLevel != 0;
+        EXPECT_EQ(anyStencil, !c.scissor);
+        if (!c.scissor || c.degrees != 0) continue;
+        // The shown mask graphic, then the three visible rows inside the box.
+        ASSERT_EQ(list.Items().size(), 4u);
+        EXPECT_FALSE(list.Items()[0].scissored);
+        for (std::size_t i = 1; i < 4; ++i) {
+            EXPECT_TRUE(list.Items()[i].scissored);
+            EXPECT_EQ(list.Items()[i].scissor, (Rect{100, 100, 300, 300}));
+        }
+        EXPECT_EQ(list.Commands().size(), 2u);
+    }
 }
 
 TEST_F(DrawTest, ShadowDrawsUnderneathAndTextOutlineUsesTheDistanceField) {
@@ -188,6 +234,7 @@ TEST_F(DrawTest, ShadowDrawsUnderneathAndTextOutlineUsesTheDistanceField) {
 TEST_F(DrawTest, MasksClipNestedCanvasesThatSortOnTheirOwn) {
     Node* root = &MakeCanvas("Canvas")->GetNode();
     Image* viewport = MakeImage("viewport", root, 100, 100, 300, 300);
+    viewport->SetSprite(SolidSprite("rounded", 8, 8));
     viewport->GetNode().AddComponent<Mask>()->SetShowMaskGraphic(false);
     Node* preview = MakeRect("preview", &viewport->GetNode(), 50, 200, 100, 200); // half below the top edge
     auto* lifted = preview->AddComponent<Canvas>();
@@ -214,13 +261,23 @@ TEST_F(DrawTest, MasksClipNestedCanvasesThatSortOnTheirOwn) {
     EXPECT_EQ(EventSystem::RaycastAll({200, 450}).front().node->Name(), "cover"); // clipped away
 }
 
-// The same list on screen: the lifted picture shows above the cover inside the viewport and
-// nowhere outside it.
-TEST(MaskedLayerScreenshot, ThePictureShowsOnlyInsideTheViewport) {
+// The same list on screen, clipped by the stencil and by a scissor box alike: the lifted picture
+// shows above the cover inside the viewport and nowhere outside it.
+class MaskedLayerScreenshot : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MaskedLayerScreenshot, ThePictureShowsOnlyInsideTheViewport) {
     UiSystem::Install();
     engine::testing::Harness h;
     Node* root = &MakeCanvas("Canvas")->GetNode();
     Image* viewport = MakeImage("viewport", root, 100, 100, 300, 300, Color(0, 0, 1, 1));
+    if (GetParam()) {
+        // An opaque picture whose opacity only the pixels tell: the stencil shapes it.
+        auto frame = std::make_shared<Texture>("frame", 8, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                frame->SetPixel(x, y, Color::White());
+        viewport->SetSprite(Sprite::Create(frame, 100, "frame"));
+    }
     viewport->GetNode().AddComponent<Mask>()->SetShowMaskGraphic(false);
     Node* preview = MakeRect("preview", &viewport->GetNode(), 50, 200, 100, 200);
     auto* lifted = preview->AddComponent<Canvas>();
@@ -240,4 +297,9 @@ TEST(MaskedLayerScreenshot, ThePictureShowsOnlyInsideTheViewport) {
     EXPECT_EQ(at(200, 350), (Color32{255, 0, 0, 255})); // inside the viewport
     EXPECT_EQ(at(200, 450), (Color32{0, 0, 0, 255}));   // above it: clipped
     EXPECT_EQ(at(300, 350), (Color32{0, 0, 0, 255}));   // the viewport's own graphic only clips
+    EXPECT_EQ(at(200, 399), (Color32{255, 0, 0, 255})); // the last row inside the viewport's top edge
+    EXPECT_EQ(at(200, 400), (Color32{0, 0, 0, 255}));   // the first row beyond it
 }
+
+INSTANTIATE_TEST_SUITE_P(ByStencilAndByScissor, MaskedLayerScreenshot, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Stencil" : "Scissor"; });

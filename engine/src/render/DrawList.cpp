@@ -7,8 +7,13 @@ namespace engine {
 
 namespace {
 
+bool SameClip(const DrawItem& a, bool scissored, const Rect& scissor) {
+    return a.scissored == scissored && (!scissored || a.scissor == scissor);
+}
+
 bool SameState(const DrawItem& a, const DrawItem& b) {
-    return a.stencilLevel == b.stencilLevel && a.colorWrite == b.colorWrite && a.stencil == b.stencil;
+    return a.stencilLevel == b.stencilLevel && a.colorWrite == b.colorWrite && a.stencil == b.stencil &&
+           SameClip(a, b.scissored, b.scissor);
 }
 
 // Touching edges do not count: tiles laid side by side still batch.
@@ -74,14 +79,15 @@ void DrawList::Emit(const DrawItem& item, Pair pair) {
         DrawCommand& last = _commands.back();
         bool same = last.texture == pair.picture && last.glyphs == pair.glyphs &&
                     last.stencil == item.stencil && last.stencilLevel == item.stencilLevel &&
-                    last.colorWrite == item.colorWrite && item.stencil == StencilMode::Test;
+                    last.colorWrite == item.colorWrite && item.stencil == StencilMode::Test &&
+                    SameClip(item, last.scissored, last.scissor);
         if (same) {
             last.indexCount += item.indexCount;
             return;
         }
     }
-    _commands.push_back({pair.picture, pair.glyphs, item.stencil, item.colorWrite, item.stencilLevel, first,
-                         item.indexCount});
+    _commands.push_back({pair.picture, pair.glyphs, item.stencil, item.colorWrite, item.stencilLevel,
+                         item.scissored, item.scissor, first, item.indexCount});
 }
 
 void DrawList::Batch() {

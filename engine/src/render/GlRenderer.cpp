@@ -7,7 +7,9 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <SDL_image.h>
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -314,7 +316,23 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
     glUseProgram(_program);
     glUniform2f(_screenUniform, sx, sy);
     unsigned bound[2] = {0, 0}; // per texture unit: the picture, the glyph page
+    bool scissored = false;
+    Rect scissor;
     for (const DrawCommand& c : list.Commands()) {
+        if (c.scissored != scissored || (c.scissored && c.scissor != scissor)) {
+            if (c.scissored) {
+                // The pixels whose centres lie inside the box, as a stencil rectangle would cover.
+                const int x0 = int(std::ceil(c.scissor.x - 0.5f)), y0 = int(std::ceil(c.scissor.y - 0.5f));
+                const int x1 = int(std::ceil(c.scissor.x + c.scissor.width - 0.5f));
+                const int y1 = int(std::ceil(c.scissor.y + c.scissor.height - 0.5f));
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            scissored = c.scissored;
+            scissor = c.scissor;
+        }
         const bool maskWrite = c.stencil != StencilMode::Test;
         glUniform1f(_clipUniform, maskWrite ? 0.001f : -1.0f);
         if (c.stencilLevel == 0 && !maskWrite) {
@@ -352,6 +370,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0); // uploads bind on the active unit
     glBindVertexArray(0);
 }

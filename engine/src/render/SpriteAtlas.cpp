@@ -14,6 +14,14 @@ int RoundUp(int value, int step) {
     return (value + step - 1) / step * step;
 }
 
+bool Opaque(const Texture& picture) {
+    const std::uint8_t* pixels = picture.Pixels();
+    const std::size_t count = static_cast<std::size_t>(picture.Width()) * picture.Height();
+    for (std::size_t i = 0; i < count; ++i)
+        if (pixels[i * 4 + 3] != 255) return false;
+    return true;
+}
+
 } // namespace
 
 SpriteAtlas::SpriteAtlas(Settings settings) : _settings(settings) {
@@ -55,7 +63,10 @@ std::shared_ptr<Sprite> SpriteAtlas::Add(const std::shared_ptr<Texture>& picture
     CopyWithBorder(*picture, *page, slot, slotWidth, slotHeight);
     // Sprite rects count rows from the bottom; slots count them from the top.
     const Rect rect{float(slot.x + border), float(size - slot.y - border - h), float(w), float(h)};
-    return std::make_shared<Sprite>(std::move(page), rect, Vec2{0.5f, 0.5f}, pixelsPerUnit, std::move(name));
+    auto sprite =
+        std::make_shared<Sprite>(std::move(page), rect, Vec2{0.5f, 0.5f}, pixelsPerUnit, std::move(name));
+    sprite->SetOpaque(Opaque(*picture));
+    return sprite;
 }
 
 std::vector<std::shared_ptr<Texture>> SpriteAtlas::Pages() const {

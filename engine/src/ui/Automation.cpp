@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/UiSystem.h"
@@ -67,7 +69,8 @@ std::string Error(const std::string& message) {
 
 const char* Help =
     "commands: find PATH | tap PATH | tap X Y | press X Y [ID] | move X Y [ID] | release X Y [ID] | "
-    "advance SECONDS | frames N | screenshot FILE | dump [FILE] | log | back | resize W H | time | quit";
+    "advance SECONDS | frames N | screenshot FILE | stats | dump [FILE] | log | back | resize W H | time | "
+    "quit";
 
 } // namespace
 
@@ -151,6 +154,22 @@ std::string AutomationDriver::Execute(const std::string& line) {
         if (!_ui) return Error("there is no screen to take a picture of");
         if (!_ui->SaveScreenshot(args[1], &error)) return Error(error);
         return Ok(args[1]);
+    }
+    if (cmd == "stats" && args.size() == 1) {
+        if (!_ui) return Error("there is no screen to draw");
+        // Per draw call: the picture and glyph page it binds and how it treats the stencil, so a
+        // screen's calls can be told apart.
+        nlohmann::json calls = nlohmann::json::array();
+        for (const DrawCommand& c : _ui->LastDrawList().Commands())
+            calls.push_back({{"texture", c.texture ? c.texture->Name() : "white"},
+                             {"glyphs", c.glyphs ? c.glyphs->Name() : ""},
+                             {"stencil", c.stencil == StencilMode::Test   ? "test"
+                                         : c.stencil == StencilMode::Push ? "push"
+                                                                          : "pop"},
+                             {"stencilLevel", c.stencilLevel},
+                             {"scissored", c.scissored},
+                             {"triangles", c.indexCount / 3}});
+        return Ok({{"drawCalls", _ui->LastDrawCalls()}, {"frame", Time::FrameCount()}, {"calls", calls}});
     }
     if (cmd == "dump" && args.size() <= 2) {
         if (args.size() == 1) return "ok " + UiSystem::DumpTree();

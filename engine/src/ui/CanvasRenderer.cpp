@@ -8,6 +8,7 @@
 #include "engine/ui/Mask.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -22,6 +23,8 @@ struct Context {
     std::uint16_t stencil{0};
     bool clipped{false};
     Rect clip;
+    bool scissored{false};
+    Rect scissor;
     int sortingOrder{0};
 };
 
@@ -57,6 +60,48 @@ Rect Intersect(const Rect& a, const Rect& b) {
     Vec2 mn{std::max(a.x, b.x), std::max(a.y, b.y)};
     Vec2 mx{std::min(a.x + a.width, b.x + b.width), std::min(a.y + a.height, b.y + b.height)};
     return Rect::MinMax(mn, {std::max(mn.x, mx.x), std::max(mn.y, mx.y)});
+}
+
+} // namespace
+
+class CanvasRendererAccess {
+public:
+    static void Prepare(Graphic& g) { g.OnCanvasUpdate(); }
+};
+
+namespace {
+
+// The screen rectangle a mask's graphic covers when its stencil shape would be exactly that
+// rectangle: one quad of an opaque picture (the stencil keeps every fragment of it) whose node is
+// neither rotated nor sheared on the screen. Anything else keeps the stencil.
+bool RectangleShape(Graphic& graphic, Rect& shape) {
+    if (!graphic.OpaquePicture()) return false;
+    CanvasRendererAccess::Prepare(graphic);
+    const Mesh& mesh = graphic.GetMesh();
+    if (mesh.Vertices().size() != 4 || mesh.Indices().size() != 6 || mesh.Sections().size() != 1)
+        return false;
+    if (mesh.Sections()[0].material != Material::Sprite) return false;
+    const Matrix2D m = graphic.GetNode().WorldMatrix();
+    const float scale = std::fabs(m.a) + std::fabs(m.b) + std::fabs(m.c) + std::fabs(m.d);
+    const bool upright = std::fabs(m.b) + std::fabs(m.c) <= 1e-5f * scale;
+    const bool quarterTurn = std::fabs(m.a) + std::fabs(m.d) <= 1e-5f * scale;
+    if (!upright && !quarterTurn) return false;
+    Vec2 mn{1e30f, 1e30f}, mx{-1e30f, -1e30f};
+    for (const UIVertex& v : mesh.Vertices()) {
+        const Vec2 p = m.TransformPoint(v.position);
+        mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)};
+        mx = {std::max(mx.x, p.x), std::max(mx.y, p.y)};
+    }
+    // The four corners of a rectangle: each lies on two of the box's edges.
+    for (const UIVertex& v : mesh.Vertices()) {
+        const Vec2 p = m.TransformPoint(v.position);
+        const float tolerance = 1e-3f;
+        const bool onX = std::fabs(p.x - mn.x) <= tolerance || std::fabs(p.x - mx.x) <= tolerance;
+        const bool onY = std::fabs(p.y - mn.y) <= tolerance || std::fabs(p.y - mx.y) <= tolerance;
+        if (!onX || !onY) return false;
+    }
+    shape = Rect::MinMax(mn, mx);
+    return true;
 }
 
 // The context comes by reference and is copied here: passed by value, the caller's field-by-field
@@ -103,6 +148,8 @@ void Walk(Node& node, const Context& parent, bool layerRoot, Collector& out) {
             layer.stencil = ctx.stencil;
             layer.clipped = ctx.clipped;
             layer.clip = ctx.clip;
+            layer.scissored = ctx.scissored;
+            layer.scissor = ctx.scissor;
             layer.sortingOrder = canvas->SortingOrder();
             const std::size_t masksBegin = out.layerMasks.size();
             out.layerMasks.insert(out.layerMasks.end(), out.maskStack.begin(), out.maskStack.end());
@@ -113,9 +160,13 @@ void Walk(Node& node, const Context& parent, bool layerRoot, Collector& out) {
     }
     CanvasEntry entry;
     const bool masking = graphic && mask;
+    Rect rectangle;
+    const bool scissorMask = masking && RectangleShape(*graphic, rectangle);
+    const bool stencilMask = masking && !scissorMask;
     if (graphic) {
         entry.kind = masking ? CanvasEntry::Kind::MaskPush : CanvasEntry::Kind::Draw;
         entry.showGraphic = !masking || mask->ShowMaskGraphic();
+        entry.scissorMask = scissorMask;
         entry.blocksRaycasts = ctx.blocks;
         entry.graphic = graphic;
         entry.canvas = ctx.canvas;
@@ -123,20 +174,26 @@ void Walk(Node& node, const Context& parent, bool layerRoot, Collector& out) {
         entry.sortingOrder = ctx.sortingOrder;
         entry.clipped = ctx.clipped;
         entry.clip = ctx.clip;
+        entry.scissored = ctx.scissored;
+        entry.scissor = ctx.scissor;
         if (masking) {
-            ++ctx.stencil;
-            const Rect bounds = WorldBounds(node);
+            if (stencilMask) ++ctx.stencil;
+            const Rect bounds = scissorMask ? rectangle : WorldBounds(node);
             ctx.clip = ctx.clipped ? Intersect(ctx.clip, bounds) : bounds;
             ctx.clipped = true;
+            if (scissorMask) {
+                ctx.scissor = ctx.scissored ? Intersect(ctx.scissor, rectangle) : rectangle;
+                ctx.scissored = true;
+            }
         }
         entry.stencilLevel = ctx.stencil;
         out.scratch.push_back(entry);
     }
-    if (masking) out.maskStack.push_back(graphic);
+    if (stencilMask) out.maskStack.push_back(graphic);
     for (int i = 0; i < node.ChildCount(); ++i)
         Walk(*node.Child(i), ctx, false, out);
     if (masking) {
-        out.maskStack.pop_back();
+        if (stencilMask) out.maskStack.pop_back();
         entry.kind = CanvasEntry::Kind::MaskPop;
         out.scratch.push_back(entry);
     }
@@ -226,18 +283,15 @@ bool Intersects(const Rect& a, const Rect& b) {
 
 } // namespace
 
-class CanvasRendererAccess {
-public:
-    static void Prepare(Graphic& g) { g.OnCanvasUpdate(); }
-};
-
 void CanvasRenderer::BuildDrawList(DrawList& list, Vec2 screenSize) {
     list.Clear();
     const std::vector<CanvasEntry>& entries = Collect();
     const Rect screen{0, 0, screenSize.x, screenSize.y};
     for (const CanvasEntry& e : entries) {
         Graphic& g = *e.graphic;
-        const bool maskWrite = e.kind != CanvasEntry::Kind::Draw;
+        // A rectangular mask writes no stencil: its graphic is drawn like any other, if shown.
+        if (e.scissorMask && (e.kind == CanvasEntry::Kind::MaskPop || !e.showGraphic)) continue;
+        const bool maskWrite = e.kind != CanvasEntry::Kind::Draw && !e.scissorMask;
         const Color tint = g.Tint();
         const Color multiplier{tint.r, tint.g, tint.b, tint.a * e.alpha};
         // Nothing to see: a graphic whose alpha rounds to 0 in 8-bit colour (a hit area that only
@@ -264,7 +318,7 @@ void CanvasRenderer::BuildDrawList(DrawList& list, Vec2 screenSize) {
             mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)};
             mx = {std::max(mx.x, p.x), std::max(mx.y, p.y)};
         }
-        const Rect bounds = Rect::MinMax(mn, mx);
+        Rect bounds = Rect::MinMax(mn, mx);
         if (!maskWrite && (!Intersects(bounds, screen) || (e.clipped && !Intersects(bounds, e.clip)))) {
             list.Vertices().resize(base); // off screen or clipped away entirely
             continue;
@@ -274,15 +328,17 @@ void CanvasRenderer::BuildDrawList(DrawList& list, Vec2 screenSize) {
             DrawItem item;
             item.texture = section.texture;
             item.material = section.material;
-            item.stencil = e.kind == CanvasEntry::Kind::MaskPush  ? StencilMode::Push
-                           : e.kind == CanvasEntry::Kind::MaskPop ? StencilMode::Pop
-                                                                  : StencilMode::Test;
+            item.stencil = !maskWrite                              ? StencilMode::Test
+                           : e.kind == CanvasEntry::Kind::MaskPush ? StencilMode::Push
+                                                                   : StencilMode::Pop;
             item.colorWrite =
                 e.kind == CanvasEntry::Kind::Draw || (e.kind == CanvasEntry::Kind::MaskPush && e.showGraphic);
             item.stencilLevel = e.stencilLevel;
+            item.scissored = e.scissored && !maskWrite;
+            item.scissor = e.scissor;
             item.firstIndex = static_cast<std::uint32_t>(list.SourceIndices().size());
             item.indexCount = section.indexCount;
-            item.bounds = bounds;
+            item.bounds = item.scissored ? Intersect(bounds, e.scissor) : bounds;
             auto& indices = list.SourceIndices();
             indices.resize(item.firstIndex + section.indexCount);
             const std::uint32_t* source = mesh.Indices().data() + section.firstIndex;

@@ -82,6 +82,10 @@ Rect Image::DrawingRect() const {
 
 // --- Mesh ----------------------------------------------------------------------------------------
 
+bool Image::OpaquePicture() const {
+    return !_sprite || _sprite->Opaque();
+}
+
 void Image::OnPopulateMesh(Mesh& mesh) {
     const Rect r = DrawingRect();
     const Vec2 uv0 = _sprite ? _sprite->UvMin() : Vec2{0, 1};

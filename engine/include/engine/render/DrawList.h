@@ -5,7 +5,9 @@
 // before earlier items only when they do not overlap it on screen (by bounding box), so items that
 // share a texture and material collapse into one draw call even when other items come between
 // them in hierarchy order (the rows of a board: background, picture, label, background, ...).
-// Mask stencil writes are barriers that nothing moves across.
+// Mask stencil writes are barriers that nothing moves across. A mask that is a rectangle on the
+// screen clips by a scissor box instead: its items carry the box, which is part of what a draw call
+// shares, and nothing is written to the stencil for it.
 //
 // A draw call binds two textures, a picture and a distance-field glyph page, and every vertex says
 // which of them it samples. Between two stencil writes the picture and the glyph page that most
@@ -32,9 +34,11 @@ struct DrawItem {
     StencilMode stencil{StencilMode::Test};
     bool colorWrite{true};
     std::uint16_t stencilLevel{0};
+    bool scissored{false}; // drawn only inside `scissor` (screen pixels)
+    Rect scissor;
     std::uint32_t firstIndex{0}; // into DrawList::SourceIndices()
     std::uint32_t indexCount{0};
-    Rect bounds; // screen-space bounding box
+    Rect bounds; // screen-space bounding box (within the scissor box when scissored)
 };
 
 struct DrawCommand {
@@ -43,6 +47,8 @@ struct DrawCommand {
     StencilMode stencil{StencilMode::Test};
     bool colorWrite{true};
     std::uint16_t stencilLevel{0};
+    bool scissored{false};
+    Rect scissor;
     std::uint32_t firstIndex{0}; // into DrawList::Indices()
     std::uint32_t indexCount{0};
 };

@@ -107,6 +107,9 @@ public:
     // Texture coordinates of the rect: (u0, v of the bottom edge) and (u1, v of the top edge).
     Vec2 UvMin() const;
     Vec2 UvMax() const;
+    // Every pixel of the rect is fully opaque (known when the atlas packed it; false otherwise).
+    bool Opaque() const { return _opaque; }
+    void SetOpaque(bool opaque) { _opaque = opaque; }
 
 private:
     std::shared_ptr<Texture> _texture;
@@ -114,6 +117,7 @@ private:
     Vec2 _pivot;
     float _pixelsPerUnit{100};
     std::string _name;
+    bool _opaque{false};
 };
 
 // Registers the resource loaders for Texture and Sprite (.png, .jpg); called by the UI subsystem

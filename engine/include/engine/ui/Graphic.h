@@ -67,6 +67,9 @@ public:
     // The texture drawn when OnPopulateMesh does not choose one.
     virtual Texture* MainTexture() const;
     virtual Material GetMaterial() const { return Material::Sprite; }
+    // True when every texel the mesh samples is opaque, so a mask drawn with it keeps its whole
+    // mesh (the default mesh samples the white texture when there is no main texture).
+    virtual bool OpaquePicture() const { return MainTexture() == nullptr; }
 
 protected:
     // Fills `mesh` (cleared, with MainTexture() and GetMaterial() selected) in local space.

@@ -46,6 +46,7 @@ public:
     Rect DrawingRect() const;
 
     Texture* MainTexture() const override;
+    bool OpaquePicture() const override;
     void Deserialize(SerializedFields& fields) override;
     std::unique_ptr<Component> Clone() const override;
 

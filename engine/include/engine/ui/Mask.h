@@ -1,7 +1,8 @@
 #pragma once
 // Mask: clips the node's subtree to the shape of the node's graphic (through the stencil
-// buffer), and refuses pointer presses outside the node's rectangle so clipped content cannot be
-// hit. With showMaskGraphic off the graphic only clips and is not drawn.
+// buffer, or a scissor box when that shape is a plain screen rectangle), and refuses pointer presses outside
+// the node's rectangle so clipped content cannot be hit. With showMaskGraphic off the graphic only clips and
+// is not drawn.
 
 #include "engine/core/Component.h"
 #include "engine/ui/Graphic.h"
