@@ -55,9 +55,6 @@ TrelixApp* TrelixApp::Instance() {
 TrelixAudio* TrelixApp::Audio() const {
     return _audio.Get();
 }
-engine::Canvas* TrelixApp::CurrentCanvas() const {
-    return _canvas.Get();
-}
 
 void TrelixApp::Awake() {
     if (s_instance && s_instance.Get() != this) {
@@ -104,7 +101,6 @@ void TrelixApp::BuildCanvas() {
     scaler->SetScreenMatchMode(engine::ScreenMatchMode::MatchWidthOrHeight);
     scaler->SetMatchWidthOrHeight(0);
     node->AddComponent<engine::GraphicRaycaster>();
-    _canvas = canvas;
     _overlayRoot = node;
 }
 
@@ -149,7 +145,6 @@ void TrelixApp::BindAuthoredSceneCanvas(engine::Scene& scene) {
     for (engine::Node* root : scene.RootNodes()) {
         auto* canvas = root->GetComponentInChildren<engine::Canvas>(true);
         if (!canvas) continue;
-        _canvas = canvas;
         _screen = &canvas->GetNode();
         if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>()) {
             scaler->SetScreenMatchMode(engine::ScreenMatchMode::MatchWidthOrHeight);

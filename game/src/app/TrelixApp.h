@@ -37,10 +37,6 @@ class TrelixLoadingView;
 class TrelixApp : public TrelixHost {
 public:
     static constexpr const char* LoadingScene = "loading";
-    static constexpr const char* StartScene = "start";
-    static constexpr const char* MainScene = "main";
-    static constexpr const char* NodeName = "TrelixStageApp";
-    static constexpr const char* SceneFlowLog = "TRELIX_SCENE_FLOW ";
 
     // --- Creation --------------------------------------------------------------------------------
     // Creates the app on a node that survives scene loads, unless one exists already. The engine
@@ -51,21 +47,14 @@ public:
     TrelixAudio* Audio() const;
     engine::Node* ScreenRoot() const override { return _screen.Get(); }
     engine::Node* OverlayRoot() const { return _overlayRoot.Get(); }
-    engine::Canvas* CurrentCanvas() const;
 
     // --- Scene flow ------------------------------------------------------------------------------
     void ShowMenu() override;
     void ShowGame() override;
-    void PlayEffect(std::string_view clipName, float volume) override;
-
-    // Logs the entry, stops the app's routines, closes the modal, clears the overlay, binds the
-    // scene's canvas and its buttons' feedback, then runs what the scene's (lower-cased) name asks.
-    void EnterScene(engine::Scene& scene);
 
     // --- Modals, scene popups and notices (TrelixAppModals.cpp) -----------------------------------
     // Everything here is built under, or looked up from, the screen root; a path that does not
     // resolve does nothing.
-    static constexpr float NoticeSeconds = 2.5f;
     // Closes the open modal, then builds a new one of this window size over a dimmed backdrop on
     // the popup layer: a tap on the backdrop closes it, a tap on the window does not. Returns the
     // window ("Modal/Window"), to which callers add their content in window-centred units.
@@ -108,37 +97,17 @@ public:
     static std::int64_t RankingScore(int team, int level);
 
     // --- Rewarded videos (TrelixAppRewardedAds.cpp) ---------------------------------------------
-    static constexpr const char* RewardedClickLog = "TRELIX_REWARDED_CLICK ";
     // The menu's video buttons: one video at a time (a press while one plays does nothing); the
     // answer is only a notice, "激励视频播放完成" or "激励视频播放失败".
     void ShowRewardedAd(const std::string& placement);
     bool RewardAdPlaying() const { return _rewardAdPlaying; }
 
-    // --- Back (TrelixAppBack.cpp) ----------------------------------------------------------------
-    // Android's back button (Escape on desktop): closes the modal, else the top-most scene popup;
-    // on the board, with nothing open, it pauses the level (TrelixGameController::OnBack). On the
-    // start screen with nothing open it does nothing.
-    void OnBack();
-    // Closes the top-most scene popup, or only what is open inside it (the handbook's pet detail);
-    // false when no popup is open.
-    bool CloseTopScenePopup() override;
-
     // --- Level data ------------------------------------------------------------------------------
-    // Loads the level data when it is not loaded yet (fails with the level data's fixed messages).
-    void EnsureCoreData();
-    void LoadDatabase();
     const LevelDefinition& GetCurrentLevel() const;
     const std::optional<LevelDatabase>& Database() const { return _database; }
 
     // --- Loading ---------------------------------------------------------------------------------
-    // Moves the view's bar from `from` to `to` over `duration` real seconds, one step per frame;
-    // the last step shows exactly `to`. A duration of 0 or less ends at once.
-    static engine::Routine AnimateLoadingProgress(engine::Ref<TrelixLoadingView> view, float from, float to,
-                                                  float duration);
     bool NativeLoadingHidden() const { return _nativeLoadingHidden; }
-
-    // The preload list of the loading scene, in request order.
-    static const std::vector<std::string>& PreloadPaths();
 
     // --- Settings and skins (TrelixAppSettings.cpp) ------------------------------------------------
     // The skins a player can choose: skeleton key, name shown, place in the picker's grid.
@@ -148,25 +117,62 @@ public:
         engine::Vec2 slot;
     };
     static std::span<const SkinOption> SkinOptions();
-    static constexpr int PreviewSortingOrder = 301; // one above the popup holding the previews
 
+    // The authored settings popup "settingNode".
+    void ShowCocosSettings();
+    // The procedural settings window: music, sound and vibration toggles and the board background.
+    void ShowSettings();
+    // The authored picker "skinnode" when the screen has one (filled one frame after it shows),
+    // else the procedural "换肤" window.
+    void ShowSkinPicker();
+
+    // --- Handbook (TrelixAppHandbook.cpp) -------------------------------------------------------
+    // The authored "handbook" (TrelixHandbookView) when the screen has one, else ShowHandbook.
+    void ShowCocosHandbook();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    // --- What the host, the scene loads and the app's own screens call -----------------------
+    static constexpr const char* StartScene = "start";
+    static constexpr const char* MainScene = "main";
+    static constexpr const char* NodeName = "TrelixStageApp";
+    static constexpr const char* SceneFlowLog = "TRELIX_SCENE_FLOW ";
+    // Logs the entry, stops the app's routines, closes the modal, clears the overlay, binds the
+    // scene's canvas and its buttons' feedback, then runs what the scene's (lower-cased) name asks.
+    void EnterScene(engine::Scene& scene);
+    static constexpr float NoticeSeconds = 2.5f;
+    static constexpr const char* RewardedClickLog = "TRELIX_REWARDED_CLICK ";
+    // Android's back button (Escape on desktop): closes the modal, else the top-most scene popup;
+    // on the board, with nothing open, it pauses the level (TrelixGameController::OnBack). On the
+    // start screen with nothing open it does nothing.
+    void OnBack();
+    // Closes the top-most scene popup, or only what is open inside it (the handbook's pet detail);
+    // false when no popup is open.
+    bool CloseTopScenePopup() override;
+    // Loads the level data when it is not loaded yet (fails with the level data's fixed messages).
+    void EnsureCoreData();
+    void LoadDatabase();
+    // Moves the view's bar from `from` to `to` over `duration` real seconds, one step per frame;
+    // the last step shows exactly `to`. A duration of 0 or less ends at once.
+    static engine::Routine AnimateLoadingProgress(engine::Ref<TrelixLoadingView> view, float from, float to,
+                                                  float duration);
+    // The preload list of the loading scene, in request order.
+    static const std::vector<std::string>& PreloadPaths();
+    static constexpr int PreviewSortingOrder = 301; // one above the popup holding the previews
     // The authored settings popup "settingNode": its close buttons, the kai/guan toggle of each
     // row and the background choice. Once per start-scene binding.
     void PrepareCocosSettings();
-    void ShowCocosSettings();
     // Each row shows "kai" exactly while its setting is on, "guan" while it is off; the stored
     // background carries the check mark.
     void RefreshCocosSettingVisuals();
     void SetToggleVisual(std::string_view path, bool enabled);
     // "music", "effect", anything else: vibration. Takes effect at once (music muted or started).
     void ToggleCocosSetting(std::string_view setting);
-    // The procedural settings window: music, sound and vibration toggles and the board background.
-    void ShowSettings();
     void AddToggle(engine::Node* parent, const std::string& title, engine::Vec2 position,
                    std::function<bool()> getter, std::function<void(bool)> setter);
-    // The authored picker "skinnode" when the screen has one (filled one frame after it shows),
-    // else the procedural "换肤" window.
-    void ShowSkinPicker();
     void ConfigureAuthoredSkinPicker(engine::Node* root);
     // The key's skeleton, animated, on a canvas of its own above the picker; nothing when the key
     // has no skeleton.
@@ -175,18 +181,10 @@ public:
     void ApplyAnimalSkin(int skinIndex, std::string_view key, bool authoredPicker);
     // The stored board background on the main scene's authored "bg".
     void ApplyBoardBackground();
-
-    // --- Handbook (TrelixAppHandbook.cpp) -------------------------------------------------------
-    // The authored "handbook" (TrelixHandbookView) when the screen has one, else ShowHandbook.
-    void ShowCocosHandbook();
     // The procedural "图鉴" window of the 25 skins.
     void ShowHandbook();
+    void PlayEffect(std::string_view clipName, float volume) override;
 
-protected:
-    void Awake() override;
-    void OnDestroy() override;
-
-private:
     // The open authored popup drawn over the others: the last active child of the screen on the
     // popup layer that takes input (the modal aside), or null.
     engine::Node* TopScenePopup() const;
@@ -211,7 +209,6 @@ private:
     void ShowLoadingError(const std::string& message);
 
     // --- State -----------------------------------------------------------------------------------
-    engine::Ref<engine::Canvas> _canvas;
     engine::Ref<engine::Node> _screen;
     engine::Ref<engine::Node> _overlayRoot;
     std::optional<LevelDatabase> _database;
