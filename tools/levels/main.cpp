@@ -144,7 +144,15 @@ int Render(const std::string& path, const std::string& id, int phaseIndex, const
     options.caption = "LEVEL " + id + " PHASE " + std::to_string(phase) + ": " +
                       std::to_string(board.Count()) + " ANIMALS, " + std::to_string(shortest.bumps) +
                       (shortest.exact ? "" : "?") + " BUMP" + (shortest.bumps == 1 ? "" : "S");
-    if (order) options.order = shortest.taps;
+    if (order) {
+        options.order = shortest.taps;
+        TrapReading trap = ReadTrap(board);
+        if (trap.Losable()) {
+            const LosingMove& move = trap.losing.front();
+            options.losing = {move.animal, move.from, move.to};
+            options.note = "LOSES: " + std::to_string(move.animal) + " " + move.Family();
+        }
+    }
     std::string error;
     if (!WritePng(RenderPhase(*level, phase, options), out, &error)) {
         std::cerr << "error: " << error << "\n";
@@ -201,8 +209,8 @@ int main(int argc, char** argv) {
     stats->add_option("--cap", statsOptions.solutionCap, "count solutions up to this many")
         ->check(CLI::PositiveNumber);
     stats->add_flag("--summary", summaryOnly, "print only the summary per tenth");
-    int threads = 1;
-    stats->add_option("--threads", threads, "phases measured side by side (0: one per core)")
+    int threads = 0;
+    stats->add_option("--threads", threads, "phases measured side by side (0, the default: one per core)")
         ->check(CLI::NonNegativeNumber);
 
     std::string png;
@@ -212,7 +220,9 @@ int main(int argc, char** argv) {
     render->add_option("--level", level, "the level's id")->required();
     render->add_option("--phase", phase, "the phase (0 is the first)")->check(CLI::NonNegativeNumber);
     render->add_option("--out", png, "the PNG file to write")->required();
-    render->add_flag("--order", showOrder, "number each tap of the shortest solution (bumps in red)");
+    render->add_flag(
+        "--order", showOrder,
+        "number each tap of the shortest solution (bumps in red) and frame the first losing move");
 
     CLI11_PARSE(app, argc, argv);
 

@@ -185,6 +185,7 @@ constexpr std::uint32_t Grass = 0xa8dc78;
 constexpr std::uint32_t Ink = 0x202020;
 constexpr std::uint32_t Paper = 0xffffff;
 constexpr std::uint32_t BumpRed = 0xd02828;
+constexpr std::uint32_t LosingPurple = 0x8a2be2;
 
 } // namespace
 
@@ -212,6 +213,7 @@ Picture RenderPhase(const LevelDefinition& level, int phaseIndex, const RenderOp
                    pixel({area.Min().x, area.Max().y})},
                   0x5a8a3a, 3);
     if (!options.caption.empty()) paint.Text(options.caption, {ScreenWidth / 2.0f, 40}, 3, Ink);
+    if (!options.note.empty()) paint.Text(options.note, {ScreenWidth / 2.0f, 76}, 3, LosingPurple);
 
     if (phaseIndex < 0 || phaseIndex >= static_cast<int>(level.phases.size())) return picture;
     const PhaseDefinition& phase = level.phases[phaseIndex];
@@ -243,6 +245,22 @@ Picture RenderPhase(const LevelDefinition& level, int phaseIndex, const RenderOp
         int scale = unit * 170 > 120 ? 3 : 2;
         paint.Badge(std::to_string(i), pixel(toScreen.TransformPoint(a.position - run * 30)), scale, Ink,
                     Paper);
+    }
+
+    if (const RenderOptions::Mark& mark = options.losing; mark.animal >= 0 && mark.animal < board.Count()) {
+        const BoardAnimal& a = board.Animal(mark.animal);
+        Vec2 along = TrelixBoardRules::Rotate({0, -1}, a.angle),
+             across = TrelixBoardRules::Rotate({1, 0}, a.angle);
+        constexpr float HalfW = TrelixBoardRules::ColliderWidth / 2 + 8,
+                        HalfH = TrelixBoardRules::ColliderHeight / 2 + 8;
+        auto at = [&](float u, float v) {
+            return pixel(toScreen.TransformPoint(mark.from + across * u + along * v));
+        };
+        paint.Outline({at(-HalfW, -HalfH), at(HalfW, -HalfH), at(HalfW, HalfH), at(-HalfW, HalfH)},
+                      LosingPurple, 5);
+        paint.Line(pixel(toScreen.TransformPoint(mark.from)), pixel(toScreen.TransformPoint(mark.to)),
+                   LosingPurple, 5);
+        paint.Badge("X", pixel(toScreen.TransformPoint(mark.to)), 3, Paper, LosingPurple);
     }
 
     if (!options.order.empty()) {

@@ -24,6 +24,13 @@ struct Picture {
 struct RenderOptions {
     std::vector<int> order; // taps to show; empty: none
     std::string caption;    // written at the top (digits, capitals and a few signs)
+    std::string note;       // a second line under the caption
+    // A move that loses the phase, framed in purple where the animal stands when it is made,
+    // with a purple line to where it takes the animal (phase units); animal -1: none.
+    struct Mark {
+        int animal{-1};
+        engine::Vec2 from, to;
+    } losing;
 };
 
 // The picture is the design screen: the level area's frame (origin at the centre, y up), which on

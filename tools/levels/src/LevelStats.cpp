@@ -30,6 +30,16 @@ std::string Lower(std::string_view text) {
     return key;
 }
 
+// The playing order, or the file order when there is no order list.
+std::vector<std::string> PlayingOrder(const LevelDatabase& database) {
+    std::vector<std::string> order = database.order;
+    if (order.empty()) {
+        for (const LevelDefinition& level : database.levels)
+            order.push_back(level.id);
+    }
+    return order;
+}
+
 } // namespace
 
 std::string_view VisibleAnimal(std::string_view type) {
@@ -46,10 +56,14 @@ PhaseStats ComputePhaseStats(const LevelDefinition& level, int phaseIndex, const
     s.level = level.id;
     s.phase = phaseIndex;
     s.name = level.phases[phaseIndex].name;
-    std::set<std::string_view> kinds;
+    std::map<std::string_view, int> kinds;
     for (const AnimalDefinition& a : level.phases[phaseIndex].animals)
-        kinds.insert(VisibleAnimal(a.type));
+        ++kinds[VisibleAnimal(a.type)];
     s.kinds = static_cast<int>(kinds.size());
+    int top = 0;
+    for (const auto& [kind, count] : kinds)
+        top = std::max(top, count);
+    s.topKindShare = kinds.empty() ? 0 : static_cast<double>(top) / level.phases[phaseIndex].animals.size();
     TrelixBoard board = TrelixBoard::ForPhase(level, phaseIndex);
     board.RecycleStrandedAnimals(); // as the game's first periodic check does
     s.animals = board.Count();
@@ -66,6 +80,7 @@ PhaseStats ComputePhaseStats(const LevelDefinition& level, int phaseIndex, const
     shortest.orderCap = options.solutionCap;
     shortest.countStates = options.countStates;
     s.shortest = FindShortestSolution(board, shortest);
+    if (s.sensible.failure > 0) s.trap = ReadTrap(board);
     return s;
 }
 
@@ -94,17 +109,14 @@ std::vector<PhaseStats> ComputeStats(const LevelDatabase& database, const StatsO
 
 std::vector<TenthStats> SummarizeByTenth(const LevelDatabase& database,
                                          const std::vector<PhaseStats>& stats) {
-    // The playing order, or the file order when there is no order list.
-    std::vector<std::string> order = database.order;
-    if (order.empty()) {
-        for (const LevelDefinition& level : database.levels)
-            order.push_back(level.id);
-    }
+    const std::vector<std::string> order = PlayingOrder(database);
     std::map<std::string, size_t> position;
     for (size_t i = 0; i < order.size(); ++i)
         position.emplace(order[i], i);
     std::vector<TenthStats> tenths(10);
     std::vector<std::set<std::string>> levels(10), bumpLevels(10);
+    std::vector<std::map<std::string, int>> families(10);
+    std::vector<double> taps(10, 0), bumps(10, 0);
     for (const PhaseStats& s : stats) {
         auto it = position.find(s.level);
         if (it == position.end()) continue;
@@ -120,7 +132,18 @@ std::vector<TenthStats> SummarizeByTenth(const LevelDatabase& database,
         t.trap += s.trapRate;
         t.sensible += s.sensible.failure;
         t.bumps += s.shortest.bumps;
+        taps[index] += static_cast<double>(s.shortest.taps.size());
+        bumps[index] += s.shortest.bumps;
+        if (s.trap.Losable()) {
+            t.losable++;
+            families[index][s.trap.Family()]++;
+        }
+        const bool solvable = s.shortest.status == SolveStatus::Solved;
+        if (solvable && s.sensible.failure >= 1) t.alwaysLost++;
         if (s.phase > 0) {
+            if (s.sensible.failure <= 0) t.breatherAnimals = std::max(t.breatherAnimals, s.animals);
+            t.fewestKinds = t.hardPhases == 0 ? s.kinds : std::min(t.fewestKinds, s.kinds);
+            t.topKindShare = std::max(t.topKindShare, s.topKindShare);
             t.hardPhases++;
             t.hardAnimals += s.animals;
             t.hardKinds += s.kinds;
@@ -133,6 +156,10 @@ std::vector<TenthStats> SummarizeByTenth(const LevelDatabase& database,
         TenthStats& t = tenths[i];
         t.levels = static_cast<int>(levels[i].size());
         t.bumpLevels = static_cast<int>(bumpLevels[i].size());
+        t.tapsPerBump = bumps[i] > 0 ? taps[i] / bumps[i] : 0;
+        t.families.assign(families[i].begin(), families[i].end());
+        std::stable_sort(t.families.begin(), t.families.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
         double n = std::max(1, t.phases), d = std::max(1, t.hardPhases);
         for (double* sum : {&t.animals, &t.waves, &t.trap, &t.sensible, &t.bumps})
             *sum /= n;
@@ -140,6 +167,46 @@ std::vector<TenthStats> SummarizeByTenth(const LevelDatabase& database,
             *sum /= d;
     }
     return tenths;
+}
+
+SetStats SummarizeSet(const LevelDatabase& database, const std::vector<PhaseStats>& stats) {
+    SetStats set;
+    std::map<float, int> travels;
+    std::map<long, int> failures; // in thousandths
+    for (const PhaseStats& s : stats) {
+        for (const LosingMove& move : s.trap.losing) {
+            if (move.kind != TapKind::Bump) continue;
+            ++set.fatalBumps;
+            ++travels[move.travel];
+        }
+        if (s.phase > 0 && s.sensible.failure > 0) {
+            ++set.losableHard;
+            ++failures[std::lround(s.sensible.failure * 1000)];
+        }
+    }
+    std::set<std::string> alwaysLost;
+    for (const PhaseStats& s : stats) {
+        if (s.shortest.status == SolveStatus::Solved && s.sensible.failure >= 1) alwaysLost.insert(s.level);
+    }
+    for (const std::string& id : PlayingOrder(database)) {
+        if (alwaysLost.count(id)) {
+            set.firstAlwaysLost = id;
+            break;
+        }
+    }
+    for (const auto& [travel, count] : travels) {
+        if (count > set.commonTravelShare * set.fatalBumps) {
+            set.commonTravel = travel;
+            set.commonTravelShare = static_cast<double>(count) / set.fatalBumps;
+        }
+    }
+    for (const auto& [failure, count] : failures) {
+        if (count > set.commonFailureShare * set.losableHard) {
+            set.commonFailure = failure / 1000.0;
+            set.commonFailureShare = static_cast<double>(count) / set.losableHard;
+        }
+    }
+    return set;
 }
 
 namespace {
@@ -155,7 +222,7 @@ std::string Count(const CountResult& c) {
 
 std::string FormatStats(const LevelDatabase& database, const std::vector<PhaseStats>& stats) {
     std::ostringstream out;
-    char line[256];
+    char line[512];
     std::snprintf(line, sizeof line, "%-8s %5s %-10s %7s %5s %5s %5s %8s %8s %5s %7s\n", "level", "phase",
                   "name", "animals", "free", "kinds", "waves", "careless", "sensible", "bumps", "orders");
     out << line;
@@ -186,6 +253,36 @@ std::string FormatStats(const LevelDatabase& database, const std::vector<PhaseSt
                       t.hardAnimals, t.hardKinds, t.hardTrap, t.hardSensible, t.hardBumps, t.bumpLevels);
         out << line;
     }
+
+    out << "\nper tenth, the traps (families over losable phases; kinds and breathers over difficult "
+           "ones):\n";
+    std::snprintf(line, sizeof line, "%-5s %7s %8s %10s %9s %9s %6s %9s %8s\n", "tenth", "losable",
+                  "families", "top family", "taps/bump", "breather", "kinds", "top kind", "lost");
+    out << line;
+    for (size_t i = 0; i < tenths.size(); ++i) {
+        const TenthStats& t = tenths[i];
+        if (t.phases == 0) continue;
+        double top = t.families.empty() ? 0 : static_cast<double>(t.families.front().second) / t.losable;
+        std::snprintf(line, sizeof line, "%-5zu %7d %8zu %9.0f%% %9.1f %9d %6d %8.0f%% %8d\n", i + 1,
+                      t.losable, t.families.size(), 100 * top, t.tapsPerBump, t.breatherAnimals,
+                      t.fewestKinds, 100 * t.topKindShare, t.alwaysLost);
+        out << line;
+        std::string list = "      ";
+        for (const auto& [family, count] : t.families) {
+            std::snprintf(line, sizeof line, "%s%s %.0f%%", list.size() > 6 ? ", " : "", family.c_str(),
+                          100.0 * count / t.losable);
+            list += line;
+        }
+        if (!t.families.empty()) out << list << "\n";
+    }
+    SetStats set = SummarizeSet(database, stats);
+    std::snprintf(line, sizeof line,
+                  "\nfatal bumps: %d, the commonest travel %.0f: %.0f%%; losable difficult phases: %d, the "
+                  "commonest failure %.3f: %.0f%%; first always lost: %s\n",
+                  set.fatalBumps, set.commonTravel, 100 * set.commonTravelShare, set.losableHard,
+                  set.commonFailure, 100 * set.commonFailureShare,
+                  set.firstAlwaysLost.empty() ? "none" : set.firstAlwaysLost.c_str());
+    out << line;
     return out.str();
 }
 

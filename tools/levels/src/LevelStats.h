@@ -6,6 +6,7 @@
 // Then the same per tenth of the playing order.
 
 #include "PlayerModels.h"
+#include "TrapFamily.h"
 
 #include <cstdint>
 #include <string>
@@ -20,7 +21,7 @@ namespace TrelixPort::LevelTool {
 std::string_view VisibleAnimal(std::string_view type);
 
 struct StatsOptions {
-    int trapRuns{200};
+    int trapRuns{2000}; // a standard error of at most 0.011 on a trap rate
     std::uint64_t seed{1};
     std::uint64_t solutionCap{1000};
     // States the order count may visit: enough to pass the cap on open boards; where bumps are
@@ -34,12 +35,14 @@ struct PhaseStats {
     std::string name;
     int animals{0};
     int freeAtStart{0};
-    int kinds{0}; // visibly different animals
+    int kinds{0};           // visibly different animals
+    double topKindShare{0}; // the commonest visible animal's share of the phase's animals
     int waves{0};
     bool escapeOnly{false}; // the waves clear the board with no bump
     double trapRate{0};     // the careless player
     SensibleResult sensible;
     ShortestSolution shortest;
+    TrapReading trap; // read only where the sensible player can lose
 };
 
 PhaseStats ComputePhaseStats(const LevelDefinition& level, int phaseIndex, const StatsOptions& options);
@@ -55,8 +58,31 @@ struct TenthStats {
     int hardPhases{0};
     double hardAnimals{0}, hardKinds{0}, hardTrap{0}, hardSensible{0}, hardBumps{0};
     int bumpLevels{0}; // levels with a phase that needs a deliberate bump
+    // Taps of the shortest solutions over their deliberate bumps (all phases).
+    double tapsPerBump{0};
+    // The trap families of the tenth's losable phases (all phases), commonest first.
+    int losable{0};
+    std::vector<std::pair<std::string, int>> families;
+    int breatherAnimals{0}; // the most animals of a difficult phase no choice loses
+    int fewestKinds{0};     // over the difficult phases
+    double topKindShare{0}; // the highest share of one visible animal in a difficult phase
+    int alwaysLost{0};      // solvable phases the sensible player always loses
 };
 std::vector<TenthStats> SummarizeByTenth(const LevelDatabase& database, const std::vector<PhaseStats>& stats);
+
+// Figures of the whole set: over the bumps that lose at a phase's first losing decision, the
+// commonest travel and its share; over the losable difficult phases, the commonest failure rate
+// (to three decimals) and its share.
+struct SetStats {
+    int fatalBumps{0};
+    float commonTravel{0};
+    double commonTravelShare{0};
+    int losableHard{0};
+    double commonFailure{0};
+    double commonFailureShare{0};
+    std::string firstAlwaysLost; // level id of the first phase the sensible player always loses
+};
+SetStats SummarizeSet(const LevelDatabase& database, const std::vector<PhaseStats>& stats);
 
 // The per-phase table and a summary per tenth of the playing order.
 std::string FormatStats(const LevelDatabase& database, const std::vector<PhaseStats>& stats);

@@ -159,14 +159,11 @@ WaveResult EscapeWaves(const TrelixBoard& start) {
     return result;
 }
 
-int StuckRings(const TrelixBoard& start, bool* deadRing) {
-    TrelixBoard board = start;
-    TakeAllEscapes(board);
-    // Every animal left has exactly one first obstacle: follow them and count the rings closed.
+std::vector<std::vector<int>> BlockRings(const TrelixBoard& board) {
+    // Every blocked animal has exactly one first obstacle: follow them and collect the rings closed.
     enum : char { Unseen, OnPath, Done };
     std::vector<char> mark(board.Count(), Unseen);
-    int rings = 0;
-    if (deadRing) *deadRing = false;
+    std::vector<std::vector<int>> rings;
     for (int i = 0; i < board.Count(); ++i) {
         if (!board.IsActive(i) || mark[i] != Unseen) continue;
         int at = i;
@@ -176,19 +173,28 @@ int StuckRings(const TrelixBoard& start, bool* deadRing) {
             path.push_back(at);
             at = board.Obstacle(at);
         }
-        if (at >= 0 && mark[at] == OnPath) {
-            ++rings;
-            // A ring none of whose animals can move is dead for good: each one's obstacle is the
-            // next one, which never moves either.
-            bool moves = false;
-            for (auto it = std::find(path.begin(), path.end(), at); it != path.end(); ++it)
-                moves = moves || KindOfTap(board, *it) == TapKind::Bump;
-            if (!moves && deadRing) *deadRing = true;
-        }
+        if (at >= 0 && mark[at] == OnPath)
+            rings.emplace_back(std::find(path.begin(), path.end(), at), path.end());
         for (int p : path)
             mark[p] = Done;
     }
     return rings;
+}
+
+bool IsDeadRing(const TrelixBoard& board, const std::vector<int>& ring) {
+    // Each one's obstacle is the next one, which never moves either.
+    return std::none_of(ring.begin(), ring.end(),
+                        [&](int animal) { return KindOfTap(board, animal) == TapKind::Bump; });
+}
+
+int StuckRings(const TrelixBoard& start, bool* deadRing) {
+    TrelixBoard board = start;
+    TakeAllEscapes(board);
+    std::vector<std::vector<int>> rings = BlockRings(board);
+    if (deadRing)
+        *deadRing = std::any_of(rings.begin(), rings.end(),
+                                [&](const auto& ring) { return IsDeadRing(board, ring); });
+    return static_cast<int>(rings.size());
 }
 
 // ---- Search --------------------------------------------------------------------------------

@@ -69,6 +69,12 @@ std::vector<int> UsefulBumps(const TrelixBoard& board);
 // animal that can move at all (then nothing ever clears the board).
 int StuckRings(const TrelixBoard& board, bool* deadRing = nullptr);
 
+// The rings of "blocked by" on the board as it stands (no escape taken), each in the order of its
+// obstacles: ring[k]'s first obstacle is ring[k + 1], the last one's the first.
+std::vector<std::vector<int>> BlockRings(const TrelixBoard& board);
+// A ring none of whose animals can move: nothing ever opens it.
+bool IsDeadRing(const TrelixBoard& board, const std::vector<int>& ring);
+
 // Rounds of tapping every free animal at once, never a bump.
 struct WaveResult {
     int waves{0};
