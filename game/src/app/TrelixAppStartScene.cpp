@@ -53,6 +53,12 @@ const MenuButton PopupButtons[] = {
     {"skinnode/mask", [](TrelixApp& app) { app.SetScenePopup("skinnode", false); }},
 };
 
+// Backdrops authored without a button of their own; they close their popup like every other one.
+const MenuButton PopupBackdrops[] = {
+    {"diqu_pop/mask", [](TrelixApp& app) { app.SetScenePopup("diqu_pop", false); }},
+    {"limit_pop/mask", [](TrelixApp& app) { app.SetScenePopup("limit_pop", false); }},
+};
+
 struct RegionalTeam {
     const char* name;
     int baseScore;
@@ -89,6 +95,8 @@ void TrelixApp::BindCocosStartScene() {
     if (auto* handbook = FindSceneTransform("bottomUI/btn_book")) handbook->SetActive(true);
     for (const auto& button : PopupButtons)
         BindButton(button.path, [this, press = button.press] { press(*this); });
+    for (const auto& backdrop : PopupBackdrops)
+        BindImageButton(backdrop.path, [this, press = backdrop.press] { press(*this); });
     PrepareCocosSettings();
     FitStartColumn();
     TrelixSmokeDriver::StartIfRequested(this);

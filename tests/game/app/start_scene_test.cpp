@@ -50,7 +50,7 @@ TEST_F(StartSceneTest, ShowsTheLevelToPlayAndTheHandbookButton) {
     EXPECT_FALSE(Shown("Ranklist"));
 }
 
-TEST_F(StartSceneTest, EachPopupOpensOverTheMenuHoldsTapsAndClosesWithItsButton) {
+TEST_F(StartSceneTest, EachPopupOpensOverTheMenuHoldsTapsAndClosesWithItsButtonOrBackdrop) {
     struct Case {
         const char* opener;
         const char* popup;
@@ -67,13 +67,20 @@ TEST_F(StartSceneTest, EachPopupOpensOverTheMenuHoldsTapsAndClosesWithItsButton)
         ASSERT_TRUE(canvas);
         EXPECT_EQ(canvas->SortingOrder(), TrelixPort::TrelixUI::PopupSortingOrder);
 
-        // The dimmed mask takes a tap aimed at the start button below it.
+        // The popup's frame takes a tap aimed at the start button below it.
         TapNode("bottomUI/start");
         Frames(2);
         EXPECT_FALSE(H().Log().Contains("TRELIX_SCENE_FLOW main"));
         EXPECT_TRUE(Shown(c.popup));
 
         TapNode(c.closer);
+        EXPECT_FALSE(Shown(c.popup));
+
+        // Its dimmed backdrop closes it, as every popup's does.
+        TapNode(c.opener);
+        ASSERT_TRUE(Shown(c.popup));
+        auto corners = Find(std::string(c.popup) + "/mask")->WorldCorners(); // off the frame
+        TapAt(corners[0] * 0.97f + corners[2] * 0.03f);
         EXPECT_FALSE(Shown(c.popup));
     }
 
