@@ -75,7 +75,9 @@ void TrelixUI::SetSceneLayers(engine::Node* root) {
 // --- Font and sprites ------------------------------------------------------------------------------
 
 void TrelixUI::InitializeChineseFont() {
-    (void)Font();
+    // Also the engine's default, so what the engine draws by itself (the desktop video stand-in's
+    // captions) shows Chinese rather than asking a system font for glyphs it may lack.
+    engine::FontAsset::SetDefault(Font());
 }
 
 const std::shared_ptr<engine::FontAsset>& TrelixUI::Font() {

@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/standin/AdSdkStandIn.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixUI.h"
 
 #include <optional>
 
@@ -232,6 +233,22 @@ TEST_F(RewardedAds, AnAnswerForAComponentThatIsGoneIsDroppedAndFreesTheSlot) {
     EXPECT_FALSE(owner);
     EXPECT_FALSE(reached);
     EXPECT_FALSE(TrelixQvAds::HasPendingReward());
+}
+
+TEST(AdVideoStandIn, DrawsItsCaptionsInTheGameFont) {
+    // The shipped root: the game font is there, as in the executable.
+    engine::Application::AddSubsystem(std::make_unique<engine::PlatformServices>(engine::AdSdkStandIn::Make));
+    auto h = TrelixTest::StartGame({.resourceRoot = TRELIX_RESOURCE_DIR, .firstScene = "start"});
+    h->Frames(1);
+    TrelixRewardedAds::Show("tool_feidie", [](bool) {});
+    h->Frames(2);
+    engine::Node* overlay = h->Find("AdSdkVideoOverlay");
+    ASSERT_TRUE(overlay);
+    const auto texts = overlay->GetComponentsInChildren<engine::Text>(true);
+    ASSERT_GE(texts.size(), 3u); // title, countdown, the close button's label
+    for (const engine::Text* text : texts)
+        EXPECT_EQ(&text->ResolvedFont(), TrelixPort::TrelixUI::Font().get()) << text->GetText();
+    EXPECT_FALSE(h->Log().Contains("no glyph"));
 }
 
 TEST_F(RewardedAds, TheMenuVideoShowsItsNoticeAndRefusesASecondPressWhileItPlays) {
