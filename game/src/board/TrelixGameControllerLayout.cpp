@@ -151,6 +151,9 @@ void TrelixGameController::Update() {
 // ---- Pause -------------------------------------------------------------------------------------
 
 void TrelixGameController::ShowCocosPause() {
+    // Once the last animal is out the board is no longer played: the completion's short wait
+    // leads straight on, and a pause opened then would stay drawn under the victory screen.
+    if (_completing || _ended) return;
     ResetGuidance(true);
     TrelixQvAds::TriggerScene(TrelixQvAds::PauseScene);
     Node* popup = _hud->OpenPausePopup();

@@ -79,6 +79,7 @@ void TrelixGameController::Win() {
     TrelixQvAds::TriggerScene(TrelixQvAds::WinScene);
     _transitioning = true;
     _ended = true;
+    _hud->HideCombo(); // the victory screen covers the top bar on short screens
     PlaySound("win", 1.0f);
     TrelixSave::Win saved = TrelixSave::RecordLevelWin();
     _unlockedPet = saved.unlockedPet;

@@ -37,6 +37,8 @@ public:
     void ShowPhase(int phaseIndex);
     // Shows the combo count and hides it again 3 s after the last one.
     void ShowCombo(int combo);
+    // Hides the combo display at once.
+    void HideCombo();
 
     // The pause popup, moved on first use into a canvas of its own and shown; null when the scene has none.
     engine::Node* OpenPausePopup();
@@ -64,7 +66,6 @@ private:
     void BindCombo(engine::Node* canvas);
     void BindLevelBadge(engine::Node* canvas);
     void StylePropBadge(engine::Text* label);
-    void HideCombo();
     engine::Routine ClearCombo();
     engine::Routine HideToast();
 

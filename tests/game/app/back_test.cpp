@@ -50,6 +50,28 @@ TEST_F(BackButton, OnTheBoardItClosesTheModalThenPausesAndUnpausesAndDoesNothing
     EXPECT_FALSE(PauseShown()) << "the result screen decides where a won level goes";
 }
 
+TEST_F(BackButton, InTheLastPhasesClosingPauseNothingPausesAndTheWinShowsNoCombo) {
+    TrelixGameController* game =
+        Play(Level({Phase({Animal(-150, 0, 180), Animal(0, 0, 180), Animal(150, 0, 180)})}));
+    for (int i = 0; i < 3; ++i)
+        Tap(*game->AnimalAt(i));
+    Seconds(0.75); // every animal is out: the 0.35 s before the win has begun
+    ASSERT_EQ(game->Remaining(), 0);
+    ASSERT_FALSE(game->Ended());
+    ASSERT_TRUE(Find("top/combonode")->ActiveSelf());
+    Back();
+    EXPECT_FALSE(PauseShown());
+    TapNode("top/btn_stop");
+    EXPECT_FALSE(PauseShown());
+
+    Seconds(0.5);
+    ASSERT_TRUE(game->Ended());
+    EXPECT_TRUE(Shown("gameOverNode"));
+    EXPECT_FALSE(PauseShown()) << "nothing of the pause stays under the victory screen";
+    EXPECT_FALSE(Find("top/combonode")->ActiveSelf())
+        << "the combo badge would show through the victory screen";
+}
+
 TEST_F(BackButton, WhileAToolWaitsForItsAnimalItCancelsTheChoiceAndOnlyThenPauses) {
     Seconds(0.5);
     TapAt(ScreenOf(*Find("bottom/xiaochu_btn")));
