@@ -114,7 +114,9 @@ void TrelixHandbookView::BuildGrid() {
     const auto& items = TrelixCollectionData::Items();
     const int rows = (static_cast<int>(items.size()) + 1) / 2;
     TrelixCocosWidgets::TopContent(content, 435, rows * RowHeight - 5);
-    TrelixCocosWidgets::Scroll(owner, viewport, content)->SetVerticalNormalizedPosition(1);
+    engine::ScrollRect* scroll = TrelixCocosWidgets::Scroll(owner, viewport, content);
+    scroll->SetVerticalNormalizedPosition(1);
+    FollowListWithGuideHand(scroll);
     if (!templ) return;
 
     const int collected = TrelixSave::CollectedPets();
@@ -162,6 +164,19 @@ void TrelixHandbookView::BuildGrid() {
                 if (pet.id == id) return ShowDetail(pet);
         });
     }
+}
+
+void TrelixHandbookView::FollowListWithGuideHand(engine::ScrollRect* scroll) {
+    // The hand points at the first row: it shows only while the list is at its top, never at
+    // whatever pet has scrolled under it.
+    engine::Ref<Node> hand = GetNode().FindPath("kuang/guide/hand");
+    if (!hand) return;
+    hand->SetActive(true);
+    if (_scroll) _scroll->OnValueChanged().RemoveListener(_handListener);
+    _scroll = scroll;
+    _handListener = scroll->OnValueChanged().AddListener([hand](Vec2 position) {
+        if (hand) hand->SetActive(position.y >= ListTop);
+    });
 }
 
 void TrelixHandbookView::ShowDetail(const TrelixCollectionItem& item) {

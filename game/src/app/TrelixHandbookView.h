@@ -10,7 +10,8 @@
 
 namespace engine {
 class Node;
-}
+class ScrollRect;
+} // namespace engine
 
 namespace TrelixPort {
 
@@ -22,6 +23,8 @@ public:
     static constexpr const char* LockedNotice = "暂未解锁，继续闯关即可解锁～";
     static constexpr float CellWidth = 205; // column centres at ±CellWidth / 2
     static constexpr float RowHeight = 220;
+    // The list's vertical position (1 at its top) down to which the guide's hand still shows.
+    static constexpr float ListTop = 0.995f;
 
     // Shows the handbook on the popup layer over its whole parent and builds the grid.
     void Show(TrelixApp* app);
@@ -42,12 +45,15 @@ protected:
     void OnDisable() override { CloseDetail(); }
 
 private:
+    void FollowListWithGuideHand(engine::ScrollRect* scroll);
     // Stretches the picture up to 3 % taller and back, twice a second, until stopped.
     engine::Routine Breathe(engine::Ref<engine::Node> pet);
 
     engine::Ref<TrelixApp> _app;
     engine::Ref<engine::Node> _detail;
     engine::RoutineHandle _breathing;
+    engine::Ref<engine::ScrollRect> _scroll;
+    int _handListener{-1};
 };
 
 } // namespace TrelixPort

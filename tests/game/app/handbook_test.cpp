@@ -121,8 +121,11 @@ TEST_F(Handbook, BackClosesTheOpenDetailFirstAndThenTheHandbook) {
     EXPECT_FALSE(Shown("handbook"));
 }
 
-TEST_F(Handbook, ADragScrollsTheGridAndStopsAtItsEnds) {
+TEST_F(Handbook, ADragScrollsTheGridAndStopsAtItsEndsAndTheGuideHandShowsOnlyAtTheTop) {
     Open();
+    // The guide's hand points at the first pet; once the list scrolls it would point at another.
+    const char* hand = "handbook/kuang/guide/hand";
+    EXPECT_TRUE(Shown(hand));
     auto* scroll = Find("handbook/kuang/ScrollView")->GetComponent<engine::ScrollRect>();
     ASSERT_TRUE(scroll);
     scroll->SetInertia(false);
@@ -133,6 +136,7 @@ TEST_F(Handbook, ADragScrollsTheGridAndStopsAtItsEnds) {
     EXPECT_NEAR(Content()->AnchoredPosition().y, 300 - 30,
                 1);                        // less the first step, which crossed the threshold
     EXPECT_FALSE(Shown("handbook/node1")); // a drag opens nothing
+    EXPECT_FALSE(Shown(hand));
     for (int i = 0; i < 12; ++i)
         Drag(centre + Vec2{0, -250}, centre + Vec2{0, 300});
     EXPECT_NEAR(Content()->AnchoredPosition().y, hidden, 0.5f);
@@ -141,6 +145,14 @@ TEST_F(Handbook, ADragScrollsTheGridAndStopsAtItsEnds) {
     for (int i = 0; i < 12; ++i)
         Drag(centre + Vec2{0, 250}, centre + Vec2{0, -300});
     EXPECT_NEAR(Content()->AnchoredPosition().y, 0, 0.5f);
+    EXPECT_TRUE(Shown(hand));
+
+    // Opened again, the list starts at its top with the hand on the first pet.
+    Drag(centre, centre + Vec2{0, 300});
+    Tap("handbook/kuang/close_btn");
+    Open();
+    EXPECT_NEAR(Content()->AnchoredPosition().y, 0, 0.5f);
+    EXPECT_TRUE(Shown(hand));
 }
 
 constexpr const char* BareStart = R"({"nodes": [{"name": "Canvas", "components": [
