@@ -216,21 +216,38 @@ TEST_F(SceneTest, LoadKeepsSurvivorsAndNotifiesOnceAtTheEndOfTheFrame) {
     EXPECT_NE(h.Find("App"), nullptr);
     EXPECT_EQ(SceneManager::FindObjectsOfType<Widget>().size(), 2u); // New and the survivor
 
-    // A broken file leaves the current scene in place and says why.
+    // A broken file leaves the current scene in place and says why, to the log and to whoever
+    // listens for failures; the fault stays readable until a load succeeds.
+    std::vector<std::string> failed;
+    const int failures =
+        SceneManager::AddSceneLoadFailed([&](std::string_view name, const std::string& fault) {
+            failed.push_back(std::string(name) + ": " + fault);
+        });
+    EXPECT_EQ(SceneManager::LastLoadFault(), "");
     WriteScene(root, "broken", R"({ "nodes": [ { "name": 3 } ] })");
     SceneManager::LoadScene("broken");
     SceneManager::LoadScene("broken");
     h.Frames(1);
     EXPECT_EQ(SceneManager::ActiveScene().Name(), "second");
     EXPECT_TRUE(h.Log().Contains("Scenes/broken.json: /nodes/0/name: expected the node's name"));
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_TRUE(failed[0].starts_with("broken: ")) << failed[0];
+    EXPECT_NE(failed[0].find("Scenes/broken.json: /nodes/0/name"), std::string::npos) << failed[0];
     SceneManager::LoadScene("absent");
     h.Frames(1);
     EXPECT_TRUE(h.Log().Contains("scene \"absent\": no file Scenes/absent.json"));
     EXPECT_EQ(notified.size(), 1u);
+    EXPECT_EQ(failed.size(), 2u);
+    EXPECT_TRUE(SceneManager::LastLoadFault().starts_with("scene \"absent\": no file"))
+        << SceneManager::LastLoadFault();
 
     SceneManager::RemoveSceneLoaded(listener);
+    SceneManager::RemoveSceneLoadFailed(failures);
     h.LoadScene("first");
     EXPECT_EQ(notified.size(), 1u);
+    EXPECT_EQ(SceneManager::LastLoadFault(), "");
+    EXPECT_FALSE(SceneManager::LoadSceneNow("absent"));
+    EXPECT_EQ(failed.size(), 2u);
 }
 
 TEST_F(SceneTest, DontDestroyOnLoadOnAChildKeepsItsRoot) {

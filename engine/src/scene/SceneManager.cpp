@@ -25,6 +25,8 @@ namespace {
 struct SceneState {
     std::optional<std::string> pending;
     std::map<int, SceneManager::SceneLoaded> listeners;
+    std::map<int, SceneManager::SceneLoadFailed> failureListeners;
+    std::string lastFault;
     int nextListener{0};
 };
 
@@ -228,15 +230,17 @@ std::unique_ptr<Scene> BuildScene(std::string_view name, const std::string& file
     return scene;
 }
 
-void NotifyLoaded(Scene& scene) {
+// Calls every listener still registered when its turn comes (one may remove itself, or another,
+// while it runs).
+template <typename Listeners, typename... Args> void Notify(Listeners& listeners, Args&... args) {
     std::vector<int> ids;
-    for (auto& [id, listener] : S().listeners)
+    for (auto& [id, listener] : listeners)
         ids.push_back(id);
     for (int id : ids) {
-        auto it = S().listeners.find(id);
-        if (it == S().listeners.end()) continue;
-        auto listener = it->second; // a listener may remove itself while it runs
-        detail::Guarded([&] { listener(scene, LoadSceneMode::Single); });
+        auto it = listeners.find(id);
+        if (it == listeners.end()) continue;
+        auto listener = it->second;
+        detail::Guarded([&] { listener(args...); });
     }
 }
 
@@ -249,15 +253,19 @@ bool SceneManager::Activate(std::unique_ptr<Scene> scene) {
     active.MarkLoaded({});
     for (Node* root : active.RootNodes())
         WakeUp(*root);
-    NotifyLoaded(active);
+    S().lastFault.clear();
+    LoadSceneMode mode = LoadSceneMode::Single;
+    Notify(S().listeners, active, mode);
     return true;
 }
 
 namespace {
 
-bool Fail(const std::string& message, std::string* error) {
+bool Fail(std::string_view name, const std::string& message, std::string* error) {
     Log::Error(message);
     if (error) *error = message;
+    S().lastFault = message;
+    Notify(S().failureListeners, name, message);
     return false;
 }
 } // namespace
@@ -311,6 +319,20 @@ void SceneManager::RemoveSceneLoaded(int id) {
     S().listeners.erase(id);
 }
 
+int SceneManager::AddSceneLoadFailed(SceneLoadFailed listener) {
+    const int id = ++S().nextListener;
+    S().failureListeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void SceneManager::RemoveSceneLoadFailed(int id) {
+    S().failureListeners.erase(id);
+}
+
+const std::string& SceneManager::LastLoadFault() {
+    return S().lastFault;
+}
+
 std::unique_ptr<Scene> SceneManager::Parse(std::string_view name, std::string_view json, std::string* error) {
     return BuildScene(name, std::string(name) + ".json", json, error);
 }
@@ -319,21 +341,22 @@ bool SceneManager::LoadSceneNow(std::string_view name, std::string* error) {
     const std::string path = "Scenes/" + std::string(name);
     const std::string file = Resources::Resolve(path, {".json"});
     if (file.empty())
-        return Fail("scene \"" + std::string(name) + "\": no file " + path + ".json under \"" +
+        return Fail(name,
+                    "scene \"" + std::string(name) + "\": no file " + path + ".json under \"" +
                         Resources::Root() + "\"",
                     error);
     auto text = Resources::Load<TextAsset>(path);
-    if (!text) return Fail("scene \"" + std::string(name) + "\": cannot read " + file, error);
+    if (!text) return Fail(name, "scene \"" + std::string(name) + "\": cannot read " + file, error);
     std::string fault;
     auto scene = BuildScene(name, file, text->Text(), &fault);
-    if (!scene) return Fail(fault, error);
+    if (!scene) return Fail(name, fault, error);
     return Activate(std::move(scene));
 }
 
 bool SceneManager::LoadSceneFromJson(std::string_view name, std::string_view json, std::string* error) {
     std::string fault;
     auto scene = BuildScene(name, std::string(name) + ".json", json, &fault);
-    if (!scene) return Fail(fault, error);
+    if (!scene) return Fail(name, fault, error);
     return Activate(std::move(scene));
 }
 

@@ -73,7 +73,15 @@ void TrelixApp::Awake() {
     GetNode().DontDestroyOnLoad();
     _sceneLoadedListener = engine::SceneManager::AddSceneLoaded(
         [this](engine::Scene& scene, engine::LoadSceneMode) { EnterScene(scene); });
+    // A scene that cannot be read leaves the one on screen (or none at all) in place: the player
+    // is told why rather than left with a frozen bar or a button that does nothing.
+    _sceneFailedListener = engine::SceneManager::AddSceneLoadFailed(
+        [this](std::string_view, const std::string& fault) { ShowLoadingError(SceneFaultHeading, fault); });
     _backListener = engine::Input::AddBackListener([this] { OnBack(); });
+    if (const std::string& fault = engine::SceneManager::LastLoadFault(); !fault.empty()) {
+        ShowLoadingError(SceneFaultHeading, fault); // the first scene itself could not be read
+        return;
+    }
     EnterScene(engine::SceneManager::ActiveScene());
 }
 
@@ -81,7 +89,8 @@ void TrelixApp::OnDestroy() {
     if (s_instance.Get() == this) TrelixButtonFeedback::SetClickSound(nullptr);
     if (s_instance.Get() == this && _sceneLoadedListener >= 0) {
         engine::SceneManager::RemoveSceneLoaded(_sceneLoadedListener);
-        _sceneLoadedListener = -1;
+        engine::SceneManager::RemoveSceneLoadFailed(_sceneFailedListener);
+        _sceneLoadedListener = _sceneFailedListener = -1;
     }
     if (_backListener >= 0) {
         engine::Input::RemoveBackListener(_backListener);
@@ -121,7 +130,12 @@ void TrelixApp::EnterScene(engine::Scene& scene) {
     StopAllRoutines();
     CloseModal();
     if (auto* overlay = _overlayRoot.Get()) TrelixUI::DestroyChildren(overlay);
-    BindAuthoredSceneCanvas(scene);
+    try {
+        BindAuthoredSceneCanvas(scene);
+    } catch (const engine::InvalidOperation& e) {
+        ShowLoadingError(SceneFaultHeading, e.what()); // on the app's own canvas: the scene has none
+        throw;
+    }
     TrelixButtonFeedback::PrepareHierarchy(_screen.Get());
 
     std::string name = LowerCase(scene.Name());
@@ -247,7 +261,7 @@ engine::Routine TrelixApp::LoadingRoutine() {
         EnsureCoreData();
     } catch (const engine::InvalidOperation& e) {
         // The flow stops here as it must; the player sees why instead of a frozen bar.
-        ShowLoadingError(e.what());
+        ShowLoadingError(LevelDataFaultHeading, e.what());
         throw;
     }
     if (view) view->SetProgress(1);
@@ -260,13 +274,21 @@ engine::Routine TrelixApp::HideNativeLoadingAfterLogo() {
     if (!_nativeLoadingHidden) _nativeLoadingHidden = true;
 }
 
-void TrelixApp::ShowLoadingError(const std::string& message) {
+void TrelixApp::ShowLoadingError(const std::string& heading, const std::string& reason) {
     engine::Node* parent = _screen ? _screen.Get() : _overlayRoot.Get();
     if (!parent) return;
+    if (engine::Node* previous = parent->Find("LoadingError")) {
+        previous->SetActive(false);
+        engine::Destroy(previous);
+    }
     auto* panel = TrelixUI::Image("LoadingError", parent, "", {640, 150}, {0, -545},
                                   engine::Color(0.3f, 0.12f, 0.03f, 0.85f), false);
-    TrelixUI::Text("Message", &panel->GetNode(), "无法载入关卡数据\n" + message, 26, engine::Color::White(),
-                   {600, 130}, {0, 0});
+    // Over the scene's bars and buttons; taps still reach what lies below.
+    TrelixUI::SetLayer(&panel->GetNode(), TrelixUI::PopupSortingOrder, false);
+    auto* text = TrelixUI::Text("Message", &panel->GetNode(), heading + "\n" + reason, 26,
+                                engine::Color::White(), {600, 130}, {0, 0});
+    text->SetAutoSize(true);
+    text->SetAutoSizeRange(14, 26);
 }
 
 } // namespace TrelixPort

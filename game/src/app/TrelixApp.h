@@ -37,6 +37,9 @@ class TrelixLoadingView;
 class TrelixApp : public TrelixHost {
 public:
     static constexpr const char* LoadingScene = "loading";
+    // The first line of what the screen says when the start stops at a fault.
+    static constexpr const char* LevelDataFaultHeading = "无法载入关卡数据";
+    static constexpr const char* SceneFaultHeading = "无法载入画面";
 
     // --- Creation --------------------------------------------------------------------------------
     // Creates the app on a node that survives scene loads, unless one exists already. The engine
@@ -205,8 +208,10 @@ private:
     static std::shared_ptr<engine::ResourceRequest> Preload(const std::string& path);
     engine::Routine HideNativeLoadingAfterLogo();
     engine::Routine ConfigureAuthoredSkinPickerNextFrame(engine::Ref<engine::Node> root);
-    // Puts a failure that stopped the loading on the loading screen, so the bar does not just freeze.
-    void ShowLoadingError(const std::string& message);
+    // Puts a failure that stopped the game's start on the screen it stopped at (over the scene's
+    // bars, or on the app's own canvas when no scene could be read), so nothing just freezes; a
+    // later one replaces it.
+    void ShowLoadingError(const std::string& heading, const std::string& reason);
 
     // --- State -----------------------------------------------------------------------------------
     engine::Ref<engine::Node> _screen;
@@ -219,6 +224,7 @@ private:
     bool _nativeLoadingHidden{false};
     bool _rewardAdPlaying{false};
     int _sceneLoadedListener{-1};
+    int _sceneFailedListener{-1};
     int _backListener{-1};
     engine::Ref<TrelixGameController> _game; // the board's controller; goes with the main scene
 };

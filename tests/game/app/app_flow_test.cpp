@@ -9,6 +9,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 
+#include <filesystem>
+
 using engine::SceneManager;
 using TrelixPort::TrelixApp;
 using TrelixPort::TrelixLoadingView;
@@ -102,6 +104,62 @@ TEST(LoadingScene, BrokenLevelDataStopsTheBarAndShowsWhy) {
         ASSERT_TRUE(text);
         EXPECT_NE(text->GetText().find(c.message), std::string::npos) << c.name;
         EXPECT_TRUE(error->ActiveInHierarchy());
+    }
+}
+
+TEST(SceneFiles, ABrokenOneStopsTheStartWithItsReasonOnAScreenThatDoesNotNeedIt) {
+    struct Case {
+        const char* name;
+        const char* broken;     // the scene file that cannot be read
+        const char* firstScene; // where the run starts
+        const char* panel;      // where the reason shows
+        const char* shows;      // part of it
+    };
+    const Case cases[] = {
+        {"loading: not JSON", "loading", "loading", "TrelixStageApp/TrelixCanvas/LoadingError/Message",
+         "Scenes/loading.json"},
+        {"start: refused", "start", "loading", "Canvas/LoadingError/Message", "Scenes/start.json"},
+        {"start: linked out of the root", "start", "loading", "Canvas/LoadingError/Message",
+         "Scenes/start.json"},
+        {"main: refused", "main", "start", "Canvas/LoadingError/Message", "Scenes/main.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResourceCopy root;
+        root.Write("Trelix/Data/levels.json", TrelixTest::OneLevel);
+        const std::filesystem::path file =
+            std::filesystem::path(root.Root()) / "Scenes" / (std::string(c.broken) + ".json");
+        std::filesystem::remove(file);
+        TrelixTest::ResourceCopy outside;
+        if (std::string(c.name).find("linked") != std::string::npos) {
+            std::filesystem::create_symlink(std::filesystem::path(outside.Root()) / "Scenes" / "start.json",
+                                            file);
+        } else {
+            root.Write("Scenes/" + std::string(c.broken) + ".json",
+                       "{\"nodes\": [{\"name\": \"Canvas\", \"colour\": 1}]}");
+        }
+        auto h = StartGame({.resourceRoot = root.Root(), .firstScene = c.firstScene});
+        h->Seconds(5);
+        if (std::string(c.broken) == "main") {
+            ASSERT_TRUE(h->Log().Contains("TRELIX_SCENE_FLOW start"));
+            TrelixApp::Instance()->ShowGame(); // the start button
+            h->Frames(2);
+            TrelixApp::Instance()->ShowGame(); // pressed again: one reason on screen, not two
+            h->Frames(2);
+        }
+        EXPECT_FALSE(h->Log().Contains(std::string("TRELIX_SCENE_FLOW ") + c.broken));
+        EXPECT_TRUE(h->Log().Contains(c.shows)) << "the reason is logged";
+        engine::Node* message = h->Find(c.panel);
+        ASSERT_TRUE(message);
+        EXPECT_TRUE(message->ActiveInHierarchy());
+        const std::string text = message->GetComponent<engine::Text>()->GetText();
+        EXPECT_TRUE(text.starts_with(TrelixApp::SceneFaultHeading)) << text;
+        EXPECT_NE(text.find(c.shows), std::string::npos) << text;
+        int panels = 0;
+        for (int i = 0; i < message->Parent()->Parent()->ChildCount(); ++i)
+            panels += message->Parent()->Parent()->Child(i)->Name() == "LoadingError" &&
+                      message->Parent()->Parent()->Child(i)->ActiveSelf();
+        EXPECT_EQ(panels, 1);
     }
 }
 

@@ -29,6 +29,13 @@ public:
     using SceneLoaded = std::function<void(Scene&, LoadSceneMode)>;
     static int AddSceneLoaded(SceneLoaded listener);
     static void RemoveSceneLoaded(int id);
+    // Hears every load that fails, queued or immediate, with the scene's name and the logged fault.
+    using SceneLoadFailed = std::function<void(std::string_view name, const std::string& fault)>;
+    static int AddSceneLoadFailed(SceneLoadFailed listener);
+    static void RemoveSceneLoadFailed(int id);
+    // The fault of the latest load when it failed (the first scene's, before anyone listened);
+    // empty once a load succeeds.
+    static const std::string& LastLoadFault();
 
     // Builds a scene from its JSON text without loading it (its components stay asleep; tools and
     // scene checks inspect it). Null on error, with the fault in *error.
