@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixBackgroundCover.h"
 #include "ui/TrelixButtonFeedback.h"
 #include "ui/TrelixUI.h"
 
@@ -137,6 +138,8 @@ void TrelixApp::EnterScene(engine::Scene& scene) {
         throw;
     }
     TrelixButtonFeedback::PrepareHierarchy(_screen.Get());
+    if (engine::Node* background = _screen->Find("bg"))
+        TrelixBackgroundCover::Apply(background->GetComponent<engine::Image>());
 
     std::string name = LowerCase(scene.Name());
     if (name == LoadingScene) {

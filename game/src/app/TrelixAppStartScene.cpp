@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "guidance/TrelixCocosAnimationPlayer.h"
 #include "selfplay/TrelixSmokeDriver.h"
+#include "ui/TrelixBackgroundCover.h"
 #include "ui/TrelixUI.h"
 
 #include <algorithm>
@@ -154,7 +155,7 @@ void TrelixApp::BuildMenu() {
         return &node;
     };
 
-    TrelixUI::StretchImage("MenuBackground", screen, "Trelix/Backgrounds/menu");
+    TrelixBackgroundCover::Apply(TrelixUI::StretchImage("MenuBackground", screen, "Trelix/Backgrounds/menu"));
     place(TrelixUI::Image("Logo", screen, "Trelix/UI/logo", {520, 330}, {0, 380})->GetNode());
     auto* skin =
         place(TrelixUI::Image("SelectedSkin", screen, "Trelix/Skins/" + std::to_string(TrelixSave::Skin()),

@@ -3,6 +3,7 @@
 
 #include "BoardTestSupport.h"
 #include "engine/core/Application.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 
 namespace TrelixTest {
@@ -160,6 +161,40 @@ TEST_F(ScreenShapes, TheHudHugsTheEdgesAndTheBoardStaysBetweenTheBars) {
     }
 }
 
+// A background keeps its picture's shape and covers the screen, centred: as large as covering
+// needs and no larger, its overflow past the edges the same on either side.
+void ExpectCoversTheScreen(const engine::Node* background) {
+    ASSERT_NE(background, nullptr);
+    auto* image = background->GetComponent<engine::Image>();
+    ASSERT_TRUE(image && image->GetSprite());
+    const Rect picture = image->GetSprite()->PixelRect();
+    const Rect box = BoxOf(*background);
+    const float w = static_cast<float>(engine::Application::ScreenWidth());
+    const float h = static_cast<float>(engine::Application::ScreenHeight());
+    EXPECT_NEAR(box.width / box.height, picture.width / picture.height, 0.002f) << Show(box);
+    EXPECT_TRUE(box.x <= 0.5f && box.y <= 0.5f && box.x + box.width >= w - 0.5f &&
+                box.y + box.height >= h - 0.5f)
+        << Show(box);
+    EXPECT_TRUE(box.width <= w + 0.5f || box.height <= h + 0.5f) << Show(box);
+    EXPECT_NEAR(box.Center().x, w / 2, 0.5f);
+    EXPECT_NEAR(box.Center().y, h / 2, 0.5f);
+}
+
+TEST_F(ScreenShapes, EveryScenesBackgroundCoversTheScreenInItsPicturesShape) {
+    for (const char* size : {"750x1334", "1080x2400", "1536x2048", "600x1200"}) {
+        Rect loading, start;
+        for (const char* scene : {"loading", "start", "main"}) {
+            SCOPED_TRACE(std::string(size) + " " + scene);
+            Start({"--screen-size", size}, scene);
+            Frames(1);
+            ExpectCoversTheScreen(Find("bg"));
+            if (std::string(scene) == "loading") loading = BoxOf(*Find("bg"));
+            if (std::string(scene) == "start") start = BoxOf(*Find("bg"));
+        }
+        EXPECT_EQ(Show(loading), Show(start)) << size << ": the picture must not jump from loading to start";
+    }
+}
+
 TEST_F(ScreenShapes, AWindowResizedDuringALevelKeepsTheBoardBetweenTheBars) {
     Start({});
     Seconds(0.4);
@@ -168,6 +203,7 @@ TEST_F(ScreenShapes, AWindowResizedDuringALevelKeepsTheBoardBetweenTheBars) {
     ExpectHudFits();
     ExpectAnimalsClear("level 1 after the resize");
     EXPECT_LT(Game()->Board().Frame().scale, 1);
+    ExpectCoversTheScreen(Find("bg"));
 }
 
 TEST_F(ScreenShapes, OnTheDesignScreenTheBarsLeaveTheBoardItsRoomAndTheFrameIsTheLevelArea) {
