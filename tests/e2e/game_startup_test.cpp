@@ -1,6 +1,6 @@
 // The real executable, headless: start-up through the loading screen into the start screen, the
 // loading bar as drawn, and broken level data shown on the loading screen.
-#include "TrelixRunTest.h"
+#include "TrelixGameRun.h"
 #include "engine/render/Texture.h"
 
 #include <csignal>
@@ -146,11 +146,11 @@ TEST_F(GameRun, AScreenshotThatCannotBeWrittenIsLoggedAsFailed) {
     EXPECT_NE(Read("log.txt").find("Screenshot /dev/full failed"), std::string::npos) << Read("log.txt");
 }
 
-TEST_F(GameRun, TermAndInterruptStopAHeadlessRunCleanly) {
+TEST_F(GameRun, StopSignalsEndAHeadlessRunCleanly) {
     // A log per run: with one shared log the second run's wait for its start-up line would end at
     // once on the first run's line, and its signal could arrive before the handlers are in place.
     auto LogName = [](int signal) { return "log-" + std::to_string(signal) + ".txt"; };
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) { // SIGHUP once ended it without shutting down
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -182,6 +182,36 @@ TEST_F(GameRun, TermAndInterruptStopAHeadlessRunCleanly) {
         EXPECT_NE(Read(LogName(signal)).find("Stopping on signal " + std::to_string(signal)),
                   std::string::npos);
     }
+}
+
+// A second game on a store in use is refused with the reason and writes nothing: two games once
+// saved over each other's progress (the level went backwards) and each other's temporary file.
+TEST_F(GameRun, ASecondGameOnTheSameStoreIsRefusedAndTheFirstKeepsItsProgress) {
+    fs::create_directories(_dir / "prefs");
+    std::ofstream(_dir / "prefs" / "prefs.json") << R"({"TrelixStage.Level": 30})";
+    Child first({std::string(TRELIX_BINARY_DIR) + "/game/trelix", "--headless", "--automation", "--prefs",
+                 Path("prefs"), "--log", Path("first.txt")});
+    ASSERT_TRUE(first.Started());
+    ASSERT_EQ(first.ReadLine().rfind("ready", 0), 0u);
+    EXPECT_EQ(first.Ask("advance 1").rfind("ok", 0), 0u);
+
+    EXPECT_EQ(Run("--frames 30"), 2);
+    EXPECT_NE(Read("stdout.txt").find("Another game is running with the preferences in \"" + Path("prefs")),
+              std::string::npos)
+        << Read("stdout.txt");
+
+    EXPECT_EQ(first.Ask("quit"), "ok \"quit\"");
+    EXPECT_EQ(first.Wait(), 0);
+    EXPECT_NE(Read("prefs/prefs.json").find("\"TrelixStage.Level\": 30"), std::string::npos)
+        << Read("prefs/prefs.json");
+    // Once the first has gone, the next game starts on the store.
+    EXPECT_EQ(Run("--frames 3"), 0) << Read("stdout.txt");
+}
+
+TEST_F(GameRun, AnInputScriptThatIsAFolderIsRefused) {
+    fs::create_directories(_dir / "script");
+    EXPECT_EQ(Run("--frames 3 --input " + Path("script")), 2); // once accepted as an empty script
+    EXPECT_NE(Read("log.txt").find("is a folder"), std::string::npos) << Read("log.txt");
 }
 
 TEST_F(GameRun, TheSelfPlaySwitchPassesTheLauncher) {

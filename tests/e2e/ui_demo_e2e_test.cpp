@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -241,6 +242,60 @@ TEST(UiDemo, AutomationDriverRefusesMalformedLinesWithOneErrorEach) {
     for (size_t i = 0; i < refused.size(); ++i)
         EXPECT_EQ(lines[i + 1].rfind("error ", 0), 0u) << refused[i].substr(0, 40) << " -> " << lines[i + 1];
     EXPECT_EQ(lines[refused.size() + 1].rfind("ok {", 0), 0u);
+}
+
+// The limit is on a line's content: a line of the limit's length ending in "\r\n" was once refused.
+TEST(UiDemo, AutomationLinesUpToTheLimitAreTakenWithEitherLineEnd) {
+    TempDir dir;
+    const std::string commands = dir / "commands.txt", out = dir / "out.txt";
+    const std::string atLimit = "find " + std::string(65536 - 5, 'x'), overLimit = atLimit + "x";
+    {
+        std::ofstream c(commands, std::ios::binary);
+        c << atLimit << "\n"
+          << atLimit << "\r\n"
+          << overLimit << "\n"
+          << overLimit << "\r\n"
+          << "quit\r\n";
+    }
+    ASSERT_EQ(RunDemo("--automation < " + commands, out, "2>/dev/null"), 0);
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(out));
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l.substr(0, 20));
+    const std::vector<std::string> expected{"ready commands: find", "error no node xxxxxx",
+                                            "error no node xxxxxx", "error the line is lo",
+                                            "error the line is lo", "ok \"quit\""};
+    EXPECT_EQ(lines, expected);
+}
+
+// Nobody reads the answers any more: the session ends as when its commands end, shut down cleanly,
+// where the first answer written once killed the run with SIGPIPE.
+TEST(UiDemo, AnAutomationRunWhoseOutputIsClosedEndsCleanly) {
+    TempDir dir;
+    const std::string commands = dir / "commands.txt", errors = dir / "errors.txt";
+    std::ofstream(commands) << "time\nadvance 0.2\ntime\n";
+    int answers[2];
+    ASSERT_EQ(pipe(answers), 0);
+    close(answers[0]); // the reader has gone before the first answer
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!freopen(commands.c_str(), "r", stdin) || !freopen(errors.c_str(), "w", stderr)) _exit(126);
+        dup2(answers[1], 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const std::string prefs = dir / "prefs";
+        execl(Demo.c_str(), Demo.c_str(), "--headless", "--automation", "--prefs", prefs.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(answers[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(ReadFile(errors).find("the answers cannot be written"), std::string::npos) << ReadFile(errors);
 }
 
 TEST(UiDemo, TreeDumpsGiveReferenceUnitsAtEveryScreenSize) {

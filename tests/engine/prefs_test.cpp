@@ -241,6 +241,43 @@ TEST_F(PrefsTest, AFailedWriteKeepsTheValuesAndTheNextSaveRetries) {
     EXPECT_EQ(Prefs::GetInt("kept"), 2);
 }
 
+// What a second process finds on a store this one holds: Open says so, the keys read, and its
+// saves write nothing (once, two games on one store wrote over each other's progress and over
+// each other's temporary file).
+static int SecondProgramOpening(const fs::path& folder) {
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        engine::Log::SetConsole(false);
+        const bool opened = Prefs::Open(folder.string());
+        const int level = Prefs::GetInt("TrelixStage.Level");
+        Prefs::SetInt("TrelixStage.Level", 2);
+        const bool saved = Prefs::Save();
+        _exit((opened ? 1 : 0) | (saved ? 2 : 0) | (level == 30 ? 4 : 0));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PrefsTest, OneProgramAtATimeWritesAStore) {
+    Prefs::SetInt("TrelixStage.Level", 30);
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_EQ(SecondProgramOpening(_folder), 4); // refused, read level 30, saved nothing
+    Prefs::Open(_folder.string());
+    EXPECT_EQ(Prefs::GetInt("TrelixStage.Level"), 30);
+    Prefs::SetInt("TrelixStage.Level", 31); // this program still saves
+    EXPECT_TRUE(Prefs::Save());
+
+    // The lock goes with the folder: once this program opens another, the next one may write.
+    Prefs::Open((_folder / "elsewhere").string());
+    EXPECT_EQ(SecondProgramOpening(_folder), 1 | 2);
+    Prefs::Open(_folder.string());
+    EXPECT_EQ(Prefs::GetInt("TrelixStage.Level"), 2);
+    for (auto& entry : fs::directory_iterator(_folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
 // A child process saves again and again and is killed at a random moment; every store found
 // afterwards is one complete save, the last one or the one before.
 TEST_F(PrefsTest, AStoreKilledMidSaveIsTheOldOrTheNewOneNeverBroken) {

@@ -50,10 +50,12 @@ template <typename F> void ForEachSubsystem(Application::LoopKey key, F call) {
         detail::Guarded([&] { call(*app.Subsystems(key)[i]); });
 }
 
-// SIGTERM and SIGINT ask the loop to end after the frame in hand, so the run shuts down as on
-// quit (subsystems stopped, scenes unloaded). SDL's own handlers would only queue an event that a
-// headless run never reads. Installed without SA_RESTART, so a read waiting on standard input
-// (the automation driver) returns at once.
+// SIGTERM, SIGINT and SIGHUP (its terminal or session went) ask the loop to end after the frame
+// in hand, so the run shuts down as on quit (subsystems stopped, scenes unloaded). SDL's own
+// handlers would only queue an event that a headless run never reads. Installed without
+// SA_RESTART, so a read waiting on standard input (the automation driver) returns at once.
+// SIGPIPE is ignored: a reader that went away makes a write fail, which its writer handles (the
+// automation driver ends the session), instead of killing the process before it shuts down.
 volatile std::sig_atomic_t s_stopSignal = 0;
 
 void InstallStopSignals() {
@@ -61,8 +63,9 @@ void InstallStopSignals() {
     action.sa_handler = [](int signal) { s_stopSignal = signal; };
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 } // namespace
@@ -140,7 +143,12 @@ std::string FrameLoop::Startup(const LaunchSettings& settings) {
     Resources::SetRoot(
         CommandLine::Value("--resources")
             .value_or(settings.resourceRoot.empty() ? std::string("resources") : settings.resourceRoot));
-    Prefs::Open(CommandLine::Value("--prefs").value_or(Prefs::DefaultFolder(settings.applicationName)));
+    // One game at a time on a store: a second one would save over the first's progress.
+    const std::string prefs =
+        CommandLine::Value("--prefs").value_or(Prefs::DefaultFolder(settings.applicationName));
+    if (!Prefs::Open(prefs))
+        return "Another game is running with the preferences in \"" + prefs +
+               "\"; close it first, or start this one with --prefs DIR.";
     std::uint32_t seed = 0;
     if (auto v = CommandLine::Value("--seed"); v && ParseNumber(*v, seed)) Random::Seed(seed);
 

@@ -12,9 +12,11 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <variant>
+#include <vector>
 
 #ifdef __ANDROID__
 #include <SDL.h>
@@ -36,7 +38,10 @@ namespace {
 using Value = std::variant<std::int32_t, std::string>;
 
 constexpr const char* StoreFileName = "prefs.json";
+// Each save writes "prefs.json.tmp-<pid>-<n>", a name no other writer uses; "prefs.json.tmp" is
+// what older builds wrote and is cleared like the rest.
 constexpr const char* TempSuffix = ".tmp";
+constexpr const char* LockSuffix = ".lock";
 
 struct PrefsState {
     std::string folder;
@@ -45,6 +50,15 @@ struct PrefsState {
     // Set by every change; cleared only when a write reached the disk, so a failed write is
     // retried by the next Save.
     bool dirty{false};
+    // The lock on the folder's store, held from Open until the process ends or opens another
+    // folder; lockOwner is the process that took it (a forked child inherits the descriptor,
+    // not the right to reopen under it).
+    int lockFd{-1};
+    pid_t lockOwner{0};
+    std::string lockedFolder;
+    // Another process holds the store: its keys are read, nothing is ever written.
+    bool heldElsewhere{false};
+    unsigned tempCount{0};
 };
 
 PrefsState& State() {
@@ -314,28 +328,93 @@ void ClearTemp(const std::string& temp) {
         Log::Warning("Prefs: \"" + temp + "\" was in the way of saves and was moved to \"" + aside + "\"");
 }
 
+// Every temporary file an earlier writer left: none was renamed into place, so none is the store.
+// Called under the lock, so no other writer is using one.
+void ClearTemps(const std::string& file) {
+    const std::string prefix = fs::path(file).filename().string() + TempSuffix;
+    std::error_code ec;
+    std::vector<std::string> leftovers;
+    for (const auto& entry : fs::directory_iterator(fs::path(file).parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool temp = name == prefix || (name.rfind(prefix + "-", 0) == 0 &&
+                                             name.find(".unreadable-") == std::string::npos);
+        if (temp) leftovers.push_back(entry.path().string());
+    }
+    for (const auto& temp : leftovers)
+        ClearTemp(temp);
+}
+
+// The descriptor still names the file at that path (the folder was not removed and made again).
+bool IsFileAt(int fd, const std::string& path) {
+    struct stat open {
+    }, named{};
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// Takes the folder's lock, so that one process at a time writes its store. False only when
+// another process holds it; a folder where no lock can be made (read-only, no lock support) is
+// opened unlocked, as its saves would fail or go unguarded anyway.
+bool TakeLock(const std::string& folder) {
+    auto& s = State();
+    const std::string name = (fs::path(folder) / StoreFileName).string() + LockSuffix;
+    if (s.lockFd >= 0 && s.lockOwner == getpid() && s.lockedFolder == folder && IsFileAt(s.lockFd, name))
+        return true;
+    // An inherited descriptor is closed without unlocking: the lock stays with its owner.
+    if (s.lockFd >= 0) ::close(s.lockFd);
+    s.lockFd = -1;
+    s.lockedFolder.clear();
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        Log::Warning(ErrnoText("Prefs: cannot create the lock", name) + "; the store is opened unguarded");
+        return true;
+    }
+    int result;
+    while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (result != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        if (!held) Log::Warning(ErrnoText("Prefs: cannot lock", name) + "; the store is opened unguarded");
+        ::close(fd);
+        return !held;
+    }
+    s.lockFd = fd;
+    s.lockOwner = getpid();
+    s.lockedFolder = folder;
+    return true;
+}
+
 } // namespace
 
-void Prefs::Open(const std::string& folder) {
+bool Prefs::Open(const std::string& folder) {
     auto& s = State();
     s.folder = folder;
     s.file = (fs::path(folder) / StoreFileName).string();
     s.values.clear();
     s.dirty = false;
+    s.heldElsewhere = false;
 
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) Log::Error("Prefs: cannot create the folder \"" + folder + "\": " + ec.message());
-    ClearTemp(s.file + TempSuffix);
+    if (!TakeLock(folder)) {
+        s.heldElsewhere = true;
+        Log::Error("Prefs: another program is using the store \"" + s.file +
+                   "\"; its keys are read here but nothing is written");
+    } else {
+        ClearTemps(s.file);
+    }
 
-    if (!fs::exists(fs::symlink_status(s.file, ec))) return;
+    if (!fs::exists(fs::symlink_status(s.file, ec))) return !s.heldElsewhere;
     std::string why;
     std::optional<ParsedStore> store;
     if (auto text = ReadStoreText(s.file, why)) store = ParseStore(*text, why);
-    if (!why.empty()) SetAside(s.file, why);
-    if (!store) return;
-    s.values = std::move(store->values);
-    if (store->leftOutUnreadable) KeepCopyBesideAndRewrite();
+    if (!why.empty() && !s.heldElsewhere) SetAside(s.file, why);
+    if (store) {
+        s.values = std::move(store->values);
+        if (store->leftOutUnreadable && !s.heldElsewhere) KeepCopyBesideAndRewrite();
+    }
+    return !s.heldElsewhere;
 }
 
 // ---- Writing --------------------------------------------------------------------------------
@@ -357,9 +436,10 @@ bool WriteAll(int fd, const std::string& data) {
 // then flushes the folder so the rename itself survives a power cut. Returns the error, or empty.
 std::string WriteStoreAtomically(const std::string& folder, const std::string& file,
                                  const std::string& text) {
-    std::string temp = file + TempSuffix;
+    std::string temp =
+        file + TempSuffix + "-" + std::to_string(getpid()) + "-" + std::to_string(State().tempCount++);
     ClearTemp(temp);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return ErrnoText("cannot create", temp);
     if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
         std::string error = ErrnoText("cannot write", temp);
@@ -393,6 +473,11 @@ bool Prefs::Save() {
     if (s.file.empty()) {
         Log::Once(LogLevel::Error, "prefs.unopened",
                   "Prefs: no store folder was opened; values are kept in memory only");
+        return false;
+    }
+    if (s.heldElsewhere) {
+        Log::Once(LogLevel::Error, "prefs.held:" + s.file,
+                  "Prefs: another program is using the store \"" + s.file + "\"; nothing is saved");
         return false;
     }
     nlohmann::json j = nlohmann::json::object();

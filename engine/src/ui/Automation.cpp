@@ -11,8 +11,10 @@
 #include "engine/ui/UiSystem.h"
 #include "ui/TextNumbers.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -36,21 +38,21 @@ constexpr std::size_t MaxLineBytes = 64 * 1024;
 
 enum class LineRead { Line, TooLong, End };
 
-// One line of standard input, without its end. A line over MaxLineBytes is read to its end
-// and refused, so it gets one answer, not several.
+// One line of standard input, without its end ("\n" or "\r\n", which the limit does not count).
+// A line over MaxLineBytes is read to its end and refused, so it gets one answer, not several.
 LineRead ReadLine(std::FILE* in, std::string& line) {
     line.clear();
     bool tooLong = false;
     int c;
     while ((c = std::getc(in)) != EOF && c != '\n') {
-        if (line.size() < MaxLineBytes)
+        if (line.size() <= MaxLineBytes) // one byte more than a line may hold: perhaps its "\r"
             line.push_back(static_cast<char>(c));
         else
             tooLong = true;
     }
     if (c == EOF && line.empty() && !tooLong) return LineRead::End;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return tooLong ? LineRead::TooLong : LineRead::Line;
+    return tooLong || line.size() > MaxLineBytes ? LineRead::TooLong : LineRead::Line;
 }
 
 // A node by its path from a scene root ("Canvas/top/btn_stop"), in any loaded scene.
@@ -85,8 +87,7 @@ AutomationDriver::AutomationDriver(UiSystem* ui, std::FILE* in, std::FILE* out)
         _log.push_back(std::string(tag) + " " + std::string(text));
         std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
     });
-    std::fprintf(_out, "ready %s\n", Help);
-    std::fflush(_out);
+    Answer(std::string("ready ") + Help);
 }
 
 AutomationDriver::~AutomationDriver() {
@@ -97,11 +98,23 @@ AutomationDriver::~AutomationDriver() {
 void AutomationDriver::OnFrameEnd() {
     if (!_answerWhenDone || _framesLeft > 0) return;
     _answerWhenDone = false;
-    std::fprintf(_out, "%s\n", Ok({{"time", Time::UnscaledTime()}, {"frame", Time::FrameCount()}}).c_str());
-    std::fflush(_out);
+    Answer(Ok({{"time", Time::UnscaledTime()}, {"frame", Time::FrameCount()}}));
+}
+
+// Writes one answer line. Once nobody reads the answers (standard output closed) the session is
+// over, as when standard input closes.
+bool AutomationDriver::Answer(const std::string& answer) {
+    if (_outputClosed) return false;
+    if (std::fprintf(_out, "%s\n", answer.c_str()) >= 0 && std::fflush(_out) == 0) return true;
+    _outputClosed = true;
+    Log::Warning(std::string("Automation: the answers cannot be written (") + std::strerror(errno) +
+                 "); the session ends");
+    Application::Get().Quit();
+    return false;
 }
 
 void AutomationDriver::OnFrame() {
+    if (_outputClosed) return;
     if (_framesLeft > 0) {
         --_framesLeft;
         return;
@@ -113,8 +126,7 @@ void AutomationDriver::OnFrame() {
                                  ? Error("the line is longer than " + std::to_string(MaxLineBytes) + " bytes")
                                  : Execute(line);
         if (Application::Get().IsQuitting()) {
-            std::fprintf(_out, "%s\n", answer.c_str());
-            std::fflush(_out);
+            Answer(answer);
             return;
         }
         if (_framesLeft > 0) {
@@ -122,8 +134,7 @@ void AutomationDriver::OnFrame() {
             --_framesLeft; // this frame is the first of them
             return;
         }
-        std::fprintf(_out, "%s\n", answer.c_str());
-        std::fflush(_out);
+        if (!Answer(answer)) return;
     }
     Application::Get().Quit(); // standard input closed: the session is over
 }

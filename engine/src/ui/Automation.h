@@ -33,12 +33,14 @@ private:
     std::string Tap(const std::vector<std::string>& args);
     std::string Pointer(const std::vector<std::string>& args, int phase);
     std::string NewLogLines();
+    bool Answer(const std::string& answer);
 
     UiSystem* _ui;
     std::FILE* _in;
     std::FILE* _out;
     int _framesLeft{0};
     bool _answerWhenDone{false};
+    bool _outputClosed{false};
     std::vector<std::string> _log;
     std::size_t _logRead{0};
     int _listener{-1};

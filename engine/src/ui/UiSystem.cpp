@@ -32,6 +32,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -154,6 +155,11 @@ bool UiSystem::ParseOptions() {
     }
 
     if (auto file = CommandLine::Value("--input")) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(*file, ec)) {
+            Log::Error("--input: \"" + *file + "\" is a folder, not a script of pointer events");
+            return false;
+        }
         std::ifstream in(*file);
         if (!in) {
             Log::Error("--input: cannot read \"" + *file + "\"");

@@ -22,7 +22,9 @@ public:
     static std::string DefaultFolder(std::string_view applicationName);
     // Opens the store in this folder (created if needed), replacing the keys held in memory;
     // called by the application at start-up. Before any Open the store lives in memory only.
-    static void Open(const std::string& folder);
+    // The process then holds the folder's lock (prefs.json.lock) until it ends or opens another
+    // folder. False when another process holds it: the keys are read, but Save writes nothing.
+    static bool Open(const std::string& folder);
     static const std::string& FilePath();
 
     static bool HasKey(std::string_view key);
