@@ -1,5 +1,6 @@
-// Batching of a frame's draw items: same-texture items merge across items that do not overlap
-// them, overlapping items keep their order, and mask stencil writes are barriers.
+// Batching of a frame's draw items: items whose textures share a call's slots merge across items
+// that do not overlap them, overlapping items keep their order, every vertex samples its own
+// texture's slot, and mask stencil writes are barriers.
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
@@ -36,6 +37,17 @@ struct Frame {
         idx.insert(idx.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
         list.AddItem(item);
     }
+    // Every batched vertex samples, through its slot, the texture of the item it belongs to.
+    void ExpectEachVertexSamplesItsTexture() const {
+        for (const DrawCommand& c : list.Commands())
+            for (std::uint32_t k = c.firstIndex; k < c.firstIndex + c.indexCount; ++k) {
+                const UIVertex& v = list.Vertices()[list.Indices()[k]];
+                const DrawItem& item = list.Items()[list.Indices()[k] / 4];
+                ASSERT_LT(v.slot, c.textureCount);
+                EXPECT_EQ(c.textures[v.slot], item.texture);
+                EXPECT_EQ(v.material, item.material);
+            }
+    }
     // Items in the order the batched indices draw them.
     std::vector<int> DrawOrder() const {
         std::vector<int> order;
@@ -46,7 +58,7 @@ struct Frame {
     }
 };
 
-Texture A("A", 4, 4), B("B", 4, 4), C("C", 4, 4);
+Texture A("A", 4, 4), B("B", 4, 4), C("C", 4, 4), D("D", 4, 4), E("E", 4, 4);
 Texture Glyphs("Glyphs", 4, 4, TextureFormat::R8), Glyphs2("Glyphs2", 4, 4, TextureFormat::R8);
 
 } // namespace
@@ -67,47 +79,38 @@ TEST(DrawBatching, TableOfSmallFrames) {
          },
          1,
          {0, 1}},
-        {"a non-overlapping item in between does not split",
-         [&](Frame& f) {
-             f.Add(&A, left);
-             f.Add(&B, right);
-             f.Add(&A, {40, 0, 5, 5});
-         },
-         2,
-         {0, 2, 1}},
-        {"an overlapping item in between keeps the order",
+        {"textures up to the slot count share a call, overlapping or not",
          [&](Frame& f) {
              f.Add(&A, left);
              f.Add(&B, middle);
+             f.Add(&Glyphs, middle, Material::DistanceField);
+             f.Add(&Glyphs2, touching, Material::DistanceField);
              f.Add(&A, {12, 0, 5, 5});
          },
-         3,
-         {0, 1, 2}},
-        {"touching edges do not overlap",
-         [&](Frame& f) {
-             f.Add(&A, left);
-             f.Add(&B, touching);
-             f.Add(&A, touching);
-         },
-         3,
-         {0, 1, 2}},
-        {"text over the main picture shares its call",
-         [&](Frame& f) {
-             f.Add(&A, left);
-             f.Add(&Glyphs, left, Material::DistanceField);
-             f.Add(&A, right);
-         },
          1,
-         {0, 1, 2}},
-        {"a second glyph page splits like a texture",
+         {0, 1, 2, 3, 4}},
+        {"a fifth texture in between that overlaps keeps the order",
          [&](Frame& f) {
              f.Add(&A, left);
-             f.Add(&Glyphs, left, Material::DistanceField);
-             f.Add(&Glyphs, right, Material::DistanceField);
-             f.Add(&Glyphs2, middle, Material::DistanceField);
+             f.Add(&B, left);
+             f.Add(&C, left);
+             f.Add(&D, left);
+             f.Add(&E, left);
+             f.Add(&A, left);
+         },
+         3,
+         {0, 1, 2, 3, 4, 5}},
+        {"a fifth texture that overlaps nothing draws after the others",
+         [&](Frame& f) {
+             f.Add(&A, left);
+             f.Add(&B, left);
+             f.Add(&C, left);
+             f.Add(&D, left);
+             f.Add(&E, right);
+             f.Add(&A, {40, 0, 5, 5});
          },
          2,
-         {0, 1, 2, 3}},
+         {0, 1, 2, 3, 5, 4}},
         {"mask writes are barriers",
          [&](Frame& f) {
              f.Add(&A, left);
@@ -125,10 +128,12 @@ TEST(DrawBatching, TableOfSmallFrames) {
         f.list.Batch();
         EXPECT_EQ(static_cast<int>(f.list.Commands().size()), c.commands) << c.name;
         EXPECT_EQ(f.DrawOrder(), c.order) << c.name;
+        SCOPED_TRACE(c.name);
+        f.ExpectEachVertexSamplesItsTexture();
     }
 }
 
-TEST(DrawBatching, BoardOfCellsNeedsOneCallPerTexture) {
+TEST(DrawBatching, BoardOfCellsWithFourTexturesIsOneCall) {
     Frame f;
     Texture font("Font", 4, 4, TextureFormat::R8);
     for (int i = 0; i < 60; ++i) {
@@ -139,20 +144,22 @@ TEST(DrawBatching, BoardOfCellsNeedsOneCallPerTexture) {
         f.Add(&font, {x + 20, y + 5, 70, 20}, Material::DistanceField); // label
     }
     f.list.Batch();
-    EXPECT_EQ(f.list.Commands().size(), 4u);
+    EXPECT_EQ(f.list.Commands().size(), 1u);
+    f.ExpectEachVertexSamplesItsTexture();
 }
 
 TEST(DrawBatching, RandomFramesNeverSwapOverlappingItems) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> pos(0, 300), size(5, 60);
-    Texture* textures[] = {&A, &B, &C};
+    Texture* textures[] = {&A, &B, &C, &D, &E, &Glyphs};
     for (int round = 0; round < 20; ++round) {
         Frame f;
         std::vector<Rect> rects;
         for (int i = 0; i < 150; ++i) {
             Rect r{pos(rng), pos(rng), size(rng), size(rng)};
             rects.push_back(r);
-            f.Add(textures[rng() % 3], r);
+            Texture* texture = textures[rng() % 6];
+            f.Add(texture, r, texture == &Glyphs ? Material::DistanceField : Material::Sprite);
         }
         f.list.Batch();
         std::vector<int> order = f.DrawOrder();
@@ -170,5 +177,6 @@ TEST(DrawBatching, RandomFramesNeverSwapOverlappingItems) {
                 }
             }
         EXPECT_LT(f.list.Commands().size(), 150u);
+        f.ExpectEachVertexSamplesItsTexture();
     }
 }

@@ -175,6 +175,25 @@ TEST_F(RenderGl, TextAndPicturesShareOneDrawCall) {
     EXPECT_EQ(At(px, 140, 20), (Color32{0, 0, 255, 255}));
 }
 
+// Five pictures, each overlapping the next: the first four share a call's slots, the fifth (used
+// least) takes a call of its own, and every quad shows its own texture.
+TEST_F(RenderGl, EachVertexSamplesTheTextureOfItsSlot) {
+    const Color colors[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 0, 1),
+                            Color(0, 1, 1, 1)};
+    std::vector<std::unique_ptr<Texture>> textures;
+    for (const Color& c : colors) {
+        textures.push_back(std::make_unique<Texture>("solid", 1, 1));
+        textures.back()->SetPixel(0, 0, c);
+    }
+    for (int i = 0; i < 5; ++i)
+        Quad(textures[i].get(), {float(i) * 30, 0, 40, 40}, Color32{255, 255, 255, 255});
+    Quad(textures[0].get(), {0, 60, 20, 20}, Color32{255, 255, 255, 255}); // the first texture used most
+    auto px = Draw();
+    EXPECT_EQ(renderer->LastDrawCalls(), 2);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(At(px, i * 30 + 15, 20), Color32::From(colors[i])) << i; // where no later quad covers it
+}
+
 TEST_F(RenderGl, StencilMaskClipsWhatItCovers) {
     // Mask over [40, 80) x [40, 80); a large quad inside it; then an unmasked quad after the pop.
     Quad(nullptr, {40, 40, 40, 40}, Color32{0, 0, 255, 255}, Material::Sprite, {0, 1}, {1, 0},

@@ -70,8 +70,8 @@ TEST_F(DrawTest, BoardOfSixtyAnimalsDrawsInAFewCalls) {
     }
     Build();
     EXPECT_EQ(list.Items().size(), 240u);
-    // One call per picture; the labels share the tiles' call, whose texture most items use.
-    EXPECT_EQ(list.Commands().size(), 3u);
+    // Three pictures and a glyph page fill one call's slots.
+    EXPECT_EQ(list.Commands().size(), 1u);
 }
 
 TEST_F(DrawTest, ImagesKeepAspectAndFillPartly) {

@@ -37,47 +37,50 @@ std::uint32_t DrawList::AddVertices(const UIVertex* vertices, std::size_t count)
     return base;
 }
 
-DrawList::Pair DrawList::PairOf(const DrawItem& item, Pair dominant) {
-    if (item.material == Material::DistanceField) return {dominant.picture, item.texture};
-    return {item.texture, dominant.glyphs};
-}
-
-// The picture and the glyph page that the most items of [begin, end) use; a frame has only a few
-// textures, so a linear count is enough.
-DrawList::Pair DrawList::DominantPair(std::size_t begin, std::size_t end) {
-    Pair dominant;
-    for (Material material : {Material::Sprite, Material::DistanceField}) {
-        _uses.clear();
-        for (std::size_t i = begin; i < end; ++i) {
-            if (_items[i].material != material) continue;
-            auto it = std::find_if(_uses.begin(), _uses.end(),
-                                   [&](const auto& use) { return use.first == _items[i].texture; });
-            if (it == _uses.end())
-                _uses.emplace_back(_items[i].texture, 1);
-            else
-                ++it->second;
-        }
-        // The first texture met wins a tie, so the choice does not depend on the list's capacity.
-        auto best = std::max_element(_uses.begin(), _uses.end(),
-                                     [](const auto& a, const auto& b) { return a.second < b.second; });
-        if (best == _uses.end()) continue;
-        (material == Material::Sprite ? dominant.picture : dominant.glyphs) = best->first;
+// A frame has only a few textures, so linear searches are enough.
+void DrawList::RankTextures(std::size_t begin, std::size_t end) {
+    _uses.clear();
+    for (std::size_t i = begin; i < end; ++i) {
+        auto it = std::find_if(_uses.begin(), _uses.end(),
+                               [&](const Use& use) { return use.texture == _items[i].texture; });
+        if (it == _uses.end())
+            _uses.push_back({_items[i].texture, 1, static_cast<std::uint32_t>(i)});
+        else
+            ++it->items;
     }
-    return dominant;
+    std::sort(_uses.begin(), _uses.end(), [](const Use& a, const Use& b) {
+        return a.items != b.items ? a.items > b.items : a.first < b.first;
+    });
+    _sets.assign((_uses.size() + TextureSlots - 1) / TextureSlots, SlotSet{});
+    for (std::size_t r = 0; r < _uses.size(); ++r) {
+        SlotSet& set = _sets[r / TextureSlots];
+        set.textures[set.count++] = _uses[r].texture;
+    }
+    _setOf.resize(end - begin);
+    _slotOf.resize(end - begin);
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto it = std::find_if(_uses.begin(), _uses.end(),
+                                     [&](const Use& use) { return use.texture == _items[i].texture; });
+        const auto rank = static_cast<std::size_t>(it - _uses.begin());
+        _setOf[i - begin] = static_cast<std::uint8_t>(rank / TextureSlots);
+        _slotOf[i - begin] = static_cast<std::uint8_t>(rank % TextureSlots);
+    }
 }
 
-void DrawList::Emit(const DrawItem& item, Pair pair) {
+void DrawList::Emit(const DrawItem& item, const SlotSet& set, std::uint8_t slot) {
     if (item.indexCount == 0) return;
     auto first = static_cast<std::uint32_t>(_indices.size());
     const auto source = _sourceIndices.begin() + item.firstIndex;
     _indices.insert(_indices.end(), source, source + item.indexCount);
-    // Vertices arrive as pictures; only text needs marking.
-    if (item.material != Material::Sprite)
-        for (auto index = source; index != source + item.indexCount; ++index)
+    // Vertices arrive as pictures of slot 0; only the others need marking.
+    if (item.material != Material::Sprite || slot != 0)
+        for (auto index = source; index != source + item.indexCount; ++index) {
             _vertices[*index].material = item.material;
+            _vertices[*index].slot = slot;
+        }
     if (!_commands.empty()) {
         DrawCommand& last = _commands.back();
-        bool same = last.texture == pair.picture && last.glyphs == pair.glyphs &&
+        bool same = last.textureCount == set.count && last.textures == set.textures &&
                     last.stencil == item.stencil && last.stencilLevel == item.stencilLevel &&
                     last.colorWrite == item.colorWrite && item.stencil == StencilMode::Test &&
                     SameClip(item, last.scissored, last.scissor);
@@ -86,7 +89,7 @@ void DrawList::Emit(const DrawItem& item, Pair pair) {
             return;
         }
     }
-    _commands.push_back({pair.picture, pair.glyphs, item.stencil, item.colorWrite, item.stencilLevel,
+    _commands.push_back({set.textures, set.count, item.stencil, item.colorWrite, item.stencilLevel,
                          item.scissored, item.scissor, first, item.indexCount});
 }
 
@@ -97,7 +100,10 @@ void DrawList::Batch() {
     for (std::size_t i = 0; i < _items.size(); ++i) {
         if (_items[i].stencil == StencilMode::Test) continue;
         BatchSegment(begin, i);
-        Emit(_items[i], PairOf(_items[i], {})); // a stencil write stays exactly where it is
+        SlotSet own; // a stencil write stays exactly where it is
+        own.textures[0] = _items[i].texture;
+        own.count = 1;
+        Emit(_items[i], own, 0);
         begin = i + 1;
     }
     BatchSegment(begin, _items.size());
@@ -110,14 +116,13 @@ void DrawList::Batch() {
 void DrawList::BatchSegment(std::size_t begin, std::size_t end) {
     const std::size_t n = end - begin;
     if (n == 0) return;
+    RankTextures(begin, end);
     if (n == 1) {
-        Emit(_items[begin], PairOf(_items[begin], {}));
+        Emit(_items[begin], _sets[0], 0);
         return;
     }
-    const Pair dominant = DominantPair(begin, end);
     _depth.assign(n, 0);
     _keyOf.assign(n, 0);
-    _pairOf.resize(n);
     _order.resize(n);
     _seen.assign(n, std::numeric_limits<std::uint32_t>::max());
 
@@ -141,11 +146,10 @@ void DrawList::BatchSegment(std::size_t begin, std::size_t end) {
     _keyFirst.clear(); // the first item of every distinct key; a frame has only a few keys
     for (std::size_t i = 0; i < n; ++i) {
         const DrawItem& item = _items[begin + i];
-        _pairOf[i] = PairOf(item, dominant);
         int key = -1;
         for (std::size_t k = 0; k < _keyFirst.size() && key < 0; ++k) {
             const std::uint32_t first = _keyFirst[k];
-            if (_pairOf[first] == _pairOf[i] && SameState(_items[begin + first], item))
+            if (_setOf[first] == _setOf[i] && SameState(_items[begin + first], item))
                 key = static_cast<int>(k);
         }
         if (key < 0) {
@@ -177,7 +181,7 @@ void DrawList::BatchSegment(std::size_t begin, std::size_t end) {
         return a < b;
     });
     for (std::uint32_t i : _order)
-        Emit(_items[begin + i], _pairOf[i]);
+        Emit(_items[begin + i], _sets[_setOf[i]], _slotOf[i]);
 }
 
 } // namespace engine

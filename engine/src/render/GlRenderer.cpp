@@ -27,13 +27,15 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aOutline;
 layout(location = 4) in vec2 aSdf;
-layout(location = 5) in float aText;
+layout(location = 5) in uint aText;
+layout(location = 6) in uint aSlot;
 uniform vec2 uScreen; // 2 / width, 2 / height
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vOutline;
 out vec2 vSdf;
-flat out float vText;
+flat out uint vText;
+flat out uint vSlot;
 void main() {
     gl_Position = vec4(aPosition * uScreen - 1.0, 0.0, 1.0);
     vUv = aUv;
@@ -41,6 +43,7 @@ void main() {
     vOutline = aOutline;
     vSdf = aSdf;
     vText = aText;
+    vSlot = aSlot;
 }
 )";
 
@@ -48,35 +51,50 @@ void main() {
 // fringes where filtering meets transparent texels); the output is premultiplied too.
 // Text: coverage from the distance field; the outline sits at 0.5 - dilate, the outline band
 // reaches outlineWidth further out, and anti-aliasing spans one screen pixel whatever the scale or
-// rotation. Both textures are sampled on every fragment, since sampling and derivatives inside a
-// branch that varies between fragments are undefined; the vertex's kind picks the result.
-const char* FragmentShader = R"(#version 300 es
+// rotation. A fragment samples only the texture of its vertex's slot, and only text takes
+// derivatives: the slot and the kind are flat, the same over a whole triangle, so the fragments
+// that a derivative compares always take the same branch. Only mask writes discard (transparent
+// texels leave the stencil alone); everywhere else a transparent fragment blends to nothing, and a
+// shader without discard keeps the rasteriser's fast path.
+const char* FragmentShader = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vOutline;
 in vec2 vSdf;
-flat in float vText;
-uniform sampler2D uTexture;
-uniform sampler2D uGlyphs;
-uniform float uClip; // mask writes drop transparent fragments; -1 otherwise
+flat in uint vText;
+flat in uint vSlot;
+uniform sampler2D uTexture0;
+uniform sampler2D uTexture1;
+uniform sampler2D uTexture2;
+uniform sampler2D uTexture3;
 out vec4 outColor;
+vec4 Sample() {
+    if (vSlot == 0u) return texture(uTexture0, vUv);
+    if (vSlot == 1u) return texture(uTexture1, vUv);
+    if (vSlot == 2u) return texture(uTexture2, vUv);
+    return texture(uTexture3, vUv);
+}
 void main() {
-    vec4 texel = texture(uTexture, vUv);
-    float d = texture(uGlyphs, vUv).r;
-    float pixel = max(length(vec2(dFdx(d), dFdy(d))), 1.0 / 255.0);
-    if (vText < 0.5) {
-        if (texel.a <= uClip) discard;
+    vec4 texel = Sample();
+    if (vText == 0u) {
+#ifdef MASK_WRITE
+        if (texel.a <= 0.001) discard;
+#endif
         outColor = texel * vec4(vColor.rgb * vColor.a, vColor.a);
         return;
     }
+    float d = texel.r;
+    float pixel = max(length(vec2(dFdx(d), dFdy(d))), 1.0 / 255.0);
     float edge = 0.5 - vSdf.x;
     float fill = clamp((d - edge) / pixel + 0.5, 0.0, 1.0);
     float band = clamp((d - (edge - vSdf.y)) / pixel + 0.5, 0.0, 1.0);
     float fillAlpha = vColor.a * fill;
     float outlineAlpha = vOutline.a * max(band - fill, 0.0);
     float alpha = fillAlpha + outlineAlpha;
-    if (alpha <= max(uClip, 0.0)) discard;
+#ifdef MASK_WRITE
+    if (alpha <= 0.001) discard;
+#endif
     outColor = vec4(vColor.rgb * fillAlpha + vOutline.rgb * outlineAlpha, alpha); // premultiplied
 }
 )";
@@ -97,10 +115,13 @@ unsigned Compile(GLenum type, const char* source, std::string* error) {
     return shader;
 }
 
-unsigned Link(std::string* error) {
+// The program that draws (maskWrite false) or the one that writes a mask's stencil.
+unsigned Link(bool maskWrite, std::string* error) {
     GLuint vs = Compile(GL_VERTEX_SHADER, VertexShader, error);
     if (!vs) return 0;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShader, error);
+    const std::string fragment =
+        std::string("#version 300 es\n") + (maskWrite ? "#define MASK_WRITE\n" : "") + FragmentShader;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment.c_str(), error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -121,8 +142,8 @@ unsigned Link(std::string* error) {
         return 0;
     }
     glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
-    glUniform1i(glGetUniformLocation(program, "uGlyphs"), 1);
+    for (int unit = 0; unit < TextureSlots; ++unit)
+        glUniform1i(glGetUniformLocation(program, ("uTexture" + std::to_string(unit)).c_str()), unit);
     return program;
 }
 
@@ -138,13 +159,15 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Initialize(std::string* error) {
     if (_initialized) return true;
     _context = render_detail::BeginNewContext();
-    _program = Link(error);
-    if (!_program) {
-        Release();
-        return false;
+    for (int maskWrite = 0; maskWrite < 2; ++maskWrite) {
+        Program& p = _programs[maskWrite];
+        p.name = Link(maskWrite == 1, error);
+        if (!p.name) {
+            Release();
+            return false;
+        }
+        p.screenUniform = glGetUniformLocation(p.name, "uScreen");
     }
-    _screenUniform = glGetUniformLocation(_program, "uScreen");
-    _clipUniform = glGetUniformLocation(_program, "uClip");
 
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
@@ -168,11 +191,14 @@ bool GlRenderer::Initialize(std::string* error) {
     glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(UIVertex, dilate)));
     glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(UIVertex, material)));
+    glVertexAttribIPointer(5, 1, GL_UNSIGNED_BYTE, stride,
+                           reinterpret_cast<void*>(offsetof(UIVertex, material)));
+    glEnableVertexAttribArray(6);
+    glVertexAttribIPointer(6, 1, GL_UNSIGNED_BYTE, stride, reinterpret_cast<void*>(offsetof(UIVertex, slot)));
     glBindVertexArray(0);
     static_assert(offsetof(UIVertex, outlineWidth) == offsetof(UIVertex, dilate) + sizeof(float));
     static_assert(sizeof(Material) == 1 && static_cast<int>(Material::DistanceField) == 1);
+    static_assert(sizeof(UIVertex::slot) == 1);
     _initialized = true;
     return true;
 }
@@ -181,11 +207,14 @@ void GlRenderer::Release() {
     for (unsigned name : render_detail::TakeQueuedTextureDeletes())
         glDeleteTextures(1, &name);
     render_detail::EndContext(_context);
-    if (_program) glDeleteProgram(_program);
+    for (Program& p : _programs) {
+        if (p.name) glDeleteProgram(p.name);
+        p = Program{};
+    }
     if (_vao) glDeleteVertexArrays(1, &_vao);
     if (_vbo) glDeleteBuffers(1, &_vbo);
     if (_ibo) glDeleteBuffers(1, &_ibo);
-    _program = _vao = _vbo = _ibo = 0;
+    _vao = _vbo = _ibo = 0;
     _vboCapacity = _iboCapacity = 0;
     _initialized = false;
 }
@@ -289,10 +318,9 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
     if (list.Commands().empty()) return;
 
     // Uploads first: binding a texture to upload it must not disturb a draw in progress.
-    for (const DrawCommand& c : list.Commands()) {
-        TextureName(c.texture);
-        TextureName(c.glyphs);
-    }
+    for (const DrawCommand& c : list.Commands())
+        for (int slot = 0; slot < c.textureCount; ++slot)
+            TextureName(c.textures[slot]);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied alpha throughout
@@ -313,9 +341,12 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.Indices().data());
 
     const float sx = 2.0f / float(width), sy = 2.0f / float(height);
-    glUseProgram(_program);
-    glUniform2f(_screenUniform, sx, sy);
-    unsigned bound[2] = {0, 0}; // per texture unit: the picture, the glyph page
+    for (const Program& p : _programs) {
+        glUseProgram(p.name);
+        glUniform2f(p.screenUniform, sx, sy);
+    }
+    unsigned program = _programs[1].name;
+    unsigned bound[TextureSlots] = {}; // per texture unit
     bool scissored = false;
     Rect scissor;
     for (const DrawCommand& c : list.Commands()) {
@@ -334,7 +365,10 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
             scissor = c.scissor;
         }
         const bool maskWrite = c.stencil != StencilMode::Test;
-        glUniform1f(_clipUniform, maskWrite ? 0.001f : -1.0f);
+        if (_programs[maskWrite].name != program) {
+            program = _programs[maskWrite].name;
+            glUseProgram(program);
+        }
         if (c.stencilLevel == 0 && !maskWrite) {
             glDisable(GL_STENCIL_TEST);
         } else {
@@ -356,12 +390,12 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
         }
         const GLboolean write = c.colorWrite && c.stencil != StencilMode::Pop ? GL_TRUE : GL_FALSE;
         glColorMask(write, write, write, write);
-        const unsigned names[2] = {TextureName(c.texture), TextureName(c.glyphs)};
-        for (int unit = 0; unit < 2; ++unit) {
-            if (names[unit] == bound[unit]) continue;
+        for (int unit = 0; unit < c.textureCount; ++unit) {
+            const unsigned name = TextureName(c.textures[unit]);
+            if (name == bound[unit]) continue;
             glActiveTexture(GL_TEXTURE0 + unit);
-            glBindTexture(GL_TEXTURE_2D, names[unit]);
-            bound[unit] = names[unit];
+            glBindTexture(GL_TEXTURE_2D, name);
+            bound[unit] = name;
         }
         glDrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,

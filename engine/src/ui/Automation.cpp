@@ -171,15 +171,18 @@ std::string AutomationDriver::Execute(const std::string& line) {
         // Per draw call: the picture and glyph page it binds and how it treats the stencil, so a
         // screen's calls can be told apart.
         nlohmann::json calls = nlohmann::json::array();
-        for (const DrawCommand& c : _ui->LastDrawList().Commands())
-            calls.push_back({{"texture", c.texture ? c.texture->Name() : "white"},
-                             {"glyphs", c.glyphs ? c.glyphs->Name() : ""},
+        for (const DrawCommand& c : _ui->LastDrawList().Commands()) {
+            nlohmann::json textures = nlohmann::json::array();
+            for (int slot = 0; slot < c.textureCount; ++slot)
+                textures.push_back(c.textures[slot] ? c.textures[slot]->Name() : "white");
+            calls.push_back({{"textures", textures},
                              {"stencil", c.stencil == StencilMode::Test   ? "test"
                                          : c.stencil == StencilMode::Push ? "push"
                                                                           : "pop"},
                              {"stencilLevel", c.stencilLevel},
                              {"scissored", c.scissored},
                              {"triangles", c.indexCount / 3}});
+        }
         return Ok({{"drawCalls", _ui->LastDrawCalls()}, {"frame", Time::FrameCount()}, {"calls", calls}});
     }
     if (cmd == "dump" && args.size() <= 2) {

@@ -9,12 +9,15 @@
 // screen clips by a scissor box instead: its items carry the box, which is part of what a draw call
 // shares, and nothing is written to the stencil for it.
 //
-// A draw call binds two textures, a picture and a distance-field glyph page, and every vertex says
-// which of them it samples. Between two stencil writes the picture and the glyph page that most
-// items use pair up, so text drawn over the pictures of one atlas page costs no extra draw call.
+// A draw call binds up to TextureSlots textures (pictures and distance-field glyph pages alike) and
+// every vertex says which of them it samples and whether it is text. Between two stencil writes the
+// textures are ranked by how many items use them and bound in that order, TextureSlots to a call,
+// so a screen whose pictures lie on a few atlas pages, with its text on a glyph page or two, draws
+// in one call wherever nothing of another set overlaps it.
 
 #include "engine/render/Mesh.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -41,9 +44,13 @@ struct DrawItem {
     Rect bounds; // screen-space bounding box (within the scissor box when scissored)
 };
 
+// Texture units a draw call binds (the vertices' `slot`).
+inline constexpr int TextureSlots = 4;
+
 struct DrawCommand {
-    Texture* texture{nullptr}; // the picture; null draws with the engine's white texture
-    Texture* glyphs{nullptr};  // the distance-field page; null when the call draws no text
+    // The textures of the call's slots, `textureCount` of them; null is the engine's white texture.
+    std::array<Texture*, TextureSlots> textures{};
+    std::uint8_t textureCount{0};
     StencilMode stencil{StencilMode::Test};
     bool colorWrite{true};
     std::uint16_t stencilLevel{0};
@@ -72,16 +79,16 @@ public:
     const std::vector<DrawCommand>& Commands() const { return _commands; }
 
 private:
-    // The two textures an item's draw call binds.
-    struct Pair {
-        Texture* picture{nullptr};
-        Texture* glyphs{nullptr};
-        bool operator==(const Pair&) const = default;
+    // The textures of one draw call's slots.
+    struct SlotSet {
+        std::array<Texture*, TextureSlots> textures{};
+        std::uint8_t count{0};
+        bool operator==(const SlotSet&) const = default;
     };
     void BatchSegment(std::size_t begin, std::size_t end);
-    Pair DominantPair(std::size_t begin, std::size_t end);
-    static Pair PairOf(const DrawItem& item, Pair dominant);
-    void Emit(const DrawItem& item, Pair pair);
+    // Ranks the textures of [begin, end) by use: the set of rank r / TextureSlots, slot r % TextureSlots.
+    void RankTextures(std::size_t begin, std::size_t end);
+    void Emit(const DrawItem& item, const SlotSet& set, std::uint8_t slot);
 
     std::vector<UIVertex> _vertices;
     std::vector<std::uint32_t> _sourceIndices;
@@ -91,8 +98,14 @@ private:
     // Scratch of Batch(), kept between frames.
     std::vector<int> _depth;
     std::vector<int> _keyOf;
-    std::vector<Pair> _pairOf;
-    std::vector<std::pair<Texture*, std::uint32_t>> _uses; // textures of a segment and their items
+    struct Use {
+        Texture* texture;
+        std::uint32_t items;
+        std::uint32_t first; // the first item that uses it: breaks ties, so ranks do not depend on capacity
+    };
+    std::vector<Use> _uses;                    // textures of a segment, ranked
+    std::vector<SlotSet> _sets;                // the slot sets of a segment's ranks
+    std::vector<std::uint8_t> _setOf, _slotOf; // per item of the segment
     std::vector<std::uint32_t> _order;
     std::vector<std::uint32_t> _keyFirst;
     std::vector<std::uint32_t> _seen;

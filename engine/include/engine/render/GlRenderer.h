@@ -1,7 +1,8 @@
 #pragma once
-// The OpenGL ES 3.0 back end: one shader program that draws pictures and distance-field text (bold,
-// outline and shadow) alike, one streaming vertex/index buffer, texture uploads of what changed, and
-// the stencil states of masks. Needs a current GL ES 3 context for every call.
+// The OpenGL ES 3.0 back end: one shader that draws pictures and distance-field text (bold, outline
+// and shadow) alike from up to four textures a call, compiled twice (drawing, and mask writes,
+// which alone discard), one streaming vertex/index buffer, texture uploads of what changed, the
+// scissor boxes and the stencil states of masks. Needs a current GL ES 3 context for every call.
 
 #include "engine/math/Math.h"
 
@@ -41,10 +42,14 @@ private:
     void Upload(Texture& texture);
     unsigned TextureName(Texture* texture);
 
+    struct Program {
+        unsigned name{0};
+        int screenUniform{-1};
+    };
+
     bool _initialized{false};
     unsigned _context{0};
-    unsigned _program{0};
-    int _screenUniform{-1}, _clipUniform{-1};
+    Program _programs[2]; // drawing, mask writes
     unsigned _vao{0}, _vbo{0}, _ibo{0};
     std::size_t _vboCapacity{0}, _iboCapacity{0};
     int _lastDrawCalls{0};
