@@ -11,6 +11,8 @@
 #include "overlays/TrelixEffects.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace TrelixPort {
 
@@ -143,9 +145,16 @@ void TrelixGameController::ResetGuidance(bool cancelSelection) {
 
 void TrelixGameController::ShowHint() {
     if (_ended || _transitioning || _tools->RewardAdPlaying() || _toolMode != ToolMode::None) return;
-    if (TrelixAnimal* free = _board.FirstFreeAnimal())
-        Guidance().ShowTarget(GuidanceScreen(), free->AsGuideTarget());
-    else
+    if (TrelixAnimal* free = _board.FirstFreeAnimal()) {
+        // The bubble must hide none of the animals, whose facing is what the player reads.
+        std::vector<engine::Rect> animals;
+        std::array<engine::Vec2, 4> corners;
+        for (TrelixAnimal* animal : _board.RestingAnimals()) {
+            animal->GetVisualWorldCorners(corners);
+            animals.push_back(engine::Rect::Bounds(corners));
+        }
+        Guidance().ShowTarget(GuidanceScreen(), free->AsGuideTarget(), animals);
+    } else
         Guidance().ShowShuffle(GuidanceScreen(), ShuffleButton());
 }
 

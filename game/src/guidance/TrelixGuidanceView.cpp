@@ -27,6 +27,13 @@ constexpr float HandFadeStart = 3.0f;
 constexpr int SelectionShadeOrder = 100; // over the board's background, under the animals (101)
 constexpr float Pi = 3.14159265f;
 
+constexpr Vec2 HandSize{115, 117};
+constexpr Vec2 HandLead{38, -2.421001f}; // the hand's centre from what it points at, at rest
+constexpr float HandBob = 37.578999f;    // and how far it dips on each tap
+constexpr Vec2 BubbleSize{280, 88};
+constexpr Vec2 BubbleLead{-45, 115};  // its usual place: above, its tail toward the hand
+constexpr Vec2 BubbleMargin{145, 55}; // the nearest its centre comes to the screen's edges
+
 constexpr const char* HandPath = "Trelix/UI/Cocos/guide_hand";
 constexpr const char* BubblePath = "Trelix/UI/Guidance/bubble";
 constexpr const char* ArrowPath = "Trelix/UI/Guidance/arrow";
@@ -47,11 +54,31 @@ float Bob(float t) {
     return k > 1 ? 2 - k : k;
 }
 
+// What the hand covers over its whole bob when it points at `focus`.
+engine::Rect HandReach(Vec2 focus) {
+    const Vec2 top = focus + HandLead, bottom = top - Vec2{0, HandBob};
+    return engine::Rect::MinMax(bottom - HandSize / 2, top + HandSize / 2);
+}
+
+float OverlapArea(const engine::Rect& a, const engine::Rect& b) {
+    const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+// The bubble's usual place for `focus`, kept on the screen `area`.
+Vec2 UsualBubblePlace(Vec2 focus, const engine::Rect& area) {
+    return {
+        std::clamp(focus.x + BubbleLead.x, area.x + BubbleMargin.x, area.x + area.width - BubbleMargin.x),
+        std::clamp(focus.y + BubbleLead.y, area.y + BubbleMargin.y, area.y + area.height - BubbleMargin.y)};
+}
+
 } // namespace
 
 // ---- Showing -----------------------------------------------------------------------------------
 
-void TrelixGuidanceView::ShowTarget(Node* screen, GuideTarget target) {
+void TrelixGuidanceView::ShowTarget(Node* screen, GuideTarget target,
+                                    const std::vector<engine::Rect>& keepClear) {
     Create(screen, "IdleTargetGuide", Guide::Target);
     _target = std::move(target);
     std::array<engine::Ref<Node>, 4> shades;
@@ -64,6 +91,7 @@ void TrelixGuidanceView::ShowTarget(Node* screen, GuideTarget target) {
     _shades = shades;
     CreateBubble("点击小动物");
     CreateHand();
+    _bubblePlace = ClearBubblePlace(keepClear);
     PlaceParts();
     StartRoutine(DismissAfter(GuideSeconds));
 }
@@ -130,7 +158,7 @@ void TrelixGuidanceView::Create(Node* screen, const char* name, Guide guide) {
 }
 
 void TrelixGuidanceView::CreateBubble(const char* message) {
-    engine::Image* bubble = TrelixUI::Image("Bubble", _root.Get(), BubblePath, {280, 88}, {0, 0});
+    engine::Image* bubble = TrelixUI::Image("Bubble", _root.Get(), BubblePath, BubbleSize, {0, 0});
     bubble->SetRaycastTarget(false);
     _bubble = &bubble->GetNode();
     engine::Text* text = TrelixUI::Text("Message", _bubble.Get(), message, 25, Color{0.35f, 0.16f, 0.05f, 1},
@@ -144,7 +172,7 @@ void TrelixGuidanceView::CreateBubble(const char* message) {
 }
 
 void TrelixGuidanceView::CreateHand() {
-    engine::Image* hand = TrelixUI::Image("Hand", _root.Get(), HandPath, {115, 117}, {0, 0});
+    engine::Image* hand = TrelixUI::Image("Hand", _root.Get(), HandPath, HandSize, {0, 0});
     hand->SetRaycastTarget(false);
     _hand = hand;
 }
@@ -196,6 +224,7 @@ void TrelixGuidanceView::Clear() {
     _hand.Reset();
     _arrow.Reset();
     _bubble.Reset();
+    _bubblePlace.reset();
     _shades.reset();
     _target = {};
     _button.Reset();
@@ -239,18 +268,11 @@ void TrelixGuidanceView::PlaceParts() {
 
     Vec2 focus{0, 0};
     Vec2 low{0, 0}, high{0, 0};
-    if (Node* target = _target.node.Get()) {
-        engine::Rect b = _target.bounds();
-        _corners = {target->LocalToWorld({b.x, b.y}), target->LocalToWorld({b.x, b.y + b.height}),
-                    target->LocalToWorld({b.x + b.width, b.y + b.height}),
-                    target->LocalToWorld({b.x + b.width, b.y})};
-        low = high = root->WorldToLocal(_corners[0]);
-        for (const Vec2& corner : _corners) {
-            Vec2 p = root->WorldToLocal(corner);
-            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
-            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
-        }
-        focus = (low + high) / 2;
+    if (_target.node) {
+        const engine::Rect box = TargetBox();
+        low = {box.x, box.y};
+        high = box.Max();
+        focus = box.Center();
     } else if (_button) {
         focus = root->WorldToLocal(_button->WorldPosition());
     }
@@ -270,8 +292,8 @@ void TrelixGuidanceView::PlaceParts() {
 
     if (_hand) {
         float k = Bob(t);
-        float x = std::clamp(focus.x + 38, xMin + 58, xMax - 58);
-        float y = std::clamp(focus.y - 2.421001f - 37.578999f * k, yMin + 60, yMax - 60);
+        float x = std::clamp(focus.x + HandLead.x, xMin + 58, xMax - 58);
+        float y = std::clamp(focus.y + HandLead.y - HandBob * k, yMin + 60, yMax - 60);
         _hand->GetNode().SetAnchoredPosition({x, y});
         float alpha = _guide == Guide::Selection || t < HandFadeStart
                           ? 1.0f
@@ -279,9 +301,56 @@ void TrelixGuidanceView::PlaceParts() {
         _hand->SetColor(Color{1, 1, 1, alpha});
     }
     if (_arrow) _arrow->SetAnchoredPosition({0, 120 + 8 * std::sin(6 * t)});
-    if (_bubble)
-        _bubble->SetAnchoredPosition({std::clamp(focus.x - 45, xMin + 145, xMax - 145),
-                                      std::clamp(focus.y + 115, yMin + 55, yMax - 55)});
+    if (_bubble) _bubble->SetAnchoredPosition(_bubblePlace ? *_bubblePlace : UsualBubblePlace(focus, r));
+}
+
+engine::Rect TrelixGuidanceView::TargetBox() {
+    Node* root = _root.Get();
+    Node* target = _target.node.Get();
+    const engine::Rect b = _target.bounds();
+    _corners = {target->LocalToWorld({b.x, b.y}), target->LocalToWorld({b.x, b.y + b.height}),
+                target->LocalToWorld({b.x + b.width, b.y + b.height}),
+                target->LocalToWorld({b.x + b.width, b.y})};
+    for (Vec2& corner : _corners)
+        corner = root->WorldToLocal(corner);
+    return engine::Rect::Bounds(_corners);
+}
+
+Vec2 TrelixGuidanceView::ClearBubblePlace(const std::vector<engine::Rect>& keepClear) {
+    Node* root = _root.Get();
+    const engine::Rect target = TargetBox();
+    std::vector<engine::Rect> covered{target, HandReach(target.Center())};
+    for (const engine::Rect& box : keepClear)
+        covered.push_back(engine::Rect::Bounds(
+            std::array<Vec2, 2>{root->WorldToLocal({box.x, box.y}), root->WorldToLocal(box.Max())}));
+    auto cover = [&covered](Vec2 centre) {
+        const engine::Rect bubble{centre.x - BubbleSize.x / 2, centre.y - BubbleSize.y / 2, BubbleSize.x,
+                                  BubbleSize.y};
+        float area = 0;
+        for (const engine::Rect& box : covered)
+            area += OverlapArea(bubble, box);
+        return area;
+    };
+    // Every place on the screen, on a grid of a few units; the nearest to the usual one of those
+    // that cover least (nothing, on any board with room left).
+    const engine::Rect area = root->GetRect();
+    const Vec2 usual = UsualBubblePlace(target.Center(), area);
+    Vec2 best = usual;
+    float bestCover = cover(usual), bestDistance = 0;
+    constexpr float Step = 8;
+    for (float y = area.y + BubbleMargin.y; y <= area.y + area.height - BubbleMargin.y; y += Step)
+        for (float x = area.x + BubbleMargin.x; x <= area.x + area.width - BubbleMargin.x; x += Step) {
+            const Vec2 place{x, y};
+            const float distance = (place - usual).Length();
+            if (bestCover == 0 && distance >= bestDistance) continue;
+            const float c = cover(place);
+            if (c < bestCover || (c == bestCover && distance < bestDistance)) {
+                best = place;
+                bestCover = c;
+                bestDistance = distance;
+            }
+        }
+    return best;
 }
 
 } // namespace TrelixPort

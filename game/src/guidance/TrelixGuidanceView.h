@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace engine {
 class CanvasGroup;
@@ -35,7 +36,11 @@ public:
     enum class Guide { None, Target, Shuffle, Selection };
 
     // "IdleTargetGuide": a spotlight on an animal that can escape, with bubble and hand; 3.4 s.
-    void ShowTarget(engine::Node* screen, GuideTarget target);
+    // The bubble goes where it covers neither the target nor any of `keepClear` (screen boxes: the
+    // board's animals), as near its usual place above the target as that allows; the hand stays on
+    // the target.
+    void ShowTarget(engine::Node* screen, GuideTarget target,
+                    const std::vector<engine::Rect>& keepClear = {});
     // "IdleShuffleGuide": bubble and hand at the shuffle button; 3.4 s. Nothing changes when the
     // button is missing or inactive.
     void ShowShuffle(engine::Node* screen, engine::Node* button);
@@ -64,6 +69,10 @@ private:
     void HideHud();
     void RestoreHud();
     void PlaceParts();
+    // The target's box in the root's space, as it shows now.
+    engine::Rect TargetBox();
+    // The bubble's centre, in the root's space, for ShowTarget.
+    engine::Vec2 ClearBubblePlace(const std::vector<engine::Rect>& keepClear);
     engine::Routine DismissAfter(float seconds);
 
     static constexpr int HudCount = 5;
@@ -73,6 +82,7 @@ private:
     engine::Ref<engine::Image> _hand;
     engine::Ref<engine::Node> _arrow;
     engine::Ref<engine::Node> _bubble;
+    std::optional<engine::Vec2> _bubblePlace; // chosen when shown; else it follows its focus
     std::optional<std::array<engine::Ref<engine::Node>, 4>> _shades;
     GuideTarget _target;
     engine::Ref<engine::Node> _button;

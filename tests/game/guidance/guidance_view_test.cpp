@@ -27,6 +27,14 @@ protected:
         Vec2 centre = root->WorldToLocal(node->WorldPosition());
         return {centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y};
     }
+    // What shows of an animal, in the guide root's space.
+    static Rect InRoot(engine::Node* root, const TrelixAnimal& animal) {
+        std::array<Vec2, 4> corners;
+        animal.GetVisualWorldCorners(corners);
+        for (Vec2& c : corners)
+            c = root->WorldToLocal(c);
+        return Rect::Bounds(corners);
+    }
 };
 
 TEST_F(Guidance, TheHintSpotlightsTheFreeAnimalWithFourShadesAndGoesWhenItMoves) {
@@ -40,15 +48,8 @@ TEST_F(Guidance, TheHintSpotlightsTheFreeAnimalWithFourShadesAndGoesWhenItMoves)
     EXPECT_EQ(root->Name(), "IdleTargetGuide");
     EXPECT_EQ(root->Parent(), Screen());
 
-    // The animal's visible box in the root's space.
-    std::array<Vec2, 4> corners;
-    AnimalAt(1)->GetVisualWorldCorners(corners);
-    Vec2 lo = root->WorldToLocal(corners[0]), hi = lo;
-    for (Vec2 c : corners) {
-        Vec2 p = root->WorldToLocal(c);
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-    }
+    const Rect animal = InRoot(root, *AnimalAt(1));
+    const Vec2 lo{animal.x, animal.y}, hi = animal.Max();
     Rect screen = root->GetRect();
     Rect above = InRoot(root, "SpotlightShade0"), below = InRoot(root, "SpotlightShade1");
     Rect left = InRoot(root, "SpotlightShade2"), right = InRoot(root, "SpotlightShade3");
@@ -75,6 +76,34 @@ TEST_F(Guidance, TheHintSpotlightsTheFreeAnimalWithFourShadesAndGoesWhenItMoves)
     Tap(*AnimalAt(1));
     EXPECT_EQ(game->CurrentGuide(), Guide::None);
     EXPECT_FALSE(game->Guidance().IsShowing());
+}
+
+TEST_F(Guidance, TheHintsBubbleCoversNoAnimalAndTheHandStaysOnItsTarget) {
+    auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    for (const char* size : {"750x1334", "1080x2400", "1536x2048"}) {
+        SCOPED_TRACE(size);
+        Start({"--screen-size", size});
+        // Animal 0 is free, turned sideways; the other two stand where the bubble usually goes,
+        // above it and to its left.
+        TrelixGameController* game =
+            Play(Level({Phase({Animal(0, 0, 90), Animal(-60, 130, 180), Animal(60, 140, 180)})}));
+        TrelixGuidanceView& view = game->Guidance();
+        ASSERT_EQ(view.Current(), Guide::Target);
+        ASSERT_EQ(view.Target(), AnimalAt(0)->Rect());
+        engine::Node* root = view.Root();
+        const Rect bubble = InRoot(root, "Bubble");
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(overlap(bubble, InRoot(root, *AnimalAt(i)))) << "the bubble covers animal " << i;
+        EXPECT_TRUE(root->GetRect().Contains(bubble.Center()));
+        const Vec2 target = InRoot(root, *AnimalAt(0)).Center(), hand = InRoot(root, "Hand").Center();
+        EXPECT_NEAR(hand.x, target.x + 38, 0.5f);
+        EXPECT_LE(hand.y, target.y - 2.4f + 0.5f);
+        EXPECT_GE(hand.y, target.y - 40 - 0.5f);
+        Seconds(1);
+        EXPECT_EQ(InRoot(root, "Bubble").Center(), bubble.Center()) << "the bubble stays where it was put";
+    }
 }
 
 TEST_F(Guidance, TheShuffleGuidePointsAtTheButtonAndLastsThreePointFourSeconds) {
