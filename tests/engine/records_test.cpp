@@ -1,4 +1,5 @@
 #include "engine/assets/JsonRecord.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -22,8 +23,22 @@ struct Phase {
 };
 ENGINE_RECORD(Phase, name, count, hard, animals, grid, leader)
 
+struct Binding {
+    std::string key;
+    std::string file;
+    float scale{};
+};
+ENGINE_RECORD(Binding, key, file, scale)
+ENGINE_RECORD_REQUIRED(Binding, key, file)
+
+struct Library {
+    std::vector<Binding> bindings;
+};
+ENGINE_RECORD(Library, bindings)
+
 } // namespace records_test
 
+using records_test::Library;
 using records_test::Phase;
 
 TEST(JsonRecord, FieldsReadWithTheirDefaults) {
@@ -101,4 +116,52 @@ TEST(JsonRecord, AFieldOfTheWrongFormIsRefusedByItsPointer) {
         EXPECT_FALSE(engine::ReadRecord<Phase>(json, &error));
         EXPECT_EQ(error.rfind(std::string(pointer) + ": expected", 0), 0u) << error;
     }
+}
+
+TEST(JsonRecord, UnknownAndTwiceGivenKeysAreNamedByTheirPointers) {
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {R"({"name": "a", "animals": [{"x": 1}], "leader": {"type": "zhu"}})", ""},
+        {R"({"Name": "x"})", "unknown keys, ignored: /Name"},
+        {R"({"animals": [{"x": 1}, {"x": 2, "ronAnimation": "pao", "a/b~": 1}], "leader": {"typ": "niu"}})",
+         "unknown keys, ignored: /animals/1/a~1b~0, /animals/1/ronAnimation, /leader/typ"}, // "~" and "/"
+                                                                                            // escaped
+        // Lists of lists and nested objects keep their indices; the last of two keys is read.
+        {R"({"grid": [[1], [2]], "extra": {"deep": [1, {"x": 1, "x": 2}]}, "name": "a", "name": "b"})",
+         "unknown keys, ignored: /extra; keys given twice, the last one read: /extra/deep/1/x, /name"},
+    };
+    for (const auto& [json, doubts] : cases) {
+        SCOPED_TRACE(json);
+        std::string error, found = "<not set>";
+        auto phase = engine::ReadRecord<Phase>(json, &error, &found);
+        ASSERT_TRUE(phase) << error;
+        EXPECT_EQ(found, doubts);
+    }
+    std::string many = "{";
+    for (int i = 0; i < 12; ++i)
+        many += (i ? ",\"k" : "\"k") + std::to_string(i) + "\": 1";
+    std::string found;
+    engine::ReadRecord<Phase>(many + "}", nullptr, &found);
+    EXPECT_EQ(found, "unknown keys, ignored: /k0, /k1, /k10, /k11, /k2, /k3, /k4, /k5, /k6, /k7 and 2 more");
+}
+
+TEST(JsonRecord, AMissingRequiredFieldIsRefusedByItsPointer) {
+    std::string error;
+    EXPECT_TRUE(engine::ReadRecord<Library>(R"({})", &error)) << "a list of records may be absent";
+    EXPECT_TRUE(engine::ReadRecord<Library>(R"({"bindings": [{"key": "", "file": ""}]})", &error)) << error;
+    for (auto [json, message] : {std::pair{R"({"bindings": [{"key": "a", "file": "f"}, {"key": "b"}]})",
+                                           "/bindings/1/file: missing; the field is required"},
+                                 std::pair{R"({"bindings": [{"file": "f", "scale": 2}]})",
+                                           "/bindings/0/key: missing; the field is required"}}) {
+        EXPECT_FALSE(engine::ReadRecord<Library>(json, &error)) << json;
+        EXPECT_EQ(error, message);
+    }
+}
+
+TEST(JsonRecord, AFileSaysItsDoubtsOnceAsOneWarning) {
+    engine::LogCapture log;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(engine::ReadRecordFile<Phase>(R"({"nmae": "a"})", "Data/phase"));
+    EXPECT_TRUE(engine::ReadRecordFile<Phase>(R"({"name": "a"})", "Data/other"));
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"Data/phase: unknown keys, ignored: /nmae"});
+    engine::Log::ForgetOnceKeys();
 }

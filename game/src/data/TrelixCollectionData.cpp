@@ -22,7 +22,8 @@ std::vector<TrelixCollectionItem> ReadCatalog() {
         return {};
     }
     std::string error;
-    auto catalog = engine::ReadRecord<TrelixCollection>(text->Text(), &error);
+    auto catalog =
+        engine::ReadRecordFile<TrelixCollection>(text->Text(), TrelixCollectionData::CatalogPath, &error);
     if (!catalog) {
         engine::Log::Error(std::string("The pet catalog ") + TrelixCollectionData::CatalogPath +
                            " is not readable (" + error + "); the collection is empty.");

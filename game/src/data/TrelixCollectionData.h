@@ -16,11 +16,13 @@ struct TrelixCollectionItem {
     std::string sprite; // resource path of the pet's picture
 };
 ENGINE_RECORD(TrelixCollectionItem, id, name, description, sprite)
+ENGINE_RECORD_REQUIRED(TrelixCollectionItem, id) // the pet's number: the list must go 1, 2, ...
 
 struct TrelixCollection {
     std::vector<TrelixCollectionItem> items;
 };
 ENGINE_RECORD(TrelixCollection, items)
+ENGINE_RECORD_REQUIRED(TrelixCollection, items)
 
 class TrelixCollectionData {
 public:

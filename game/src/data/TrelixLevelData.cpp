@@ -15,7 +15,7 @@ void TrelixLevelData::LoadDatabase(std::optional<LevelDatabase>& database, Level
 void TrelixLevelData::ParseDatabase(std::string_view text, std::optional<LevelDatabase>& database,
                                     LevelIndex& levels) {
     std::string error;
-    database = engine::ReadRecord<LevelDatabase>(text, &error);
+    database = engine::ReadRecordFile<LevelDatabase>(text, LevelsPath, &error);
     if (!database) {
         // The fixed message says what failed; the reader's words say where.
         engine::Log::Warning(std::string(LevelsPath) + ": " + error);

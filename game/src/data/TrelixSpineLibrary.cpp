@@ -48,7 +48,7 @@ void TrelixSpineLibrary::RegisterLoader() {
 }
 
 std::shared_ptr<TrelixSpineLibrary> TrelixSpineLibrary::Parse(std::string_view json, std::string* error) {
-    auto record = engine::ReadRecord<SpineLibraryRecord>(json, error);
+    auto record = engine::ReadRecordFile<SpineLibraryRecord>(json, ResourcePath, error);
     if (!record) return nullptr;
     auto library = std::make_shared<TrelixSpineLibrary>();
     library->_skeletonGraphicMaterial = record->skeletonGraphicMaterial;

@@ -35,7 +35,8 @@ public:
     // The library at its resource path, or null when it is missing or not a JSON object.
     static std::shared_ptr<TrelixSpineLibrary> Load();
     // Builds a library from its JSON text; skeleton files are loaded through the resources.
-    // Null (with the reason in *error) when the text is not a JSON object.
+    // Null (with the reason in *error) when the text is not a JSON object or a binding lacks its
+    // key or skeleton; unknown and twice-given keys are logged once as the library's.
     static std::shared_ptr<TrelixSpineLibrary> Parse(std::string_view json, std::string* error = nullptr);
     // Registers the ".json" loader for this asset type (idempotent; Load does it).
     static void RegisterLoader();
@@ -61,6 +62,8 @@ struct SpineBindingRecord {
     float uiScale{};
 };
 ENGINE_RECORD(SpineBindingRecord, key, skeletonData, idleAnimation, runAnimation, uiScale)
+// A binding has no default key or skeleton: without either it would animate nothing, unseen.
+ENGINE_RECORD_REQUIRED(SpineBindingRecord, key, skeletonData)
 
 struct SpineLibraryRecord {
     std::string skeletonGraphicMaterial;

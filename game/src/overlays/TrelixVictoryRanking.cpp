@@ -34,7 +34,8 @@ std::vector<std::string> ReadNicknameFile(std::string& problem) {
         return {};
     }
     std::string error;
-    auto file = engine::ReadRecord<TrelixVictoryRanking::Nicknames>(text->Text(), &error);
+    auto file = engine::ReadRecordFile<TrelixVictoryRanking::Nicknames>(
+        text->Text(), TrelixVictoryRanking::NicknamesPath, &error);
     if (!file) {
         problem = "is not readable (" + error + ")";
         return {};

@@ -44,5 +44,6 @@ public:
 };
 
 ENGINE_RECORD(TrelixVictoryRanking::Nicknames, names)
+ENGINE_RECORD_REQUIRED(TrelixVictoryRanking::Nicknames, names)
 
 } // namespace TrelixPort

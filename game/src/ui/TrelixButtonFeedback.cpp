@@ -37,7 +37,8 @@ const ProfileTable& Profiles() {
         return *s_profiles;
     }
     std::string error;
-    auto file = engine::ReadRecord<ButtonFeedbackProfiles>(text->Text(), &error);
+    auto file = engine::ReadRecordFile<ButtonFeedbackProfiles>(text->Text(),
+                                                               TrelixButtonFeedback::ProfilesPath, &error);
     if (!file) {
         engine::Log::Warning(std::string("The button feedback profiles ") +
                              TrelixButtonFeedback::ProfilesPath + " are not readable (" + error +

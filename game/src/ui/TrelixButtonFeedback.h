@@ -37,6 +37,7 @@ struct ButtonFeedbackProfiles {
     std::vector<ButtonFeedbackProfile> buttons;
 };
 ENGINE_RECORD(ButtonFeedbackProfiles, buttons)
+ENGINE_RECORD_REQUIRED(ButtonFeedbackProfiles, buttons)
 
 class TrelixButtonFeedback : public engine::Component,
                              public engine::IPointerDownHandler,

@@ -13,11 +13,11 @@ class SpineLibraryTest : public TrelixTest::DataTest {};
 
 TEST_F(SpineLibraryTest, FindFollowsTheKeyAliasesAndFileOrder) {
     auto library = TrelixSpineLibrary::Parse(R"({ "bindings": [
-        { "key": "" },
-        { "key": "ZHU_red", "idleAnimation": "first" },
-        { "key": "zhu_red", "idleAnimation": "second" },
-        { "key": "Yang" },
-        { "key": "zhu" } ] })");
+        { "key": "", "skeletonData": "" },
+        { "key": "ZHU_red", "skeletonData": "", "idleAnimation": "first" },
+        { "key": "zhu_red", "skeletonData": "", "idleAnimation": "second" },
+        { "key": "Yang", "skeletonData": "" },
+        { "key": "zhu", "skeletonData": "" } ] })");
     ASSERT_TRUE(library);
     struct Case {
         const char* key;
@@ -55,6 +55,38 @@ TEST_F(SpineLibraryTest, AbsentFieldsTakeTheDefaultsAndMissingSkeletonsReadAsNon
     EXPECT_EQ(TrelixSpineLibrary::Parse("not json"), nullptr);
     EXPECT_EQ(TrelixSpineLibrary::Parse(R"({"bindings": [{"key": "zhu", "uiScale": 1e400}]})"), nullptr);
     EXPECT_TRUE(TrelixSpineLibrary::Parse(R"({})")->Bindings().empty());
+}
+
+TEST_F(SpineLibraryTest, TheLoadedFileSaysWhatItIgnoresAndABindingWithoutKeyOrSkeletonIsRefused) {
+    struct Case {
+        const char* json;
+        bool loads;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {R"({"a": {"key": "zhu", "skeletonData": ""}})", true,
+         "Trelix/Spine/SpineLibrary: unknown keys, ignored: /a"},
+        {R"({"bindings": [{"key": "zhu", "skeletonData": "", "ronAnimation": "pao"}]})", true,
+         "unknown keys, ignored: /bindings/0/ronAnimation"},
+        {R"({"bindings": [{"key": "zhu", "skeletonData": "", "key": "niu"}]})", true,
+         "keys given twice, the last one read: /bindings/0/key"},
+        {R"({"bindings": [{"key": "zhu", "skeletonData": ""}, {"key": "niu"}]})", false,
+         "/bindings/1/skeletonData: missing; the field is required"},
+        {R"({"bindings": [{"skeletonData": ""}]})", false, "/bindings/0/key: missing; the field is required"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        engine::Log::ForgetOnceKeys();
+        WriteResource("Trelix/Spine/SpineLibrary.json", c.json);
+        engine::LogCapture log;
+        auto library = TrelixSpineLibrary::Load();
+        EXPECT_EQ(static_cast<bool>(library), c.loads);
+        EXPECT_EQ(log.Count(c.logged), 1) << ::testing::PrintToString(log.Lines());
+        if (!library) continue;
+        engine::Resources::ClearCache();
+        TrelixSpineLibrary::Load(); // read again: said once for the file
+        EXPECT_EQ(log.Lines().size(), 1u) << ::testing::PrintToString(log.Lines());
+    }
 }
 
 TEST_F(SpineLibraryTest, TheShippedLibraryBindsEveryAnimalAndTheTransition) {
