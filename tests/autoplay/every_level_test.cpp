@@ -3,7 +3,7 @@
 // also runs in the sanitizer build, where it walks the board code over all the shipped data.
 #include "BoardTestSupport.h"
 #include "LevelFile.h"
-#include "Solver.h"
+#include "rules/TrelixSolver.h"
 
 #include <chrono>
 
@@ -25,8 +25,8 @@ TEST_F(EveryLevel, EachShippedLevelIsWonByItsSolverOrder) {
             SCOPED_TRACE("phase " + std::to_string(p));
             TrelixBoard board = TrelixBoard::ForPhase(level, p);
             board.RecycleStrandedAnimals();
-            LevelTool::SolveResult solved = LevelTool::Solve(board);
-            ASSERT_EQ(solved.status, LevelTool::SolveStatus::Solved);
+            SolveResult solved = Solve(board);
+            ASSERT_EQ(solved.status, SolveStatus::Solved);
             ASSERT_EQ(game->PhaseIndex(), p);
             for (int index : solved.taps) {
                 TrelixAnimal* animal = game->AnimalAt(index);

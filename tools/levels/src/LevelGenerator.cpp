@@ -1,8 +1,8 @@
 #include "LevelGenerator.h"
 
 #include "LevelStats.h"
-#include "Solver.h"
 #include "rules/TrelixBoardRules.h"
+#include "rules/TrelixSolver.h"
 
 #include <algorithm>
 #include <atomic>

@@ -5,7 +5,7 @@
 // animal types are known; no two animals' boxes overlap; after the game's fit every animal lies
 // inside the playable area; every phase can be cleared by taps alone from its start.
 
-#include "Solver.h"
+#include "rules/TrelixSolver.h"
 
 #include <string>
 #include <string_view>

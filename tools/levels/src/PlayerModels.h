@@ -15,7 +15,7 @@
 // its only choices are the bumps at the stuck boards between. SensibleFailure walks those choices
 // exactly; only a phase with too many stuck boards falls back to sampled runs.
 
-#include "Solver.h"
+#include "rules/TrelixSolver.h"
 
 #include <cstddef>
 #include <cstdint>

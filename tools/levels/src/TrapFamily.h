@@ -17,7 +17,7 @@
 //     ring is sealed) or later (the play still frees animals, progress in the player's eyes,
 //     before it sticks for good).
 
-#include "Solver.h"
+#include "rules/TrelixSolver.h"
 
 #include <cstddef>
 #include <string>

@@ -11,12 +11,13 @@
 
 #include "rules/TrelixBoardRules.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-namespace TrelixPort::LevelTool {
+namespace TrelixPort {
 
 // A bump shorter than this is not a move of the search: it changes nothing a later tap could use,
 // and at the 88 gap rounding would otherwise let an animal creep by millionths for ever.
@@ -33,6 +34,8 @@ const char* ToString(SolveStatus status);
 
 struct SolveOptions {
     std::size_t maxStates{250000};
+    // Set from another thread, it ends the search as running out of states does (Unknown).
+    const std::atomic<bool>* cancel{nullptr};
 };
 
 struct SolveResult {
@@ -49,7 +52,8 @@ SolveResult Solve(const TrelixBoard& board, const SolveOptions& options = {});
 // would find, fast, but proves nothing.
 enum class SearchMode { Quick, Exhaustive };
 std::optional<std::vector<int>> SearchOrder(const TrelixBoard& board, int budget, SearchMode mode,
-                                            std::size_t maxStates, bool* exhausted = nullptr);
+                                            std::size_t maxStates, bool* exhausted = nullptr,
+                                            const std::atomic<bool>* cancel = nullptr);
 
 // Escapes of free animals that can never stop anyone (see Solver.cpp), made at once and appended
 // to taps, until none is left.
@@ -96,4 +100,4 @@ inline CountResult CountEscapeOrders(const TrelixBoard& board, std::uint64_t cap
     return CountOrders(board, 0, cap, maxStates);
 }
 
-} // namespace TrelixPort::LevelTool
+} // namespace TrelixPort

@@ -1,13 +1,14 @@
-#include "Solver.h"
+#include "rules/TrelixSolver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
-namespace TrelixPort::LevelTool {
+namespace TrelixPort {
 
 using engine::Vec2;
 
@@ -206,7 +207,8 @@ namespace {
 class BumpSearch {
 public:
     using Mode = SearchMode;
-    BumpSearch(Mode mode, std::size_t maxStates) : _mode(mode), _maxStates(maxStates) {}
+    BumpSearch(Mode mode, std::size_t maxStates, const std::atomic<bool>* cancel)
+        : _mode(mode), _maxStates(maxStates), _cancel(cancel) {}
 
     bool Run(TrelixBoard board, int budget) {
         size_t mark = _taps.size();
@@ -221,7 +223,7 @@ public:
         if (budget == 0 || StuckRings(board, &dead) > budget || dead) return Back(mark);
         std::uint64_t key = board.StateHash();
         if (auto it = _failed.find(key); it != _failed.end() && it->second >= budget) return Back(mark);
-        if (++_states > _maxStates) {
+        if (++_states > _maxStates || (_cancel && _cancel->load(std::memory_order_relaxed))) {
             _exhausted = true;
             return Back(mark);
         }
@@ -267,6 +269,7 @@ private:
 
     Mode _mode;
     std::size_t _maxStates;
+    const std::atomic<bool>* _cancel;
     std::size_t _states{0};
     bool _exhausted{false};
     std::vector<int> _taps;
@@ -276,8 +279,9 @@ private:
 } // namespace
 
 std::optional<std::vector<int>> SearchOrder(const TrelixBoard& board, int budget, SearchMode mode,
-                                            std::size_t maxStates, bool* exhausted) {
-    BumpSearch search(mode, maxStates);
+                                            std::size_t maxStates, bool* exhausted,
+                                            const std::atomic<bool>* cancel) {
+    BumpSearch search(mode, maxStates, cancel);
     bool found = search.Run(board, budget);
     if (exhausted) *exhausted = search.Exhausted();
     if (!found) return std::nullopt;
@@ -296,7 +300,8 @@ SolveResult Solve(const TrelixBoard& board, const SolveOptions& options) {
     // designed boards open, and it is found at once where the search below could wander.
     const int rings = StuckRings(board);
     for (int budget = rings; budget <= rings + 2; ++budget) {
-        if (auto taps = SearchOrder(board, budget, SearchMode::Quick, options.maxStates / 10, nullptr)) {
+        if (auto taps = SearchOrder(board, budget, SearchMode::Quick, options.maxStates / 10, nullptr,
+                                    options.cancel)) {
             result.status = SolveStatus::Solved;
             result.taps = std::move(*taps);
             return result;
@@ -305,7 +310,7 @@ SolveResult Solve(const TrelixBoard& board, const SolveOptions& options) {
     // Then every escape and every bump, with no limit on bumps but the states.
     bool exhausted = false;
     if (auto taps = SearchOrder(board, std::numeric_limits<int>::max(), SearchMode::Exhaustive,
-                                options.maxStates, &exhausted)) {
+                                options.maxStates, &exhausted, options.cancel)) {
         result.status = SolveStatus::Solved;
         result.taps = std::move(*taps);
     } else {
@@ -373,4 +378,4 @@ CountResult CountOrders(const TrelixBoard& board, int bumps, std::uint64_t cap, 
     return result;
 }
 
-} // namespace TrelixPort::LevelTool
+} // namespace TrelixPort
