@@ -397,7 +397,8 @@ def bottom_bar():
     return svg_doc(750, 230, o)
 
 
-for _name, _fn, _color in (("btn_pause", K.icon_pause, ORANGE), ("btn_restart", K.icon_restart, "#5CC45A")):
+for _name, _fn, _color in (("btn_pause", K.icon_pause, ORANGE), ("btn_restart", K.icon_restart, "#5CC45A"),
+                           ("btn_rewind", K.icon_rewind, "#5A9BD0")):
     def _mk(fn=_fn, c=_color):
         return svg_doc(176, 176, K.round_button(44, 42, 40, c, sw=3.5) + K.icon(fn, 44, 41, 50), view="0 0 88 88")
     picture(f"Trelix/UI/Main/{_name}", (176, 176), units=(88, 88), note="round HUD button 88 x 88")(_mk)

@@ -87,6 +87,11 @@ def icon_restart():
             path("M60,22 L82,30 L68,48 Z", WHITE, sw=4))
 
 
+def icon_rewind():
+    # Two triangles pointing back, as a tape rewinds.
+    return path("M50,28 L14,50 L50,72 Z", WHITE, sw=4.5) + path("M86,28 L50,50 L86,72 Z", WHITE, sw=4.5)
+
+
 def icon_gear(color=WHITE):
     teeth = []
     for i in range(8):

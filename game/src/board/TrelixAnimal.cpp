@@ -297,10 +297,11 @@ void TrelixAnimal::MoveTo(Vec2 target, float duration, bool escape, std::functio
     _isEscaping = escape;
     UseFullSkeletonUpdates();
     if (_spineBinding) SetSpineAnimation(_spineBinding->runAnimation, true);
-    _animation = StartRoutine(MoveRoutine(target, duration, escape, std::move(finished)));
+    _animation = StartRoutine(
+        MoveRoutine(target, duration, escape ? Motion::Escape : Motion::Stop, std::move(finished)));
 }
 
-engine::Routine TrelixAnimal::MoveRoutine(Vec2 target, float duration, bool escape,
+engine::Routine TrelixAnimal::MoveRoutine(Vec2 target, float duration, Motion motion,
                                           std::function<void()> finished) {
     _isMoving = true;
     if (_button) _button->SetInteractable(false);
@@ -311,21 +312,26 @@ engine::Routine TrelixAnimal::MoveRoutine(Vec2 target, float duration, bool esca
     while (elapsed < duration) {
         float e = engine::Smoothstep(elapsed / duration);
         node.SetAnchoredPosition(start + (target - start) * e);
-        if (escape) SetVisualColor({1, 1, 1, 1 - engine::Clamp01((e - 0.6f) / 0.4f)});
+        if (motion == Motion::Escape) SetVisualColor({1, 1, 1, 1 - engine::Clamp01((e - 0.6f) / 0.4f)});
+        if (motion == Motion::Return) SetVisualColor({1, 1, 1, e});
         co_await engine::NextFrame();
         elapsed += engine::Time::DeltaTime();
     }
     node.SetAnchoredPosition(target);
-    if (!escape) {
-        Vec3 rest = node.LocalScale();
-        node.SetLocalScale(Vec3{rest.x * SquashScale, rest.y * SquashScale, rest.z * SquashScale});
-        co_await engine::WaitSeconds(SquashSeconds);
-        node.SetLocalScale(rest);
-        if (_button) _button->SetInteractable(true);
-        if (_spineBinding) SetSpineAnimation(_spineBinding->idleAnimation, true);
-    } else {
+    if (motion == Motion::Escape) {
         _isActive = false;
         node.SetActive(false);
+    } else {
+        if (motion == Motion::Stop) {
+            Vec3 rest = node.LocalScale();
+            node.SetLocalScale(Vec3{rest.x * SquashScale, rest.y * SquashScale, rest.z * SquashScale});
+            co_await engine::WaitSeconds(SquashSeconds);
+            node.SetLocalScale(rest);
+        } else {
+            SetVisualColor({1, 1, 1, 1}); // whatever an escape cut short had faded
+        }
+        if (_button) _button->SetInteractable(true);
+        if (_spineBinding) SetSpineAnimation(_spineBinding->idleAnimation, true);
     }
     RestoreSkeletonUpdateMode();
     _isMoving = false;
@@ -342,6 +348,21 @@ void TrelixAnimal::RemoveImmediately() {
     _isEscaping = false;
     if (_button) _button->SetInteractable(false);
     GetNode().SetActive(false);
+}
+
+void TrelixAnimal::GlideBack(Vec2 target, float duration, std::function<void()> finished) {
+    StopRoutine(_animation);
+    bool returning = !_isActive;
+    if (returning) {
+        _isActive = true;
+        GetNode().SetActive(true); // before the routine starts: an inactive node runs none
+        SetVisualColor({1, 1, 1, 0});
+    }
+    _isEscaping = false;
+    UseFullSkeletonUpdates();
+    if (_spineBinding) SetSpineAnimation(_spineBinding->runAnimation, true);
+    _animation = StartRoutine(
+        MoveRoutine(target, duration, returning ? Motion::Return : Motion::Glide, std::move(finished)));
 }
 
 void TrelixAnimal::SetSpineAnimation(const std::string& name, bool loop) {

@@ -61,6 +61,10 @@ public:
     void MoveTo(engine::Vec2 target, float duration, bool escape, std::function<void()> finished);
     // Takes the animal off the board at once (ends any motion).
     void RemoveImmediately();
+    // Glides back to `target` in `duration` scaled seconds, cutting short any motion: a rewind to
+    // where it rested before. One that had left the board comes back onto it, fading in on the
+    // way. `finished` runs when it rests there.
+    void GlideBack(engine::Vec2 target, float duration, std::function<void()> finished);
     // The press on the touch area: forwarded to the controller when the animal can take it.
     void OnTapped();
 
@@ -117,7 +121,10 @@ private:
     void UseFullSkeletonUpdates();
     void RestoreSkeletonUpdateMode();
     engine::Routine TurnRoutine(float from, float to);
-    engine::Routine MoveRoutine(engine::Vec2 target, float duration, bool escape,
+    // Stop: a bump, squashed at its end. Escape: fades out and leaves the board. Return: comes back
+    // onto the board, fading in. Glide: moves on the board to where it rested before.
+    enum class Motion { Stop, Escape, Return, Glide };
+    engine::Routine MoveRoutine(engine::Vec2 target, float duration, Motion motion,
                                 std::function<void()> finished);
 
     // --- State -----------------------------------------------------------------------------------

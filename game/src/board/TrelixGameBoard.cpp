@@ -98,6 +98,7 @@ float TrelixGameBoard::CalculateFit(const LevelDefinition& level, const PhaseDef
         TrelixBoardRules::CalculateFit(level, phase, TrelixBoardRules::IsDifficultPhase(phaseIndex, &phase));
     _animalSpacingScale = fit.animalSpacingScale;
     _phasePositionCorrection = fit.positionCorrection;
+    _phaseToLevelArea = TrelixBoardRules::PhaseToLevelArea(level, phase, fit);
     return fit.scale;
 }
 
@@ -115,6 +116,12 @@ std::string TrelixGameBoard::ResolveCocosRuntimeSkin(std::string_view levelId, s
 TrelixAnimal* TrelixGameBoard::AnimalAt(int index) const {
     if (index < 0 || index >= static_cast<int>(_animals.size())) return nullptr;
     return _animals[index].Get();
+}
+
+int TrelixGameBoard::IndexOf(const TrelixAnimal* animal) const {
+    for (int i = 0; i < static_cast<int>(_animals.size()); ++i)
+        if (animal && _animals[i].Get() == animal) return i;
+    return -1;
 }
 
 std::vector<TrelixAnimal*> TrelixGameBoard::RestingAnimals() const {
@@ -195,6 +202,17 @@ bool TrelixGameBoard::IsDeadlocked() const {
         if (!FindNearestObstacle(animal, hitDistance)) return false;
     }
     return true;
+}
+
+TrelixBoard TrelixGameBoard::RulesBoard() const {
+    std::vector<BoardAnimal> animals;
+    animals.reserve(_animals.size());
+    for (const auto& ref : _animals) {
+        BoardAnimal animal = ref ? ref->AsBoardAnimal() : BoardAnimal{{}, 0, false, false};
+        if (animal.escaping) animal = {animal.position, animal.angle, false, false};
+        animals.push_back(animal);
+    }
+    return TrelixBoard(std::move(animals), _phaseToLevelArea);
 }
 
 bool TrelixGameBoard::IsOutsidePlayableArea(const TrelixAnimal& animal) const {

@@ -58,6 +58,8 @@ public:
     // The phase's animals in placing order, escaped ones included.
     const std::vector<engine::Ref<TrelixAnimal>>& Animals() const { return _animals; }
     TrelixAnimal* AnimalAt(int index) const;
+    // The animal's place in the phase's list, or -1.
+    int IndexOf(const TrelixAnimal* animal) const;
     // The animals that are active and not moving, in placing order.
     std::vector<TrelixAnimal*> RestingAnimals() const;
     // The resting animals that have left the playable area, in placing order. The controller asks
@@ -77,6 +79,9 @@ public:
     bool IsDeadlocked() const;
     // Whether the animal has left the playable area (a figure of the level area's frame).
     bool IsOutsidePlayableArea(const TrelixAnimal& animal) const;
+    // The phase as the rules (and the solver) see it now: every animal where it is, one leaving
+    // the board already gone.
+    TrelixBoard RulesBoard() const;
 
 private:
     engine::Ref<engine::Node> _root;
@@ -87,6 +92,7 @@ private:
     std::vector<engine::Ref<TrelixAnimal>> _animals;
     float _animalSpacingScale{1};
     engine::Vec2 _phasePositionCorrection{};
+    engine::Matrix2D _phaseToLevelArea; // of the level's design frame, for the rules' playable area
     // The board as the rules see it, rebuilt for each obstacle search (kept to avoid allocating).
     mutable std::vector<BoardAnimal> _scratch;
 };

@@ -8,6 +8,7 @@
 //                        tap targets and obstacle searches (a plain object)
 //   TrelixGameHud        the bound HUD: lamps, combo display, pause popup, toast, prop labels
 //   TrelixGameTools      the tools and the props they spend
+//   TrelixGameRewind     the phase's history of boards and the rewind to the latest winnable one
 //   TrelixGuidanceView   the guides over the board (the controller decides when one is due)
 //   TrelixEffects        the atom burst, the fireworks, the difficulty transition
 // The HUD, tools, guidance and effects are components on the controller's node, so their routines end
@@ -37,6 +38,7 @@ namespace TrelixPort {
 class TrelixAnimal;
 class TrelixEffects;
 class TrelixGameHud;
+class TrelixGameRewind;
 class TrelixGameTools;
 
 enum class ToolMode : int { None = 0, Rotate = 1, Remove = 2 };
@@ -62,6 +64,9 @@ public:
     // Counts an animal out (escaped or removed): combo, progress, and the phase's end.
     void OnEscaped(TrelixAnimal* animal);
     void Win();
+    // The board went back to an earlier one: `remaining` animals are left and the combo is the
+    // one the player had there.
+    void OnRewound(int remaining, int combo);
     // Prompts the shuffle tool when, `delay` scaled seconds from now, no animal can move.
     void StartDeadlockCheck(float delay);
     // One automatic tap: the first resting animal with a free path, as a player would tap it.
@@ -94,6 +99,7 @@ public:
     const TrelixGameBoard& Board() const { return _board; }
     TrelixGameHud& Hud() const { return *_hud; }
     TrelixGameTools& Tools() const { return *_tools; }
+    TrelixGameRewind& Rewind() const { return *_rewind; }
     TrelixEffects& Effects() const { return *_effects; }
     // The guides' view, added to this node on first use.
     TrelixGuidanceView& Guidance();
@@ -146,6 +152,7 @@ private:
     TrelixGameBoard _board;
     engine::Ref<TrelixGameHud> _hud;
     engine::Ref<TrelixGameTools> _tools;
+    engine::Ref<TrelixGameRewind> _rewind;
     engine::Ref<TrelixEffects> _effects;
     engine::Ref<TrelixGuidanceView> _guidance;
     int _phaseIndex{0};

@@ -5,6 +5,7 @@
 #include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
+#include "board/TrelixGameRewind.h"
 #include "board/TrelixGameTools.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
@@ -44,8 +45,10 @@ void TrelixGameController::InitializeCocosScene(engine::Ref<TrelixHost> host, co
     _hud = GetNode().AddComponent<TrelixGameHud>();
     _tools = GetNode().AddComponent<TrelixGameTools>();
     _effects = GetNode().AddComponent<TrelixEffects>();
+    _rewind = GetNode().AddComponent<TrelixGameRewind>();
     _hud->Bind(this, cocosCanvas);
     _tools->Bind(this);
+    _rewind->Bind(this);
 
     _board.CreateRoot(cocosCanvas->FindPath("main/levelParent"), level);
     engine::Canvas::ForceUpdateCanvases(); // the scene's canvas takes the screen's shape
@@ -78,6 +81,7 @@ void TrelixGameController::LoadPhase(int phaseIndex) {
 
     _phaseTotal = _remaining = static_cast<int>(_board.Animals().size());
     _combo = 0;
+    _rewind->StartPhase();
     _hud->ShowPhase(phaseIndex);
 
     StartRoutine(EntranceRoutine());

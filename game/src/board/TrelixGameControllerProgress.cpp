@@ -55,6 +55,13 @@ void TrelixGameController::OnEscaped(TrelixAnimal*) {
     if (_remaining == 0) StartRoutine(CompletePhaseRoutine());
 }
 
+void TrelixGameController::OnRewound(int remaining, int combo) {
+    _remaining = remaining;
+    _combo = combo;
+    _lastEscapeTime = Now();
+    ResetGuidance(true);
+}
+
 // ---- Phase completion and win ------------------------------------------------------------------
 
 engine::Routine TrelixGameController::CompletePhaseRoutine() {

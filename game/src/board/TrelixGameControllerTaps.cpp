@@ -4,6 +4,7 @@
 
 #include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
+#include "board/TrelixGameRewind.h"
 #include "board/TrelixGameTools.h"
 #include "data/TrelixSave.h"
 #include "engine/platform/Device.h"
@@ -19,13 +20,15 @@ constexpr float StopDeadlockDelay = 0.25f;
 // ---- Tap reaction ------------------------------------------------------------------------------
 
 bool TrelixGameController::IsTapTarget(const TrelixAnimal* animal, engine::Vec2 screenPoint) const {
-    return !_ended && !_transitioning && _board.FindTapTarget(screenPoint) == animal;
+    return !_ended && !_transitioning && !_rewind->Busy() && _board.FindTapTarget(screenPoint) == animal;
 }
 
 void TrelixGameController::OnAnimalTapped(TrelixAnimal* animal) {
-    if (_ended || _transitioning || !animal || !animal->IsActive() || animal->IsMoving()) return;
+    if (_ended || _transitioning || _rewind->Busy() || !animal || !animal->IsActive() || animal->IsMoving())
+        return;
     ResetGuidance(false);
     if (_tools->ApplySelection(animal)) return;
+    _rewind->RecordTap(_board.IndexOf(animal), _combo);
 
     float hitDistance = 0;
     TrelixAnimal* obstacle = _board.FindNearestObstacle(animal, hitDistance);

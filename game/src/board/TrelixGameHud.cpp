@@ -38,10 +38,9 @@ constexpr const char* HiddenNodes[] = {
 
 // The count label of each prop, in the order of Prop.
 constexpr const char* PropLabelPaths[] = {
-    "bottom/fanzhuan_btn/count/New Label",
-    "bottom/feidie_btn/count/New Label",
-    "bottom/xipai_btn/count/New Label",
-    "bottom/xiaochu_btn/count/New Label",
+    "bottom/fanzhuan_btn/count/New Label", "bottom/feidie_btn/count/New Label",
+    "bottom/xipai_btn/count/New Label",    "bottom/xiaochu_btn/count/New Label",
+    "top/btn_huitui/count/New Label",
 };
 
 Node* FindPath(Node* root, std::string_view path) {

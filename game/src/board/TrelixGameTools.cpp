@@ -8,6 +8,7 @@
 #include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
+#include "board/TrelixGameRewind.h"
 #include "data/TrelixSave.h"
 #include "engine/core/Random.h"
 #include "overlays/TrelixEffects.h"
@@ -181,12 +182,14 @@ bool TrelixGameTools::ApplySelection(TrelixAnimal* animal) {
     case ToolMode::Remove:
         if (ConsumeProp(Prop::Remove)) {
             game->SetToolMode(ToolMode::None);
+            game->Rewind().Forget();
             RemoveWithEffect(animal);
         }
         return true;
     case ToolMode::Rotate:
         if (ConsumeProp(Prop::Rotate)) {
             game->SetToolMode(ToolMode::None);
+            game->Rewind().Forget();
             TurnAbout(animal);
             game->PlaySound("button", 1.0f);
             game->StartDeadlockCheck(FlipDeadlockDelay);
@@ -227,6 +230,7 @@ void TrelixGameTools::UseUfoCore() {
     if (!Idle()) return;
     _game->ResetGuidance(true);
     if (!ConsumeProp(Prop::Ufo)) return;
+    _game->Rewind().Forget();
     _game->PlaySound("feidie", 0.8f);
     std::vector<TrelixAnimal*> resting = _game->Board().RestingAnimals();
     int n = static_cast<int>(resting.size());
@@ -249,6 +253,7 @@ void TrelixGameTools::UseShuffleCore() {
     if (!Idle()) return;
     _game->ResetGuidance(true);
     if (!ConsumeProp(Prop::Shuffle)) return;
+    _game->Rewind().Forget();
     std::vector<TrelixAnimal*> resting = _game->Board().RestingAnimals();
     for (size_t i = 0; i < resting.size(); ++i)
         if (i == 0 || engine::Random::Value() < ShuffleTurnChance) TurnAbout(resting[i]);

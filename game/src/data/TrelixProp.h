@@ -1,5 +1,5 @@
 #pragma once
-// The four props the board's tools spend, and their names in the save store.
+// The props the board's tools and its rewind spend, and their names in the save store.
 
 #include "data/TrelixSave.h"
 
@@ -7,13 +7,15 @@
 
 namespace TrelixPort {
 
-enum class Prop : int { Rotate, Ufo, Shuffle, Remove };
+enum class Prop : int { Rotate, Ufo, Shuffle, Remove, Rewind };
 
-inline constexpr std::array<Prop, 4> AllProps{Prop::Rotate, Prop::Ufo, Prop::Shuffle, Prop::Remove};
+inline constexpr std::array<Prop, 5> AllProps{Prop::Rotate, Prop::Ufo, Prop::Shuffle, Prop::Remove,
+                                              Prop::Rewind};
 
-// The store's name of a prop ("rotate", "ufo", "shuffle", "remove"), also its video placement's suffix.
+// The store's name of a prop ("rotate", "ufo", "shuffle", "remove", "rewind"), also its video
+// placement's suffix.
 inline const char* PropName(Prop prop) {
-    static constexpr const char* Names[] = {"rotate", "ufo", "shuffle", "remove"};
+    static constexpr const char* Names[] = {"rotate", "ufo", "shuffle", "remove", "rewind"};
     return Names[static_cast<int>(prop)];
 }
 
