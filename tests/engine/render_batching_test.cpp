@@ -111,6 +111,14 @@ TEST(DrawBatching, TableOfSmallFrames) {
          },
          2,
          {0, 1, 2, 3, 5, 4}},
+        {"a background under everything keeps a call of its own",
+         [&](Frame& f) {
+             f.Add(&A, {0, 0, 40, 40});
+             f.Add(&B, left);
+             f.Add(&C, right);
+         },
+         2,
+         {0, 1, 2}},
         {"mask writes are barriers",
          [&](Frame& f) {
              f.Add(&A, left);

@@ -38,9 +38,17 @@ std::uint32_t DrawList::AddVertices(const UIVertex* vertices, std::size_t count)
 }
 
 // A frame has only a few textures, so linear searches are enough.
+//
+// The texture of a large first item that nothing else uses (a background under everything) gets a
+// call of its own: it is drawn first anyway, and a call with fewer textures is cheaper for every
+// fragment it covers where branches are not free (a software rasteriser samples every slot).
 void DrawList::RankTextures(std::size_t begin, std::size_t end) {
     _uses.clear();
+    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
     for (std::size_t i = begin; i < end; ++i) {
+        const Rect& b = _items[i].bounds;
+        lo = {std::min(lo.x, b.x), std::min(lo.y, b.y)};
+        hi = {std::max(hi.x, b.x + b.width), std::max(hi.y, b.y + b.height)};
         auto it = std::find_if(_uses.begin(), _uses.end(),
                                [&](const Use& use) { return use.texture == _items[i].texture; });
         if (it == _uses.end())
@@ -48,22 +56,30 @@ void DrawList::RankTextures(std::size_t begin, std::size_t end) {
         else
             ++it->items;
     }
+    const float quarter = (hi.x - lo.x) * (hi.y - lo.y) / 4;
+    for (Use& use : _uses) {
+        const Rect& b = _items[use.first].bounds;
+        use.alone = use.first == begin && use.items == 1 && b.width * b.height >= quarter;
+    }
     std::sort(_uses.begin(), _uses.end(), [](const Use& a, const Use& b) {
+        if (a.alone != b.alone) return !a.alone;
         return a.items != b.items ? a.items > b.items : a.first < b.first;
     });
-    _sets.assign((_uses.size() + TextureSlots - 1) / TextureSlots, SlotSet{});
-    for (std::size_t r = 0; r < _uses.size(); ++r) {
-        SlotSet& set = _sets[r / TextureSlots];
-        set.textures[set.count++] = _uses[r].texture;
+    _sets.clear();
+    for (Use& use : _uses) {
+        if (use.alone || _sets.empty() || _sets.back().count == TextureSlots) _sets.emplace_back();
+        SlotSet& set = _sets.back();
+        use.set = static_cast<std::uint8_t>(_sets.size() - 1);
+        use.slot = set.count;
+        set.textures[set.count++] = use.texture;
     }
     _setOf.resize(end - begin);
     _slotOf.resize(end - begin);
     for (std::size_t i = begin; i < end; ++i) {
         const auto it = std::find_if(_uses.begin(), _uses.end(),
                                      [&](const Use& use) { return use.texture == _items[i].texture; });
-        const auto rank = static_cast<std::size_t>(it - _uses.begin());
-        _setOf[i - begin] = static_cast<std::uint8_t>(rank / TextureSlots);
-        _slotOf[i - begin] = static_cast<std::uint8_t>(rank % TextureSlots);
+        _setOf[i - begin] = it->set;
+        _slotOf[i - begin] = it->slot;
     }
 }
 
@@ -86,11 +102,13 @@ void DrawList::Emit(const DrawItem& item, const SlotSet& set, std::uint8_t slot)
                     SameClip(item, last.scissored, last.scissor);
         if (same) {
             last.indexCount += item.indexCount;
+            last.text = last.text || item.material == Material::DistanceField;
             return;
         }
     }
-    _commands.push_back({set.textures, set.count, item.stencil, item.colorWrite, item.stencilLevel,
-                         item.scissored, item.scissor, first, item.indexCount});
+    _commands.push_back({set.textures, set.count, item.material == Material::DistanceField, item.stencil,
+                         item.colorWrite, item.stencilLevel, item.scissored, item.scissor, first,
+                         item.indexCount});
 }
 
 void DrawList::Batch() {

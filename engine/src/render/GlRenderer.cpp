@@ -1,5 +1,6 @@
 #include "engine/render/GlRenderer.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
 #include "render/GpuQueue.h"
@@ -56,6 +57,10 @@ void main() {
 // that a derivative compares always take the same branch. Only mask writes discard (transparent
 // texels leave the stencil alone); everywhere else a transparent fragment blends to nothing, and a
 // shader without discard keeps the rasteriser's fast path.
+//
+// The shader is compiled per draw call's needs (SLOTS textures, TEXT or not, MASK_WRITE or not): a
+// software rasteriser runs every branch of a fragment, so a call of pictures on one texture costs
+// one sample a fragment, not four and the text's arithmetic.
 const char* FragmentShader = R"(
 precision mediump float;
 in vec2 vUv;
@@ -70,18 +75,35 @@ uniform sampler2D uTexture2;
 uniform sampler2D uTexture3;
 out vec4 outColor;
 vec4 Sample() {
+#if SLOTS > 1
     if (vSlot == 0u) return texture(uTexture0, vUv);
+#endif
+#if SLOTS > 2
     if (vSlot == 1u) return texture(uTexture1, vUv);
+#endif
+#if SLOTS > 3
     if (vSlot == 2u) return texture(uTexture2, vUv);
+#endif
+#if SLOTS == 1
+    return texture(uTexture0, vUv);
+#elif SLOTS == 2
+    return texture(uTexture1, vUv);
+#elif SLOTS == 3
+    return texture(uTexture2, vUv);
+#else
     return texture(uTexture3, vUv);
+#endif
 }
 void main() {
     vec4 texel = Sample();
+#if TEXT
     if (vText == 0u) {
+#endif
 #ifdef MASK_WRITE
         if (texel.a <= 0.001) discard;
 #endif
         outColor = texel * vec4(vColor.rgb * vColor.a, vColor.a);
+#if TEXT
         return;
     }
     float d = texel.r;
@@ -96,6 +118,7 @@ void main() {
     if (alpha <= 0.001) discard;
 #endif
     outColor = vec4(vColor.rgb * fillAlpha + vOutline.rgb * outlineAlpha, alpha); // premultiplied
+#endif
 }
 )";
 
@@ -115,12 +138,13 @@ unsigned Compile(GLenum type, const char* source, std::string* error) {
     return shader;
 }
 
-// The program that draws (maskWrite false) or the one that writes a mask's stencil.
-unsigned Link(bool maskWrite, std::string* error) {
+// The program of one variant of the fragment shader.
+unsigned Link(int slots, bool text, bool maskWrite, std::string* error) {
     GLuint vs = Compile(GL_VERTEX_SHADER, VertexShader, error);
     if (!vs) return 0;
-    const std::string fragment =
-        std::string("#version 300 es\n") + (maskWrite ? "#define MASK_WRITE\n" : "") + FragmentShader;
+    const std::string fragment = "#version 300 es\n#define SLOTS " + std::to_string(slots) +
+                                 "\n#define TEXT " + (text ? "1" : "0") + "\n" +
+                                 (maskWrite ? "#define MASK_WRITE\n" : "") + FragmentShader;
     GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment.c_str(), error);
     if (!fs) {
         glDeleteShader(vs);
@@ -159,14 +183,10 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Initialize(std::string* error) {
     if (_initialized) return true;
     _context = render_detail::BeginNewContext();
-    for (int maskWrite = 0; maskWrite < 2; ++maskWrite) {
-        Program& p = _programs[maskWrite];
-        p.name = Link(maskWrite == 1, error);
-        if (!p.name) {
-            Release();
-            return false;
-        }
-        p.screenUniform = glGetUniformLocation(p.name, "uScreen");
+    // The richest variant proves the shaders compile here; the others are made when first drawn.
+    if (!ProgramFor(TextureSlots, true, true, error)) {
+        Release();
+        return false;
     }
 
     glGenVertexArrays(1, &_vao);
@@ -211,12 +231,34 @@ void GlRenderer::Release() {
         if (p.name) glDeleteProgram(p.name);
         p = Program{};
     }
+    _programError.clear();
     if (_vao) glDeleteVertexArrays(1, &_vao);
     if (_vbo) glDeleteBuffers(1, &_vbo);
     if (_ibo) glDeleteBuffers(1, &_ibo);
     _vao = _vbo = _ibo = 0;
     _vboCapacity = _iboCapacity = 0;
     _initialized = false;
+}
+
+// --- Programs --------------------------------------------------------------------------------------
+
+GlRenderer::Program* GlRenderer::ProgramFor(int slots, bool text, bool maskWrite, std::string* error) {
+    Program& p = _programs[((slots - 1) * 2 + (text ? 1 : 0)) * 2 + (maskWrite ? 1 : 0)];
+    if (p.name) return &p;
+    if (p.failed) return nullptr;
+    std::string why;
+    p.name = Link(slots, text, maskWrite, &why);
+    if (!p.name) {
+        p.failed = true;
+        if (error) *error = why;
+        if (_programError.empty()) {
+            _programError = why;
+            Log::Error("GlRenderer: a shader variant failed to build: " + why);
+        }
+        return nullptr;
+    }
+    p.screenUniform = glGetUniformLocation(p.name, "uScreen");
+    return &p;
 }
 
 // --- Textures --------------------------------------------------------------------------------------
@@ -341,11 +383,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.Indices().data());
 
     const float sx = 2.0f / float(width), sy = 2.0f / float(height);
-    for (const Program& p : _programs) {
-        glUseProgram(p.name);
-        glUniform2f(p.screenUniform, sx, sy);
-    }
-    unsigned program = _programs[1].name;
+    Program* program = nullptr;
     unsigned bound[TextureSlots] = {}; // per texture unit
     bool scissored = false;
     Rect scissor;
@@ -365,9 +403,16 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
             scissor = c.scissor;
         }
         const bool maskWrite = c.stencil != StencilMode::Test;
-        if (_programs[maskWrite].name != program) {
-            program = _programs[maskWrite].name;
-            glUseProgram(program);
+        Program* wanted = ProgramFor(std::max<int>(c.textureCount, 1), c.text, maskWrite, nullptr);
+        if (!wanted) continue; // logged once when it failed to build
+        if (wanted != program) {
+            program = wanted;
+            glUseProgram(program->name);
+            if (program->screenWidth != sx || program->screenHeight != sy) {
+                glUniform2f(program->screenUniform, sx, sy);
+                program->screenWidth = sx;
+                program->screenHeight = sy;
+            }
         }
         if (c.stencilLevel == 0 && !maskWrite) {
             glDisable(GL_STENCIL_TEST);

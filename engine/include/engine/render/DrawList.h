@@ -51,6 +51,7 @@ struct DrawCommand {
     // The textures of the call's slots, `textureCount` of them; null is the engine's white texture.
     std::array<Texture*, TextureSlots> textures{};
     std::uint8_t textureCount{0};
+    bool text{false}; // some of its vertices are distance-field text
     StencilMode stencil{StencilMode::Test};
     bool colorWrite{true};
     std::uint16_t stencilLevel{0};
@@ -86,7 +87,7 @@ private:
         bool operator==(const SlotSet&) const = default;
     };
     void BatchSegment(std::size_t begin, std::size_t end);
-    // Ranks the textures of [begin, end) by use: the set of rank r / TextureSlots, slot r % TextureSlots.
+    // Ranks the textures of [begin, end) by use and deals them out to slot sets in that order.
     void RankTextures(std::size_t begin, std::size_t end);
     void Emit(const DrawItem& item, const SlotSet& set, std::uint8_t slot);
 
@@ -102,6 +103,8 @@ private:
         Texture* texture;
         std::uint32_t items;
         std::uint32_t first; // the first item that uses it: breaks ties, so ranks do not depend on capacity
+        bool alone{false};   // one large item uses it: it gets a call of its own
+        std::uint8_t set{0}, slot{0};
     };
     std::vector<Use> _uses;                    // textures of a segment, ranked
     std::vector<SlotSet> _sets;                // the slot sets of a segment's ranks

@@ -1,8 +1,9 @@
 #pragma once
 // The OpenGL ES 3.0 back end: one shader that draws pictures and distance-field text (bold, outline
-// and shadow) alike from up to four textures a call, compiled twice (drawing, and mask writes,
-// which alone discard), one streaming vertex/index buffer, texture uploads of what changed, the
-// scissor boxes and the stencil states of masks. Needs a current GL ES 3 context for every call.
+// and shadow) alike from up to four textures a call, compiled in variants by what a call needs (its
+// number of textures, text or not, mask writes, which alone discard), one streaming vertex/index buffer,
+// texture uploads of what changed, the scissor boxes and the stencil states of masks. Needs a current GL ES 3
+// context for every call.
 
 #include "engine/math/Math.h"
 
@@ -45,11 +46,17 @@ private:
     struct Program {
         unsigned name{0};
         int screenUniform{-1};
+        float screenWidth{0}, screenHeight{0}; // what uScreen holds
+        bool failed{false};
     };
+    // The variant for `slots` textures, with or without text, drawing or writing a mask; built
+    // the first time it is asked for. Null when it cannot be built (the reason in *error).
+    Program* ProgramFor(int slots, bool text, bool maskWrite, std::string* error);
 
     bool _initialized{false};
     unsigned _context{0};
-    Program _programs[2]; // drawing, mask writes
+    Program _programs[4 * 2 * 2]; // by slots, text, mask write
+    std::string _programError;    // the first variant that failed, logged once
     unsigned _vao{0}, _vbo{0}, _ibo{0};
     std::size_t _vboCapacity{0}, _iboCapacity{0};
     int _lastDrawCalls{0};
