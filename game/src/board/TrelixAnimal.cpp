@@ -4,6 +4,7 @@
 #include "board/TrelixAnimal.h"
 
 #include "board/TrelixGameController.h"
+#include "board/TrelixStopPreview.h"
 #include "data/TrelixSpineLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -115,29 +116,56 @@ void TrelixAnimal::TryCreateSpineVisual(const std::string& animalType, float vis
     _spineLibrary = library;
     _spineBinding = binding;
 
-    Node* spineNode = TrelixUI::Rect("SpineVisual", NodePtr(), NodeSize, Vec2{});
-    spineNode->SetLocalScale(std::max(visualScale, 0.1f) * binding->uiScale);
     try {
-        auto* graphic = spineNode->AddComponent<engine::SkeletonGraphic>();
-        graphic->SetRaycastTarget(false);
-        graphic->SetMaterialName(library->SkeletonGraphicMaterial());
-        graphic->SetSkeletonData(binding->skeletonData);
-        graphic->SetStartingAnimation(binding->idleAnimation, engine::SkeletonLoop::Yes);
-        graphic->Initialize();
-        graphic->Advance(0);
-        graphic->RebuildMesh();
-        _spine = graphic;
+        _spine = CreateSkeleton(NodePtr(), std::max(visualScale, 0.1f));
         UpdateSpineHitArea();
         if (_image) _image->SetEnabled(false);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("TrelixAnimal: skeleton visual for \"") + key +
                            "\" failed: " + e.what());
-        engine::Destroy(spineNode);
         _spine.Reset();
         _spineBinding = nullptr;
         _spineLibrary.reset();
         if (_image) _image->SetEnabled(true);
     }
+}
+
+engine::SkeletonGraphic* TrelixAnimal::CreateSkeleton(Node* parent, float visualScale) const {
+    auto library = std::static_pointer_cast<const TrelixSpineLibrary>(_spineLibrary);
+    Node* spineNode = TrelixUI::Rect("SpineVisual", parent, NodeSize, Vec2{});
+    spineNode->SetLocalScale(visualScale * _spineBinding->uiScale);
+    try {
+        auto* graphic = spineNode->AddComponent<engine::SkeletonGraphic>();
+        graphic->SetRaycastTarget(false);
+        graphic->SetMaterialName(library->SkeletonGraphicMaterial());
+        graphic->SetSkeletonData(_spineBinding->skeletonData);
+        graphic->SetStartingAnimation(_spineBinding->idleAnimation, engine::SkeletonLoop::Yes);
+        graphic->Initialize();
+        graphic->Advance(0);
+        graphic->RebuildMesh();
+        return graphic;
+    } catch (...) {
+        engine::Destroy(spineNode);
+        throw;
+    }
+}
+
+Node* TrelixAnimal::CreateGhost(Node* parent, std::string name, Vec2 position, float alpha) const {
+    Node* ghost = TrelixUI::Rect(std::move(name), parent, NodeSize, position);
+    ghost->SetLocalRotation(_angle);
+    const Color tint{1, 1, 1, alpha};
+    if (_spine) {
+        engine::SkeletonGraphic* graphic =
+            CreateSkeleton(ghost, _spine->GetNode().LocalScale().x / _spineBinding->uiScale);
+        graphic->SetColor(tint);
+    } else if (_image) {
+        engine::Image* look = TrelixUI::Image("Visual", ghost, "", NodeSize, Vec2{}, tint, true);
+        look->SetSprite(_image->GetSprite());
+        look->SetRaycastTarget(false);
+        look->GetNode().SetLocalRotation(_image->GetNode().LocalRotation());
+        look->GetNode().SetLocalScale(_image->GetNode().LocalScale());
+    }
+    return ghost;
 }
 
 void TrelixAnimal::UpdateSpineHitArea() {
@@ -253,6 +281,14 @@ void TrelixAnimal::GetVisualWorldCorners(std::array<Vec2, 4>& corners) const {
 void TrelixAnimal::OnTapped() {
     if (!_isActive || _isMoving || !_game) return;
     _game->OnAnimalTapped(this);
+}
+
+void TrelixAnimal::OnPointerDown(engine::PointerEventData& data) {
+    if (_game) _game->StopPreview().Pressed(this, data.pointerId);
+}
+
+void TrelixAnimal::OnPointerUp(engine::PointerEventData&) {
+    if (_game) _game->StopPreview().Released(this);
 }
 
 // ---- Turning and running -----------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "guidance/TrelixGuidanceView.h"
 #include "rules/TrelixBoardRules.h"
@@ -36,7 +37,10 @@ namespace TrelixPort {
 class TrelixGameController;
 struct TrelixSpineBinding;
 
-class TrelixAnimal : public engine::Component, public engine::IRaycastFilter {
+class TrelixAnimal : public engine::Component,
+                     public engine::IRaycastFilter,
+                     public engine::IPointerDownHandler,
+                     public engine::IPointerUpHandler {
 public:
     static constexpr float ColliderWidth = TrelixBoardRules::ColliderWidth;
     static constexpr float ColliderHeight = TrelixBoardRules::ColliderHeight;
@@ -67,6 +71,14 @@ public:
     void GlideBack(engine::Vec2 target, float duration, std::function<void()> finished);
     // The press on the touch area: forwarded to the controller when the animal can take it.
     void OnTapped();
+    // A pointer went down on the touch area, and up again: the controller's stop preview watches
+    // the press in between.
+    void OnPointerDown(engine::PointerEventData& data) override;
+    void OnPointerUp(engine::PointerEventData& data) override;
+    // A translucent copy of the animal's look under `parent` (at `position`, facing as it faces),
+    // for showing where it would go.
+    engine::Node* CreateGhost(engine::Node* parent, std::string name, engine::Vec2 position,
+                              float alpha) const;
 
     // The raycast filter: lets a press through only when the controller picks this animal.
     bool IsRaycastLocationValid(engine::Vec2 screenPoint) const override;
@@ -117,6 +129,8 @@ private:
     void TryCreateSpineVisual(const std::string& animalType, float visualScale,
                               const std::string& visualTypeOverride);
     void UpdateSpineHitArea();
+    // The skeleton of this animal's binding under `parent` at this visual scale, playing idle.
+    engine::SkeletonGraphic* CreateSkeleton(engine::Node* parent, float visualScale) const;
     void SetSpineAnimation(const std::string& name, bool loop);
     void UseFullSkeletonUpdates();
     void RestoreSkeletonUpdateMode();

@@ -9,6 +9,7 @@
 //   TrelixGameHud        the bound HUD: lamps, combo display, pause popup, toast, prop labels
 //   TrelixGameTools      the tools and the props they spend
 //   TrelixGameRewind     the phase's history of boards and the rewind to the latest winnable one
+//   TrelixStopPreview    where a held animal would stop
 //   TrelixGuidanceView   the guides over the board (the controller decides when one is due)
 //   TrelixEffects        the atom burst, the fireworks, the difficulty transition
 // The HUD, tools, guidance and effects are components on the controller's node, so their routines end
@@ -39,6 +40,7 @@ class TrelixAnimal;
 class TrelixEffects;
 class TrelixGameHud;
 class TrelixGameRewind;
+class TrelixStopPreview;
 class TrelixGameTools;
 
 enum class ToolMode : int { None = 0, Rotate = 1, Remove = 2 };
@@ -100,6 +102,7 @@ public:
     TrelixGameHud& Hud() const { return *_hud; }
     TrelixGameTools& Tools() const { return *_tools; }
     TrelixGameRewind& Rewind() const { return *_rewind; }
+    TrelixStopPreview& StopPreview() const { return *_stopPreview; }
     TrelixEffects& Effects() const { return *_effects; }
     // The guides' view, added to this node on first use.
     TrelixGuidanceView& Guidance();
@@ -153,6 +156,7 @@ private:
     engine::Ref<TrelixGameHud> _hud;
     engine::Ref<TrelixGameTools> _tools;
     engine::Ref<TrelixGameRewind> _rewind;
+    engine::Ref<TrelixStopPreview> _stopPreview;
     engine::Ref<TrelixEffects> _effects;
     engine::Ref<TrelixGuidanceView> _guidance;
     int _phaseIndex{0};

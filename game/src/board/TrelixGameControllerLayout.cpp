@@ -7,6 +7,7 @@
 #include "board/TrelixGameHud.h"
 #include "board/TrelixGameRewind.h"
 #include "board/TrelixGameTools.h"
+#include "board/TrelixStopPreview.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -46,9 +47,11 @@ void TrelixGameController::InitializeCocosScene(engine::Ref<TrelixHost> host, co
     _tools = GetNode().AddComponent<TrelixGameTools>();
     _effects = GetNode().AddComponent<TrelixEffects>();
     _rewind = GetNode().AddComponent<TrelixGameRewind>();
+    _stopPreview = GetNode().AddComponent<TrelixStopPreview>();
     _hud->Bind(this, cocosCanvas);
     _tools->Bind(this);
     _rewind->Bind(this);
+    _stopPreview->Bind(this);
 
     _board.CreateRoot(cocosCanvas->FindPath("main/levelParent"), level);
     engine::Canvas::ForceUpdateCanvases(); // the scene's canvas takes the screen's shape
