@@ -71,11 +71,6 @@ TEST(LevelValidator, EachFaultIsNamedWithItsPlace) {
          "\"7\", which no level has"},
         {"no-animals", [](LevelDatabase& db) { db.levels[0].phases[0].animals.clear(); }, "1", -1, -1,
          "no phase with animals"},
-        {"empty-phase",
-         [](LevelDatabase& db) {
-             db.levels[1].phases.insert(db.levels[1].phases.begin() + 1, PhaseDefinition{});
-         },
-         "2", 1, -1, "ends before the phases after it"},
         {"scale", [](LevelDatabase& db) { db.levels[1].phases[1].scaleY = 0; }, "2", 1, -1, "must not be 0"},
         {"scale", [](LevelDatabase& db) { db.levels[1].phases[0].scaleX = 1e-40f; }, "2", 0, -1,
          "between 0.01 and 100"},
@@ -116,6 +111,17 @@ TEST(LevelValidator, EachFaultIsNamedWithItsPlace) {
     }
 }
 
+TEST(LevelValidator, AnEmptyPhaseAnywhereIsOnlyAWarning) {
+    // The game skips it, between two phases with animals as well.
+    LevelDatabase db = Clean();
+    db.levels[1].phases.insert(db.levels[1].phases.begin() + 1, PhaseDefinition{});
+    ValidationReport report = Validate(db);
+    EXPECT_TRUE(report.Ok());
+    ASSERT_EQ(report.issues.size(), 1u);
+    EXPECT_EQ(report.issues[0].kind, "empty-phase");
+    EXPECT_EQ(report.issues[0].phase, 1);
+}
+
 TEST(LevelValidator, StackedAnimalsGiveOneOverlapPerAnimal) {
     // A thousand animals on one spot once gave half a million lines (and took minutes).
     LevelDatabase db = Clean();
@@ -147,6 +153,13 @@ TEST(LevelValidator, TextIsReadAsTheGameReadsIt) {
         { "animals": [ { "x": 0, "y": 0, "angle": 0 } ] } ] } ], "order": ["a"] })");
     ASSERT_EQ(Errors(report).size(), 1u);
     EXPECT_EQ(Errors(report)[0].kind, "scale");
+    // ... and warned of by their pointers, as the game logs them, with keys given twice.
+    report =
+        ValidateText(R"({ "order": ["a"], "order": ["a"], "levels": [ { "id": "a", "extra": true } ] })");
+    ASSERT_EQ(report.issues.at(0).kind, "keys");
+    EXPECT_EQ(report.issues[0].severity, Issue::Severity::Warning);
+    EXPECT_EQ(report.issues[0].message,
+              "unknown keys, ignored: /levels/0/extra; keys given twice, the last one read: /order");
     // What the writer writes reads back the same.
     std::string text = WriteLevelText(Clean());
     EXPECT_TRUE(ValidateText(text).Ok());

@@ -13,7 +13,7 @@ namespace TrelixPort::LevelTool {
 LevelFileResult ReadLevelText(std::string_view text) {
     LevelFileResult result;
     std::string error;
-    result.database = engine::ReadRecord<LevelDatabase>(text, &error);
+    result.database = engine::ReadRecord<LevelDatabase>(text, &error, &result.doubts);
     if (!result.database) result.error = "the file does not read as level data: " + error;
     return result;
 }

@@ -14,6 +14,7 @@ namespace TrelixPort::LevelTool {
 struct LevelFileResult {
     std::optional<LevelDatabase> database; // none when the text could not be read
     std::string error;                     // why, when there is no database
+    std::string doubts{};                  // keys no field reads or given twice (by JSON pointer), or ""
 };
 
 LevelFileResult ReadLevelText(std::string_view text);

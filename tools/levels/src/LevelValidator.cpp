@@ -153,24 +153,14 @@ private:
 
     void CheckLevel(int li) {
         const LevelDefinition& level = _db.levels[li];
-        int withAnimals = 0;
         for (size_t p = 0; p < level.phases.size(); ++p) {
             int pi = static_cast<int>(p);
             const PhaseDefinition& phase = level.phases[p];
             if (phase.animals.empty()) {
-                bool laterAnimals =
-                    std::any_of(level.phases.begin() + p + 1, level.phases.end(),
-                                [](const PhaseDefinition& later) { return !later.animals.empty(); });
-                // The game skips an empty phase when it loads, but completing the phase before it
-                // ends the level: what follows is never played.
-                if (laterAnimals && withAnimals > 0)
-                    Error("empty-phase", li, pi, -1,
-                          "the phase has no animals, so the level ends before the phases after it");
-                else
-                    Warning("empty-phase", li, pi, "the phase has no animals and is skipped");
+                // The game skips every empty phase, at the level's start and at a phase's end.
+                Warning("empty-phase", li, pi, "the phase has no animals and is skipped");
                 continue;
             }
-            ++withAnimals;
             CheckPhase(li, pi);
         }
     }
@@ -265,7 +255,15 @@ ValidationReport ValidateText(std::string_view text, const ValidateOptions& opti
         report.issues.push_back(std::move(issue));
         return report;
     }
-    return Validate(*read.database, options);
+    ValidationReport report = Validate(*read.database, options);
+    if (!read.doubts.empty()) {
+        Issue issue;
+        issue.severity = Issue::Severity::Warning;
+        issue.kind = "keys";
+        issue.message = read.doubts; // the game logs the same once
+        report.issues.insert(report.issues.begin(), std::move(issue));
+    }
+    return report;
 }
 
 } // namespace TrelixPort::LevelTool

@@ -1,7 +1,7 @@
 #pragma once
 // Checks a level file the way the game will meet it: the text reads as the game reads it; there
 // are levels; ids are unique and the playing order names existing levels; every level has a
-// phase with animals and no empty phase cuts it short; scales are not 0 and numbers are finite;
+// phase with animals (empty phases are skipped: a warning); scales are not 0 and numbers are finite;
 // animal types are known; no two animals' boxes overlap; after the game's fit every animal lies
 // inside the playable area; every phase can be cleared by taps alone from its start.
 
@@ -18,7 +18,7 @@ struct Issue {
     Severity severity{Severity::Error};
     std::string kind;   // a short tag: "json", "no-levels", "duplicate-id", "order", "no-animals",
                         // "empty-phase", "scale", "number", "type", "overlap", "outside",
-                        // "unsolvable", "undecided"
+                        // "unsolvable", "undecided", "keys"
     std::string level;  // the level's id; empty for the file itself
     int levelIndex{-1}; // position in `levels`
     int phase{-1};

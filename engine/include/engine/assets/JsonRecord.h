@@ -90,7 +90,7 @@ inline nlohmann::json ParseNotingDuplicates(std::string_view text, Doubts& doubt
         bool object;
         std::string pointer;
         std::size_t index{0};            // lists: the next element's index
-        std::string key;                 // objects: the key of the value being read
+        std::string key{};               // objects: the key of the value being read
         std::vector<std::string> keys{}; // objects: the keys seen
     };
     std::vector<Open> open;
