@@ -3,6 +3,7 @@
 // an engine started like the game, copies of the shipped resources to change, small fixtures.
 
 #include "app/TrelixGame.h"
+#include "data/TrelixLanguage.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/StaticReset.h"
 #include "engine/platform/Prefs.h"
@@ -38,6 +39,11 @@ protected:
         engine::Resources::ClearCache();
         OpenPrefs();
         engine::Prefs::DeleteAll();
+        // The shipped texts, so what the code under test shows reads as the game's.
+        std::filesystem::create_directories(_dir / "resources/Trelix");
+        std::filesystem::copy(std::filesystem::path(TRELIX_RESOURCE_DIR) / "Trelix/Text",
+                              _dir / "resources/Trelix/Text");
+        TrelixPort::TrelixLanguage::Use("zh");
     }
 
     void TearDown() override {
@@ -84,22 +90,27 @@ inline std::unique_ptr<engine::testing::Harness> StartGame(engine::testing::Harn
     return std::make_unique<engine::testing::Harness>(std::move(options));
 }
 
-// The engine with the game's components and the UI, but no start-up hooks: the test decides when
-// the app is launched.
+// The engine with the game's components, the UI and the texts of the root's string tables, but no
+// start-up hooks: the test decides when the app is launched.
 inline std::unique_ptr<engine::testing::Harness> StartEngine(engine::testing::HarnessOptions options = {}) {
     TrelixPort::RegisterGame();
     engine::UiSystem::Install();
-    return std::make_unique<engine::testing::Harness>(std::move(options));
+    auto harness = std::make_unique<engine::testing::Harness>(std::move(options));
+    TrelixPort::TrelixLanguage::Install();
+    return harness;
 }
 
-// A resource root of its own: a copy of the shipped scenes (and whatever a test adds).
+// A resource root of its own: a copy of the shipped scenes and string tables (and whatever a test
+// adds).
 class ResourceCopy {
 public:
-    explicit ResourceCopy(std::initializer_list<const char*> folders = {"Scenes"})
+    explicit ResourceCopy(std::initializer_list<const char*> folders = {"Scenes", "Trelix/Text"})
         : _folder(TestFolderPrefix("trelix-game-root-")), _root(_folder.Path()) {
-        for (const char* folder : folders)
+        for (const char* folder : folders) {
+            std::filesystem::create_directories((_root / folder).parent_path());
             std::filesystem::copy(std::filesystem::path(TRELIX_RESOURCE_DIR) / folder, _root / folder,
                                   std::filesystem::copy_options::recursive);
+        }
     }
 
     void Write(std::string_view relativePath, std::string_view text) const {

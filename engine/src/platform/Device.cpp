@@ -4,7 +4,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
 
+#include <SDL.h>
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <ctime>
 
 #ifdef __ANDROID__
@@ -58,6 +61,30 @@ std::string Calendar::Today() {
 
 void Calendar::SetToday(std::string_view yyyymmdd) {
     s_today = std::string(yyyymmdd);
+}
+
+// ---- Locales --------------------------------------------------------------------------------
+
+std::string Locales::LanguageOf(std::string_view locale) {
+    std::string language(locale.substr(0, locale.find_first_of("-_")));
+    for (char& c : language)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return language;
+}
+
+std::vector<std::string> Locales::Preferred() {
+    std::vector<std::string> languages;
+    auto add = [&](std::string_view locale) {
+        std::string language = LanguageOf(locale);
+        if (!language.empty() && std::find(languages.begin(), languages.end(), language) == languages.end())
+            languages.push_back(std::move(language));
+    };
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        for (SDL_Locale* l = locales; l->language; ++l)
+            add(l->language);
+        SDL_free(locales);
+    }
+    return languages;
 }
 
 } // namespace engine

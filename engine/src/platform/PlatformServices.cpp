@@ -34,6 +34,7 @@ PlatformServices::PlatformServices(BackendFactory desktopFallback)
     : _desktopFallback(std::move(desktopFallback)) {
     CommandLine::RegisterOption("--jvm-classpath", "start a Java VM with this class path for Java calls");
     CommandLine::RegisterOption("--ads", "desktop ad SDK stand-in: complete (default), fail or silent");
+    CommandLine::RegisterOption("--locale", "the language to show (zh, en) instead of the system's");
 }
 
 void PlatformServices::OnStartup() {

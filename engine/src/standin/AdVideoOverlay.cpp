@@ -1,5 +1,6 @@
 #include "standin/AdVideoOverlay.h"
 
+#include "engine/assets/Strings.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
@@ -75,8 +76,10 @@ public:
 
         Vec2 centre{0.5f, 0.5f};
         _video = MakeImage("Video", root, centre, {0, 40}, VideoSize, VideoColor(0));
-        MakeText("Title", &_video->GetNode(), centre, {0, 20}, {640, 80}, 44, "广告视频");
-        MakeText("Subtitle", &_video->GetNode(), centre, {0, -50}, {640, 50}, 26, "桌面模拟");
+        MakeText("Title", &_video->GetNode(), centre, {0, 20}, {640, 80}, 44,
+                 Strings::Get("ad.title", "广告视频"));
+        MakeText("Subtitle", &_video->GetNode(), centre, {0, -50}, {640, 50}, 26,
+                 Strings::Get("ad.subtitle", "桌面模拟"));
 
         Node* track = &MakeImage("ProgressTrack", root, centre, {0, -180}, {VideoSize.x, 12}, {1, 1, 1, 0.2f})
                            ->GetNode();
@@ -89,7 +92,7 @@ public:
 
         auto* close = MakeImage("Close", root, centre, {250, 300}, {150, 70}, {1, 1, 1, 0.18f});
         close->SetRaycastTarget(true);
-        MakeText("Label", &close->GetNode(), centre, {0, 0}, {150, 70}, 30, "关闭");
+        MakeText("Label", &close->GetNode(), centre, {0, 0}, {150, 70}, 30, Strings::Get("ad.close", "关闭"));
         auto* button = close->GetNode().AddComponent<Button>();
         button->OnClick().AddListener(onClose);
         // The video covers the game, so the back key is the video's: it closes it as the close
@@ -105,7 +108,8 @@ public:
         int whole = int(std::ceil(seconds - 1e-3f));
         if (_countdown && whole != _shownSeconds) {
             _shownSeconds = whole;
-            _countdown->SetText(std::to_string(whole) + " 秒");
+            _countdown->SetText(Strings::Fill(Strings::Get("ad.countdown", "{seconds} 秒"),
+                                              {{"seconds", std::to_string(whole)}}));
         }
     }
 

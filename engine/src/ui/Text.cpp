@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include "engine/assets/Strings.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SerializedFields.h"
 #include "engine/text/Font.h"
@@ -160,6 +161,8 @@ void Text::OnPopulateMesh(Mesh& mesh) {
 void Text::Deserialize(SerializedFields& f) {
     ReadGraphicFields(f);
     f.Read("text", _text);
+    // A text named by id shows the string table's entry; its own text is the fallback.
+    if (f.Read("textId", _textId) && !_textId.empty()) _text = Strings::Get(_textId, _text);
     std::string fontPath;
     if (f.ReadResourcePath("font", fontPath) && !fontPath.empty()) _font = FontAsset::ForResource(fontPath);
     f.Read("fontSize", _settings.fontSize);
@@ -208,6 +211,7 @@ std::unique_ptr<Component> Text::Clone() const {
     auto copy = std::make_unique<Text>();
     copy->CopyGraphicSettings(*this);
     copy->_text = _text;
+    copy->_textId = _textId;
     copy->_font = _font;
     copy->_settings = _settings;
     copy->SettingsChanged();

@@ -7,6 +7,7 @@
 #include "data/TrelixSave.h"
 #include "data/TrelixSpineLibrary.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/Strings.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Application.h"
 #include "engine/core/Errors.h"
@@ -288,8 +289,11 @@ void TrelixApp::ShowLoadingError(const std::string& heading, const std::string& 
                                   engine::Color(0.3f, 0.12f, 0.03f, 0.85f), false);
     // Over the scene's bars and buttons; taps still reach what lies below.
     TrelixUI::SetLayer(&panel->GetNode(), TrelixUI::PopupSortingOrder, false);
-    auto* text = TrelixUI::Text("Message", &panel->GetNode(), heading + "\n" + reason, 26,
-                                engine::Color::White(), {600, 130}, {0, 0});
+    auto* text =
+        TrelixUI::Text("Message", &panel->GetNode(),
+                       engine::Strings::Format(
+                           "loading.fault", {{"heading", engine::Strings::Get(heading)}, {"reason", reason}}),
+                       26, engine::Color::White(), {600, 130}, {0, 0});
     text->SetAutoSize(true);
     text->SetAutoSizeRange(14, 26);
 }

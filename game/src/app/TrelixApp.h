@@ -38,8 +38,8 @@ class TrelixApp : public TrelixHost {
 public:
     static constexpr const char* LoadingScene = "loading";
     // The first line of what the screen says when the start stops at a fault.
-    static constexpr const char* LevelDataFaultHeading = "无法载入关卡数据";
-    static constexpr const char* SceneFaultHeading = "无法载入画面";
+    static constexpr const char* LevelDataFaultHeading = "loading.level_data_fault"; // string-table ids
+    static constexpr const char* SceneFaultHeading = "loading.scene_fault";
 
     // --- Creation --------------------------------------------------------------------------------
     // Creates the app on a node that survives scene loads, unless one exists already. The engine
@@ -116,7 +116,7 @@ public:
     // The skins a player can choose: skeleton key, name shown, place in the picker's grid.
     struct SkinOption {
         std::string_view key;
-        std::string_view name;
+        std::string_view name; // string-table id
         engine::Vec2 slot;
     };
     static std::span<const SkinOption> SkinOptions();

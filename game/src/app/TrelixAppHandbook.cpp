@@ -2,6 +2,7 @@
 #include "app/TrelixApp.h"
 #include "app/TrelixHandbookView.h"
 #include "data/TrelixSave.h"
+#include "engine/assets/Strings.h"
 #include "engine/ui/Image.h"
 #include "ui/TrelixUI.h"
 
@@ -14,7 +15,7 @@ void TrelixApp::ShowCocosHandbook() {
 }
 
 void TrelixApp::ShowHandbook() {
-    engine::Node* window = CreateModal("图鉴", {650, 990});
+    engine::Node* window = CreateModal(engine::Strings::Get("handbook.code_title"), {650, 990});
     const int unlocked = TrelixSave::UnlockedSkins();
     for (int i = 1; i <= TrelixSave::MaxSkin; ++i) {
         const bool open = i <= unlocked;
@@ -26,8 +27,10 @@ void TrelixApp::ShowHandbook() {
         TrelixUI::Text("Number", &entry->GetNode(), open ? "#" + std::to_string(i) : "?", 18,
                        engine::Color::White(), {50, 28}, {0, -57});
     }
-    TrelixUI::Text("Progress", window, "已收集 " + std::to_string(unlocked) + " / 25", 26,
-                   {0.45f, 0.16f, 0.05f, 1}, {400, 45}, {0, -410});
+    TrelixUI::Text("Progress", window,
+                   engine::Strings::Format("handbook.collected",
+                                           {{"collected", std::to_string(unlocked)}, {"total", "25"}}),
+                   26, {0.45f, 0.16f, 0.05f, 1}, {400, 45}, {0, -410});
 }
 
 } // namespace TrelixPort

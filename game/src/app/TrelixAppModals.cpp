@@ -2,6 +2,7 @@
 // the authored scenes already hold, notices, and the path lookup and button binding through which
 // the screens reach their authored nodes.
 #include "app/TrelixApp.h"
+#include "engine/assets/Strings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -44,7 +45,8 @@ void TrelixApp::ShowMessageModal(const std::string& title, const std::string& me
     Node* window = CreateModal(title, {600, 380});
     TrelixUI::Text("Message", window, message, 28, Color(0.45f, 0.16f, 0.05f), {520, 120}, {0, 15});
     TrelixUI::Button(
-        "Close", window, "知道了", {260, 72}, {0, -110}, Color(1, 0.5f, 0.08f), [this] { CloseModal(); }, 30);
+        "Close", window, engine::Strings::Get("modal.ok"), {260, 72}, {0, -110}, Color(1, 0.5f, 0.08f),
+        [this] { CloseModal(); }, 30);
 }
 
 void TrelixApp::CloseModal() {

@@ -1,6 +1,7 @@
 // TrelixApp — the menu's rewarded videos: one at a time, answered with a notice.
 #include "ads/TrelixRewardedAds.h"
 #include "app/TrelixApp.h"
+#include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
 
 namespace TrelixPort {
@@ -12,7 +13,7 @@ void TrelixApp::ShowRewardedAd(const std::string& placement) {
     // The app lives for the whole run, but the answer is dropped all the same if it is gone.
     TrelixRewardedAds::Show(placement, *this, [this](bool completed) {
         _rewardAdPlaying = false;
-        ShowNotice(completed ? "激励视频播放完成" : "激励视频播放失败");
+        ShowNotice(engine::Strings::Get(completed ? "video.completed" : "video.failed"));
     });
 }
 

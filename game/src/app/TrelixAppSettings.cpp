@@ -4,6 +4,7 @@
 #include "app/TrelixAudio.h"
 #include "data/TrelixSave.h"
 #include "data/TrelixSpineLibrary.h"
+#include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/skeleton/SkeletonGraphic.h"
 #include "engine/ui/Button.h"
@@ -26,11 +27,11 @@ using engine::Vec2;
 namespace {
 
 constexpr std::array<TrelixApp::SkinOption, 5> Skins{{
-    {"zhu", "粉猪", {-120, 200}},
-    {"zhu_red", "红猪", {120, 200}},
-    {"niu", "奶牛", {-120, 0}},
-    {"cangshu", "仓鼠", {120, 0}},
-    {"gou", "狗狗", {-120, -200}},
+    {"zhu", "skin.zhu", {-120, 200}},
+    {"zhu_red", "skin.zhu_red", {120, 200}},
+    {"niu", "skin.niu", {-120, 0}},
+    {"cangshu", "skin.cangshu", {120, 0}},
+    {"gou", "skin.gou", {-120, -200}},
 }};
 
 constexpr int BackgroundCount = TrelixSave::MaxBackground + 1;
@@ -118,9 +119,9 @@ void TrelixApp::ToggleCocosSetting(std::string_view setting) {
 // --- Procedural settings window ------------------------------------------------------------------
 
 void TrelixApp::ShowSettings() {
-    Node* window = CreateModal("设置", {620, 790});
+    Node* window = CreateModal(engine::Strings::Get("settings.title"), {620, 790});
     AddToggle(
-        window, "音乐", {0, 210}, [] { return TrelixSave::Music(); },
+        window, engine::Strings::Get("settings.music"), {0, 210}, [] { return TrelixSave::Music(); },
         [this](bool on) {
             TrelixSave::SetMusic(on);
             if (auto* audio = Audio()) {
@@ -129,16 +130,17 @@ void TrelixApp::ShowSettings() {
             }
         });
     AddToggle(
-        window, "音效", {0, 110}, [] { return TrelixSave::Effects(); },
+        window, engine::Strings::Get("settings.effects"), {0, 110}, [] { return TrelixSave::Effects(); },
         [this](bool on) {
             TrelixSave::SetEffects(on);
             if (auto* audio = Audio()) audio->RefreshSettings();
         });
     AddToggle(
-        window, "震动", {0, 10}, [] { return TrelixSave::Vibration(); },
+        window, engine::Strings::Get("settings.vibration"), {0, 10}, [] { return TrelixSave::Vibration(); },
         [](bool on) { TrelixSave::SetVibration(on); });
 
-    TrelixUI::Text("BackgroundTitle", window, "游戏背景", 28, Brown, {250, 50}, {0, -105});
+    TrelixUI::Text("BackgroundTitle", window, engine::Strings::Get("settings.background"), 28, Brown,
+                   {250, 50}, {0, -105});
     const int stored = TrelixSave::Background();
     for (int i = 0; i < BackgroundCount; ++i) {
         // The outline marks the choice this window opened with; it moves on the next opening.
@@ -150,8 +152,8 @@ void TrelixApp::ShowSettings() {
         if (i == stored) Outline(bg->GetNode(), {1, 0.48f, 0.05f});
     }
     TrelixUI::Button(
-        "CloseSettings", window, "完成", {260, 72}, {0, -325}, {1, 0.5f, 0.08f}, [this] { CloseModal(); },
-        30);
+        "CloseSettings", window, engine::Strings::Get("settings.done"), {260, 72}, {0, -325},
+        {1, 0.5f, 0.08f}, [this] { CloseModal(); }, 30);
 }
 
 void TrelixApp::AddToggle(Node* parent, const std::string& title, Vec2 position, std::function<bool()> getter,
@@ -165,7 +167,7 @@ void TrelixApp::AddToggle(Node* parent, const std::string& title, Vec2 position,
     auto refresh = [getter, image, caption] {
         const bool on = getter();
         if (image) image->SetColor(on ? Color(0.25f, 0.75f, 0.3f) : Color(0.55f, 0.55f, 0.55f));
-        if (caption) caption->SetText(on ? "开" : "关");
+        if (caption) caption->SetText(engine::Strings::Get(on ? "settings.on" : "settings.off"));
     };
     refresh();
     TrelixButtonFeedback::Bind(button, [this, getter, setter, refresh] {
@@ -185,9 +187,10 @@ void TrelixApp::ShowSkinPicker() {
         StartRoutine(ConfigureAuthoredSkinPickerNextFrame(authored));
         return;
     }
-    Node* window = CreateModal("换肤", {650, 850});
+    Node* window = CreateModal(engine::Strings::Get("skins.title"), {650, 850});
     // Under the title's box (which reaches down to y 327), not across it.
-    TrelixUI::Text("SkinTip", window, "选择 Spine 角色", 24, {0.5f, 0.22f, 0.08f}, {500, 36}, {0, 312});
+    TrelixUI::Text("SkinTip", window, engine::Strings::Get("skins.code_tip"), 24, {0.5f, 0.22f, 0.08f},
+                   {500, 36}, {0, 312});
     const int stored = TrelixSave::AnimalSkin();
     for (int i = 0; i < static_cast<int>(Skins.size()); ++i) {
         const SkinOption& skin = Skins[i];
@@ -197,7 +200,7 @@ void TrelixApp::ShowSkinPicker() {
         Node& node = slot->GetNode();
         if (Node* caption = node.Find("Label")) caption->SetActive(false);
         CreateSpineSkinPreview(&node, skin.key);
-        TrelixUI::Text("Name", &node, std::string(skin.name), 24, Brown, {160, 38}, {0, -92});
+        TrelixUI::Text("Name", &node, engine::Strings::Get(skin.name), 24, Brown, {160, 38}, {0, -92});
         if (i == stored) Outline(node, {1, 0.45f, 0.05f});
     }
 }
@@ -247,7 +250,7 @@ void TrelixApp::ConfigureAuthoredSkinPicker(Node* root) {
         engine::Text* label = labelNode ? labelNode->GetComponent<engine::Text>() : nullptr;
         if (label) {
             label->SetFont(TrelixUI::Font());
-            label->SetText(std::string(skin.name));
+            label->SetText(engine::Strings::Get(skin.name));
             label->SetWordWrapping(false);
             label->SetAlignment(engine::TextAlignment::MiddleCenter);
         } else {

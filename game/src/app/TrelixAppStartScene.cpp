@@ -3,6 +3,7 @@
 #include "app/TrelixApp.h"
 #include "app/TrelixAudio.h"
 #include "data/TrelixSave.h"
+#include "engine/assets/Strings.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -42,9 +43,13 @@ const MenuButton PopupButtons[] = {
     {"limit_pop/limit_pop/rewardBtn", [](TrelixApp& app) { app.ShowRewardedAd("start_reward"); }},
     {"loginreward/video_btn", [](TrelixApp& app) { app.ShowRewardedAd("daily_reward"); }},
     {"topUI/kefu",
-     [](TrelixApp& app) { app.ShowMessageModal("联系客服", "客服功能将在平台接口接入后开放"); }},
+     [](TrelixApp& app) {
+         app.ShowMessageModal(engine::Strings::Get("contact.title"), engine::Strings::Get("contact.message"));
+     }},
     {"bottomUI/btn_share",
-     [](TrelixApp& app) { app.ShowMessageModal("分享", "分享功能将在平台接口接入后开放"); }},
+     [](TrelixApp& app) {
+         app.ShowMessageModal(engine::Strings::Get("common.share"), engine::Strings::Get("share.message"));
+     }},
     {"Ranklist/backColor/back_btn", [](TrelixApp& app) { app.SetScenePopup("Ranklist", false); }},
     {"diqu_pop/kuang/close", [](TrelixApp& app) { app.SetScenePopup("diqu_pop", false); }},
     {"limit_pop/limit_pop/closeBtn", [](TrelixApp& app) { app.SetScenePopup("limit_pop", false); }},
@@ -61,13 +66,14 @@ const MenuButton PopupBackdrops[] = {
 };
 
 struct RegionalTeam {
-    const char* name;
+    const char* name; // string-table id
     int baseScore;
 };
 
 const RegionalTeam RegionalTeams[] = {
-    {"广东队", 2100}, {"河南队", 1700}, {"江苏队", 1500}, {"山东队", 1300},
-    {"四川队", 1150}, {"浙江队", 1100}, {"安徽队", 1000},
+    {"ranking.team.guangdong", 2100}, {"ranking.team.henan", 1700},   {"ranking.team.jiangsu", 1500},
+    {"ranking.team.shandong", 1300},  {"ranking.team.sichuan", 1150}, {"ranking.team.zhejiang", 1100},
+    {"ranking.team.anhui", 1000},
 };
 
 constexpr float DesignHeight = 1334;
@@ -188,12 +194,14 @@ void TrelixApp::BuildMenu() {
 
 engine::Routine TrelixApp::ShowDailyRewardNextFrame() {
     co_await engine::NextFrame();
-    engine::Node* window = CreateModal("每日奖励", {600, 470});
-    Rim(TrelixUI::Text("Gift", window, "奖", 100, engine::Color::White(), {180, 150}, {0, 55}));
-    TrelixUI::Text("Message", window, "今日登录奖励\n洗牌 ×1\u3000飞碟 ×1", 32, MenuBrown, {500, 130},
+    engine::Node* window = CreateModal(engine::Strings::Get("daily.title"), {600, 470});
+    Rim(TrelixUI::Text("Gift", window, engine::Strings::Get("daily.gift"), 100, engine::Color::White(),
+                       {180, 150}, {0, 55}));
+    TrelixUI::Text("Message", window, engine::Strings::Get("daily.message"), 32, MenuBrown, {500, 130},
                    {0, -65});
     TrelixUI::Button(
-        "Claim", window, "收下", {260, 72}, {0, -155}, ButtonOrange, [this] { CloseModal(); }, 30);
+        "Claim", window, engine::Strings::Get("daily.claim"), {260, 72}, {0, -155}, ButtonOrange,
+        [this] { CloseModal(); }, 30);
 }
 
 // --- Ranking ---------------------------------------------------------------------------------------
@@ -203,23 +211,26 @@ std::int64_t TrelixApp::RankingScore(int team, int level) {
 }
 
 void TrelixApp::ShowRanking() {
-    engine::Node* window = CreateModal("地区排行榜", {620, 810});
+    engine::Node* window = CreateModal(engine::Strings::Get("ranking.title"), {620, 810});
     const int level = TrelixSave::Level();
     for (int i = 0; i < static_cast<int>(std::size(RegionalTeams)); ++i) {
         const float y = 245.0f - 68.0f * static_cast<float>(i);
         const engine::Color colour = i < 3 ? engine::Color{1, 0.5f - 0.08f * static_cast<float>(i), 0.08f, 1}
                                            : engine::Color{0.5f, 0.25f, 0.1f, 1};
-        TrelixUI::Text("Rank" + std::to_string(i), window,
-                       std::to_string(i + 1) + "\u3000" + RegionalTeams[i].name, 27, colour, {330, 55},
-                       {-70, y}, 3);
+        TrelixUI::Text(
+            "Rank" + std::to_string(i), window,
+            engine::Strings::Format("ranking.row", {{"rank", std::to_string(i + 1)},
+                                                    {"team", engine::Strings::Get(RegionalTeams[i].name)}}),
+            27, colour, {330, 55}, {-70, y}, 3);
         // What is shown stays a count the display can write, however far the player has come.
         const auto shown =
             static_cast<int>(std::min<std::int64_t>(RankingScore(i, level), std::numeric_limits<int>::max()));
         TrelixUI::Text("Score" + std::to_string(i), window, TrelixUI::FormatNumber(shown), 25, colour,
                        {180, 55}, {190, y}, 5);
     }
-    Rim(TrelixUI::Text("Mine", window, "我的进度：" + TrelixUI::LevelCaption(level), 28,
-                       engine::Color::White(), {500, 65}, {0, -280}));
+    Rim(TrelixUI::Text("Mine", window,
+                       engine::Strings::Format("ranking.mine", {{"level", TrelixUI::LevelCaption(level)}}),
+                       28, engine::Color::White(), {500, 65}, {0, -280}));
 }
 
 } // namespace TrelixPort

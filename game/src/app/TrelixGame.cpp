@@ -4,6 +4,7 @@
 #include "app/TrelixApp.h"
 #include "app/TrelixAudio.h"
 #include "app/TrelixLoadingView.h"
+#include "data/TrelixLanguage.h"
 #include "engine/core/Application.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "guidance/TrelixCocosAnimationPlayer.h"
@@ -35,6 +36,9 @@ void RegisterGame() {
 
 void InstallGame() {
     RegisterGame();
+    // The texts first: the first scene's already name their ids.
+    engine::Application::AddStartupHook(engine::StartupStage::BeforeFirstScene,
+                                        [] { TrelixLanguage::Install(); });
     engine::Application::AddStartupHook(engine::StartupStage::BeforeFirstScene,
                                         [] { TrelixUI::InitializeChineseFont(); });
     engine::Application::AddStartupHook(engine::StartupStage::BeforeFirstScene,

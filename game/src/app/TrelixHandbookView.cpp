@@ -3,6 +3,7 @@
 #include "app/TrelixApp.h"
 #include "data/TrelixCollectionData.h"
 #include "data/TrelixSave.h"
+#include "engine/assets/Strings.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -66,8 +67,9 @@ void TrelixHandbookView::Show(TrelixApp* app) {
     if (Node* plank = node.FindPath("kuang/plank_title")) {
         SetShown(plank, "title_szg", false);
         if (!plank->Find("CollectionTitle")) {
-            engine::Text* title = TrelixUI::Text("CollectionTitle", plank, "我的图鉴", 42,
-                                                 {0.4f, 0.16f, 0.05f, 1}, {310, 75}, {0, 8});
+            engine::Text* title =
+                TrelixUI::Text("CollectionTitle", plank, engine::Strings::Get("handbook.title"), 42,
+                               {0.4f, 0.16f, 0.05f, 1}, {310, 75}, {0, 8});
             title->SetBold(true);
         }
     }
@@ -75,10 +77,12 @@ void TrelixHandbookView::Show(TrelixApp* app) {
         tip->SetActive(true);
         tip->SetAnchoredPosition({0, 305});
         if (tip->Find("New Label"))
-            TrelixCocosWidgets::Label(tip, "New Label",
-                                      "收藏进度  " + std::to_string(TrelixSave::CollectedPets()) + " / " +
-                                          std::to_string(TrelixCollectionData::Items().size()),
-                                      {350, 40}, 27, engine::TextAlignment::MiddleCenter);
+            TrelixCocosWidgets::Label(
+                tip, "New Label",
+                engine::Strings::Format("handbook.progress",
+                                        {{"collected", std::to_string(TrelixSave::CollectedPets())},
+                                         {"total", std::to_string(TrelixCollectionData::Items().size())}}),
+                {350, 40}, 27, engine::TextAlignment::MiddleCenter);
     }
     BuildGrid();
     TrelixUI::FitInParent(node.Find("kuang"));
@@ -138,7 +142,7 @@ void TrelixHandbookView::BuildGrid() {
             Centre(*plate, {0, -65});
             plate->SetActive(owned);
             if (plate->Find("name"))
-                PlacedLabel(plate, "name", item.name, {160, 38}, 22, {0, 0}, {0.35f, 0.15f, 0.05f, 1});
+                PlacedLabel(plate, "name", item.ShownName(), {160, 38}, 22, {0, 0}, {0.35f, 0.15f, 0.05f, 1});
         }
         if (Node* pet = cell->Find("pet")) {
             TrelixCocosWidgets::Picture(cell, "pet", item, {150, 125});
@@ -150,14 +154,15 @@ void TrelixHandbookView::BuildGrid() {
             if (Node* plate = cover->Find("mp_wjs")) {
                 Centre(*plate, {0, -65});
                 if (plate->Find("New Label"))
-                    PlacedLabel(plate, "New Label", "未解锁", {160, 38}, 22, {0, 0}, {0.4f, 0.4f, 0.4f, 1});
+                    PlacedLabel(plate, "New Label", engine::Strings::Get("handbook.locked"), {160, 38}, 22,
+                                {0, 0}, {0.4f, 0.4f, 0.4f, 1});
             }
         }
         SetShown(cell, "shareicon", false);
         const int id = item.id;
         TrelixCocosWidgets::Bind(cell, "", [this, id] {
             if (id > TrelixSave::CollectedPets()) {
-                if (_app) _app->ShowNotice(LockedNotice);
+                if (_app) _app->ShowNotice(engine::Strings::Get(LockedNotice));
                 return;
             }
             for (const auto& pet : TrelixCollectionData::Items())
@@ -190,15 +195,15 @@ void TrelixHandbookView::ShowDetail(const TrelixCollectionItem& item) {
     const engine::Rect box = frame->GetRect();
     const float w = box.width, h = box.height;
     if (frame->Find("name"))
-        PlacedLabel(frame, "name", item.name, {460, 60}, 36, {0, 0.35f * h}, {0.4f, 0.16f, 0.05f, 1});
+        PlacedLabel(frame, "name", item.ShownName(), {460, 60}, 36, {0, 0.35f * h}, {0.4f, 0.16f, 0.05f, 1});
     Node* pet = frame->Find("pet");
     if (pet) {
         TrelixCocosWidgets::Picture(frame, "pet", item, {0.5f * w, 0.25f * h});
         Centre(*pet, {0, 0.15f * h});
     }
     if (frame->Find("shuoming"))
-        TrelixCocosWidgets::CollectionDescription(frame, "shuoming", item.description, {0.78f * w, 0.28f * h},
-                                                  {0, -0.12f * h});
+        TrelixCocosWidgets::CollectionDescription(frame, "shuoming", item.ShownDescription(),
+                                                  {0.78f * w, 0.28f * h}, {0, -0.12f * h});
     SetShown(frame, "btn_share", false);
     TrelixUI::FitInParent(frame);
     if (pet) _breathing = StartRoutine(Breathe(pet));

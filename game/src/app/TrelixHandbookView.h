@@ -20,8 +20,8 @@ struct TrelixCollectionItem;
 
 class TrelixHandbookView : public engine::Component {
 public:
-    static constexpr const char* LockedNotice = "暂未解锁，继续闯关即可解锁～";
-    static constexpr float CellWidth = 205; // column centres at ±CellWidth / 2
+    static constexpr const char* LockedNotice = "handbook.locked_notice"; // string-table id
+    static constexpr float CellWidth = 205;                               // column centres at ±CellWidth / 2
     static constexpr float RowHeight = 220;
     // The list's vertical position (1 at its top) down to which the guide's hand still shows.
     static constexpr float ListTop = 0.995f;

@@ -7,6 +7,7 @@
 #include "board/TrelixGameHud.h"
 #include "board/TrelixGameTools.h"
 #include "data/TrelixSave.h"
+#include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
 #include "overlays/TrelixEffects.h"
 
@@ -100,7 +101,7 @@ void TrelixGameController::Win() {
         engine::Log::Warning(won + "level " + std::to_string(saved.level) +
                              " is not saved yet: the store could not be written (the next save tries again)");
     engine::Ref<TrelixHost> host = _host;
-    ShowResult(_unlockedPet > 0 ? "通关成功！\n解锁了新藏品" : "通关成功！", [host] {
+    ShowResult(engine::Strings::Get(_unlockedPet > 0 ? "result.won_unlocked" : "result.won"), [host] {
         if (host) host->ShowGame();
     });
 }

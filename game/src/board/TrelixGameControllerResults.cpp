@@ -4,6 +4,7 @@
 #include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
+#include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -76,13 +77,14 @@ void TrelixGameController::BuildResultPanel(const std::string& message, std::fun
     Node* p = &panel->GetNode();
     TrelixUI::AnimateEntrance(p);
 
-    engine::Text* title = TrelixUI::Text("ResultTitle", p, "恭喜获胜", 50, Color{0.85f, 0.23f, 0.04f, 1},
-                                         {500, 90}, {0, 150}, 4);
+    engine::Text* title = TrelixUI::Text("ResultTitle", p, engine::Strings::Get("result.title"), 50,
+                                         Color{0.85f, 0.23f, 0.04f, 1}, {500, 90}, {0, 150}, 4);
     title->SetBold(true);
     TrelixUI::Text("Message", p, message, 31, Color{0.4f, 0.16f, 0.05f, 1}, {500, 130}, {0, 30}, 4);
     // The pictures carry the buttons' colours, orange (1, 0.43, 0.05) and blue (0.35, 0.58, 0.75).
     DressButton(TrelixUI::Button(
-                    "Primary", p, "下一关", {300, 80}, {0, -100}, Color{1, 0.43f, 0.05f, 1},
+                    "Primary", p, engine::Strings::Get("victory.next"), {300, 80}, {0, -100},
+                    Color{1, 0.43f, 0.05f, 1},
                     [primary = std::move(primary)] {
                         if (primary) primary();
                     },
@@ -90,7 +92,8 @@ void TrelixGameController::BuildResultPanel(const std::string& message, std::fun
                 "Trelix/UI/Common/btn_orange");
     engine::Ref<TrelixHost> host = _host;
     DressButton(TrelixUI::Button(
-                    "Menu", p, "返回首页", {240, 66}, {0, -190}, Color{0.35f, 0.58f, 0.75f, 1},
+                    "Menu", p, engine::Strings::Get("common.home"), {240, 66}, {0, -190},
+                    Color{0.35f, 0.58f, 0.75f, 1},
                     [host] {
                         if (host) host->ShowMenu();
                     },

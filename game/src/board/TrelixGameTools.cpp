@@ -10,6 +10,7 @@
 #include "board/TrelixGameHud.h"
 #include "board/TrelixGameRewind.h"
 #include "data/TrelixSave.h"
+#include "engine/assets/Strings.h"
 #include "engine/core/Random.h"
 #include "overlays/TrelixEffects.h"
 #include "ui/TrelixHost.h"
@@ -30,11 +31,11 @@ constexpr float RemoveRise = 240;
 constexpr float RemoveSeconds = 0.3f;
 constexpr float GrantVolume = 0.75f;
 
-constexpr const char* VideoPlaying = "广告正在播放，请稍候";
-constexpr const char* ToolVideoIncomplete = "广告未完整播放，未获得道具使用权";
-constexpr const char* RewardVideoIncomplete = "广告未完整播放，未获得奖励"; // a prop or the skip
-constexpr const char* PropVideoGranted = "成功播放广告获取奖励";
-constexpr const char* Shuffled = "已重新调整朝向";
+constexpr const char* VideoPlaying = "tools.video_playing";
+constexpr const char* ToolVideoIncomplete = "tools.video_incomplete";
+constexpr const char* RewardVideoIncomplete = "tools.prop_video_incomplete"; // a prop or the skip
+constexpr const char* PropVideoGranted = "tools.prop_video_granted";
+constexpr const char* Shuffled = "tools.shuffled";
 
 } // namespace
 
@@ -62,7 +63,7 @@ void TrelixGameTools::ShowToolReward(const std::string& placement, Prop prop,
                                      std::function<void()> completed) {
     if (!Idle()) return;
     if (VideoInProgress()) {
-        _game->Hud().Toast(VideoPlaying);
+        _game->Hud().Toast(engine::Strings::Get(VideoPlaying));
         return;
     }
     _game->ResetGuidance(true);
@@ -71,7 +72,7 @@ void TrelixGameTools::ShowToolReward(const std::string& placement, Prop prop,
                             [this, prop, completed = std::move(completed)](bool ok) {
                                 _rewardAdPlaying = false;
                                 if (!ok) {
-                                    _game->Hud().Toast(ToolVideoIncomplete);
+                                    _game->Hud().Toast(engine::Strings::Get(ToolVideoIncomplete));
                                     return;
                                 }
                                 GrantProp(prop);
@@ -81,7 +82,7 @@ void TrelixGameTools::ShowToolReward(const std::string& placement, Prop prop,
 
 void TrelixGameTools::RequestRewardedProp(Prop prop) {
     if (VideoInProgress()) {
-        _game->Hud().Toast(VideoPlaying);
+        _game->Hud().Toast(engine::Strings::Get(VideoPlaying));
         return;
     }
     _game->ResetGuidance(true);
@@ -90,11 +91,11 @@ void TrelixGameTools::RequestRewardedProp(Prop prop) {
         _rewardAdPlaying = false;
         _game->ResetGuidance(true);
         if (!ok) {
-            _game->Hud().Toast(RewardVideoIncomplete);
+            _game->Hud().Toast(engine::Strings::Get(RewardVideoIncomplete));
             return;
         }
         GrantProp(prop);
-        _game->Hud().Toast(PropVideoGranted);
+        _game->Hud().Toast(engine::Strings::Get(PropVideoGranted));
     });
 }
 
@@ -107,14 +108,14 @@ void TrelixGameTools::GrantProp(Prop prop) {
 void TrelixGameTools::SkipLevelWithReward() {
     if (!_game) return;
     if (VideoInProgress()) {
-        _game->Hud().Toast(VideoPlaying);
+        _game->Hud().Toast(engine::Strings::Get(VideoPlaying));
         return;
     }
     _rewardAdPlaying = true;
     TrelixRewardedAds::Show("skip_level", *this, [this](bool ok) {
         _rewardAdPlaying = false;
         if (!ok) {
-            _game->Hud().Toast(RewardVideoIncomplete);
+            _game->Hud().Toast(engine::Strings::Get(RewardVideoIncomplete));
             return;
         }
         TrelixSave::AdvanceLevel();
@@ -257,7 +258,7 @@ void TrelixGameTools::UseShuffleCore() {
     std::vector<TrelixAnimal*> resting = _game->Board().RestingAnimals();
     for (size_t i = 0; i < resting.size(); ++i)
         if (i == 0 || engine::Random::Value() < ShuffleTurnChance) TurnAbout(resting[i]);
-    _game->Hud().Toast(Shuffled);
+    _game->Hud().Toast(engine::Strings::Get(Shuffled));
     _game->StartDeadlockCheck(ShuffleDeadlockDelay);
 }
 

@@ -1,6 +1,7 @@
 #include "data/TrelixCollectionData.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
 
@@ -45,6 +46,14 @@ std::vector<TrelixCollectionItem> ReadCatalog() {
 }
 
 } // namespace
+
+std::string TrelixCollectionItem::ShownName() const {
+    return engine::Strings::Get("pet." + std::to_string(id) + ".name", name);
+}
+
+std::string TrelixCollectionItem::ShownDescription() const {
+    return engine::Strings::Get("pet." + std::to_string(id) + ".description", description);
+}
 
 const std::vector<TrelixCollectionItem>& TrelixCollectionData::Items() {
     if (!s_items) s_items = ReadCatalog();

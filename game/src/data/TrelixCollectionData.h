@@ -14,6 +14,11 @@ struct TrelixCollectionItem {
     std::string name;
     std::string description;
     std::string sprite; // resource path of the pet's picture
+
+    // What the player reads: the string table's "pet.<id>.name" / ".description", else the
+    // catalog's own text.
+    std::string ShownName() const;
+    std::string ShownDescription() const;
 };
 ENGINE_RECORD(TrelixCollectionItem, id, name, description, sprite)
 ENGINE_RECORD_REQUIRED(TrelixCollectionItem, id) // the pet's number: the list must go 1, 2, ...

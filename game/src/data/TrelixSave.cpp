@@ -173,6 +173,14 @@ void TrelixSave::SetVibration(bool value) {
     WriteFlag("Vibration", value);
 }
 
+std::string TrelixSave::Language() {
+    return Prefs::GetString(Key("Language"));
+}
+void TrelixSave::SetLanguage(std::string_view code) {
+    Prefs::SetString(Key("Language"), code);
+    Prefs::Save();
+}
+
 // --- Props -----------------------------------------------------------------------------------------
 
 int TrelixSave::GetProp(std::string_view name, int initialValue) {

@@ -57,6 +57,9 @@ public:
     static void SetEffects(bool value);
     static bool Vibration();
     static void SetVibration(bool value);
+    // The language chosen in the settings ("zh", "en"); empty while the system's is followed.
+    static std::string Language();
+    static void SetLanguage(std::string_view code);
 
     // --- Props ("rotate", "ufo", "shuffle", "remove") ---------------------------------------------
     // Reading never stores initialValue; a count below 0 written by another writer reads as is.

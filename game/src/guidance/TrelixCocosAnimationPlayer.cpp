@@ -1,5 +1,6 @@
 #include "guidance/TrelixCocosAnimationPlayer.h"
 
+#include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SerializedFields.h"
@@ -191,7 +192,7 @@ void TrelixCocosAnimationPlayer::EnsureTutorialCallout() {
     }
     engine::Node& textNode = text->GetNode();
     textNode.SetParent(step, engine::KeepWorld::No);
-    text->SetText(CalloutText);
+    text->SetText(engine::Strings::Get(CalloutText));
     text->SetFontSize(38);
     text->SetColor(engine::Color(0.34f, 0.22f, 0.12f, 1));
     text->SetBold(true);

@@ -22,7 +22,7 @@ public:
     static constexpr float GuideHandHighY = 125.12f;
     static constexpr float GuideHandLowY = 95.12f;
     static constexpr const char* BubblePath = "Trelix/UI/Guidance/bubble";
-    static constexpr const char* CalloutText = "点击小动物";
+    static constexpr const char* CalloutText = "guide.tap_animal"; // string-table id
 
     // One of "tanhao", "cut", "hand", "hand2", "zhiyin1", "newzhiyin"; anything else plays nothing.
     std::string clipName;

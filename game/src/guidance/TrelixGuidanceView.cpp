@@ -3,6 +3,7 @@
 
 #include "guidance/TrelixGuidanceView.h"
 
+#include "engine/assets/Strings.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -89,7 +90,7 @@ void TrelixGuidanceView::ShowTarget(Node* screen, GuideTarget target,
         shades[i] = &shade->GetNode();
     }
     _shades = shades;
-    CreateBubble("点击小动物");
+    CreateBubble(engine::Strings::Get("guide.tap_animal"));
     CreateHand();
     _bubblePlace = ClearBubblePlace(keepClear);
     PlaceParts();
@@ -100,7 +101,7 @@ void TrelixGuidanceView::ShowShuffle(Node* screen, Node* button) {
     if (!button || !button->ActiveInHierarchy()) return; // a guide already showing stays
     Create(screen, "IdleShuffleGuide", Guide::Shuffle);
     _button = button;
-    CreateBubble("试试洗牌，换个方向！");
+    CreateBubble(engine::Strings::Get("guide.try_shuffle"));
     CreateHand();
     PlaceParts();
     StartRoutine(DismissAfter(GuideSeconds));
@@ -128,7 +129,8 @@ void TrelixGuidanceView::ShowSelection(Node* screen, GuideTarget target, std::fu
     _arrow = &arrow->GetNode();
 
     engine::Button* button = TrelixUI::Button(
-        "Cancel", root, "取消", {125, 58}, {0, 0}, Color{0.35f, 0.3f, 0.25f, 1},
+        "Cancel", root, engine::Strings::Get("common.cancel"), {125, 58}, {0, 0},
+        Color{0.35f, 0.3f, 0.25f, 1},
         [cancel = std::move(cancel)] {
             if (cancel) cancel();
         },
@@ -157,7 +159,7 @@ void TrelixGuidanceView::Create(Node* screen, const char* name, Guide guide) {
     _started = Now();
 }
 
-void TrelixGuidanceView::CreateBubble(const char* message) {
+void TrelixGuidanceView::CreateBubble(const std::string& message) {
     engine::Image* bubble = TrelixUI::Image("Bubble", _root.Get(), BubblePath, BubbleSize, {0, 0});
     bubble->SetRaycastTarget(false);
     _bubble = &bubble->GetNode();

@@ -64,7 +64,7 @@ protected:
 
 private:
     void Create(engine::Node* screen, const char* name, Guide guide);
-    void CreateBubble(const char* message);
+    void CreateBubble(const std::string& message);
     void CreateHand();
     void HideHud();
     void RestoreHud();

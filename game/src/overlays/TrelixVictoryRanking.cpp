@@ -1,6 +1,7 @@
 #include "overlays/TrelixVictoryRanking.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
@@ -22,8 +23,12 @@ int PlayerRank(int seconds, float v) {
 }
 
 // A stand-in nickname, k = 0, 1, ...: "玩家" and a four-digit number that does not look counted.
+// The number is always part of it (a table entry without its placeholder gets it appended), so
+// the names differ and filling up a leaderboard ends.
 std::string GeneratedName(int k) {
-    return "玩家" + std::to_string(1000 + (k * 7919 + 2741) % 9000);
+    const std::string number = std::to_string(1000 + (k * 7919 + 2741) % 9000);
+    std::string name = engine::Strings::Format("ranking.player_numbered", {{"number", number}});
+    return name.find(number) == std::string::npos ? name + number : name;
 }
 
 // The file's names, or none (with the reason) when it is missing or unreadable.
@@ -40,16 +45,25 @@ std::vector<std::string> ReadNicknameFile(std::string& problem) {
         problem = "is not readable (" + error + ")";
         return {};
     }
+    // The file's names are Chinese; the string table's "nickname.<name>" is how another language
+    // writes one (a name it does not know shows as written).
+    for (std::string& name : file->names)
+        if (!name.empty()) name = engine::Strings::Get("nickname." + name, name);
     return std::move(file->names);
 }
 
 } // namespace
 
+std::string TrelixVictoryRanking::PlayerName() {
+    return engine::Strings::Get("ranking.me");
+}
+
 std::vector<std::string> TrelixVictoryRanking::LoadNicknames() {
     std::string problem;
     std::vector<std::string> names;
     for (auto& name : ReadNicknameFile(problem))
-        if (!name.empty() && name != PlayerName && std::find(names.begin(), names.end(), name) == names.end())
+        if (!name.empty() && name != PlayerName() &&
+            std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(std::move(name));
     if (static_cast<int>(names.size()) >= OtherRows) return names;
 
@@ -72,7 +86,7 @@ std::array<TrelixVictoryRank, TrelixVictoryRanking::RowCount> TrelixVictoryRanki
     std::vector<std::string> names = LoadNicknames();
 
     std::array<TrelixVictoryRank, RowCount> rows{};
-    rows[player - 1] = {player, PlayerName, s, true};
+    rows[player - 1] = {player, PlayerName(), s, true};
     // Each row above is 1 to 19 seconds faster than the one below it, never under 1 second.
     int t = s;
     for (int index = player - 2; index >= 0; --index) {

@@ -23,7 +23,8 @@ class TrelixVictoryRanking {
 public:
     static constexpr int RowCount = 10;
     static constexpr const char* NicknamesPath = "Trelix/Data/victory-names";
-    static constexpr const char* PlayerName = "我";
+    // The player's own row: "我".
+    static std::string PlayerName();
 
     // The shape of the nicknames file.
     struct Nicknames {

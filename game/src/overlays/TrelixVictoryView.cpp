@@ -2,6 +2,7 @@
 
 #include "data/TrelixCollectionData.h"
 #include "data/TrelixSave.h"
+#include "engine/assets/Strings.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -139,11 +140,12 @@ void TrelixVictoryView::ShowUnlock() {
     Find(unlock, "kuang")->SetLocalScale(1);
     engine::Image* picture = Widgets::Picture(unlock, "light/pet", pet, {275, 200});
     engine::Text* name =
-        Widgets::Label(unlock, "kuang/name", pet.name, {480, 60}, 34, TextAlignment::MiddleCenter);
+        Widgets::Label(unlock, "kuang/name", pet.ShownName(), {480, 60}, 34, TextAlignment::MiddleCenter);
     name->GetNode().SetAnchoredPosition({0, 90});
     name->SetColor(PetNameColor);
-    Widgets::CollectionDescription(unlock, "kuang/miaoshu", pet.description, {480, 190}, {0, -28});
-    Widgets::Label(unlock, "btn_close/New Label", "继续", {150, 60}, 38, TextAlignment::MiddleCenter);
+    Widgets::CollectionDescription(unlock, "kuang/miaoshu", pet.ShownDescription(), {480, 190}, {0, -28});
+    Widgets::Label(unlock, "btn_close/New Label", engine::Strings::Get("common.continue"), {150, 60}, 38,
+                   TextAlignment::MiddleCenter);
     Find(unlock, "btn_share")->SetActive(false);
     engine::Ref<TrelixVictoryView> self = this;
     Widgets::Bind(unlock, "btn_close", [self] {
@@ -161,10 +163,14 @@ void TrelixVictoryView::RevealRanking() {
     Node* win = _win.Get();
     win->SetActive(true);
     TrelixUI::FitInParent(win); // scale 1 unless the screen is shorter than the panel
-    Widgets::Label(win, "label1", "累计用时 " + TrelixVictoryRanking::FormatTime(_seconds), {430, 58}, 38,
-                   TextAlignment::MiddleCenter);
-    Widgets::Label(win, "label2", "恭喜您今日为战队贡献 " + std::to_string(TrelixSave::DailyWins()) + " 次",
-                   {445, 44}, 27, TextAlignment::MiddleCenter);
+    Widgets::Label(
+        win, "label1",
+        engine::Strings::Format("victory.time", {{"time", TrelixVictoryRanking::FormatTime(_seconds)}}),
+        {430, 58}, 38, TextAlignment::MiddleCenter);
+    Widgets::Label(
+        win, "label2",
+        engine::Strings::Format("victory.team", {{"count", std::to_string(TrelixSave::DailyWins())}}),
+        {445, 44}, 27, TextAlignment::MiddleCenter);
     engine::Ref<TrelixVictoryView> self = this;
     Widgets::Bind(win, "btn_next", [self] {
         if (self) self->Leave(self->_next);

@@ -1,4 +1,5 @@
 // TrelixUI::FormatNumber: counts as the screens show them.
+#include "engine/assets/Strings.h"
 #include "ui/TrelixUI.h"
 
 #include <cstdint>
@@ -24,11 +25,11 @@ std::string TrelixUI::FormatNumber(int number) {
     char text[32];
     std::snprintf(text, sizeof text, "%lld.%lld", static_cast<long long>(tenths / 10),
                   static_cast<long long>(tenths % 10));
-    return std::string(text) + "万";
+    return engine::Strings::Format("number.ten_thousands", {{"tenThousands", text}});
 }
 
 std::string TrelixUI::LevelCaption(int level) {
-    return "第 " + std::to_string(level) + " 关";
+    return engine::Strings::Format("level.caption", {{"level", std::to_string(level)}});
 }
 
 } // namespace TrelixPort

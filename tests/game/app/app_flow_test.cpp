@@ -4,6 +4,7 @@
 #include "app/TrelixApp.h"
 #include "app/TrelixLoadingView.h"
 #include "data/TrelixSave.h"
+#include "engine/assets/Strings.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
@@ -153,7 +154,7 @@ TEST(SceneFiles, ABrokenOneStopsTheStartWithItsReasonOnAScreenThatDoesNotNeedIt)
         ASSERT_TRUE(message);
         EXPECT_TRUE(message->ActiveInHierarchy());
         const std::string text = message->GetComponent<engine::Text>()->GetText();
-        EXPECT_TRUE(text.starts_with(TrelixApp::SceneFaultHeading)) << text;
+        EXPECT_TRUE(text.starts_with(engine::Strings::Get(TrelixApp::SceneFaultHeading))) << text;
         EXPECT_NE(text.find(c.shows), std::string::npos) << text;
         int panels = 0;
         for (int i = 0; i < message->Parent()->Parent()->ChildCount(); ++i)

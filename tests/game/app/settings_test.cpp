@@ -8,6 +8,7 @@
 #include "board/TrelixGameController.h"
 #include "data/TrelixSave.h"
 #include "data/TrelixSpineLibrary.h"
+#include "engine/assets/Strings.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneManager.h"
@@ -208,7 +209,8 @@ TEST_F(ProceduralPicker, ShowsEverySkinWithItsPreviewAndAChoiceClosesIt) {
     for (int i = 0; i < 5; ++i) {
         Node* slot = window->Find("SpineSkin" + std::to_string(i));
         ASSERT_TRUE(slot);
-        EXPECT_EQ(TextOf(slot->Find("Name")), std::string(TrelixPort::TrelixApp::SkinOptions()[i].name));
+        EXPECT_EQ(TextOf(slot->Find("Name")),
+                  engine::Strings::Get(TrelixPort::TrelixApp::SkinOptions()[i].name));
         EXPECT_FALSE(slot->Find("Label")->ActiveSelf());
         EXPECT_TRUE(slot->Find("SpinePreview"));
         EXPECT_EQ(slot->GetComponent<engine::Outline>() != nullptr, i == 2);

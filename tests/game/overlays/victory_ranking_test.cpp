@@ -1,6 +1,7 @@
 // The invented leaderboard: the player's place by play time, the times of the rows around it, ten
 // different names, the time format, and a nickname file too short for a leaderboard.
 #include "GameTestSupport.h"
+#include "data/TrelixLanguage.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "overlays/TrelixVictoryRanking.h"
@@ -120,6 +121,20 @@ TEST_F(VictoryRanking, TooFewNicknamesAreFilledUpWithGeneratedOnesAndSaidOnce) {
         }
         EXPECT_EQ(log.Count(c.says), 1);
     }
+}
+
+// A table whose stand-in name lost its number must not make every generated name the same (the
+// leaderboard would never fill up).
+TEST_F(VictoryRanking, GeneratedNamesDifferWhateverTheTableWrites) {
+    WriteResource("Trelix/Data/victory-names.json", R"({"names": []})");
+    WriteResource("Trelix/Text/en.json", R"({"ranking.player_numbered": "Player", "ranking.me": "Me"})");
+    TrelixPort::TrelixLanguage::Use("en");
+    auto rows = TrelixVictoryRanking::Create(30);
+    std::set<std::string> names;
+    for (const auto& row : rows)
+        names.insert(row.name);
+    EXPECT_EQ(names.size(), 10u);
+    EXPECT_TRUE(names.count("Me"));
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // FormatNumber: counts as the screens show them.
+#include "GameTestSupport.h"
 #include "ui/TrelixUI.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(FormatNumber, GroupsSmallNumbersAndWritesLargeOnesInTenThousands) {
+class FormatNumber : public TrelixTest::DataTest {};
+
+TEST_F(FormatNumber, GroupsSmallNumbersAndWritesLargeOnesInTenThousands) {
     struct Case {
         int number;
         const char* text;

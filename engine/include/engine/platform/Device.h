@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +22,15 @@ public:
     static std::string Today();
     // Tests fix the date; an empty text returns to --date or the clock.
     static void SetToday(std::string_view yyyymmdd);
+};
+
+class Locales {
+public:
+    // The languages the system's user prefers, most wanted first, as lower-case language codes
+    // ("zh", "en"; a region or script is dropped); none when the system does not say.
+    static std::vector<std::string> Preferred();
+    // "zh_CN", "zh-Hans", "EN" -> "zh", "zh", "en".
+    static std::string LanguageOf(std::string_view locale);
 };
 
 } // namespace engine

@@ -21,6 +21,8 @@ public:
 
     const std::string& GetText() const { return _text; }
     void SetText(std::string text);
+    // The string-table id the scene named for this text (empty when it named none).
+    const std::string& TextId() const { return _textId; }
     // Null selects the text renderer's default font.
     const std::shared_ptr<FontAsset>& GetFont() const { return _font; }
     void SetFont(std::shared_ptr<FontAsset> font);
@@ -74,6 +76,7 @@ private:
     void SettingsChanged();
 
     std::string _text;
+    std::string _textId;
     std::shared_ptr<FontAsset> _font;
     TextLayoutSettings _settings;
     TextLayoutResult _layout;
