@@ -141,7 +141,7 @@ TEST_F(SkinPicker, EveryOpeningLeavesOnePreviewPerSkinAndMarksTheStoredOne) {
         Node* slot = Content()->Find("SpineSkin" + std::to_string(i));
         ASSERT_TRUE(slot) << i;
         EXPECT_EQ(TextOf(slot->FindPath("mp_wjs/lab_name")),
-                  std::string(TrelixPort::TrelixApp::SkinOptions()[i].name));
+                  engine::Strings::Get(TrelixPort::TrelixApp::SkinOptions()[i].name));
         EXPECT_EQ(slot->Find("CheckMark")->ActiveSelf(), i == 3) << i;
         EXPECT_FALSE(slot->Find("pet")->GetComponent<engine::Image>()->Enabled());
         const auto key = TrelixPort::TrelixApp::SkinOptions()[i].key;
