@@ -7,6 +7,7 @@
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
 #include "board/TrelixGameTools.h"
+#include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
@@ -21,8 +22,8 @@ namespace TrelixPort {
 namespace {
 
 constexpr const char* ButtonPath = "top/btn_huitui";
-constexpr const char* NothingToRewind = "还没有可以回退的步骤";
-constexpr const char* StillWinnable = "当前局面仍可过关，无需回退";
+constexpr const char* NothingToRewind = "rewind.nothing"; // string-table ids
+constexpr const char* StillWinnable = "rewind.still_winnable";
 constexpr float ThinkingPulsesPerSecond = 1.5f;
 
 // The tap moved something: an escape, or a run of at least the solver's shortest move.
@@ -68,7 +69,7 @@ void TrelixGameRewind::Rewind() {
     TrelixGameController* game = _game.Get();
     if (!game || Busy() || game->Ended() || game->Transitioning()) return;
     if (_history.size() < 2) {
-        game->Hud().Toast(NothingToRewind);
+        game->Hud().Toast(engine::Strings::Get(NothingToRewind));
         return;
     }
     if (!game->Tools().EnsurePropAvailable(Prop::Rewind)) return;
@@ -96,13 +97,13 @@ void TrelixGameRewind::Update() {
 void TrelixGameRewind::Answered(const ProofAnswer& answer) {
     const int latest = static_cast<int>(_history.size()) - 1;
     if (answer.winnable == latest) {
-        _game->Hud().Toast(StillWinnable);
+        _game->Hud().Toast(engine::Strings::Get(StillWinnable));
         return;
     }
     if (answer.undecided >= 0) {
         int before = BeforeLatestBump();
         if (before < 0) {
-            _game->Hud().Toast(NothingToRewind);
+            _game->Hud().Toast(engine::Strings::Get(NothingToRewind));
             return;
         }
         RestoreTo(before, false);

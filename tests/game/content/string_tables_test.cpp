@@ -67,6 +67,25 @@ TEST(StringTables, EveryIdAScenesNamesIsInTheChineseTableWithTheScenesText) {
     EXPECT_GT(named, 40u);
 }
 
+// A scene text written in Chinese without an id would show Chinese in every language.
+TEST(StringTables, EverySceneTextInChineseNamesAnId) {
+    for (const auto& file : FilesUnder(ResourceRoot() / "Scenes", {".json"})) {
+        std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+            if (node.is_object()) {
+                if (node.contains("text") && node["text"].is_string() &&
+                    HasCjk(node["text"].get<std::string>()))
+                    EXPECT_TRUE(node.contains("textId")) << file.filename() << ": " << node["text"];
+                for (const auto& [key, value] : node.items())
+                    walk(value);
+            } else if (node.is_array()) {
+                for (const auto& value : node)
+                    walk(value);
+            }
+        };
+        walk(nlohmann::json::parse(ReadFile(file)));
+    }
+}
+
 TEST(StringTables, EveryLanguageHoldsTheChineseIdsWithTheirPlaceholders) {
     const engine::StringTable zh = Table("zh");
     for (const auto& option : TrelixPort::TrelixLanguage::Options()) {
