@@ -11,11 +11,24 @@
 
 namespace fs = std::filesystem;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+// In memory where the system has a memory file system: every run saves, and a save's flush to a
+// disk would take most of the run's time. Each run leaves nothing behind.
+const fs::path& Folder() {
     static const fs::path folder = [] {
         engine::Log::SetConsole(false);
-        return fs::temp_directory_path() / ("trelix-fuzz-prefs-" + std::to_string(getpid()));
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        return base / ("trelix-fuzz-prefs-" + std::to_string(getpid()));
     }();
+    return folder;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fs::path& folder = Folder();
     fs::remove_all(folder);
     fs::create_directories(folder);
     std::ofstream(folder / "prefs.json", std::ios::binary).write(reinterpret_cast<const char*>(data), size);
@@ -26,5 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!engine::Prefs::Save()) std::abort();
     engine::Prefs::Open(folder.string());
     if (engine::Prefs::GetInt("TrelixStage.Level", level + 1) != level) std::abort(); // what was saved reads back
+    fs::remove_all(folder);
     return 0;
 }
