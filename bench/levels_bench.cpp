@@ -1,14 +1,19 @@
 // The level tool over the shipped level set: validating it (which reads it as the game does and
 // proves every phase clearable) together with measuring it with the three players, as
-// `trelix-levels stats` does, on 3 threads; and generating the 200 levels of the README's command,
-// on one thread and on 3 (the file is the same).
+// `trelix-levels stats` does, on 3 threads; generating the 200 levels of the README's command,
+// on one thread and on 3 (the file is the same); and the game's proof (TrelixProofService, with
+// its budget) of every board a sensible player meets on the shipped set, one board at a time.
 #include "LevelFile.h"
 #include "LevelGenerator.h"
 #include "LevelStats.h"
 #include "LevelValidator.h"
+#include "rules/TrelixProofService.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -52,6 +57,58 @@ void BM_GenerateShippedSet(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GenerateShippedSet)->Arg(1)->Arg(Threads)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The boards met in play: each phase from its start, a player tapping a free animal whenever
+// there is one and otherwise one of the bumps that move, each chosen at random, up to the end.
+std::vector<TrelixBoard> BoardsMetInPlay(const LevelDatabase& database) {
+    std::mt19937 random(2025);
+    std::vector<TrelixBoard> boards;
+    for (const LevelDefinition& level : database.levels) {
+        for (int p = 0; p < static_cast<int>(level.phases.size()); ++p) {
+            TrelixBoard board = TrelixBoard::ForPhase(level, p);
+            if (board.Count() == 0) continue;
+            boards.push_back(board);
+            while (board.Remaining() > 0) {
+                std::vector<int> taps;
+                for (int i = 0; i < board.Count(); ++i)
+                    if (board.IsFree(i)) taps.push_back(i);
+                if (taps.empty()) taps = UsefulBumps(board);
+                if (taps.empty()) break;
+                board.Tap(taps[std::uniform_int_distribution<size_t>(0, taps.size() - 1)(random)]);
+                boards.push_back(board);
+            }
+        }
+    }
+    return boards;
+}
+
+void BM_ProofPerBoardMetInPlay(benchmark::State& state) {
+    const std::vector<TrelixBoard> boards = BoardsMetInPlay(*ReadLevelText(ShippedText()).database);
+    std::vector<double> millis;
+    size_t undecided = 0;
+    for (auto _ : state) {
+        millis.clear();
+        undecided = 0;
+        for (const TrelixBoard& board : boards) {
+            auto start = std::chrono::steady_clock::now();
+            ProofAnswer answer = TrelixProofService::Prove({board}, TrelixProofService::DefaultBudget);
+            millis.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            undecided += answer.undecided >= 0;
+        }
+    }
+    std::sort(millis.begin(), millis.end());
+    auto at = [&](double share) { return millis[static_cast<size_t>(share * double(millis.size() - 1))]; };
+    state.counters["boards"] = static_cast<double>(boards.size());
+    state.counters["medianMs"] = at(0.5);
+    state.counters["p99Ms"] = at(0.99);
+    state.counters["maxMs"] = millis.back();
+    state.counters["overFrameShare"] =
+        double(std::count_if(millis.begin(), millis.end(), [](double ms) { return ms > 1000.0 / 60; })) /
+        double(millis.size());
+    state.counters["undecidedShare"] = double(undecided) / double(boards.size());
+}
+BENCHMARK(BM_ProofPerBoardMetInPlay)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

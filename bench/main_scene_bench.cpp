@@ -9,12 +9,16 @@
 //   DrawListBuild      building the draw list alone (the canvas walk, geometry and batching)
 // Counters: draw calls per frame, draw items, animals, and allocations per frame (every operator
 // new of the program is counted while the benchmark loop runs).
+// FrameWhileAProofRuns: undrawn frames of the main scene while 回退's proof runs on its worker (a
+// board of twelve rings and a pair that can never both leave, which the proof gives up on after
+// its budget): the main thread's CPU time per frame, median and most.
 //
 //   build/dev/bench/main_scene_bench
 
 #include "MainSceneSupport.h"
 #include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
+#include "board/TrelixGameRewind.h"
 #include "engine/core/Application.h"
 #include "engine/render/DrawList.h"
 #include "engine/testing/AllocationCounter.h"
@@ -22,9 +26,13 @@
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/UiSystem.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace TrelixPort;
 
@@ -68,11 +76,72 @@ void DrawListBuild(benchmark::State& state) {
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Twelve rings any bump opens and two animals facing each other above them: lost, but only a
+// long search tells.
+LevelDefinition RingsAndAPairThatCannotLeave() {
+    PhaseDefinition phase;
+    phase.name = "Rings";
+    phase.scaleX = phase.scaleY = 0.3f;
+    auto add = [&](float x, float y, float angle) { phase.animals.push_back({x, y, angle, "zhu"}); };
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) {
+            float x = -300 + c * 300.0f, y = -700 + r * 450.0f;
+            add(x - 90, y + 120, 90);
+            add(x + 90, y + 120, 0);
+            add(x + 90, y - 120, 270);
+            add(x - 90, y - 120, 180);
+        }
+    add(-200, 1000, 90);
+    add(200, 1000, 270);
+    LevelDefinition level;
+    level.id = "rings";
+    level.phases = {phase};
+    return level;
+}
+
+void FrameWhileAProofRuns(benchmark::State& state) {
+    auto harness = TrelixTest::StartGameOn("main", {}, TrelixTest::Subsystems::AsTheExecutable);
+    harness->Frames(1);
+    TrelixGameController* game = TrelixTest::PlayOnMainScene(*harness, RingsAndAPairThatCannotLeave());
+    harness->Seconds(TrelixTest::BoardRestsAfterSeconds);
+    std::vector<double> frames;
+    double proofMs = 0;
+    for (auto _ : state) {
+        game->OnAnimalTapped(game->AnimalAt(0)); // a bump: the history's second board
+        harness->Frames(1);
+        harness->Seconds(1);
+        auto start = std::chrono::steady_clock::now();
+        game->Rewind().Rewind();
+        while (game->Rewind().Busy() && frames.size() < 100000) {
+            double before = ThreadCpuMs();
+            harness->Frames(1);
+            frames.push_back(ThreadCpuMs() - before);
+        }
+        proofMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (frames.empty()) {
+        state.SkipWithError("no proof ran");
+        return;
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["medianCpuMs"] = frames[frames.size() / 2];
+    state.counters["maxCpuMs"] = frames.back();
+    state.counters["proofMs"] = proofMs;
+}
+
 } // namespace
 
 // 0: level 199's difficult phase, 1: 60 animals, 2: 240 animals.
 // 600 frames are ten seconds of game time, all before the next hint is due.
 BENCHMARK(DrawnFrameAtRest)->DenseRange(0, 2)->Iterations(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawListBuild)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWhileAProofRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

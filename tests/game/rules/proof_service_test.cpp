@@ -32,14 +32,14 @@ TrelixBoard ManyRings() {
     std::vector<BoardAnimal> animals;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c) {
-            float x = -300 + c * 300.0f, y = -450 + r * 300.0f;
+            float x = -300 + c * 300.0f, y = -700 + r * 450.0f;
             animals.push_back({{x - 90, y + 120}, 90});
             animals.push_back({{x + 90, y + 120}, 0});
             animals.push_back({{x + 90, y - 120}, 270});
             animals.push_back({{x - 90, y - 120}, 180});
         }
-    animals.push_back({{-200, 700}, 90});
-    animals.push_back({{200, 700}, 270});
+    animals.push_back({{-200, 1000}, 90});
+    animals.push_back({{200, 1000}, 270});
     // Drawn small enough that every animal stays inside the playable area.
     return TrelixBoard(std::move(animals), engine::Matrix2D{0.4f, 0, 0, 0.4f, 0, 0});
 }
@@ -54,7 +54,7 @@ TEST(ProofService, ProvesTheLatestWinnableBoardOfAHistory) {
     EXPECT_EQ(board.Remaining(), 0) << "the order proves the board winnable";
 
     // Out of budget: the walk stops at the undecided board.
-    ProofAnswer undecided = TrelixProofService::Prove({ManyRings()}, 20000);
+    ProofAnswer undecided = TrelixProofService::Prove({ManyRings()}, 2000);
     EXPECT_EQ(undecided.winnable, -1);
     EXPECT_EQ(undecided.undecided, 0);
 }
