@@ -120,7 +120,7 @@ void TrelixHandbookView::BuildGrid() {
     TrelixCocosWidgets::TopContent(content, 435, rows * RowHeight - 5);
     engine::ScrollRect* scroll = TrelixCocosWidgets::Scroll(owner, viewport, content);
     scroll->SetVerticalNormalizedPosition(1);
-    FollowListWithGuideHand(scroll);
+    FollowListWithGuideHand(scroll, content);
     if (!templ) return;
 
     const int collected = TrelixSave::CollectedPets();
@@ -171,16 +171,16 @@ void TrelixHandbookView::BuildGrid() {
     }
 }
 
-void TrelixHandbookView::FollowListWithGuideHand(engine::ScrollRect* scroll) {
-    // The hand points at the first row: it shows only while the list is at its top, never at
-    // whatever pet has scrolled under it.
+void TrelixHandbookView::FollowListWithGuideHand(engine::ScrollRect* scroll, Node* content) {
+    // The hand points at the first row: it shows only while the list is at its top (the content's
+    // top edge on the viewport's), never at whatever pet has scrolled under it.
     engine::Ref<Node> hand = GetNode().FindPath("kuang/guide/hand");
     if (!hand) return;
     hand->SetActive(true);
     if (_scroll) _scroll->OnValueChanged().RemoveListener(_handListener);
     _scroll = scroll;
-    _handListener = scroll->OnValueChanged().AddListener([hand](Vec2 position) {
-        if (hand) hand->SetActive(position.y >= ListTop);
+    _handListener = scroll->OnValueChanged().AddListener([hand, list = engine::Ref<Node>(content)](Vec2) {
+        if (hand && list) hand->SetActive(list->AnchoredPosition().y <= HandShownWithin);
     });
 }
 

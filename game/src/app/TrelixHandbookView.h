@@ -23,8 +23,8 @@ public:
     static constexpr const char* LockedNotice = "handbook.locked_notice"; // string-table id
     static constexpr float CellWidth = 205;                               // column centres at ±CellWidth / 2
     static constexpr float RowHeight = 220;
-    // The list's vertical position (1 at its top) down to which the guide's hand still shows.
-    static constexpr float ListTop = 0.995f;
+    // How far the list may be scrolled from its top, in units, with the guide's hand still shown.
+    static constexpr float HandShownWithin = 10;
 
     // Shows the handbook on the popup layer over its whole parent and builds the grid.
     void Show(TrelixApp* app);
@@ -45,7 +45,7 @@ protected:
     void OnDisable() override { CloseDetail(); }
 
 private:
-    void FollowListWithGuideHand(engine::ScrollRect* scroll);
+    void FollowListWithGuideHand(engine::ScrollRect* scroll, engine::Node* content);
     // Stretches the picture up to 3 % taller and back, twice a second, until stopped.
     engine::Routine Breathe(engine::Ref<engine::Node> pet);
 
