@@ -20,6 +20,6 @@ int main(int argc, char** argv) {
 
     engine::LaunchSettings settings;
     settings.firstScene = TrelixPort::TrelixApp::LoadingScene;
-    settings.resourceRoot = TRELIX_DEFAULT_RESOURCES;
+    settings.installedResources = TRELIX_INSTALLED_RESOURCES;
     return engine::FrameLoop::Run(argc, argv, settings);
 }

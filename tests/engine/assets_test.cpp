@@ -1,3 +1,4 @@
+#include "engine/assets/Files.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
@@ -166,4 +167,35 @@ TEST_F(ResourcesTest, AsyncRequestsCompleteOverLaterFramesInOrder) {
     EXPECT_EQ(doneAfterFrame.back(), 9);
     EXPECT_EQ(requests[0]->Get<TextAsset>(), Resources::Load<TextAsset>("Data/notes"));
     EXPECT_FALSE(requests[4]->GetAsset()); // done, and missing
+}
+
+// The file layer reads what is there byte for byte, names the file it cannot read, and refuses
+// what is no file at all.
+TEST_F(ResourcesTest, TheFileLayerReadsBytesAndNamesWhatItCannotRead) {
+    const fs::path file = _base / "outside" / "bytes.bin";
+    const std::string bytes("a\0b\xEF\xBB\xBF", 6);
+    std::ofstream(file, std::ios::binary) << bytes;
+    auto read = engine::Files::ReadAll(file.string());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::string(read->begin(), read->end()), bytes);
+
+    std::ofstream(_base / "outside" / "bom.txt", std::ios::binary) << "\xEF\xBB\xBFtext";
+    EXPECT_EQ(engine::Files::ReadText((_base / "outside" / "bom.txt").string()), "text");
+
+    for (const fs::path& bad : {_base / "outside" / "missing.txt", _base / "outside"}) {
+        std::string error;
+        EXPECT_FALSE(engine::Files::ReadAll(bad.string(), &error)) << bad;
+        EXPECT_NE(error.find(bad.string()), std::string::npos) << error;
+    }
+    EXPECT_FALSE(engine::Files::CanOpen((_base / "outside" / "missing.txt").string()));
+    EXPECT_TRUE(engine::Files::CanOpen(file.string()));
+}
+
+// The resource root is looked for beside the running executable, first match first.
+TEST(ResourceRoot, IsTheFirstFolderThatExistsBesideTheExecutable) {
+    const fs::path exe = fs::canonical("/proc/self/exe").parent_path();
+    EXPECT_EQ(Resources::FindRoot({"no-such-folder"}), std::nullopt);
+    auto found = Resources::FindRoot({"no-such-folder", "..", "."});
+    ASSERT_TRUE(found);
+    EXPECT_EQ(fs::canonical(*found), exe.parent_path());
 }

@@ -140,9 +140,15 @@ std::string FrameLoop::Startup(const LaunchSettings& settings) {
     Time::SetFixedStep(headless ? HeadlessStep : 0.0f);
     if (auto log = CommandLine::Value("--log"); log && !Log::OpenFile(*log))
         Log::Error("cannot open the log file \"" + *log + "\"");
-    Resources::SetRoot(
-        CommandLine::Value("--resources")
-            .value_or(settings.resourceRoot.empty() ? std::string("resources") : settings.resourceRoot));
+    if (auto root = CommandLine::Value("--resources"))
+        Resources::SetRoot(*root);
+    else if (!settings.resourceRoot.empty())
+        Resources::SetRoot(settings.resourceRoot);
+    else if (auto found = Resources::FindRoot({"resources", settings.installedResources}))
+        Resources::SetRoot(*found);
+    else
+        return "no resource folder beside the executable (looked for \"resources\" and \"" +
+               settings.installedResources + "\"); name one with --resources";
     // One game at a time on a store: a second one would save over the first's progress.
     const std::string prefs =
         CommandLine::Value("--prefs").value_or(Prefs::DefaultFolder(settings.applicationName));

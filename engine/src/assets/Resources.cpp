@@ -1,13 +1,13 @@
 #include "engine/assets/Resources.h"
 
+#include "engine/assets/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -68,25 +68,14 @@ StaticReset s_reset([] {
     s.pending.clear();
 });
 
-std::optional<std::vector<unsigned char>> ReadFileBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
-
 std::shared_ptr<Asset> LoadTextFile(const std::string& file) {
-    auto bytes = ReadFileBytes(file);
-    if (!bytes) return nullptr;
-    std::string text(bytes->begin(), bytes->end());
-    // A byte-order mark is not part of the text; JSON parsers and string comparisons trip on it.
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    return std::make_shared<TextAsset>(std::move(text));
+    auto text = Files::ReadText(file);
+    if (!text) return nullptr;
+    return std::make_shared<TextAsset>(std::move(*text));
 }
 
 std::shared_ptr<Asset> LoadBinaryFile(const std::string& file) {
-    auto bytes = ReadFileBytes(file);
+    auto bytes = Files::ReadAll(file);
     if (!bytes) return nullptr;
     return std::make_shared<BinaryAsset>(std::move(*bytes));
 }
@@ -114,6 +103,7 @@ bool IsConfinedSyntax(std::string_view path) {
     return true;
 }
 
+#if !defined(__ANDROID__)
 // The file with every link resolved, when that lies inside the canonical root; empty otherwise.
 fs::path RealPathUnderRoot(const fs::path& file, const fs::path& canonicalRoot) {
     std::error_code ec;
@@ -123,6 +113,7 @@ fs::path RealPathUnderRoot(const fs::path& file, const fs::path& canonicalRoot) 
         std::mismatch(canonicalRoot.begin(), canonicalRoot.end(), real.begin(), real.end());
     return rootEnd == canonicalRoot.end() ? real : fs::path();
 }
+#endif
 
 } // namespace
 
@@ -130,13 +121,33 @@ void Resources::SetRoot(std::string root) {
     auto& s = State();
     if (root == s.root) return;
     s.root = std::move(root);
+    s.cache.clear();
+#if !defined(__ANDROID__)
     std::error_code ec;
     s.canonicalRoot = s.root.empty() ? fs::path() : fs::canonical(s.root, ec);
     if (ec) {
         Log::Warning("Resources: the resource root \"" + s.root + "\" does not exist");
         s.canonicalRoot.clear();
     }
-    s.cache.clear();
+#endif
+}
+
+std::optional<std::string> Resources::FindRoot(const std::vector<std::string>& besideExecutable) {
+#if defined(__ANDROID__)
+    (void)besideExecutable;
+    return std::string();
+#else
+    char* base = SDL_GetBasePath();
+    if (!base) return std::nullopt;
+    const fs::path folder(base);
+    SDL_free(base);
+    for (const std::string& relative : besideExecutable) {
+        std::error_code ec;
+        fs::path candidate = (folder / relative).lexically_normal();
+        if (fs::is_directory(candidate, ec)) return candidate.string();
+    }
+    return std::nullopt;
+#endif
 }
 
 const std::string& Resources::Root() {
@@ -145,12 +156,22 @@ const std::string& Resources::Root() {
 
 std::string Resources::Resolve(std::string_view path, const std::vector<std::string>& extensions) {
     auto& s = State();
-    if (s.canonicalRoot.empty() || path.empty()) return {};
+    if (path.empty()) return {};
+#if !defined(__ANDROID__)
+    if (s.canonicalRoot.empty()) return {};
+#endif
     if (!IsConfinedSyntax(path)) {
         LogRefused(path);
         return {};
     }
     for (const auto& extension : extensions) {
+#if defined(__ANDROID__)
+        // The APK's assets: relative names that the file layer opens through the asset manager.
+        // They hold no links and no directory entries, so the syntax check above confines them
+        // and opening one is the only way to learn it exists.
+        std::string file = (s.root.empty() ? std::string() : s.root + "/") + std::string(path) + extension;
+        if (Files::CanOpen(file)) return file;
+#else
         fs::path candidate = s.canonicalRoot / (std::string(path) + extension);
         std::error_code ec;
         if (!fs::exists(candidate, ec)) continue;
@@ -162,6 +183,7 @@ std::string Resources::Resolve(std::string_view path, const std::vector<std::str
         // The resolved name is what gets opened, so a link swapped after this check cannot
         // redirect the read.
         if (fs::is_regular_file(real, ec)) return real.string();
+#endif
     }
     return {};
 }

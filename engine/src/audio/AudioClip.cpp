@@ -2,11 +2,11 @@
 
 #include "engine/audio/AudioClip.h"
 
+#include "engine/assets/Files.h"
 #include "engine/core/Log.h"
 
 #include <atomic>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -116,14 +116,13 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::vector<unsigned char> bytes
 }
 
 std::shared_ptr<Asset> AudioClip::LoadFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("Audio clip " + file + ": cannot be read");
+    std::string error;
+    auto bytes = Files::ReadAll(file, &error);
+    if (!bytes) {
+        Log::Error("Audio clip " + error);
         return nullptr;
     }
-    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string error;
-    auto clip = FromBytes(std::move(bytes), file, &error);
+    auto clip = FromBytes(std::move(*bytes), file, &error);
     if (!clip) Log::Error("Audio clip " + file + ": " + error);
     return clip;
 }

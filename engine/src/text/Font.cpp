@@ -1,5 +1,6 @@
 #include "engine/text/Font.h"
 
+#include "engine/assets/Files.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
@@ -10,7 +11,6 @@
 #include FT_FREETYPE_H
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <map>
 
@@ -118,14 +118,10 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, int face
 }
 
 std::shared_ptr<Font> Font::LoadFile(const std::string& file, int faceIndex, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + file;
-        return nullptr;
-    }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto bytes = Files::ReadAll(file, error);
+    if (!bytes) return nullptr;
     std::string reason;
-    auto font = FromBytes(std::move(bytes), faceIndex, &reason);
+    auto font = FromBytes(std::move(*bytes), faceIndex, &reason);
     if (!font && error) *error = file + ": " + reason;
     return font;
 }

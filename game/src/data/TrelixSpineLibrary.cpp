@@ -1,9 +1,9 @@
 #include "data/TrelixSpineLibrary.h"
 
+#include "engine/assets/Files.h"
 #include "engine/core/Log.h"
 #include "engine/skeleton/SkeletonData.h"
 
-#include <fstream>
 #include <mutex>
 #include <sstream>
 
@@ -35,12 +35,13 @@ void TrelixSpineLibrary::RegisterLoader() {
         engine::SkeletonData::RegisterLoader();
         engine::Resources::RegisterLoader<TrelixSpineLibrary>(
             {".json"}, [](const std::string& file) -> std::shared_ptr<engine::Asset> {
-                std::ifstream in(file, std::ios::binary);
-                if (!in) return nullptr;
-                std::ostringstream text;
-                text << in.rdbuf();
                 std::string error;
-                auto library = Parse(text.str(), &error);
+                auto text = engine::Files::ReadText(file, &error);
+                if (!text) {
+                    engine::Log::Error(error);
+                    return nullptr;
+                }
+                auto library = Parse(*text, &error);
                 if (!library) engine::Log::Error(file + ": " + error);
                 return library;
             });

@@ -23,8 +23,12 @@
 namespace engine {
 
 struct LaunchSettings {
-    std::string firstScene{"loading"};     // empty: start without a scene (tests)
-    std::string resourceRoot;              // default for --resources ("resources" when empty)
+    std::string firstScene{"loading"}; // empty: start without a scene (tests)
+    // The resource root unless --resources names one. Empty: found at run time, see
+    // Resources::FindRoot (the "resources" folder beside the executable, which the build tree
+    // links to the checkout's, or installedResources from the executable's folder).
+    std::string resourceRoot;
+    std::string installedResources{"../share/trelix/resources"};
     std::string applicationName{"Trelix"}; // names the preference folder
 };
 

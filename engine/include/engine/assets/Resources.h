@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -60,6 +61,9 @@ class Resources {
 public:
     static void SetRoot(std::string root);
     static const std::string& Root();
+    // The first of these folders, relative to the running executable's folder, that exists; on
+    // Android the APK's assets (an empty root). Nullopt when none does.
+    static std::optional<std::string> FindRoot(const std::vector<std::string>& besideExecutable);
 
     // The asset, or null when the path is missing, refused, or the file could not be decoded.
     template <typename T> static std::shared_ptr<T> Load(std::string_view path) {
