@@ -28,7 +28,11 @@ TEST_F(BackButton, ClosesThePopupOnTheStartScreenThenPausesAndUnpausesTheBoard) 
     ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
     game.Ask("advance 0.3");
 
-    Back(game); // nothing open: the start screen stays as it is
+    Back(game); // nothing open: the game asks whether to leave, and back again stays
+    EXPECT_TRUE(ShownNow(game, "Canvas/Modal/Window/Quit"));
+    EXPECT_EQ(TextAt(Dump(game), "Canvas/Modal/Window/Title"), "退出游戏？");
+    Back(game);
+    EXPECT_FALSE(ShownNow(game, "Canvas/Modal/Window/Quit"));
     ASSERT_TRUE(Ok(game.Ask("tap Canvas/bottomUI/btn_dingwei")));
     game.Ask("advance 0.3");
     EXPECT_TRUE(ShownNow(game, "Canvas/diqu_pop"));
@@ -50,6 +54,23 @@ TEST_F(BackButton, ClosesThePopupOnTheStartScreenThenPausesAndUnpausesTheBoard) 
         << "back never left the start screen";
     EXPECT_NE(log.find("Ad SDK stand-in: scene 9"), std::string::npos)
         << "a pause by back is reported like one by its button";
+}
+
+TEST_F(BackButton, OnTheStartScreenAsksAndItsConfirmEndsTheGame) {
+    Child game(Trelix({"--automation"}));
+    ASSERT_TRUE(game.Started());
+    ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
+    ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
+    game.Ask("advance 0.3");
+    Back(game);
+    ASSERT_TRUE(ShownNow(game, "Canvas/Modal/Window/Quit"));
+    ASSERT_TRUE(Ok(game.Ask("tap Canvas/Modal/Window/Cancel")));
+    game.Ask("advance 0.1");
+    EXPECT_FALSE(ShownNow(game, "Canvas/Modal/Window/Quit")) << "取消 closes the question";
+    Back(game);
+    game.Ask("tap Canvas/Modal/Window/Quit");
+    game.Ask("advance 0.1"); // the answer to this is the end of the output, if the game ended
+    EXPECT_EQ(game.Wait(), 0) << "退出 ends the game";
 }
 
 } // namespace

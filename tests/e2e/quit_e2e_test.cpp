@@ -6,6 +6,7 @@
 // the engine's caches hold GPU textures until the engine's own shutdown releases them in order; a
 // texture released by a static destructor after that used to corrupt the heap (exit 134).
 
+#include "RunModes.h"
 #include "TrelixGameRun.h"
 #include "engine/testing/SanitizerRun.h"
 
@@ -18,30 +19,11 @@
 
 namespace {
 
-struct Mode {
-    const char* name;
-    std::vector<std::string> launcher; // the program (and its arguments) that starts the game
-    bool headless;
-};
-
-const Mode Modes[] = {
-    {"Headless", {"/usr/bin/env", "SDL_VIDEODRIVER=offscreen"}, true},
-    // A real window on a virtual display: every frame draws and presents.
-    {"Window",
-     {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x1400x24", "/usr/bin/env", "SDL_VIDEODRIVER=x11"},
-     false},
-};
-
-// The mode's name in the test's name and in CTest's list.
-void PrintTo(const Mode& mode, std::ostream* out) {
-    *out << mode.name;
-}
-
 class Quit : public TrelixGameRun, public ::testing::WithParamInterface<Mode> {
 protected:
     void SetUp() override {
         TrelixGameRun::SetUp();
-        if (!GetParam().headless && std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        if (!GetParam().headless && !HaveVirtualDisplay())
             FAIL() << "xvfb-run is not installed (scripts/setup installs xvfb)";
     }
 
@@ -65,8 +47,7 @@ protected:
         const std::string answer = game.Ask("find " + path);
         EXPECT_NE(answer.find("\"active\":true"), std::string::npos) << path << ": " << answer;
     }
-    // A few frames drawn with what is open (a window draws every frame; a headless run draws the
-    // frames it writes out).
+    // A few frames drawn with what is open (a screenshot draws its frame, in a window as headless).
     void Draw(Child& game) {
         for (int i = 0; i < 3; ++i) {
             const std::string answer = game.Ask("screenshot " + (_dir / "frame.png").string());

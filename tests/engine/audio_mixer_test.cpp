@@ -5,6 +5,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSubsystem.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/testing/TempFolder.h"
 
@@ -172,6 +173,57 @@ TEST_P(AudioMixerMute, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReach
 
 INSTANTIATE_TEST_SUITE_P(DecodedAndStreamed, AudioMixerMute, ::testing::Values("steps.wav", "steps_long.ogg"),
                          [](const auto& info) {
+                             return std::string(info.param).substr(0, std::string(info.param).find('.'));
+                         });
+
+// The app in the background: the audio subsystem pauses every voice, and on coming back the
+// track goes on from where it was held, neither restarted nor moved on by the time away.
+class AudioMixerBackground : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AudioMixerBackground, PausesEveryVoiceAndResumesFromWhereItWasHeld) {
+    engine::testing::TempFolder dir("trelix-audio-background-");
+    auto out = dir.Path() / (std::string(GetParam()) + ".raw");
+    double pausedAt = 0, resumedAt = 0;
+    float heldAt = 0;
+    {
+        ScopedEnv env;
+        env.Set("SDL_AUDIODRIVER", "disk");
+        env.Set("SDL_DISKAUDIOFILE", out.string());
+        auto subsystem = CreateAudioSubsystem();
+        subsystem->OnStartup();
+        AudioBackend& backend = Audio::Backend();
+        ASSERT_EQ(backend.Name(), "SDL2_mixer");
+        VoiceRequest request;
+        request.clip = ClipFile(GetParam());
+        request.loop = true;
+        VoiceId track = backend.Start(request);
+        ASSERT_NE(track, 0u);
+        ASSERT_TRUE(WaitForMixed(out, 0.1));
+        Application::SetInBackground(true);
+        EXPECT_TRUE(backend.Paused());
+        pausedAt = MixedSeconds(out);
+        heldAt = backend.Position(track);
+        ASSERT_TRUE(WaitForMixed(out, pausedAt + 0.6));
+        EXPECT_FLOAT_EQ(backend.Position(track), heldAt) << "the position moved while paused";
+        Application::SetInBackground(false);
+        resumedAt = MixedSeconds(out);
+        ASSERT_TRUE(WaitForMixed(out, resumedAt + 0.15));
+        EXPECT_GE(backend.Position(track), heldAt);
+        subsystem->OnShutdown();
+    }
+    std::ifstream in(out, std::ios::binary);
+    std::vector<char> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::int16_t> samples(raw.size() / 2);
+    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    auto runs = AudibleRuns(samples);
+    ASSERT_EQ(runs.size(), 2u) << "sound, silence while in the background, sound again";
+    EXPECT_NEAR(runs[1].start - (runs[0].start + runs[0].length), resumedAt - pausedAt, 0.1);
+    EXPECT_NEAR(runs[1].crossingsPerSecond, 600, 120)
+        << "300 Hz after coming back: the track was held, not run on while away (that would give 1200 Hz)";
+}
+
+INSTANTIATE_TEST_SUITE_P(DecodedAndStreamed, AudioMixerBackground,
+                         ::testing::Values("steps.wav", "steps_long.ogg"), [](const auto& info) {
                              return std::string(info.param).substr(0, std::string(info.param).find('.'));
                          });
 

@@ -80,7 +80,7 @@ float SilentAudioBackend::Position(VoiceId voice) const {
 }
 
 void SilentAudioBackend::Advance(float seconds) {
-    if (seconds > 0) _clock += seconds;
+    if (seconds > 0 && !_paused) _clock += seconds;
     // Forget ended voices now and then so a long run does not collect them.
     if (_voices.size() > 256) std::erase_if(_voices, [&](const auto& kv) { return Ended(kv.second); });
 }

@@ -100,9 +100,10 @@ VoiceId MixerAudioBackend::StartMusic(const VoiceRequest& request) {
         Mix_FreeMusic(music);
         return 0;
     }
+    if (_paused) Mix_PauseMusic();
     VoiceId id = _next++;
     _music = Music{id, music, request.clip};
-    _voices[id] = Voice{MusicChannel, SDL_GetTicks64(), request.clip->Length(), true};
+    _voices[id] = Voice{MusicChannel, _paused ? _pausedAt : SDL_GetTicks64(), request.clip->Length(), true};
     return id;
 }
 
@@ -125,12 +126,13 @@ VoiceId MixerAudioBackend::Start(const VoiceRequest& request) {
         Log::Error("Audio clip " + request.clip->Label() + ": cannot be played (" + Mix_GetError() + ")");
         return 0;
     }
+    if (_paused) Mix_Pause(ch);
     if (_voices.size() > 4 * _channelOwner.size())
         std::erase_if(_voices,
                       [&](const auto& kv) { return Channel(kv.first) < 0 && kv.first != _music.voice; });
     VoiceId id = _next++;
     _channelOwner[static_cast<size_t>(ch)] = id;
-    _voices[id] = Voice{ch, SDL_GetTicks64(), request.clip->Length(), request.loop};
+    _voices[id] = Voice{ch, _paused ? _pausedAt : SDL_GetTicks64(), request.clip->Length(), request.loop};
     return id;
 }
 
@@ -162,9 +164,27 @@ bool MixerAudioBackend::IsPlaying(VoiceId voice) const {
 float MixerAudioBackend::Position(VoiceId voice) const {
     if (!IsPlaying(voice)) return 0;
     const Voice& v = _voices.at(voice);
-    double t = double(SDL_GetTicks64() - v.startedAt) / 1000.0;
+    const std::uint64_t now = _paused ? _pausedAt : SDL_GetTicks64();
+    double t = double(now - v.startedAt) / 1000.0;
     if (v.loop && v.length > 0) t = std::fmod(t, v.length);
     return static_cast<float>(std::min(t, double(v.length)));
+}
+
+void MixerAudioBackend::SetPaused(bool paused) {
+    if (paused == _paused) return;
+    _paused = paused;
+    if (paused) {
+        _pausedAt = SDL_GetTicks64();
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+        return;
+    }
+    // Positions are counted from the start ticks: the time spent paused did not play.
+    const std::uint64_t held = SDL_GetTicks64() - _pausedAt;
+    for (auto& [id, v] : _voices)
+        v.startedAt += held;
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
 }
 
 void MixerAudioBackend::StopAll() {
@@ -179,6 +199,8 @@ namespace {
 class AudioSubsystem : public Subsystem {
 public:
     void OnStartup() override {
+        _background = Application::AddBackgroundListener(
+            [](bool background) { Audio::Backend().SetPaused(background); });
         std::string error;
         auto mixer = MixerAudioBackend::Open(error);
         if (!mixer) {
@@ -192,7 +214,13 @@ public:
         Audio::SetBackend(std::move(mixer));
     }
     void OnLateFrame() override { Audio::Backend().Advance(Time::UnscaledDeltaTime()); }
-    void OnShutdown() override { Audio::SetBackend(nullptr); }
+    void OnShutdown() override {
+        Application::RemoveBackgroundListener(_background);
+        Audio::SetBackend(nullptr);
+    }
+
+private:
+    int _background{0};
 };
 } // namespace
 

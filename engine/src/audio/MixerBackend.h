@@ -27,6 +27,7 @@ public:
     bool IsPlaying(VoiceId voice) const override;
     float Position(VoiceId voice) const override;
     void StopAll() override;
+    void SetPaused(bool paused) override;
 
 private:
     MixerAudioBackend() = default;
@@ -59,6 +60,7 @@ private:
     std::vector<VoiceId> _channelOwner;
     Music _music;
     VoiceId _next{1};
+    std::uint64_t _pausedAt{0}; // SDL ticks when paused
 };
 
 } // namespace engine

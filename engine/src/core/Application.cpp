@@ -5,6 +5,7 @@
 #include "core/Lifecycle.h"
 #include "engine/core/StaticReset.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct AppState {
     int screenWidth{750};
     int screenHeight{1334};
     Application::Insets safeArea;
+    bool background{false};
+    std::vector<std::pair<int, std::function<void(bool)>>> backgroundListeners;
+    int nextBackgroundListener{0};
 };
 
 AppState& A() {
@@ -135,6 +139,37 @@ Application::Insets Application::SafeAreaInsets() {
 }
 void Application::SetSafeAreaInsets(Insets insets) {
     A().safeArea = insets;
+}
+
+// --- Background and foreground --------------------------------------------------------------------
+
+void Application::SetInBackground(bool background) {
+    if (A().background == background) return;
+    A().background = background;
+    // Over a snapshot of the ids: a listener may add listeners (they hear the next change) or
+    // remove some (they are not called again, even in this pass).
+    std::vector<int> ids;
+    for (const auto& entry : A().backgroundListeners)
+        ids.push_back(entry.first);
+    for (int id : ids) {
+        auto& list = A().backgroundListeners;
+        auto it =
+            std::find_if(list.begin(), list.end(), [id](const auto& entry) { return entry.first == id; });
+        if (it == list.end()) continue;
+        auto listener = it->second;
+        detail::Guarded([&] { listener(background); });
+    }
+}
+bool Application::InBackground() {
+    return A().background;
+}
+int Application::AddBackgroundListener(std::function<void(bool background)> listener) {
+    const int id = ++A().nextBackgroundListener;
+    A().backgroundListeners.emplace_back(id, std::move(listener));
+    return id;
+}
+void Application::RemoveBackgroundListener(int id) {
+    std::erase_if(A().backgroundListeners, [id](const auto& entry) { return entry.first == id; });
 }
 
 } // namespace engine

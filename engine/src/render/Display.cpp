@@ -72,8 +72,24 @@ void Display::Close() {
     // driver, and reopening a display (tests, screenshots) would load it again each time.
 }
 
-void Display::MakeCurrent() {
-    if (_context) SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+bool Display::MakeCurrent() {
+    return _context && SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context)) == 0;
+}
+
+bool Display::RecreateContext(std::string* error) {
+    if (!_window) {
+        if (error) *error = "no display is open";
+        return false;
+    }
+    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        if (error) *error = std::string("GL ES 3 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+    SDL_GL_SetSwapInterval(_mode == DisplayMode::Window ? 1 : 0);
+    return true;
 }
 
 void Display::Present() {

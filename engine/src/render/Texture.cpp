@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace engine {
@@ -24,6 +25,13 @@ Texture::~Texture() {
 }
 
 namespace {
+
+// One clock for every texture, so no two states of any two textures share a version: a texture
+// made where a freed one lived cannot pass for it (the draw-on-change check compares both).
+std::uint64_t NextVersion() {
+    static std::atomic<std::uint64_t> clock{0};
+    return ++clock;
+}
 
 std::shared_ptr<Texture> FromSurface(SDL_Surface* loaded, std::string name, std::string* error) {
     if (!loaded) {
@@ -177,7 +185,7 @@ void Texture::SetFilter(TextureFilter filter) {
     if (_filter == filter) return;
     _filter = filter;
     _gpu.filterChanged = true;
-    ++_version;
+    _version = NextVersion();
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
@@ -211,7 +219,7 @@ void Texture::MarkDirty(int x, int y, int width, int height) {
         _gpu.dirtyX0 = std::min(_gpu.dirtyX0, x0), _gpu.dirtyY0 = std::min(_gpu.dirtyY0, y0);
         _gpu.dirtyX1 = std::max(_gpu.dirtyX1, x1), _gpu.dirtyY1 = std::max(_gpu.dirtyY1, y1);
     }
-    ++_version;
+    _version = NextVersion();
 }
 
 // --- Sprite ------------------------------------------------------------------------------------

@@ -72,7 +72,7 @@ std::string Error(const std::string& message) {
 const char* Help =
     "commands: find PATH | tap PATH | tap X Y | press X Y [ID] | move X Y [ID] | release X Y [ID] | "
     "advance SECONDS | frames N | screenshot FILE | stats | dump [FILE] | log | back | resize W H | time | "
-    "quit";
+    "background | foreground | lose-context | quit";
 
 } // namespace
 
@@ -208,7 +208,20 @@ std::string AutomationDriver::Execute(const std::string& line) {
         return Ok({{"width", w}, {"height", h}});
     }
     if (cmd == "time" && args.size() == 1)
-        return Ok({{"time", Time::UnscaledTime()}, {"frame", Time::FrameCount()}});
+        return Ok({{"time", Time::UnscaledTime()},
+                   {"frame", Time::FrameCount()},
+                   {"drawn", _ui ? _ui->FramesDrawn() : 0},
+                   {"background", Application::InBackground()}});
+    if ((cmd == "background" || cmd == "foreground") && args.size() == 1) {
+        Application::SetInBackground(cmd == "background");
+        return Ok(cmd);
+    }
+    if (cmd == "lose-context" && args.size() == 1) {
+        std::string error;
+        if (!_ui) return Error("there is no GL context to lose");
+        if (!_ui->LoseContext(&error)) return Error(error);
+        return Ok(cmd);
+    }
     if (cmd == "quit" && args.size() == 1) {
         Application::Get().Quit();
         return Ok("quit");

@@ -1,6 +1,7 @@
 // The UI subsystem.
 //
-//   Installation · Launch options · Frame · Platform events · Drawing · Tree dumps · Reference units
+//   Installation · Launch options · Frame · Platform events · Lifecycle · Drawing only on change ·
+//   Drawing · Tree dumps · Reference units
 
 #include "engine/ui/UiSystem.h"
 
@@ -45,6 +46,38 @@ UiSystem* s_instance = nullptr;
 constexpr float ReferenceWidth = 750;
 
 } // namespace
+
+// What a platform event asks of the app's lifecycle: Android's pause and resume, a desktop
+// window's minimise and focus (the same to the game), a window whose pixels need drawing again.
+enum class UiSystem::LifecycleEvent : int { None, Background, Foreground, Exposed, Terminate };
+
+UiSystem::LifecycleEvent UiSystem::LifecycleOf(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+        return LifecycleEvent::Background;
+    case SDL_APP_DIDENTERFOREGROUND:
+        return LifecycleEvent::Foreground;
+    case SDL_APP_TERMINATING:
+        return LifecycleEvent::Terminate;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            return LifecycleEvent::Background;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            return LifecycleEvent::Foreground;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            return LifecycleEvent::Exposed;
+        default:
+            return LifecycleEvent::None;
+        }
+    default:
+        return LifecycleEvent::None;
+    }
+}
 
 // --- Installation ----------------------------------------------------------------------------------
 
@@ -255,18 +288,33 @@ void UiSystem::OnLateFrame() {
         !_screenshots.empty() && std::any_of(_screenshots.begin(), _screenshots.end(),
                                              [&](auto& s) { return !s.done && now + 1e-6 >= s.time; });
     _frameDrawn = false;
-    if (_window || _alwaysDraw || screenshotDue)
+    _resting = false;
+    if (Application::InBackground()) {
+        Canvas::ForceUpdateCanvases(); // a phone has no surface to draw on now
+        _resting = true;
+    } else if (_window && !_alwaysDraw && !screenshotDue) {
+        DrawIfChanged();
+    } else if (_window || _alwaysDraw || screenshotDue) {
         DrawFrame();
-    else
+    } else {
         Canvas::ForceUpdateCanvases();
+    }
     RunScheduled(_screenshots, true, now);
     RunScheduled(_dumps, false, now);
-    if (_window && _frameDrawn) _display->Present();
+    if (_window && _frameDrawn) {
+        _display->Present();
+        _presented.Record(_drawList, Application::ScreenWidth(), Application::ScreenHeight());
+    }
     if (_automation) _automation->OnFrameEnd();
 }
 
 void UiSystem::PaceFrame() {
     if (!_window) return;
+    // The automation driver steps frames itself: its `advance` keeps the frame rate at rest.
+    if (_resting && !_automation) {
+        WaitAtRest();
+        return;
+    }
     // Vsync usually paces the window; without it (a virtual display) sleep to the target rate.
     const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();
@@ -355,6 +403,10 @@ void UiSystem::PumpPlatformEvents() {
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (const LifecycleEvent event = LifecycleOf(e); event != LifecycleEvent::None) {
+            OnLifecycle(event);
+            continue;
+        }
         PointerInput input;
         switch (e.type) {
         case SDL_QUIT:
@@ -408,6 +460,66 @@ void UiSystem::PumpPlatformEvents() {
     }
 }
 
+// --- Lifecycle -------------------------------------------------------------------------------------------
+
+void UiSystem::OnLifecycle(LifecycleEvent event) {
+    switch (event) {
+    case LifecycleEvent::Background:
+        Application::SetInBackground(true);
+        break;
+    case LifecycleEvent::Foreground:
+        Application::SetInBackground(false);
+        // A phone may have taken the context while the app was away.
+        if (_display && !_display->MakeCurrent()) {
+            std::string error;
+            if (!LoseContext(&error)) Log::Error("The GL context could not be made again: " + error);
+        }
+        _presented.Forget();
+        break;
+    case LifecycleEvent::Exposed:
+        _presented.Forget(); // the window's pixels may have been lost: draw the next frame
+        break;
+    case LifecycleEvent::Terminate:
+        Application::Get().Quit();
+        break;
+    case LifecycleEvent::None:
+        break;
+    }
+}
+
+bool UiSystem::LoseContext(std::string* error) {
+    if (!EnsureDisplay(error)) return false;
+    // NOTE: the renderer goes first and without GL calls: its names belong to the context that
+    // goes. Textures keep theirs until the next upload finds them made under another context.
+    _renderer.reset();
+    if (!_display->RecreateContext(error)) return false;
+    _presented.Forget();
+    return EnsureDisplay(error);
+}
+
+// --- Drawing only on change -------------------------------------------------------------------------------
+
+void UiSystem::DrawIfChanged() {
+    const Vec2 screen{float(Application::ScreenWidth()), float(Application::ScreenHeight())};
+    CanvasRenderer::BuildDrawList(_drawList, screen);
+    if (_presented.Matches(_drawList, int(screen.x), int(screen.y))) {
+        _resting = true;
+        return;
+    }
+    DrawBuiltList();
+}
+
+void UiSystem::WaitAtRest() {
+    // Input, a resize or the window's close wake the loop at once; otherwise the next frame runs
+    // RestInterval after the last one.
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    const std::uint64_t rest = static_cast<std::uint64_t>(RestInterval * double(frequency));
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (now - _lastPace < rest)
+        SDL_WaitEventTimeout(nullptr, static_cast<int>((rest - (now - _lastPace)) * 1000 / frequency));
+    _lastPace = SDL_GetPerformanceCounter();
+}
+
 // --- Drawing -------------------------------------------------------------------------------------------
 
 bool UiSystem::HasWindow() const {
@@ -444,20 +556,29 @@ bool UiSystem::EnsureDisplay(std::string* error) {
 }
 
 void UiSystem::DrawFrame() {
-    std::string error;
     const Vec2 screen{float(Application::ScreenWidth()), float(Application::ScreenHeight())};
     CanvasRenderer::BuildDrawList(_drawList, screen);
+    DrawBuiltList();
+}
+
+void UiSystem::DrawBuiltList() {
+    std::string error;
     if (!EnsureDisplay(&error)) {
         Log::Once(LogLevel::Error, "ui-display", "Drawing is off: " + error);
         return;
     }
-    _renderer->Draw(_drawList, int(screen.x), int(screen.y), _settings.clearColor);
+    _renderer->Draw(_drawList, Application::ScreenWidth(), Application::ScreenHeight(), _settings.clearColor);
     _frameDrawn = true;
+    ++_framesDrawn;
 }
 
 std::vector<std::uint8_t> UiSystem::CaptureFrame(int& width, int& height, std::string* error) {
     width = Application::ScreenWidth();
     height = Application::ScreenHeight();
+    if (Application::InBackground()) {
+        if (error) *error = "the app is in the background: nothing is drawn until it comes back";
+        return {};
+    }
     if (!EnsureDisplay(error)) return {};
     if (!_window) {
         // The offscreen surface was made at the screen size; a different size needs a new one.

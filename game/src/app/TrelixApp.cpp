@@ -80,6 +80,7 @@ void TrelixApp::Awake() {
     _sceneFailedListener = engine::SceneManager::AddSceneLoadFailed(
         [this](std::string_view, const std::string& fault) { ShowLoadingError(SceneFaultHeading, fault); });
     _backListener = engine::Input::AddBackListener([this] { OnBack(); });
+    _backgroundListener = engine::Application::AddBackgroundListener([this](bool bg) { OnBackground(bg); });
     if (const std::string& fault = engine::SceneManager::LastLoadFault(); !fault.empty()) {
         ShowLoadingError(SceneFaultHeading, fault); // the first scene itself could not be read
         return;
@@ -97,6 +98,10 @@ void TrelixApp::OnDestroy() {
     if (_backListener >= 0) {
         engine::Input::RemoveBackListener(_backListener);
         _backListener = -1;
+    }
+    if (_backgroundListener >= 0) {
+        engine::Application::RemoveBackgroundListener(_backgroundListener);
+        _backgroundListener = -1;
     }
 }
 
@@ -143,6 +148,7 @@ void TrelixApp::EnterScene(engine::Scene& scene) {
         TrelixBackgroundCover::Apply(background->GetComponent<engine::Image>());
 
     std::string name = LowerCase(scene.Name());
+    _atStartScreen = name == StartScene;
     if (name == LoadingScene) {
         StartRoutine(HideNativeLoadingAfterLogo());
         StartRoutine(LoadingRoutine());

@@ -125,6 +125,11 @@ public:
     void ShowCocosSettings();
     // The procedural settings window: music, sound and vibration toggles and the board background.
     void ShowSettings();
+    // A modal with the third-party notices (NoticesPath), scrolled by a drag or the wheel.
+    void ShowNotices();
+    static constexpr const char* NoticesPath = "Trelix/Legal/notices";
+    // The version this build shows (the project's VERSION).
+    static constexpr const char* Version = TRELIX_VERSION;
     // The authored picker "skinnode" when the screen has one (filled one frame after it shows),
     // else the procedural "换肤" window.
     void ShowSkinPicker();
@@ -150,8 +155,12 @@ private:
     static constexpr const char* RewardedClickLog = "TRELIX_REWARDED_CLICK ";
     // Android's back button (Escape on desktop): closes the modal, else the top-most scene popup;
     // on the board, with nothing open, it pauses the level (TrelixGameController::OnBack). On the
-    // start screen with nothing open it does nothing.
+    // start screen with nothing open it asks whether to leave (ShowExitModal).
     void OnBack();
+    // "退出游戏？" with 取消 (closes it, as back does) and 退出 (ends the game).
+    void ShowExitModal();
+    // The app went to the background (or came back): a level in play pauses.
+    void OnBackground(bool background);
     // Closes the top-most scene popup, or only what is open inside it (the handbook's pet detail);
     // false when no popup is open.
     bool CloseTopScenePopup() override;
@@ -174,6 +183,8 @@ private:
     void SetToggleVisual(std::string_view path, bool enabled);
     // "music", "effect", anything else: vibration. Takes effect at once (music muted or started).
     void ToggleCocosSetting(std::string_view setting);
+    // The version and, behind 开源许可与鸣谢, the third-party notices and credits (ShowNotices).
+    void AddAboutRow(engine::Node* panel, engine::Vec2 position);
     void AddToggle(engine::Node* parent, const std::string& title, engine::Vec2 position,
                    std::function<bool()> getter, std::function<void(bool)> setter);
     void ConfigureAuthoredSkinPicker(engine::Node* root);
@@ -226,6 +237,8 @@ private:
     int _sceneLoadedListener{-1};
     int _sceneFailedListener{-1};
     int _backListener{-1};
+    int _backgroundListener{-1};
+    bool _atStartScreen{false};
     engine::Ref<TrelixGameController> _game; // the board's controller; goes with the main scene
 };
 

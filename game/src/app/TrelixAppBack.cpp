@@ -2,6 +2,8 @@
 #include "app/TrelixApp.h"
 #include "app/TrelixHandbookView.h"
 #include "board/TrelixGameController.h"
+#include "engine/assets/Strings.h"
+#include "engine/core/Application.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Canvas.h"
 #include "ui/TrelixUI.h"
@@ -17,7 +19,24 @@ void TrelixApp::OnBack() {
         game->OnBack();
         return;
     }
-    CloseTopScenePopup();
+    if (CloseTopScenePopup()) return;
+    // Nothing open on the start screen: a phone's player expects to be asked before leaving.
+    if (_atStartScreen) ShowExitModal();
+}
+
+void TrelixApp::ShowExitModal() {
+    engine::Node* window = CreateModal(engine::Strings::Get("exit.title"), {600, 320});
+    TrelixUI::Button(
+        "Cancel", window, engine::Strings::Get("common.cancel"), {220, 76}, {-130, -70},
+        engine::Color(0.55f, 0.55f, 0.55f), [this] { CloseModal(); }, 32);
+    TrelixUI::Button(
+        "Quit", window, engine::Strings::Get("exit.confirm"), {220, 76}, {130, -70},
+        engine::Color(1, 0.5f, 0.08f), [] { engine::Application::Get().Quit(); }, 32);
+}
+
+void TrelixApp::OnBackground(bool background) {
+    if (!background) return; // the pause popup stays until the player closes it
+    if (auto* game = _game.Get()) game->PauseForBackground();
 }
 
 bool TrelixApp::CloseTopScenePopup() {

@@ -4,6 +4,7 @@
 #include "app/TrelixAudio.h"
 #include "data/TrelixSave.h"
 #include "data/TrelixSpineLibrary.h"
+#include "engine/assets/Resources.h"
 #include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/skeleton/SkeletonGraphic.h"
@@ -11,11 +12,14 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Effects.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "ui/TrelixButtonFeedback.h"
+#include "ui/TrelixCocosWidgets.h"
 #include "ui/TrelixUI.h"
 
+#include <algorithm>
 #include <array>
 
 namespace TrelixPort {
@@ -76,6 +80,9 @@ void TrelixApp::PrepareCocosSettings() {
             if (auto* audio = Audio()) audio->Play("button", 1);
             RefreshCocosSettingVisuals();
         });
+    // Along the panel's lower edge, under the backgrounds.
+    if (Node* panel = FindSceneTransform("settingNode/kuang"); panel && !panel->Find("about"))
+        AddAboutRow(panel, {0, -306});
 }
 
 void TrelixApp::ShowCocosSettings() {
@@ -154,6 +161,42 @@ void TrelixApp::ShowSettings() {
     TrelixUI::Button(
         "CloseSettings", window, engine::Strings::Get("settings.done"), {260, 72}, {0, -325},
         {1, 0.5f, 0.08f}, [this] { CloseModal(); }, 30);
+    AddAboutRow(window, {0, -376});
+}
+
+// --- About: version, notices and credits ----------------------------------------------------------
+
+void TrelixApp::AddAboutRow(Node* panel, Vec2 position) {
+    Node* row = TrelixUI::Rect("about", panel, {540, 36}, position);
+    TrelixUI::Text("Version", row, engine::Strings::Format("settings.version", {{"version", Version}}), 22,
+                   Brown, {260, 36}, {-140, 0}, 3);
+    TrelixUI::Button(
+        "Notices", row, engine::Strings::Get("settings.notices"), {230, 36}, {155, 0}, {0.62f, 0.45f, 0.3f},
+        [this] { ShowNotices(); }, 22);
+}
+
+void TrelixApp::ShowNotices() {
+    auto notices = engine::Resources::Load<engine::TextAsset>(NoticesPath);
+    Node* window = CreateModal(engine::Strings::Get("settings.notices"), {680, 1040});
+    const Vec2 viewSize{620, 900};
+    Node* owner = TrelixUI::Rect("Notices", window, viewSize, {0, -50});
+    Node* viewport = TrelixUI::Rect("View", owner, viewSize, {0, 0});
+    viewport->AddComponent<engine::Image>()->SetSprite(TrelixUI::WhiteSprite());
+    viewport->AddComponent<engine::Mask>()->SetShowMaskGraphic(false);
+    Node* content = TrelixUI::Rect("Content", viewport, viewSize, {0, 0});
+    engine::Text* text =
+        TrelixUI::Text("Text", content,
+                       notices ? notices->Text()
+                               : engine::Strings::Format("settings.notices_missing", {{"file", NoticesPath}}),
+                       18, Brown, {viewSize.x - 20, viewSize.y}, {0, 0}, 0);
+    // The text's own height decides how far the list scrolls.
+    const float height = std::max(viewSize.y, text->PreferredHeight() + 20);
+    TrelixCocosWidgets::TopContent(content, viewSize.x, height);
+    text->GetNode().SetAnchors({0.5f, 1}, {0.5f, 1});
+    text->GetNode().SetPivot({0.5f, 1});
+    text->GetNode().SetSizeDelta({viewSize.x - 20, height - 10});
+    text->GetNode().SetAnchoredPosition({0, -10});
+    TrelixCocosWidgets::Scroll(owner, viewport, content)->SetVerticalNormalizedPosition(1);
 }
 
 void TrelixApp::AddToggle(Node* parent, const std::string& title, Vec2 position, std::function<bool()> getter,

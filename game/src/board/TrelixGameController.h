@@ -81,6 +81,9 @@ public:
     // tool's choice of animal, else pauses.
     // Once the level has ended its result screen decides where to go, and back does nothing.
     void OnBack();
+    // The app went to the background: the level pauses behind its pause popup, which stays until
+    // the player closes it. Nothing happens when it is up already or the level has ended.
+    void PauseForBackground();
     // Clears any guide; with `cancelSelection` also the pending tool selection. Restarts the idle
     // period either way.
     void ResetGuidance(bool cancelSelection);

@@ -203,6 +203,12 @@ void TrelixGameController::OnBack() {
     ShowCocosPause();
 }
 
+void TrelixGameController::PauseForBackground() {
+    if (_ended) return;
+    if (Node* pause = _hud->PausePopup(); pause && pause->ActiveInHierarchy()) return;
+    ShowCocosPause();
+}
+
 // ---- Restart and destruction -------------------------------------------------------------------
 
 void TrelixGameController::Restart() {

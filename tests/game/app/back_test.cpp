@@ -1,6 +1,7 @@
 // The back button (Android's, Escape on desktop) on the real scenes: it closes what is open, the
-// top-most first, pauses the board when nothing is open, and leaves the start screen alone.
+// top-most first, pauses the board when nothing is open, and on the start screen asks whether to leave.
 #include "BoardTestSupport.h"
+#include "engine/core/Application.h"
 #include "engine/ui/Input.h"
 #include "ui/TrelixUI.h"
 
@@ -84,13 +85,19 @@ TEST_F(BackButton, WhileAToolWaitsForItsAnimalItCancelsTheChoiceAndOnlyThenPause
     EXPECT_TRUE(PauseShown());
 }
 
-TEST_F(BackButton, OnTheStartScreenItClosesTheTopPopupFirstAndOtherwiseDoesNothing) {
+TEST_F(BackButton, OnTheStartScreenItClosesTheTopPopupFirstAndOtherwiseAsksWhetherToLeave) {
     Start({}, "start");
     Seconds(0.5);
     H().Log().Clear();
+    auto exitAsked = [&] {
+        engine::Node* modal = App()->Modal();
+        return modal && modal->FindPath("Window/Quit") != nullptr;
+    };
     Back();
-    EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), "start");
-    EXPECT_FALSE(H().Log().Contains("TRELIX_SCENE_FLOW"));
+    EXPECT_TRUE(exitAsked()) << "nothing open: back asks before leaving";
+    Back();
+    EXPECT_EQ(App()->Modal(), nullptr) << "back again keeps the game";
+    EXPECT_FALSE(engine::Application::Get().IsQuitting());
 
     App()->SetScenePopup("diqu_pop", true);
     App()->SetScenePopup("limit_pop", true);
@@ -103,8 +110,11 @@ TEST_F(BackButton, OnTheStartScreenItClosesTheTopPopupFirstAndOtherwiseDoesNothi
     EXPECT_TRUE(Shown("diqu_pop"));
     Back();
     EXPECT_FALSE(Shown("diqu_pop"));
+    EXPECT_FALSE(exitAsked());
     Back();
+    ASSERT_TRUE(exitAsked());
     EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), "start");
+    EXPECT_FALSE(H().Log().Contains("TRELIX_SCENE_FLOW"));
 }
 
 } // namespace

@@ -250,4 +250,18 @@ TEST_F(UnlabelledPicker, SlotsWithoutALabelStillWorkAndTheGapIsLogged) {
     EXPECT_TRUE(TrelixSave::AnimalSkinOverride());
 }
 
+// The settings show the version built and, behind their notices button, the third-party notices
+// with the credit FreeType asks for.
+TEST_F(Settings, ShowTheVersionAndTheThirdPartyNotices) {
+    Tap("topUI/setting");
+    EXPECT_EQ(TextOf(Find("settingNode/kuang/about/Version")), std::string("版本 ") + TRELIX_VERSION);
+    Tap("settingNode/kuang/about/Notices");
+    engine::Node* modal = App().Modal();
+    ASSERT_NE(modal, nullptr);
+    const std::string notices = TextOf(modal->FindPath("Window/Notices/View/Content/Text"));
+    for (const char* credit :
+         {"The FreeType Project", "Sam Lantinga", "Niels Lohmann", "Xiph.Org", "SIL Open Font License"})
+        EXPECT_NE(notices.find(credit), std::string::npos) << credit;
+}
+
 } // namespace

@@ -52,6 +52,13 @@ public:
     // Once per frame with the real (unscaled) frame time.
     virtual void Advance(float seconds) { (void)seconds; }
     virtual void StopAll() = 0;
+    // While the app is in the background every voice holds where it is (and one started then
+    // starts held); resuming goes on from there. Positions do not move while paused.
+    virtual void SetPaused(bool paused) = 0;
+    bool Paused() const { return _paused; }
+
+protected:
+    bool _paused{false};
 };
 
 // --- The current backend ---------------------------------------------------------------------------
@@ -83,6 +90,7 @@ public:
     float Position(VoiceId voice) const override;
     void Advance(float seconds) override;
     void StopAll() override;
+    void SetPaused(bool paused) override { _paused = paused; }
 
 protected:
     struct Voice {

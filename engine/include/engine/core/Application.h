@@ -70,6 +70,15 @@ public:
     static Insets SafeAreaInsets();
     static void SetSafeAreaInsets(Insets insets);
 
+    // --- Background and foreground ---------------------------------------------------------------
+    // The app leaves the screen (Android's pause, a window minimised or losing focus, automation's
+    // `background`) and comes back. Listeners hear each change once, in order of registration:
+    // the audio pauses its voices, the game pauses a level, the UI stops drawing.
+    static void SetInBackground(bool background);
+    static bool InBackground();
+    static int AddBackgroundListener(std::function<void(bool background)> listener);
+    static void RemoveBackgroundListener(int id);
+
     // What only the frame loop does: start and stop the application and walk what is plugged in.
     class LoopKey {
         friend class FrameLoop;

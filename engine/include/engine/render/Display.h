@@ -19,8 +19,12 @@ public:
     bool IsOpen() const { return _context != nullptr; }
     DisplayMode Mode() const { return _mode; }
 
-    void MakeCurrent();
+    // False when the context cannot be made current (a phone may have lost it in the background).
+    bool MakeCurrent();
     void Present();
+    // Deletes the GL context and makes a new one on the same surface: what a phone does to an app
+    // whose context was lost. Every GL name of the old context is void afterwards.
+    bool RecreateContext(std::string* error);
     // The drawable size in pixels (larger than the window on high-DPI screens).
     void DrawableSize(int& width, int& height) const;
     // Window points to drawable pixels.

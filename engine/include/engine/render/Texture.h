@@ -70,7 +70,8 @@ public:
         int dirtyX0{0}, dirtyY0{0}, dirtyX1{0}, dirtyY1{0}; // empty when x0 >= x1
     };
     GpuState& Gpu() const { return _gpu; }
-    // Bumped on every change; lets the renderer and caches notice without comparing pixels.
+    // Changes with every change of the picture and differs from every version of every other
+    // texture; lets the renderer and caches notice without comparing pixels.
     std::uint64_t Version() const { return _version; }
 
 private:

@@ -13,7 +13,10 @@
 //   --screen-size WxH     the headless surface (default 750x1334) or the window (default 450x800)
 //
 // Headless, nothing is drawn until a screenshot needs a frame: then the offscreen GL context is
-// opened (about 0.1 s) and that frame is drawn. In a window every frame is drawn and presented.
+// opened (about 0.1 s) and that frame is drawn. In a window a frame is drawn and presented only
+// when it differs from the last one presented (FrameSignature); at rest the loop waits on events
+// for up to RestInterval between frames instead of spinning. In the background (a phone's pause, a
+// minimised or unfocused window, automation's `background`) nothing is drawn at all.
 //
 // Reference units (for --input and the automation driver) are those of the 750 x 1334 design
 // canvas whose width fills the screen: pixels = units x screen width / 750, origin lower-left.
@@ -21,6 +24,7 @@
 #include "engine/core/Application.h"
 #include "engine/math/Math.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/FrameSignature.h"
 #include "engine/ui/EventSystem.h"
 
 #include <cstdint>
@@ -29,6 +33,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+union SDL_Event;
 
 namespace engine {
 
@@ -78,6 +84,18 @@ public:
     int LastDrawCalls() const { return static_cast<int>(_drawList.Commands().size()); }
     // Draw every frame even headless (benchmarks of the GPU path).
     void SetAlwaysDraw(bool always) { _alwaysDraw = always; }
+    // Frames drawn so far (presented to the window, or drawn for a screenshot).
+    std::uint64_t FramesDrawn() const { return _framesDrawn; }
+
+    // --- Lifecycle -----------------------------------------------------------------------------
+    // Deletes the GL context and makes a new one, as a phone does to an app that comes back after
+    // its context was lost: the renderer starts again, and every texture and atlas page, whose GL
+    // names died with the old context, is uploaded again on the next frame drawn. False (and why)
+    // when no display can be opened.
+    bool LoseContext(std::string* error = nullptr);
+    // At rest the loop runs a frame at least this often, so timers, routines and messages from
+    // Java move on while nothing is drawn.
+    static constexpr double RestInterval = 0.1;
 
     // --- Tree dumps ----------------------------------------------------------------------------
     // The loaded scenes as JSON: per node its name, path, active state, screen rectangle, texts
@@ -114,7 +132,15 @@ private:
     bool ParseOptions();
     void PumpPlatformEvents();
     void QueueTimedInput();
+    // Lifecycle: what a platform event asks of the app, and doing it.
+    enum class LifecycleEvent : int;
+    static LifecycleEvent LifecycleOf(const SDL_Event& e);
+    void OnLifecycle(LifecycleEvent event);
+    // Drawing only on change.
+    void DrawIfChanged();
+    void WaitAtRest();
     void DrawFrame();
+    void DrawBuiltList();
     void RunScheduled(std::vector<Scheduled>& list, bool screenshots, double now);
 
     UiSystemSettings _settings;
@@ -129,6 +155,9 @@ private:
     bool _window{false};
     bool _alwaysDraw{false};
     bool _frameDrawn{false};
+    bool _resting{false}; // the last frame put nothing new on the screen
+    std::uint64_t _framesDrawn{0};
+    FrameSignature _presented;
     std::uint64_t _lastPace{0};
     std::vector<long long> _fingers; // SDL finger ids by pointer id
 };

@@ -1,0 +1,57 @@
+#include "engine/render/FrameSignature.h"
+
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// Field by field: a vertex has padding bytes that a byte comparison would read.
+bool SameVertex(const UIVertex& a, const UIVertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.uv.x == b.uv.x &&
+           a.uv.y == b.uv.y && a.color == b.color && a.outlineColor == b.outlineColor &&
+           a.dilate == b.dilate && a.outlineWidth == b.outlineWidth && a.material == b.material;
+}
+
+bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
+    return a.texture == b.texture && a.glyphs == b.glyphs && a.stencil == b.stencil &&
+           a.colorWrite == b.colorWrite && a.stencilLevel == b.stencilLevel && a.firstIndex == b.firstIndex &&
+           a.indexCount == b.indexCount;
+}
+
+std::uint64_t VersionOf(const Texture* texture) {
+    return texture ? texture->Version() : 0;
+}
+
+} // namespace
+
+bool FrameSignature::Matches(const DrawList& list, int width, int height) const {
+    if (!_valid || width != _width || height != _height) return false;
+    const auto& commands = list.Commands();
+    if (commands.size() != _commands.size() || list.Indices() != _indices ||
+        list.Vertices().size() != _vertices.size())
+        return false;
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (!SameCommand(commands[i], _commands[i]) || VersionOf(commands[i].texture) != _versions[2 * i] ||
+            VersionOf(commands[i].glyphs) != _versions[2 * i + 1])
+            return false;
+    return std::equal(_vertices.begin(), _vertices.end(), list.Vertices().begin(), SameVertex);
+}
+
+void FrameSignature::Record(const DrawList& list, int width, int height) {
+    _valid = true;
+    _width = width;
+    _height = height;
+    _vertices.assign(list.Vertices().begin(), list.Vertices().end());
+    _indices.assign(list.Indices().begin(), list.Indices().end());
+    _commands.assign(list.Commands().begin(), list.Commands().end());
+    _versions.clear();
+    for (const DrawCommand& command : _commands) {
+        _versions.push_back(VersionOf(command.texture));
+        _versions.push_back(VersionOf(command.glyphs));
+    }
+}
+
+} // namespace engine
