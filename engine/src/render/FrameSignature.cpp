@@ -12,12 +12,18 @@ namespace {
 bool SameVertex(const UIVertex& a, const UIVertex& b) {
     return a.position.x == b.position.x && a.position.y == b.position.y && a.uv.x == b.uv.x &&
            a.uv.y == b.uv.y && a.color == b.color && a.outlineColor == b.outlineColor &&
-           a.dilate == b.dilate && a.outlineWidth == b.outlineWidth && a.material == b.material;
+           a.dilate == b.dilate && a.outlineWidth == b.outlineWidth && a.material == b.material &&
+           a.slot == b.slot;
+}
+
+bool SameRect(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
 bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
-    return a.texture == b.texture && a.glyphs == b.glyphs && a.stencil == b.stencil &&
-           a.colorWrite == b.colorWrite && a.stencilLevel == b.stencilLevel && a.firstIndex == b.firstIndex &&
+    return a.textures == b.textures && a.textureCount == b.textureCount && a.stencil == b.stencil &&
+           a.colorWrite == b.colorWrite && a.stencilLevel == b.stencilLevel && a.scissored == b.scissored &&
+           (!a.scissored || SameRect(a.scissor, b.scissor)) && a.firstIndex == b.firstIndex &&
            a.indexCount == b.indexCount;
 }
 
@@ -33,10 +39,12 @@ bool FrameSignature::Matches(const DrawList& list, int width, int height) const 
     if (commands.size() != _commands.size() || list.Indices() != _indices ||
         list.Vertices().size() != _vertices.size())
         return false;
-    for (std::size_t i = 0; i < commands.size(); ++i)
-        if (!SameCommand(commands[i], _commands[i]) || VersionOf(commands[i].texture) != _versions[2 * i] ||
-            VersionOf(commands[i].glyphs) != _versions[2 * i + 1])
-            return false;
+    std::size_t version = 0;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (!SameCommand(commands[i], _commands[i])) return false;
+        for (std::size_t slot = 0; slot < commands[i].textureCount; ++slot)
+            if (VersionOf(commands[i].textures[slot]) != _versions[version++]) return false;
+    }
     return std::equal(_vertices.begin(), _vertices.end(), list.Vertices().begin(), SameVertex);
 }
 
@@ -48,10 +56,9 @@ void FrameSignature::Record(const DrawList& list, int width, int height) {
     _indices.assign(list.Indices().begin(), list.Indices().end());
     _commands.assign(list.Commands().begin(), list.Commands().end());
     _versions.clear();
-    for (const DrawCommand& command : _commands) {
-        _versions.push_back(VersionOf(command.texture));
-        _versions.push_back(VersionOf(command.glyphs));
-    }
+    for (const DrawCommand& command : _commands)
+        for (std::size_t slot = 0; slot < command.textureCount; ++slot)
+            _versions.push_back(VersionOf(command.textures[slot]));
 }
 
 } // namespace engine

@@ -30,7 +30,7 @@ private:
     std::vector<UIVertex> _vertices;
     std::vector<std::uint32_t> _indices;
     std::vector<DrawCommand> _commands;
-    std::vector<std::uint64_t> _versions; // picture and glyph page of each command
+    std::vector<std::uint64_t> _versions; // of each command's textures, in order
 };
 
 } // namespace engine
