@@ -59,6 +59,8 @@ struct DrawCommand {
     Rect scissor;
     std::uint32_t firstIndex{0}; // into DrawList::Indices()
     std::uint32_t indexCount{0};
+    // Member by member, so a field added here is compared too (FrameSignature relies on it).
+    bool operator==(const DrawCommand&) const = default;
 };
 
 class DrawList {

@@ -47,6 +47,8 @@ struct UIVertex {
     // call; graphics leave them as they are.
     Material material{Material::Sprite};
     std::uint8_t slot{0};
+    // Member by member (never the padding bytes), so a field added here is compared too.
+    bool operator==(const UIVertex&) const = default;
 };
 
 struct MeshSection {
