@@ -1,5 +1,6 @@
-// The sprite atlas: pictures copied into shared pages with their edges repeated around them, the
-// pictures that keep their own texture, pages opened and freed, the Sprite loader packing through
+// The sprite atlas: pictures copied into shared pages with their edges repeated around them, which
+// of them are opaque, thumbnails shrunk from pictures, the pictures that keep their own texture,
+// pages opened and freed, the Sprite loader packing through
 // it, and a skeleton drawn from a packed page as from its own picture.
 
 #include "engine/assets/Resources.h"
@@ -88,6 +89,38 @@ TEST(SpriteAtlas, PicturesOfMixedSizesEachKeepExactlyTheirPixelsWithTheEdgeRepea
     }
     EXPECT_EQ(pages.size(), atlas.Pages().size());
     EXPECT_LE(pages.size(), 6u) << "the skyline fills the pages well (the pictures cover about 3.3 pages)";
+}
+
+// The atlas knows which of its pictures are opaque (a mask of one clips by a scissor box).
+TEST(SpriteAtlas, MarksTheSpritesWhosePixelsAreAllOpaque) {
+    SpriteAtlas atlas;
+    auto opaque = std::make_shared<Texture>("opaque", 4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            opaque->SetPixel(x, y, Color(0.2f, 0.4f, 0.6f, 1));
+    EXPECT_TRUE(atlas.Add(opaque, "opaque")->Opaque());
+    opaque->SetPixel(3, 3, Color(0.2f, 0.4f, 0.6f, 0.99f));
+    EXPECT_FALSE(atlas.Add(opaque, "one see-through pixel")->Opaque());
+}
+
+// A thumbnail's pixel is the average of the area it covers, its colour weighted by alpha: a
+// transparent pixel's colour does not darken its neighbours.
+TEST(TextureDownscale, EachPixelAveragesTheAreaItCovers) {
+    auto picture = std::make_shared<Texture>("picture", 4, 2);
+    for (int x = 0; x < 4; ++x) {
+        picture->SetPixel(x, 0, Color(1, 0, 0, 1));                             // red
+        picture->SetPixel(x, 1, x < 2 ? Color(0, 0, 1, 1) : Color(0, 1, 0, 0)); // blue, then clear green
+    }
+    auto whole = picture->Downscaled({0, 0, 4, 2}, 2, 1, "whole");
+    ASSERT_EQ(whole->Width(), 2);
+    ASSERT_EQ(whole->Height(), 1);
+    const std::uint8_t* left = whole->Pixels();
+    EXPECT_EQ(std::vector<int>(left, left + 4), (std::vector<int>{128, 0, 128, 255})); // red and blue
+    const std::uint8_t* right = whole->Pixels() + 4;
+    EXPECT_EQ(std::vector<int>(right, right + 4), (std::vector<int>{255, 0, 0, 128})); // red, half covered
+    // A region: the lower-left 2 x 1 (blue) alone.
+    auto region = picture->Downscaled({0, 1, 2, 1}, 1, 1, "region");
+    EXPECT_EQ(std::vector<int>(region->Pixels(), region->Pixels() + 4), (std::vector<int>{0, 0, 255, 255}));
 }
 
 TEST(SpriteAtlas, APictureTooLargeForASlotKeepsItsOwnTexture) {

@@ -171,6 +171,39 @@ std::shared_ptr<Texture> Texture::FromMemory(const void* data, std::size_t size,
     return Decode(SDL_RWFromConstMem(data, static_cast<int>(size)), std::move(name), error);
 }
 
+std::shared_ptr<Texture> Texture::Downscaled(Rect region, int width, int height, std::string name) const {
+    auto out = std::make_shared<Texture>(std::move(name), std::max(width, 1), std::max(height, 1));
+    const int bpp = BytesPerPixel();
+    const float sx = region.width / float(out->Width()), sy = region.height / float(out->Height());
+    for (int y = 0; y < out->Height(); ++y)
+        for (int x = 0; x < out->Width(); ++x) {
+            // The source pixels whose centres fall in the output pixel's area.
+            const int x0 = std::clamp(int(std::ceil(region.x + x * sx - 0.5f)), 0, _width - 1);
+            const int x1 = std::clamp(int(std::ceil(region.x + (x + 1) * sx - 0.5f)), x0 + 1, _width);
+            const int y0 = std::clamp(int(std::ceil(region.y + y * sy - 0.5f)), 0, _height - 1);
+            const int y1 = std::clamp(int(std::ceil(region.y + (y + 1) * sy - 0.5f)), y0 + 1, _height);
+            double r = 0, g = 0, b = 0, a = 0;
+            for (int v = y0; v < y1; ++v)
+                for (int u = x0; u < x1; ++u) {
+                    const std::uint8_t* p = &_pixels[(static_cast<std::size_t>(v) * _width + u) * bpp];
+                    const double alpha = bpp == 4 ? p[3] : 255;
+                    r += p[0] * alpha;
+                    g += (bpp == 4 ? p[1] : p[0]) * alpha;
+                    b += (bpp == 4 ? p[2] : p[0]) * alpha;
+                    a += alpha;
+                }
+            std::uint8_t* o = &out->_pixels[(static_cast<std::size_t>(y) * out->Width() + x) * 4];
+            const double n = double(x1 - x0) * (y1 - y0);
+            o[0] = a > 0 ? static_cast<std::uint8_t>(r / a + 0.5) : 0;
+            o[1] = a > 0 ? static_cast<std::uint8_t>(g / a + 0.5) : 0;
+            o[2] = a > 0 ? static_cast<std::uint8_t>(b / a + 0.5) : 0;
+            o[3] = static_cast<std::uint8_t>(a / n + 0.5);
+        }
+    out->SetFilter(TextureFilter::Trilinear);
+    out->Apply();
+    return out;
+}
+
 const std::shared_ptr<Texture>& Texture::White() {
     static const std::shared_ptr<Texture> white = [] {
         auto t = std::make_shared<Texture>("EngineWhite", 1, 1, TextureFormat::Rgba8);

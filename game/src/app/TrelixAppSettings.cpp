@@ -45,6 +45,16 @@ std::string BackgroundPath(int index) {
     return "Trelix/Backgrounds/BG" + std::to_string(index);
 }
 
+// A background's button shows the picture shrunk to twice the button's size (sharp up to a
+// tablet's density), not the full-screen picture: six of those cost a draw call and the fill of a
+// whole screen each.
+void ShowBackgroundThumbnail(Node* button, int index) {
+    auto* image = button ? button->GetComponent<engine::Image>() : nullptr;
+    if (!image) return;
+    if (auto thumbnail = TrelixUI::Thumbnail(BackgroundPath(index), button->SizeDelta() * 2))
+        image->SetSprite(thumbnail);
+}
+
 void Centre(Node& node, Vec2 size, Vec2 position) {
     node.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     node.SetPivot({0.5f, 0.5f});
@@ -74,12 +84,14 @@ void TrelixApp::PrepareCocosSettings() {
         for (const char* state : {"kai", "guan"})
             BindImageButton(std::string("settingNode/kuang/") + row + "/" + state,
                             [this, row = std::string(row)] { ToggleCocosSetting(row); });
-    for (int i = 0; i < BackgroundCount; ++i)
+    for (int i = 0; i < BackgroundCount; ++i) {
+        ShowBackgroundThumbnail(FindSceneTransform("settingNode/kuang/background/BG" + std::to_string(i)), i);
         BindImageButton("settingNode/kuang/background/BG" + std::to_string(i), [this, i] {
             TrelixSave::SetBackground(i);
             if (auto* audio = Audio()) audio->Play("button", 1);
             RefreshCocosSettingVisuals();
         });
+    }
     // Along the panel's lower edge, under the backgrounds.
     if (Node* panel = FindSceneTransform("settingNode/kuang"); panel && !panel->Find("about"))
         AddAboutRow(panel, {0, -306});
@@ -156,6 +168,7 @@ void TrelixApp::ShowSettings() {
                                                       TrelixSave::SetBackground(i);
                                                       if (auto* audio = Audio()) audio->Play("button", 1);
                                                   });
+        ShowBackgroundThumbnail(&bg->GetNode(), i);
         if (i == stored) Outline(bg->GetNode(), {1, 0.48f, 0.05f});
     }
     TrelixUI::Button(

@@ -133,6 +133,24 @@ std::shared_ptr<engine::Sprite> TrelixUI::LoadSprite(std::string_view resourcePa
     return sprite;
 }
 
+std::shared_ptr<engine::Sprite> TrelixUI::Thumbnail(std::string_view resourcePath, engine::Vec2 pixels) {
+    auto& sprites = S().sprites;
+    std::string key = std::string(resourcePath) + "#thumbnail";
+    if (auto it = sprites.find(key); it != sprites.end()) return it->second;
+    auto picture = engine::Resources::Load<engine::Sprite>(resourcePath);
+    if (!picture || !picture->GetTexture()) return nullptr;
+    const engine::Rect rect = picture->PixelRect(); // rows from the bottom
+    const float scale = std::min({pixels.x / rect.width, pixels.y / rect.height, 1.0f});
+    const engine::Texture& source = *picture->GetTexture();
+    const engine::Rect rows{rect.x, float(source.Height()) - rect.y - rect.height, rect.width, rect.height};
+    const std::string name = LastSegment(resourcePath) + "_Thumbnail";
+    auto small = source.Downscaled(rows, int(std::lround(rect.width * scale)),
+                                   int(std::lround(rect.height * scale)), name);
+    auto sprite = engine::SpriteAtlas::Shared().Add(small, name, picture->PixelsPerUnit() * scale);
+    sprites.emplace(std::move(key), sprite);
+    return sprite;
+}
+
 // --- Builders --------------------------------------------------------------------------------------
 
 engine::Node* TrelixUI::Rect(std::string name, engine::Node* parent, engine::Vec2 size,

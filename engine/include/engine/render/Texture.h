@@ -42,6 +42,11 @@ public:
     // The engine's shared 1 x 1 opaque white texture (what an Image without a sprite draws).
     static const std::shared_ptr<Texture>& White();
 
+    // An RGBA8 copy of a region (pixels, top row first) shrunk to width x height, each pixel the
+    // average of the area it covers (colour weighted by alpha, so no dark fringes): a thumbnail
+    // costs the fill and memory of its own size, not of the picture's.
+    std::shared_ptr<Texture> Downscaled(Rect region, int width, int height, std::string name) const;
+
     const std::string& Name() const { return _name; }
     int Width() const { return _width; }
     int Height() const { return _height; }
