@@ -24,11 +24,13 @@
 #include "engine/ui/UiSystem.h"
 #include "rules/TrelixLevelRecords.h"
 
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace TrelixTest {
@@ -131,11 +133,23 @@ protected:
     engine::Node* Screen() const { return App() ? App()->ScreenRoot() : nullptr; }
     engine::Node* Find(std::string_view path) const { return Screen() ? Screen()->FindPath(path) : nullptr; }
 
-    // Replaces the app's controller by one playing `level`, and runs past the entrance.
+    // Replaces the app's controller by one playing `level`, and runs past the entrance (and the
+    // proof a hint may wait for).
     TrelixGameController* Play(const LevelDefinition& level, bool skipEntrance = true) {
         TrelixGameController* game = PlayOnMainScene(*_harness, level);
-        if (skipEntrance) Seconds(0.4);
+        if (skipEntrance) {
+            Seconds(0.4);
+            WaitForHint(*game);
+        }
         return game;
+    }
+    // Frame by frame until the hint's proof has answered on its worker thread (real time passes).
+    void WaitForHint(const TrelixGameController& game) {
+        for (int i = 0; i < 2000 && game.HintPending(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Frames(1);
+        }
+        EXPECT_FALSE(game.HintPending());
     }
 
     TrelixAnimal* AnimalAt(int index) const { return Game() ? Game()->AnimalAt(index) : nullptr; }

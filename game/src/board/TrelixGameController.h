@@ -28,9 +28,11 @@
 #include "engine/math/Math.h"
 #include "guidance/TrelixGuidanceView.h"
 #include "rules/TrelixLevelRecords.h"
+#include "rules/TrelixProofService.h"
 #include "ui/TrelixHost.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -87,8 +89,13 @@ public:
     // Clears any guide; with `cancelSelection` also the pending tool selection. Restarts the idle
     // period either way.
     void ResetGuidance(bool cancelSelection);
-    // Points the player at the first animal that can escape, or at the shuffle tool.
+    // Points the player at the first animal that can escape. When none can, the solver is asked (on
+    // its worker) whether the board can still be won: then the hint points at a bump that keeps it
+    // winnable ("试试撞一下！"); when it is lost or undecided, at the shuffle tool.
     void ShowHint();
+    // The first level that needs a bump (the level generator's first bump level): the first time
+    // its board stops with no free animal, the bump hint shows itself, once for good.
+    static constexpr const char* BumpLessonLevel = "7";
     // Prompts the shuffle tool, unless the level has ended, a transition runs or a video plays.
     void PromptShuffleProp();
     // Puts the win on screen: the authored victory screen when the scene has it whole, else the
@@ -115,6 +122,8 @@ public:
     using GuideKind = TrelixGuidanceView::Guide;
     GuideKind CurrentGuide() const;
     TrelixAnimal* GuideTarget() const;
+    // A hint waits for the solver's answer about the board (it shows on the frame after).
+    bool HintPending() const { return _hintTicket != 0; }
 
     // --- State -----------------------------------------------------------------------------------
     const LevelDefinition& Level() const { return _level; }
@@ -145,6 +154,11 @@ private:
     // The first phase from `phaseIndex` on that holds animals; the phase count when none does.
     int PhaseWithAnimalsFrom(int phaseIndex) const;
     engine::Routine CheckDeadlockAfter(float delay);
+    // The answer of the hint's proof, once it is there.
+    void PollHintProof();
+    void ShowProvenHint(const ProofAnswer& answer);
+    bool BumpLessonDue() const;
+    std::vector<engine::Rect> AnimalBoxes() const;
     void EscapeAnimal(TrelixAnimal* animal);
     void ResolveStoppedAnimal(TrelixAnimal* animal);
     void RecycleStrandedAnimals();
@@ -175,6 +189,9 @@ private:
     int _unlockedPet{0};
     float _nextBoundsCheckTime{0};
     bool _idleBubbleShown{false};
+    std::unique_ptr<TrelixProofService> _hintProofs;
+    TrelixProofService::Ticket _hintTicket{0}; // 0: no hint waits for a proof
+    bool _bumpLessonDue{false};                // the waiting hint is the bump lesson
     // The phase-completion routine owns the board (from its start until the next phase or the
     // win). Closing the pause popup completes a phase that emptied while the popup was open,
     // unless this is already set.

@@ -129,6 +129,7 @@ engine::Routine TrelixGameController::EntranceRoutine() {
 
 void TrelixGameController::Update() {
     FitBoardToScreen();
+    PollHintProof();
     float now = Now();
     if (_ended) {
         _lastInteractionTime = now;

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace TrelixPort {
@@ -22,6 +24,7 @@ namespace {
 constexpr float ComboWindowSeconds = 6;
 constexpr int ComboShownFrom = 3;
 constexpr float CompletionPauseSeconds = 0.35f;
+constexpr float EscapeDeadlockDelay = 0.25f;
 constexpr const char* ShuffleButtonPath = "bottom/xipai_btn";
 
 // The sound of a combo milestone, or null.
@@ -53,7 +56,14 @@ void TrelixGameController::OnEscaped(TrelixAnimal*) {
         if (const char* sound = ComboSound(_combo)) PlaySound(sound, 0.8f);
     }
 
-    if (_remaining == 0) StartRoutine(CompletePhaseRoutine());
+    if (_remaining == 0)
+        StartRoutine(CompletePhaseRoutine());
+    else if (BumpLessonDue())
+        StartDeadlockCheck(EscapeDeadlockDelay); // escapes can leave the board stuck too
+}
+
+bool TrelixGameController::BumpLessonDue() const {
+    return _level.id == BumpLessonLevel && !TrelixSave::BumpLessonShown();
 }
 
 void TrelixGameController::OnRewound(int remaining, int combo) {
@@ -115,7 +125,14 @@ void TrelixGameController::StartDeadlockCheck(float delay) {
 engine::Routine TrelixGameController::CheckDeadlockAfter(float delay) {
     co_await engine::WaitSeconds(delay);
     if (_ended || _transitioning || _remaining == 0) co_return;
-    if (_board.IsDeadlocked()) PromptShuffleProp();
+    if (!_board.IsDeadlocked()) co_return;
+    if (BumpLessonDue()) {
+        ResetGuidance(true);
+        _bumpLessonDue = true;
+        ShowHint();
+    } else {
+        PromptShuffleProp();
+    }
 }
 
 // ---- Guidance ----------------------------------------------------------------------------------
@@ -146,6 +163,8 @@ engine::Node* TrelixGameController::ShuffleButton() const {
 
 void TrelixGameController::ResetGuidance(bool cancelSelection) {
     if (_guidance) _guidance->Clear();
+    _hintTicket = 0; // the board the hint's proof was about may change now
+    _bumpLessonDue = false;
     if (cancelSelection) _toolMode = ToolMode::None;
     _lastInteractionTime = Now();
     _idleBubbleShown = false;
@@ -154,16 +173,45 @@ void TrelixGameController::ResetGuidance(bool cancelSelection) {
 void TrelixGameController::ShowHint() {
     if (_ended || _transitioning || _tools->RewardAdPlaying() || _toolMode != ToolMode::None) return;
     if (TrelixAnimal* free = _board.FirstFreeAnimal()) {
-        // The bubble must hide none of the animals, whose facing is what the player reads.
-        std::vector<engine::Rect> animals;
-        std::array<engine::Vec2, 4> corners;
-        for (TrelixAnimal* animal : _board.RestingAnimals()) {
-            animal->GetVisualWorldCorners(corners);
-            animals.push_back(engine::Rect::Bounds(corners));
-        }
-        Guidance().ShowTarget(GuidanceScreen(), free->AsGuideTarget(), animals);
-    } else
+        Guidance().ShowTarget(GuidanceScreen(), free->AsGuideTarget(), AnimalBoxes());
+        return;
+    }
+    if (!_hintProofs) _hintProofs = std::make_unique<TrelixProofService>();
+    _hintTicket = _hintProofs->Submit({_board.RulesBoard()});
+}
+
+void TrelixGameController::PollHintProof() {
+    if (_hintTicket == 0) return;
+    std::optional<ProofAnswer> answer = _hintProofs->Take(_hintTicket);
+    if (!answer) return;
+    _hintTicket = 0;
+    ShowProvenHint(*answer);
+}
+
+void TrelixGameController::ShowProvenHint(const ProofAnswer& answer) {
+    bool lesson = std::exchange(_bumpLessonDue, false);
+    if (_ended || _transitioning || _tools->RewardAdPlaying() || _toolMode != ToolMode::None) return;
+    // No animal is free, so the first tap of the order that wins is a bump.
+    TrelixAnimal* bump =
+        answer.winnable == 0 && !answer.taps.empty() ? AnimalAt(answer.taps.front()) : nullptr;
+    if (!bump || !bump->IsActive() || bump->IsMoving()) {
         Guidance().ShowShuffle(GuidanceScreen(), ShuffleButton());
+        return;
+    }
+    Guidance().ShowTarget(GuidanceScreen(), bump->AsGuideTarget(), AnimalBoxes(), "guide.try_bump");
+    if (lesson) TrelixSave::SetBumpLessonShown();
+}
+
+// The boards' animals on the screen: the hint's bubble hides none of them, since their facing is
+// what the player reads.
+std::vector<engine::Rect> TrelixGameController::AnimalBoxes() const {
+    std::vector<engine::Rect> animals;
+    std::array<engine::Vec2, 4> corners;
+    for (TrelixAnimal* animal : _board.RestingAnimals()) {
+        animal->GetVisualWorldCorners(corners);
+        animals.push_back(engine::Rect::Bounds(corners));
+    }
+    return animals;
 }
 
 void TrelixGameController::PromptShuffleProp() {

@@ -139,6 +139,12 @@ bool TrelixSave::AnimalSkinOverride() {
 void TrelixSave::SetAnimalSkinOverride(bool value) {
     WriteFlag("AnimalSkinOverride", value);
 }
+bool TrelixSave::BumpLessonShown() {
+    return ReadFlag("BumpLesson", false);
+}
+void TrelixSave::SetBumpLessonShown() {
+    WriteFlag("BumpLesson", true);
+}
 bool TrelixSave::RedPig() {
     return ReadFlag("RedPig", false);
 }

@@ -61,6 +61,11 @@ public:
     static std::string Language();
     static void SetLanguage(std::string_view code);
 
+    // --- Lessons ---------------------------------------------------------------------------------
+    // The hint that teaches the bump has shown itself once, on the first level that needs one.
+    static bool BumpLessonShown();
+    static void SetBumpLessonShown();
+
     // --- Props ("rotate", "ufo", "shuffle", "remove") ---------------------------------------------
     // Reading never stores initialValue; a count below 0 written by another writer reads as is.
     static int GetProp(std::string_view name, int initialValue);

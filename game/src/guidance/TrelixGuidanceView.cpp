@@ -79,7 +79,7 @@ Vec2 UsualBubblePlace(Vec2 focus, const engine::Rect& area) {
 // ---- Showing -----------------------------------------------------------------------------------
 
 void TrelixGuidanceView::ShowTarget(Node* screen, GuideTarget target,
-                                    const std::vector<engine::Rect>& keepClear) {
+                                    const std::vector<engine::Rect>& keepClear, std::string_view messageId) {
     Create(screen, "IdleTargetGuide", Guide::Target);
     _target = std::move(target);
     std::array<engine::Ref<Node>, 4> shades;
@@ -90,7 +90,7 @@ void TrelixGuidanceView::ShowTarget(Node* screen, GuideTarget target,
         shades[i] = &shade->GetNode();
     }
     _shades = shades;
-    CreateBubble(engine::Strings::Get("guide.tap_animal"));
+    CreateBubble(engine::Strings::Get(messageId));
     CreateHand();
     _bubblePlace = ClearBubblePlace(keepClear);
     PlaceParts();

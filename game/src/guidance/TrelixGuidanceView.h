@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,8 +40,9 @@ public:
     // The bubble goes where it covers neither the target nor any of `keepClear` (screen boxes: the
     // board's animals), as near its usual place above the target as that allows; the hand stays on
     // the target.
-    void ShowTarget(engine::Node* screen, GuideTarget target,
-                    const std::vector<engine::Rect>& keepClear = {});
+    // `messageId` names the bubble's text in the string table.
+    void ShowTarget(engine::Node* screen, GuideTarget target, const std::vector<engine::Rect>& keepClear = {},
+                    std::string_view messageId = "guide.tap_animal");
     // "IdleShuffleGuide": bubble and hand at the shuffle button; 3.4 s. Nothing changes when the
     // button is missing or inactive.
     void ShowShuffle(engine::Node* screen, engine::Node* button);

@@ -152,7 +152,9 @@ TEST_F(BoardLayout, TheEntranceGrowsAndFadesThePhaseInThenPointsAtAFreeAnimal) {
     EXPECT_FALSE(game->Transitioning());
     EXPECT_FLOAT_EQ(group->Alpha(), 1);
     EXPECT_NEAR(phase->LocalScale().x, target.x, 1e-5f);
-    // Then the hint: these two face each other, so no animal is free and it points at the shuffle tool.
+    // Then the hint: these two face each other, so no animal is free, the board is lost and it
+    // points at the shuffle tool.
+    WaitForHint(*game);
     EXPECT_EQ(game->CurrentGuide(), TrelixGameController::GuideKind::Shuffle);
 
     game = Play(Level({Phase({Animal(0, -200, 180), Animal(200, 200, 0)})}));
