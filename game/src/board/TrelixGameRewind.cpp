@@ -46,6 +46,7 @@ void TrelixGameRewind::Bind(TrelixGameController* game) {
 
 void TrelixGameRewind::StartPhase() {
     Forget();
+    _gliding = 0; // the glides of a phase gone never report
     _history.push_back({_game->Board().RulesBoard(), 0, false});
 }
 
@@ -91,7 +92,8 @@ void TrelixGameRewind::Update() {
     std::optional<ProofAnswer> answer = _proofs->Take(_ticket);
     if (!answer) return;
     StopThinking();
-    Answered(*answer);
+    // The phase may have ended meanwhile (animals still running when 回退 was pressed).
+    if (_game && !_game->Ended() && !_game->Transitioning()) Answered(*answer);
 }
 
 void TrelixGameRewind::Answered(const ProofAnswer& answer) {
