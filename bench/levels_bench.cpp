@@ -1,8 +1,9 @@
 // The level tool over the shipped level set: validating it (which reads it as the game does and
 // proves every phase clearable) together with measuring it with the three players, as
 // `trelix-levels stats` does, on 3 threads; generating the 200 levels of the README's command,
-// on one thread and on 3 (the file is the same); and the game's proof (TrelixProofService, with
-// its budget) of every board a sensible player meets on the shipped set, one board at a time.
+// on one thread, on 3 and on every core (the file is the same); and the game's proof
+// (TrelixProofService, with its budget) of every board a sensible player meets on the shipped set,
+// one board at a time.
 #include "LevelFile.h"
 #include "LevelGenerator.h"
 #include "LevelStats.h"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -56,7 +58,13 @@ void BM_GenerateShippedSet(benchmark::State& state) {
         benchmark::DoNotOptimize(database.levels.data());
     }
 }
-BENCHMARK(BM_GenerateShippedSet)->Arg(1)->Arg(Threads)->Unit(benchmark::kSecond)->Iterations(1);
+// On one thread, on the benchmarks' share, and on every core (the README's figure: under 10 s).
+BENCHMARK(BM_GenerateShippedSet)
+    ->Arg(1)
+    ->Arg(Threads)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // The boards met in play: each phase from its start, a player tapping a free animal whenever
 // there is one and otherwise one of the bumps that move, each chosen at random, up to the end.

@@ -1,7 +1,8 @@
 // The real executable, headless, played through its automation driver: from the start screen into
 // the first shipped level, which is solved with the level tool's tap order, to the win, the victory
 // screen and its ways out, and the saved level 2; the first level that needs a deliberate bump,
-// solved the same way. And the self-play switch, which must report within its 3.4 s.
+// solved the same way, and a level of each trap family. And the self-play switch, which must report within
+// its 3.4 s.
 
 #include "LevelGenerator.h"
 #include "TrelixGameRun.h"
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
@@ -89,6 +91,37 @@ TEST_F(BoardPlay, TheFirstLevelThatNeedsADeliberateBumpIsWonWithTheSolversOrder)
     auto prefs = nlohmann::json::parse(Read("prefs/prefs.json"), nullptr, false);
     ASSERT_TRUE(prefs.is_object()) << Read("prefs/prefs.json");
     EXPECT_EQ(prefs.value("TrelixStage.Level", 0), level + 1);
+}
+
+// One level for each trap family the level tool reads in the shipped set (the first level whose
+// difficult phase has it), each won in the game with the solver's order: the game carries out
+// every family's bumps as the tool's rules say.
+TEST_F(BoardPlay, ALevelOfEachTrapFamilyIsWonWithTheSolversOrder) {
+    std::string command = std::string(TRELIX_BINARY_DIR) + "/tools/levels/trelix-levels stats " +
+                          TRELIX_RESOURCE_DIR + "/Trelix/Data/levels.json --runs 10 > " +
+                          (_dir / "stats.txt").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    // Rows: level, phase, name, animals, free, kinds, waves, careless, sensible, bumps, orders,
+    // then the family (blank where the sensible player cannot lose).
+    std::map<std::string, int> levelOf;
+    std::istringstream lines(Read("stats.txt"));
+    const std::regex row(R"(^(\d+) +(\d+) +\S+( +\S+){8}  (\S.*)$)");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, row) && std::stoi(m[2]) > 0) levelOf.emplace(m[4], std::stoi(m[1]));
+    }
+    ASSERT_GE(levelOf.size(), 5u) << Read("stats.txt");
+    for (const auto& [family, level] : levelOf) {
+        SCOPED_TRACE(family + ", level " + std::to_string(level));
+        std::ofstream(_dir / "prefs" / "prefs.json") << "{\"TrelixStage.Level\": " << level << "}";
+        _log.clear();
+        Child game(Trelix({"--automation"}));
+        ASSERT_TRUE(game.Started());
+        PlayLevel(game, level);
+        if (HasFatalFailure()) return;
+        game.Ask("quit");
+        EXPECT_EQ(game.Wait(), 0);
+    }
 }
 
 TEST_F(BoardPlay, TheFirstShippedLevelIsWonOntoTheVictoryScreenAndNextLevelPlaysLevelTwo) {

@@ -5,6 +5,7 @@
 #include "LevelGenerator.h"
 #include "LevelStats.h"
 #include "LevelValidator.h"
+#include "TrapFamily.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -12,7 +13,7 @@
 namespace TrelixPort::LevelTool {
 namespace {
 
-TEST(LevelGenerator, TheSameSeedGivesTheSameBytesOnAnyNumberOfThreads) {
+TEST(LevelGenerator, TheSameSeedGivesTheSameBytesOnAnyNumberOfThreadsAndOneLevelAlone) {
     GenerateOptions options;
     options.count = 12;
     options.seed = 3;
@@ -21,11 +22,21 @@ TEST(LevelGenerator, TheSameSeedGivesTheSameBytesOnAnyNumberOfThreads) {
     std::string first = WriteLevelText(GenerateLevels(options));
     options.threads = 3;
     EXPECT_EQ(WriteLevelText(GenerateLevels(options)), first);
+    // A level made alone is that entry of the set.
+    LevelDatabase set = GenerateLevels(options);
+    for (int index : {0, 6, 11}) {
+        LevelDatabase one;
+        one.levels = {GenerateLevel(options, index)};
+        LevelDatabase entry;
+        entry.levels = {set.levels[index]};
+        EXPECT_EQ(WriteLevelText(one), WriteLevelText(entry)) << "level " << index + 1;
+    }
     options.seed = 4;
     EXPECT_NE(WriteLevelText(GenerateLevels(options)), first);
 }
 
-// Every piece asks of a player what its entry says, however it is turned or mirrored.
+// Every piece asks of a player what its entry says, and sets the trap family it is named for,
+// however it is turned or mirrored.
 TEST(LevelGenerator, PiecesMeasureAsDesigned) {
     for (const Piece& piece : Pieces()) {
         for (int variant = 0; variant < 8; ++variant) {
@@ -48,6 +59,9 @@ TEST(LevelGenerator, PiecesMeasureAsDesigned) {
             EXPECT_TRUE(shortest.exact);
             EXPECT_EQ(shortest.bumps, piece.bumps);
             EXPECT_NEAR(SensibleFailure(board).failure, piece.sensibleFailure, 1e-9);
+            TrapReading trap = ReadTrap(board);
+            EXPECT_TRUE(trap.decided);
+            EXPECT_EQ(trap.Family(), piece.family);
             if (piece.bumps == 0) { // a careless trap
                 EXPECT_GT(TrapRate(board, 400, 5), 0.15);
             }
@@ -150,6 +164,19 @@ TEST_F(GeneratedSet, TheSensiblePlayerFailsMoreAndBumpsMoreLaterOn) {
     }
 }
 
+// A difficult phase of `animals` besides its pieces.
+PhaseRequest DifficultRequest(int animals, PhaseTarget target, std::vector<int> pieces, int candidates,
+                              int runs) {
+    PhaseRequest request;
+    request.animals = animals;
+    request.difficult = true;
+    request.target = target;
+    request.candidates = candidates;
+    request.trapRuns = runs;
+    request.pieces = std::move(pieces);
+    return request;
+}
+
 int PieceNamed(const char* name) {
     for (size_t i = 0; i < Pieces().size(); ++i) {
         if (std::string(Pieces()[i].name) == name) return static_cast<int>(i);
@@ -176,7 +203,8 @@ TEST(LevelGenerator, PiecesKeepTheirFiguresAmongOtherAnimals) {
         {{ring, wrong, ring}, 3, 1.0 / 3},
     };
     for (const Case& c : cases) {
-        PhaseRequest request{20, true, {c.sensible, static_cast<double>(c.bumps), 0.5}, 4, 32, c.pieces};
+        PhaseRequest request =
+            DifficultRequest(8, {c.sensible, static_cast<double>(c.bumps), 0.5}, c.pieces, 4, 32);
         LevelDefinition level;
         level.phases = {PhaseDefinition{}, GeneratePhase(request, random, "Difficult")};
         ASSERT_GE(level.phases[1].animals.size(), 12u) << c.bumps << " bumps";
@@ -184,8 +212,25 @@ TEST(LevelGenerator, PiecesKeepTheirFiguresAmongOtherAnimals) {
         EXPECT_EQ(FindShortestSolution(board).bumps, c.bumps);
         EXPECT_NEAR(SensibleFailure(board).failure, c.sensible, 0.02) << c.bumps << " bumps";
     }
+    // Each trap piece, built into filler and shuffled into the file's order, is read as the
+    // family it is named for.
+    for (size_t i = 0; i < Pieces().size(); ++i) {
+        const Piece& piece = Pieces()[i];
+        if (*piece.family == '\0') continue;
+        SCOPED_TRACE(piece.name);
+        PhaseRequest request = DifficultRequest(
+            6, {piece.sensibleFailure, static_cast<double>(piece.bumps), 0.5}, {static_cast<int>(i)}, 4, 32);
+        LevelDefinition level;
+        level.phases = {PhaseDefinition{}, GeneratePhase(request, random, "Difficult")};
+        ASSERT_GT(level.phases[1].animals.size(), piece.animals.size());
+        TrelixBoard board = TrelixBoard::ForPhase(level, 1);
+        EXPECT_EQ(FindShortestSolution(board).bumps, piece.bumps);
+        TrapReading trap = ReadTrap(board);
+        EXPECT_TRUE(trap.decided);
+        EXPECT_EQ(trap.Family(), piece.family);
+    }
     // Without rings, careless-bump gadgets give the careless player its traps and no one else.
-    PhaseRequest careless{20, true, {0, 0, 0.6}, 6, 48, {}};
+    PhaseRequest careless = DifficultRequest(12, {0, 0, 0.6}, {}, 6, 48);
     LevelDefinition level;
     level.phases = {PhaseDefinition{}, GeneratePhase(careless, random, "Difficult")};
     TrelixBoard board = TrelixBoard::ForPhase(level, 1);

@@ -148,7 +148,7 @@ int Render(const std::string& path, const std::string& id, int phaseIndex, const
         options.order = shortest.taps;
         TrapReading trap = ReadTrap(board);
         if (trap.Losable()) {
-            const LosingMove& move = trap.losing.front();
+            const LosingMove& move = trap.Representative();
             options.losing = {move.animal, move.from, move.to};
             options.note = "LOSES: " + std::to_string(move.animal) + " " + move.Family();
         }

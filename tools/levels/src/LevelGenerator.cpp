@@ -104,16 +104,114 @@ bool Touches(const Silhouette& s, const std::vector<char>& occupied, int cell) {
 
 const std::vector<Piece>& Pieces() {
     static const std::vector<Piece> pieces = {
-        {"careless bump", {{{0, 0}, 90}, {{222, 31}, 0}, {{262, -100}, 270}, {{131, -100}, 180}}, 0, 0},
+        {"careless bump",
+         {{{0, 0}, 90}, {{222, 31}, 0}, {{262, -100}, 270}, {{131, -100}, 180}},
+         0,
+         0,
+         "",
+         0,
+         "a bump made before the free animal in front has left freezes all four"},
         {"careless bump with decoy",
          {{{0, 0}, 90}, {{445, 31}, 0}, {{431, -100}, 270}, {{300, -100}, 180}, {{135, 0}, 180}},
          0,
-         0},
-        {"ring", {{{-115, 115}, 90}, {{115, 115}, 0}, {{115, -115}, 270}, {{-115, -115}, 180}}, 1, 0},
+         0,
+         "",
+         0,
+         "the same, open only between the decoy's leaving and the free animal's"},
+        {"ring",
+         {{{-115, 115}, 90}, {{115, 115}, 0}, {{115, -115}, 270}, {{-115, -115}, 180}},
+         1,
+         0,
+         "",
+         FirstBumpLevel,
+         "four animals in a ring: any bump runs one out of its neighbour's line"},
         {"ring with wrong bumps",
          {{{90, 15}, 270}, {{15, -90}, 270}, {{-180, -60}, 180}, {{-210, 180}, 90}, {{-45, 165}, 0}},
          1,
-         1.0 / 3},
+         1.0 / 3,
+         "bump outside 4",
+         FirstBumpLevel + 2,
+         "the outside tail into a ring: the tail's bump takes a ring member's place"},
+        {"tail in a crowd",
+         {{{-15, -150}, 270},
+          {{-90, 15}, 90},
+          {{-135, 135}, 270},
+          {{165, -150}, 270},
+          {{-165, -120}, 180},
+          {{120, 45}, 0},
+          {{15, 150}, 0}},
+         1,
+         0.5,
+         "bump outside 4",
+         31,
+         "the tail into a ring among animals that look as blocked: one bump in two is the tail's"},
+        {"self-sealing ring",
+         {{{-210, 135}, 0},
+          {{150, -30}, 180},
+          {{75, -210}, 270},
+          {{-75, 45}, 90},
+          {{45, 210}, 0},
+          {{-135, -150}, 180},
+          {{180, 195}, 270}},
+         1,
+         1.0 / 3,
+         "bump inside 4",
+         21,
+         "a ring member's bump stays in its ring and uses up the room the ring had to open"},
+        {"decoy bump",
+         {{{-180, -45}, 90},
+          {{135, 30}, 270},
+          {{-75, -195}, 90},
+          {{-120, 195}, 0},
+          {{75, -165}, 180},
+          {{-30, -30}, 0},
+          {{195, -150}, 180}},
+         1,
+         0.3733333333333333,
+         "bump outside 4 later",
+         41,
+         "a bump that frees animals, progress to the eye, and closes the ring two moves later"},
+        {"rings in order",
+         {{{-15, 150}, 0},
+          {{150, 165}, 270},
+          {{75, -180}, 180},
+          {{-90, -105}, 90},
+          {{-120, 195}, 0},
+          {{-120, 0}, 90},
+          {{210, 30}, 180}},
+         2,
+         0.5,
+         "bump apart 4 later",
+         51,
+         "two rings whose bumps must come in one order: the wrong first bump takes the other's stop"},
+        {"wide ring",
+         {{{210, -45}, 270},
+          {{-30, 0}, 270},
+          {{-15, -195}, 90},
+          {{-210, -210}, 90},
+          {{-45, 150}, 270},
+          {{150, 60}, 270},
+          {{120, -210}, 180},
+          {{-210, 30}, 0}},
+         1,
+         0.25,
+         "bump outside 6",
+         61,
+         "a short bump of a tail closes a ring of six round the middle of the piece"},
+        {"rings in order, one wrong",
+         {{{135, 180}, 0},
+          {{-210, -60}, 180},
+          {{-135, 105}, 90},
+          {{90, -120}, 270},
+          {{180, -15}, 270},
+          {{-45, -180}, 180},
+          {{-15, 0}, 270},
+          {{15, 135}, 0}},
+         2,
+         1.0 / 6,
+         "bump apart 4 later",
+         71,
+         "two rings in one order, where only one of the first bumps takes the other's stop"},
     };
     return pieces;
 }
@@ -123,6 +221,10 @@ namespace {
 constexpr int CarelessBump = 0, CarelessBumpWithDecoy = 1, Ring = 2;
 // The largest portrait rectangle of cells a difficult phase fits at MinDifficultFit (8 x 10).
 constexpr int MaxDifficultCells = 80;
+// The cells the pieces of a phase may keep, leaving the rest of such a board to filler.
+constexpr int MaxPieceCells = 60;
+// The most animals of a difficult phase where no choice loses.
+constexpr int MaxBreatherAnimals = 12;
 
 struct Gadget {
     std::vector<Piece::Member> animals; // centred on the middle of their boxes' bounds
@@ -396,9 +498,10 @@ private:
 // "cangshu" would only repeat the pink pig.
 const char* const AnimalTypes[] = {"zhu", "tu", "niu", "yang", "gou"};
 constexpr int AnimalKinds = 5;
+constexpr double MaxKindShare = 0.45;
 
 PhaseDefinition ToPhase(const std::vector<Slot>& placed, const std::string& name, bool difficult,
-                        LevelRandom& random) {
+                        bool balanceKinds, LevelRandom& random) {
     PhaseDefinition phase;
     phase.name = name;
     phase.scaleX = phase.scaleY = 1;
@@ -423,10 +526,28 @@ PhaseDefinition ToPhase(const std::vector<Slot>& placed, const std::string& name
     for (int i = AnimalKinds - 1; i > 0; --i)
         std::swap(palette[i], palette[random.Range(0, i)]);
     palette.resize(kinds);
+    std::vector<int> kindOf(placed.size());
+    std::vector<int> counts(AnimalKinds, 0);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        kindOf[i] = static_cast<int>(i) < kinds ? palette[i] : palette[random.Range(0, kinds - 1)];
+        ++counts[kindOf[i]];
+    }
+    // No kind above MaxKindShare of a difficult phase: the commonest gives its last animals to
+    // the rarest, so that a board is not read as one colour.
+    const int most = static_cast<int>(MaxKindShare * static_cast<double>(placed.size()));
+    for (size_t i = placed.size(); difficult && balanceKinds && i-- > 0;) {
+        int from = kindOf[i];
+        if (counts[from] <= most) continue;
+        int to = palette[0];
+        for (int k : palette)
+            to = counts[k] < counts[to] ? k : to;
+        --counts[from];
+        ++counts[to];
+        kindOf[i] = to;
+    }
     for (size_t i = 0; i < placed.size(); ++i) {
         Vec2 p = placed[i].placement - centre;
-        int kind = static_cast<int>(i) < kinds ? palette[i] : palette[random.Range(0, kinds - 1)];
-        phase.animals.push_back({p.x, p.y, placed[i].angle, AnimalTypes[kind]});
+        phase.animals.push_back({p.x, p.y, placed[i].angle, AnimalTypes[kindOf[i]]});
     }
     // The file's order is not the placing order: it decides only ties, which non-overlapping boxes
     // on the grid never produce, and nothing should hint at the solution.
@@ -453,8 +574,8 @@ Evaluated Evaluate(const PhaseDefinition& phase, bool difficult, int trapRuns, s
         if (board.IsOutsidePlayableArea(i)) return {};
     }
     ShortestOptions options;
-    options.countStates = 0; // the orders are not part of the target
-    options.budgetsAboveBound = 0;
+    options.countStates = 0;       // the orders are not part of the target
+    options.budgetsAboveBound = 1; // a piece whose second ring appears only after the first bump
     options.solverFallback = false;
     ShortestSolution shortest = FindShortestSolution(board, options);
     if (shortest.status != SolveStatus::Solved || !shortest.exact) return {};
@@ -465,7 +586,7 @@ Evaluated Evaluate(const PhaseDefinition& phase, bool difficult, int trapRuns, s
 
 double Distance(const PhaseTarget& measured, const PhaseTarget& target) {
     return 2.0 * std::fabs(measured.sensible - target.sensible) +
-           0.6 * std::fabs(measured.bumps - target.bumps) + std::fabs(measured.trap - target.trap);
+           0.3 * std::fabs(measured.bumps - target.bumps) + 0.5 * std::fabs(measured.trap - target.trap);
 }
 
 ShapeKind PickShape(LevelRandom& random, bool difficult) {
@@ -490,26 +611,50 @@ Silhouette LetterWithCells(int cells, LevelRandom& random) {
     return MakeSilhouette(ShapeKind::Letter, 0, 0, byFit[pick].second);
 }
 
-// Pieces for a candidate: rings whose bumps add up to about the target's, leaning towards wrong
-// bumps as the sensible target rises; careless-bump gadgets for the trap rate of a phase that
-// asks for no bump (where a bump is needed the careless player always meets a stuck board).
-std::vector<int> PickPieces(const PhaseTarget& target, LevelRandom& random) {
+// Pieces for a candidate: the request's lead piece, then rings whose bumps add up to about the
+// target's, drawn from the pieces on offer (with the plain ring) so that together they meet the
+// sensible target, as long as their blocks leave room for filler; careless-bump gadgets for the
+// trap rate of a phase that asks for no bump (where a bump is needed the careless player always
+// meets a stuck board).
+std::vector<int> PickPieces(const PhaseRequest& request, float spacing, LevelRandom& random) {
+    const PhaseTarget& target = request.target;
     std::vector<int> pieces;
     int bumps = target.bumps <= 0
                     ? 0
                     : std::max(1, static_cast<int>(std::lround(target.bumps + random.Uniform(-0.7, 0.7))));
-    // The failure each ring should bring so that together they meet the target.
-    int rings = std::max(1, bumps);
-    double each = 1 - std::pow(1 - std::min(0.95, target.sensible), 1.0 / rings);
+    double survive = 1 - std::min(0.95, target.sensible); // what the pieces still to pick should keep
+    int cells = 0;
+    if (request.lead >= 0) {
+        pieces.push_back(request.lead);
+        bumps -= Pieces()[request.lead].bumps;
+        survive /= 1 - Pieces()[request.lead].sensibleFailure;
+        cells += BlockCells(request.lead, spacing);
+    }
     while (bumps > 0) {
+        // The failure each ring should bring so that together they meet the target.
+        double each = 1 - std::pow(std::min(1.0, survive), 1.0 / bumps);
         std::vector<double> weights;
-        for (const Piece& piece : Pieces()) {
-            bool fits = piece.bumps > 0 && piece.bumps <= bumps;
+        for (size_t i = 0; i < Pieces().size(); ++i) {
+            const Piece& piece = Pieces()[i];
+            bool offered = request.offer.empty() ? piece.bumps > 0
+                                                 : static_cast<int>(i) == Ring ||
+                                                       std::find(request.offer.begin(), request.offer.end(),
+                                                                 static_cast<int>(i)) != request.offer.end();
+            bool fits = offered && piece.bumps > 0 && piece.bumps <= bumps &&
+                        cells + BlockCells(static_cast<int>(i), spacing) <= MaxPieceCells;
             weights.push_back(fits ? std::exp(-8 * std::fabs(piece.sensibleFailure - each)) : 0);
+        }
+        // The plain ring weighs as much as the trap pieces on offer together would at its figure:
+        // their number alone should not crowd it out. Pieces of the lead's family weigh double,
+        // so that the lead's family is the one the phase is read as.
+        if (!request.offer.empty()) weights[Ring] *= static_cast<double>(request.offer.size());
+        for (size_t i = 0; request.lead >= 0 && i < weights.size(); ++i) {
+            if (std::string_view(Pieces()[i].family) == Pieces()[request.lead].family) weights[i] *= 2;
         }
         double total = 0;
         for (double w : weights)
             total += w;
+        if (total <= 0) break;
         double pick = random.Uniform() * total;
         int chosen = Ring;
         for (size_t i = 0; i < weights.size(); ++i) {
@@ -519,6 +664,8 @@ std::vector<int> PickPieces(const PhaseTarget& target, LevelRandom& random) {
         }
         pieces.push_back(chosen);
         bumps -= Pieces()[chosen].bumps;
+        survive /= 1 - Pieces()[chosen].sensibleFailure;
+        cells += BlockCells(chosen, spacing);
     }
     if (target.bumps <= 0 && target.trap >= 0.05) {
         int guess = static_cast<int>(std::ceil(target.trap * 5));
@@ -536,7 +683,6 @@ namespace {
 
 PhaseDefinition BestCandidate(const PhaseRequest& request, LevelRandom& random, const std::string& name) {
     const int minimum = request.difficult ? 6 : 4;
-    const int count = std::max(minimum, request.animals);
     const float spacing = request.difficult ? TrelixBoardRules::DifficultAnimalSpacingScale
                                             : TrelixBoardRules::EasyAnimalSpacingScale;
     PhaseDefinition best;
@@ -545,7 +691,12 @@ PhaseDefinition BestCandidate(const PhaseRequest& request, LevelRandom& random, 
     for (int attempt = 0; built < request.candidates && attempt < request.candidates * 8; ++attempt) {
         LevelRandom local = random.Fork(static_cast<std::uint64_t>(attempt));
         Knobs knobs{local.Uniform(0, 2.5), local.Uniform(1, 6),
-                    request.pieces.empty() ? PickPieces(request.target, local) : request.pieces};
+                    request.pieces.empty() ? PickPieces(request, spacing, local) : request.pieces};
+        // The filler comes on top of the pieces' own animals.
+        int count = request.animals;
+        for (int piece : knobs.pieces)
+            count += static_cast<int>(Pieces()[piece].animals.size());
+        count = std::max(minimum, count);
         // Two cells per animal, and the room a piece's block takes beyond its animals' cells.
         double fill = local.Uniform(0.70, 0.95);
         int extra = 0;
@@ -561,9 +712,13 @@ PhaseDefinition BestCandidate(const PhaseRequest& request, LevelRandom& random, 
         int missing = 0;
         std::vector<Slot> placed = Builder(shape, spacing).Build(count, knobs, local, &missing);
         if (static_cast<int>(placed.size()) < minimum || missing > 0) continue;
-        PhaseDefinition phase = ToPhase(placed, name, request.difficult, local);
+        PhaseDefinition phase = ToPhase(placed, name, request.difficult, request.balanceKinds, local);
         Evaluated e = Evaluate(phase, request.difficult, request.trapRuns, local.Next());
         if (!e.ok) continue;
+        // A difficult phase where no choice loses is a breather: kept short.
+        if (request.difficult && e.measured.sensible <= 0 &&
+            static_cast<int>(placed.size()) > MaxBreatherAnimals)
+            continue;
         ++built;
         double score = Distance(e.measured, request.target) +
                        0.6 * std::abs(static_cast<int>(placed.size()) - count) / static_cast<double>(count);
@@ -584,9 +739,10 @@ PhaseDefinition GeneratePhase(const PhaseRequest& request, LevelRandom& random, 
     for (int retry = 0;; ++retry) {
         PhaseDefinition phase = BestCandidate(asked, random, name);
         if (!phase.animals.empty() || retry == 6) return phase;
-        asked.animals = std::max(6, asked.animals - 3);
+        asked.animals = std::max(asked.pieces.empty() && asked.lead < 0 ? 6 : 0, asked.animals - 3);
         if (retry % 2 == 1) {
             if (!asked.pieces.empty()) asked.pieces.pop_back();
+            if (retry >= 3) asked.lead = -1;
             asked.target.bumps = std::max(0.0, asked.target.bumps - 1);
         }
     }
@@ -626,6 +782,10 @@ LevelDefinition Tutorial(int index) {
     return level;
 }
 
+// Levels 1-5 teach the rule (no trap, no bump) and were laid out, kinds and all, before the
+// kinds were balanced: they stay as they were.
+constexpr int TeachingLevels = 5;
+
 bool IsBreather(int index) {
     return index % 5 == 4;
 }
@@ -638,9 +798,11 @@ double Progress(int index, int count) {
 }
 
 struct PhasePlan {
-    int animals;
+    int animals{0}; // besides the pieces'
     PhaseTarget target;
     std::vector<int> pieces;
+    int lead{-1};
+    std::vector<int> offer;
 };
 
 struct LevelPlan {
@@ -648,14 +810,31 @@ struct LevelPlan {
     std::vector<PhasePlan> hard;
 };
 
+// A phase whose target failure is this high leads with a trap piece.
+constexpr double LeadFailure = 0.2;
+
+// The trap pieces in the curve by this level (1-based), and the one it brings in, if any.
+std::vector<int> TrapPiecesBy(int level, int* introduced) {
+    std::vector<int> pieces;
+    *introduced = -1;
+    for (int i = 0; i < static_cast<int>(Pieces().size()); ++i) {
+        const Piece& piece = Pieces()[i];
+        if (*piece.family == '\0' || piece.firstLevel <= 0 || piece.firstLevel > level) continue;
+        pieces.push_back(i);
+        if (piece.firstLevel == level) *introduced = i;
+    }
+    return pieces;
+}
+
 LevelPlan PlanLevel(int index, int count, LevelRandom& random) {
     const double p = Progress(index, count);
     const bool breather = IsBreather(index);
+    const int level = index + 1;
     LevelPlan plan;
     // The easy phase: a warm-up that grows a little; careless traps only once the curve is under way.
     double easyP = breather ? p * 0.5 : p;
-    plan.easy.animals = std::clamp(4 + static_cast<int>(std::lround(6 * easyP)) + random.Range(-1, 1), 4, 10);
-    plan.easy.target.trap = easyP < 0.15 ? 0 : 0.3 * easyP;
+    plan.easy.animals = std::clamp(4 + static_cast<int>(std::lround(easyP)) + random.Range(-1, 1), 4, 5);
+    plan.easy.target.trap = easyP < 0.15 ? 0 : 0.15 * easyP;
     int hardPhases = index < 30 || breather ? 1 : 2;
     for (int j = 0; j < hardPhases; ++j) {
         PhasePlan hard;
@@ -664,20 +843,52 @@ LevelPlan PlanLevel(int index, int count, LevelRandom& random) {
         // target, the phases of a tenth meet it on average instead of all rounding the same way.
         if (hard.target.bumps >= 1 && !breather) {
             hard.target.bumps = std::max(1.0, hard.target.bumps + random.Uniform(-0.5, 0.5));
-            hard.target.sensible = std::max(0.0, hard.target.sensible + random.Uniform(-0.15, 0.15));
+            hard.target.sensible = std::max(0.0, hard.target.sensible + random.Uniform(-0.05, 0.05));
         }
-        if (index + 1 == FirstBumpLevel) {
+        if (level < FirstBumpLevel) {
+            hard.animals = std::clamp(10 + 2 * j + random.Range(-2, 2), 8, 26);
+        } else if (level == FirstBumpLevel) {
             // A short board: one ring that any bump opens, with a few animals to clear first.
-            hard.animals = 8;
+            hard.animals = 4;
             hard.pieces = {Ring};
-        } else {
+        } else if (breather) {
             // A breather's one bump, when it has one, is a ring that any bump opens.
-            if (breather && hard.target.bumps > 0) hard.pieces = {Ring};
-            // The difficulty comes from the rings; the filler around them grows only a little.
-            double size = breather ? 0.5 * p : p;
-            int n =
-                10 + static_cast<int>(std::lround(12 * std::pow(size, 0.9))) + 2 * j + random.Range(-2, 2);
-            hard.animals = std::clamp(n, 8, 26);
+            if (hard.target.bumps > 0) hard.pieces = {Ring};
+            int n = std::clamp(8 + static_cast<int>(std::lround(4 * p)) + random.Range(-1, 1), 6,
+                               MaxBreatherAnimals);
+            hard.animals = n - (hard.pieces.empty() ? 0 : 4);
+        } else {
+            // The difficulty comes from the pieces, the filler stays short. A trap piece comes in
+            // alone on a small board; after that each phase draws on one of the families met so
+            // far, the families in turn (its pieces and plain rings), and leads with one of its
+            // pieces once the target asks for more than a plain ring's failure.
+            int introduced = -1;
+            std::vector<int> traps = TrapPiecesBy(level, &introduced);
+            hard.animals = std::max(0, 1 + random.Range(-1, 1));
+            if (introduced >= 0 && j == 0) {
+                hard.pieces = {introduced};
+            } else if (!traps.empty()) {
+                std::vector<std::string> families;
+                for (int piece : traps) {
+                    if (std::find(families.begin(), families.end(), Pieces()[piece].family) == families.end())
+                        families.push_back(Pieces()[piece].family);
+                }
+                const std::string& family = families[(index + 3 * j) % families.size()];
+                for (int piece : traps) {
+                    if (family == Pieces()[piece].family) hard.offer.push_back(piece);
+                }
+                // A lead sets the phase's family; what comes after it may be of any family, so
+                // that a family of gentle pieces does not hold a high target down.
+                // Of the family's pieces, the lead is the one whose failure is nearest the target.
+                if (hard.target.sensible >= LeadFailure) {
+                    auto gap = [&](int piece) {
+                        return std::fabs(Pieces()[piece].sensibleFailure - hard.target.sensible);
+                    };
+                    hard.lead = *std::min_element(hard.offer.begin(), hard.offer.end(),
+                                                  [&](int a, int b) { return gap(a) < gap(b); });
+                    hard.offer = traps;
+                }
+            }
         }
         plan.hard.push_back(hard);
     }
@@ -702,8 +913,9 @@ PhaseTarget DifficultyTarget(int index, int count, int phase) {
         target.trap = target.bumps > 0 ? 0.5 : 0.1 + 0.3 * p;
         return target;
     }
-    target.bumps = 1 + 1.5 * p + 0.2 * later;
-    target.sensible = std::min(0.75, 0.06 + 0.5 * p + 0.05 * later);
+    target.bumps = 1 + 2.2 * p + 0.2 * later;
+    // Convex: the pieces' whole failures overshoot small targets and combine short of large ones.
+    target.sensible = std::min(0.75, 0.03 + 0.66 * std::pow(p, 1.4) + 0.05 * later);
     target.trap = std::min(0.95, 0.5 + 0.4 * p);
     return target;
 }
@@ -714,37 +926,36 @@ std::string GenerateCommand(const GenerateOptions& options) {
            std::to_string(options.trapRuns);
 }
 
+LevelDefinition GenerateLevel(const GenerateOptions& options, int index) {
+    // Each level draws from a generator of its own, the index-th fork of the seed's, so levels can
+    // be built side by side, or one alone, and come out the same.
+    LevelRandom master(options.seed);
+    for (int skipped = 0; skipped < index; ++skipped)
+        master.Next();
+    LevelRandom random = master.Fork(static_cast<std::uint64_t>(index));
+    if (index < 2) return Tutorial(index);
+    LevelDefinition level;
+    level.id = std::to_string(index + 1);
+    LevelPlan plan = PlanLevel(index, options.count, random);
+    PhaseRequest easy{plan.easy.animals, false, plan.easy.target, options.candidates, options.trapRuns, {}};
+    level.phases.push_back(GeneratePhase(easy, random, "Easy"));
+    for (const PhasePlan& hard : plan.hard) {
+        PhaseRequest request{hard.animals, true,      hard.target, options.candidates,     options.trapRuns,
+                             hard.pieces,  hard.lead, hard.offer,  index >= TeachingLevels};
+        level.phases.push_back(GeneratePhase(request, random, "Difficult"));
+    }
+    return level;
+}
+
 LevelDatabase GenerateLevels(const GenerateOptions& options) {
     LevelDatabase database;
     database.source = GenerateCommand(options);
     database.generatedAt = "reproducible: the same command writes the same file";
-    // Each level draws from a generator of its own, forked in order, so levels can be built side
-    // by side and the file stays the same.
-    LevelRandom master(options.seed);
-    std::vector<LevelRandom> randoms;
-    for (int index = 0; index < options.count; ++index)
-        randoms.push_back(master.Fork(static_cast<std::uint64_t>(index)));
     database.levels.resize(options.count);
     std::atomic<int> next{0};
     auto work = [&] {
-        for (int index; (index = next++) < options.count;) {
-            LevelRandom& random = randoms[index];
-            LevelDefinition& level = database.levels[index];
-            if (index < 2) {
-                level = Tutorial(index);
-                continue;
-            }
-            level.id = std::to_string(index + 1);
-            LevelPlan plan = PlanLevel(index, options.count, random);
-            PhaseRequest easy{plan.easy.animals, false, plan.easy.target, options.candidates,
-                              options.trapRuns,  {}};
-            level.phases.push_back(GeneratePhase(easy, random, "Easy"));
-            for (const PhasePlan& hard : plan.hard) {
-                PhaseRequest request{hard.animals,     true,       hard.target, options.candidates,
-                                     options.trapRuns, hard.pieces};
-                level.phases.push_back(GeneratePhase(request, random, "Difficult"));
-            }
-        }
+        for (int index; (index = next++) < options.count;)
+            database.levels[index] = GenerateLevel(options, index);
     };
     std::vector<std::thread> pool;
     for (int t = 1; t < options.threads; ++t)

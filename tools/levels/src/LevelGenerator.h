@@ -31,7 +31,10 @@ inline constexpr float MinEasyFit = 0.88f;      // 95-unit cells
 inline constexpr float MinDifficultFit = 0.74f; // 114-unit cells (the difficult spacing)
 
 // A designed piece: animals in the phase root's units (spacing included), and what it asks of a
-// player on its own: deliberate bumps needed, and the sensible player's failure rate.
+// player on its own: deliberate bumps needed, the sensible player's failure rate, and the trap
+// family the tool reads from it (TrapFamily.h; empty: nothing a sensible player can lose).
+// Trap pieces come into the curve at firstLevel, alone on their board at that level; 0: not a
+// trap piece of the curve.
 struct Piece {
     const char* name;
     struct Member {
@@ -41,6 +44,9 @@ struct Piece {
     std::vector<Member> animals;
     int bumps;
     double sensibleFailure;
+    const char* family;
+    int firstLevel;
+    const char* idea; // what a player has to see, in one line
 };
 const std::vector<Piece>& Pieces();
 
@@ -52,14 +58,19 @@ struct PhaseTarget {
 };
 
 struct PhaseRequest {
-    int animals{10};
+    int animals{10}; // besides the pieces' own
     bool difficult{false};
     PhaseTarget target;
     int candidates{6};
     int trapRuns{48};
     // Piece indices the phase must hold (into Pieces()); empty: the generator picks them to meet
-    // the target.
+    // the target, starting with `lead` when there is one and drawing the rest from `offer` and
+    // the plain ring (empty offer: every piece that needs a bump).
     std::vector<int> pieces;
+    int lead{-1};
+    std::vector<int> offer;
+    // A difficult phase keeps every kind at or below 45 % of its animals.
+    bool balanceKinds{true};
 };
 
 struct GenerateOptions {
@@ -78,6 +89,11 @@ inline constexpr int FirstBumpLevel = 7;
 
 // One phase of the given size and difficulty.
 PhaseDefinition GeneratePhase(const PhaseRequest& request, LevelRandom& random, const std::string& name);
+
+// Level `index` (0-based) of the set the options describe (count and seed decide it; threads do
+// not), the same as that entry of GenerateLevels: a level can be made alone, e.g. one after
+// another for a set without end (its place in the curve is clamped to the set's last level).
+LevelDefinition GenerateLevel(const GenerateOptions& options, int index);
 
 LevelDatabase GenerateLevels(const GenerateOptions& options);
 

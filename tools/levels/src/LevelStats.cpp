@@ -223,18 +223,20 @@ std::string Count(const CountResult& c) {
 std::string FormatStats(const LevelDatabase& database, const std::vector<PhaseStats>& stats) {
     std::ostringstream out;
     char line[512];
-    std::snprintf(line, sizeof line, "%-8s %5s %-10s %7s %5s %5s %5s %8s %8s %5s %7s\n", "level", "phase",
-                  "name", "animals", "free", "kinds", "waves", "careless", "sensible", "bumps", "orders");
+    std::snprintf(line, sizeof line, "%-8s %5s %-10s %7s %5s %5s %5s %8s %8s %5s %7s  %s\n", "level", "phase",
+                  "name", "animals", "free", "kinds", "waves", "careless", "sensible", "bumps", "orders",
+                  "trap family");
     out << line;
     for (const PhaseStats& s : stats) {
         std::string waves = std::to_string(s.waves) + (s.escapeOnly ? "" : "+");
         std::string bumps = s.shortest.status != SolveStatus::Solved
                                 ? std::string(ToString(s.shortest.status))
                                 : std::to_string(s.shortest.bumps) + (s.shortest.exact ? "" : "?");
-        std::snprintf(line, sizeof line, "%-8s %5d %-10s %7d %5d %5d %5s %8.3f %7.3f%s %5s %7s\n",
+        std::string family = s.trap.Family() + (s.trap.decided ? "" : "?");
+        std::snprintf(line, sizeof line, "%-8s %5d %-10s %7d %5d %5d %5s %8.3f %7.3f%s %5s %7s  %s\n",
                       s.level.c_str(), s.phase, s.name.substr(0, 10).c_str(), s.animals, s.freeAtStart,
                       s.kinds, waves.c_str(), s.trapRate, s.sensible.failure, s.sensible.exact ? " " : "~",
-                      bumps.c_str(), Count(s.shortest.orders).c_str());
+                      bumps.c_str(), Count(s.shortest.orders).c_str(), family.c_str());
         out << line;
     }
     out << "\nper tenth of the playing order (all phases | difficult phases):\n";

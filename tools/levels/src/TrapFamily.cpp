@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <map>
 #include <unordered_set>
 
 namespace TrelixPort::LevelTool {
@@ -16,6 +17,29 @@ std::string LosingMove::Family() const {
     name += " " + std::to_string(ringSize);
     if (!atOnce) name += " later";
     return name;
+}
+
+std::string TrapReading::Family() const {
+    std::map<std::string, int> counts;
+    for (const LosingMove& move : losing)
+        ++counts[move.Family()];
+    std::string best;
+    int most = 0;
+    for (const auto& [family, count] : counts) {
+        if (count > most) {
+            best = family;
+            most = count;
+        }
+    }
+    return best;
+}
+
+const LosingMove& TrapReading::Representative() const {
+    const std::string family = Family();
+    for (const LosingMove& move : losing) {
+        if (move.Family() == family) return move;
+    }
+    return losing.front();
 }
 
 namespace {

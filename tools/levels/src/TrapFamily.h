@@ -49,8 +49,11 @@ struct TrapReading {
     std::vector<LosingMove> losing;
 
     bool Losable() const { return !losing.empty(); }
-    // The family of the phase: that of the first losing move, or "" when none loses.
-    std::string Family() const { return losing.empty() ? std::string() : losing.front().Family(); }
+    // The family of the phase: the commonest among its losing moves (of equals, the first by
+    // name, so that the order of the file's animals does not matter), or "" when none loses.
+    std::string Family() const;
+    // The first losing move of that family; only when Losable().
+    const LosingMove& Representative() const;
 };
 
 struct TrapOptions {
