@@ -27,11 +27,12 @@ struct Point {
     double x{0}, y{0};
 };
 
-// A shipped level past the tutorials whose first phase starts with five animals that are blocked
-// and would run a good way: their indices and where each would stop, in screen units (the level
-// area's frame is the screen's own space, centred, on the 750 x 1334 design screen).
+// A phase of a shipped level past the tutorials that starts with five animals that are blocked and
+// would run a good way: their indices and where each would stop, in screen units (the level area's
+// frame is the screen's own space, centred, on the 750 x 1334 design screen).
 struct HeldAnimals {
     int level{0};
+    int phase{0};
     std::vector<int> animals;
     std::vector<Point> stops;
 };
@@ -40,17 +41,19 @@ std::optional<HeldAnimals> FindFiveBlocked() {
     auto read = LevelTool::ReadLevelFile(std::string(TRELIX_RESOURCE_DIR) + "/Trelix/Data/levels.json");
     if (!read.database) return std::nullopt;
     for (const LevelDefinition& level : read.database->levels) {
-        if (std::stoi(level.id) < 8 || level.phases.empty()) continue;
-        TrelixBoard board = TrelixBoard::ForPhase(level, 0);
-        HeldAnimals found{std::stoi(level.id), {}, {}};
-        for (int i = 0; i < board.Count() && found.animals.size() < 5; ++i) {
-            TapPlan plan = board.Plan(i);
-            if (plan.escape || plan.travel < 10) continue;
-            engine::Vec2 stop = board.PhaseToLevelArea().TransformPoint(plan.target);
-            found.animals.push_back(i);
-            found.stops.push_back({stop.x + 375, stop.y + 667});
+        if (std::stoi(level.id) < 8) continue;
+        for (int p = 0; p < static_cast<int>(level.phases.size()); ++p) {
+            TrelixBoard board = TrelixBoard::ForPhase(level, p);
+            HeldAnimals found{std::stoi(level.id), p, {}, {}};
+            for (int i = 0; i < board.Count() && found.animals.size() < 5; ++i) {
+                TapPlan plan = board.Plan(i);
+                if (plan.escape || plan.travel < 10) continue;
+                engine::Vec2 stop = board.PhaseToLevelArea().TransformPoint(plan.target);
+                found.animals.push_back(i);
+                found.stops.push_back({stop.x + 375, stop.y + 667});
+            }
+            if (found.animals.size() == 5) return found;
         }
-        if (found.animals.size() == 5) return found;
     }
     return std::nullopt;
 }
@@ -76,11 +79,19 @@ class StopPreview : public TrelixGameRun {};
 
 TEST_F(StopPreview, AHeldAnimalShowsWhereItWouldStopAndAQuickTapShowsNothing) {
     const std::optional<HeldAnimals> held = FindFiveBlocked();
-    ASSERT_TRUE(held) << "no shipped first phase has five blocked animals";
+    ASSERT_TRUE(held) << "no shipped phase has five blocked animals";
     std::ofstream(_dir / "prefs/prefs.json") << json{{"TrelixStage.Level", held->level}}.dump();
     Child game(Trelix({"--automation"}));
     EnterBoard(game);
     if (HasFatalFailure()) return;
+    // The phases before it, cleared with the level tool's order.
+    const auto phases = Solve(std::to_string(held->level));
+    ASSERT_GT(phases.size(), static_cast<size_t>(held->phase));
+    for (int p = 0; p < held->phase; ++p) {
+        PlayPhase(game, phases[p]);
+        if (HasFatalFailure()) return;
+        game.Ask("advance 3"); // completion and the way into the next phase
+    }
     game.Ask("advance 0.5"); // the entrance
     json dump = Dump(game);
     auto paths = AnimalPaths(dump);
