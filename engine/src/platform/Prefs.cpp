@@ -346,10 +346,10 @@ void ClearTemps(const std::string& file) {
 
 // The descriptor still names the file at that path (the folder was not removed and made again).
 bool IsFileAt(int fd, const std::string& path) {
-    struct stat open {
-    }, named{};
-    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
 }
 
 // Takes the folder's lock, so that one process at a time writes its store. False only when
