@@ -247,22 +247,6 @@ Picture RenderPhase(const LevelDefinition& level, int phaseIndex, const RenderOp
                     Paper);
     }
 
-    if (const RenderOptions::Mark& mark = options.losing; mark.animal >= 0 && mark.animal < board.Count()) {
-        const BoardAnimal& a = board.Animal(mark.animal);
-        Vec2 along = TrelixBoardRules::Rotate({0, -1}, a.angle),
-             across = TrelixBoardRules::Rotate({1, 0}, a.angle);
-        constexpr float HalfW = TrelixBoardRules::ColliderWidth / 2 + 8,
-                        HalfH = TrelixBoardRules::ColliderHeight / 2 + 8;
-        auto at = [&](float u, float v) {
-            return pixel(toScreen.TransformPoint(mark.from + across * u + along * v));
-        };
-        paint.Outline({at(-HalfW, -HalfH), at(HalfW, -HalfH), at(HalfW, HalfH), at(-HalfW, HalfH)},
-                      LosingPurple, 5);
-        paint.Line(pixel(toScreen.TransformPoint(mark.from)), pixel(toScreen.TransformPoint(mark.to)),
-                   LosingPurple, 5);
-        paint.Badge("X", pixel(toScreen.TransformPoint(mark.to)), 3, Paper, LosingPurple);
-    }
-
     if (!options.order.empty()) {
         // Each tap's step number beside its animal, where the animal stood when it was tapped.
         TrelixBoard play = board;
@@ -284,6 +268,23 @@ Picture RenderPhase(const LevelDefinition& level, int phaseIndex, const RenderOp
                         bump ? BumpRed : 0x2050c0);
         }
     }
+    // Over the step numbers: the move not to make.
+    if (const RenderOptions::Mark& mark = options.losing; mark.animal >= 0 && mark.animal < board.Count()) {
+        const BoardAnimal& a = board.Animal(mark.animal);
+        Vec2 along = TrelixBoardRules::Rotate({0, -1}, a.angle),
+             across = TrelixBoardRules::Rotate({1, 0}, a.angle);
+        constexpr float HalfW = TrelixBoardRules::ColliderWidth / 2 + 8,
+                        HalfH = TrelixBoardRules::ColliderHeight / 2 + 8;
+        auto at = [&](float u, float v) {
+            return pixel(toScreen.TransformPoint(mark.from + across * u + along * v));
+        };
+        paint.Outline({at(-HalfW, -HalfH), at(HalfW, -HalfH), at(HalfW, HalfH), at(-HalfW, HalfH)},
+                      LosingPurple, 5);
+        paint.Line(pixel(toScreen.TransformPoint(mark.from)), pixel(toScreen.TransformPoint(mark.to)),
+                   LosingPurple, 5);
+        paint.Badge("X", pixel(toScreen.TransformPoint(mark.to)), 3, Paper, LosingPurple);
+    }
+
     return picture;
 }
 
