@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+using TrelixPort::Prop;
 using namespace TrelixPort;
 
 namespace {
@@ -137,7 +138,7 @@ void UfoBurstFrame(benchmark::State& state) {
                 engine::CanvasRenderer::BuildDrawList(list, screen);
                 restDraws = static_cast<int>(list.Commands().size());
             }
-            TrelixSave::SetProp("ufo", 3);
+            TrelixSave::SetProp(Prop::Ufo, 3);
             board->game->Tools().UseUfo();
             state.ResumeTiming();
         }

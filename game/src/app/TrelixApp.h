@@ -8,6 +8,7 @@
 // Sections: creation · scene flow · level data · loading · state
 
 #include "data/TrelixLevelData.h"
+#include "data/TrelixSave.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
@@ -181,8 +182,8 @@ private:
     // background carries the check mark.
     void RefreshCocosSettingVisuals();
     void SetToggleVisual(std::string_view path, bool enabled);
-    // "music", "effect", anything else: vibration. Takes effect at once (music muted or started).
-    void ToggleCocosSetting(std::string_view setting);
+    // Turns the setting over; takes effect at once (music muted or started).
+    void ToggleCocosSetting(Setting setting);
     // The version and, behind 开源许可与鸣谢, the third-party notices and credits (ShowNotices).
     void AddAboutRow(engine::Node* panel, engine::Vec2 position);
     void AddToggle(engine::Node* parent, const std::string& title, engine::Vec2 position,

@@ -16,7 +16,7 @@ void TrelixApp::ShowCocosHandbook() {
 
 void TrelixApp::ShowHandbook() {
     engine::Node* window = CreateModal(engine::Strings::Get("handbook.code_title"), {650, 990});
-    const int unlocked = TrelixSave::UnlockedSkins();
+    const int unlocked = TrelixSave::Get(Setting::UnlockedSkins);
     for (int i = 1; i <= TrelixSave::MaxSkin; ++i) {
         const bool open = i <= unlocked;
         const engine::Vec2 at{static_cast<float>((i - 1) % 5) * 120 - 240,

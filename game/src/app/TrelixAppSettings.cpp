@@ -39,6 +39,17 @@ constexpr std::array<TrelixApp::SkinOption, 5> Skins{{
 }};
 
 constexpr int BackgroundCount = TrelixSave::MaxBackground + 1;
+
+// The authored settings popup's rows, each with its kai/guan pair, and the setting it turns.
+struct SettingRow {
+    const char* path;
+    Setting setting;
+};
+constexpr SettingRow SettingRows[] = {
+    {"settingNode/kuang/music", Setting::Music},
+    {"settingNode/kuang/effect", Setting::Effects},
+    {"settingNode/kuang/vibrate", Setting::Vibration},
+};
 const Color Brown{0.45f, 0.16f, 0.05f};
 
 std::string BackgroundPath(int index) {
@@ -80,14 +91,14 @@ void TrelixApp::PrepareCocosSettings() {
     auto hide = [this] { SetScenePopup("settingNode", false); };
     BindButton("settingNode/mask", hide);
     BindButton("settingNode/kuang/close", hide);
-    for (const char* row : {"music", "effect", "vibrate"})
+    for (const SettingRow& row : SettingRows)
         for (const char* state : {"kai", "guan"})
-            BindImageButton(std::string("settingNode/kuang/") + row + "/" + state,
-                            [this, row = std::string(row)] { ToggleCocosSetting(row); });
+            BindImageButton(std::string(row.path) + "/" + state,
+                            [this, setting = row.setting] { ToggleCocosSetting(setting); });
     for (int i = 0; i < BackgroundCount; ++i) {
         ShowBackgroundThumbnail(FindSceneTransform("settingNode/kuang/background/BG" + std::to_string(i)), i);
         BindImageButton("settingNode/kuang/background/BG" + std::to_string(i), [this, i] {
-            TrelixSave::SetBackground(i);
+            TrelixSave::Set(Setting::Background, i);
             if (auto* audio = Audio()) audio->Play("button", 1);
             RefreshCocosSettingVisuals();
         });
@@ -105,13 +116,12 @@ void TrelixApp::ShowCocosSettings() {
 }
 
 void TrelixApp::RefreshCocosSettingVisuals() {
-    SetToggleVisual("settingNode/kuang/music", TrelixSave::Music());
-    SetToggleVisual("settingNode/kuang/effect", TrelixSave::Effects());
-    SetToggleVisual("settingNode/kuang/vibrate", TrelixSave::Vibration());
+    for (const SettingRow& row : SettingRows)
+        SetToggleVisual(row.path, TrelixSave::IsOn(row.setting));
     for (int i = 0; i < BackgroundCount; ++i)
         if (Node* mark =
                 FindSceneTransform("settingNode/kuang/background/BG" + std::to_string(i) + "/CheckMark"))
-            mark->SetActive(TrelixSave::Background() == i);
+            mark->SetActive(TrelixSave::Get(Setting::Background) == i);
 }
 
 void TrelixApp::SetToggleVisual(std::string_view path, bool enabled) {
@@ -121,16 +131,11 @@ void TrelixApp::SetToggleVisual(std::string_view path, bool enabled) {
     if (Node* off = row->Find("guan")) off->SetActive(!enabled);
 }
 
-void TrelixApp::ToggleCocosSetting(std::string_view setting) {
-    if (setting == "music")
-        TrelixSave::SetMusic(!TrelixSave::Music());
-    else if (setting == "effect")
-        TrelixSave::SetEffects(!TrelixSave::Effects());
-    else
-        TrelixSave::SetVibration(!TrelixSave::Vibration());
+void TrelixApp::ToggleCocosSetting(Setting setting) {
+    TrelixSave::Set(setting, !TrelixSave::IsOn(setting));
     if (auto* audio = Audio()) {
         audio->RefreshSettings();
-        if (TrelixSave::Music()) audio->PlayMusic("bgm_main");
+        if (TrelixSave::IsOn(Setting::Music)) audio->PlayMusic("bgm_main");
     }
     RefreshCocosSettingVisuals();
 }
@@ -140,32 +145,32 @@ void TrelixApp::ToggleCocosSetting(std::string_view setting) {
 void TrelixApp::ShowSettings() {
     Node* window = CreateModal(engine::Strings::Get("settings.title"), {620, 790});
     AddToggle(
-        window, engine::Strings::Get("settings.music"), {0, 210}, [] { return TrelixSave::Music(); },
+        window, engine::Strings::Get("settings.music"), {0, 210}, [] { return TrelixSave::IsOn(Setting::Music); },
         [this](bool on) {
-            TrelixSave::SetMusic(on);
+            TrelixSave::Set(Setting::Music, on);
             if (auto* audio = Audio()) {
                 audio->RefreshSettings();
                 if (on) audio->PlayMusic("bgm_main");
             }
         });
     AddToggle(
-        window, engine::Strings::Get("settings.effects"), {0, 110}, [] { return TrelixSave::Effects(); },
+        window, engine::Strings::Get("settings.effects"), {0, 110}, [] { return TrelixSave::IsOn(Setting::Effects); },
         [this](bool on) {
-            TrelixSave::SetEffects(on);
+            TrelixSave::Set(Setting::Effects, on);
             if (auto* audio = Audio()) audio->RefreshSettings();
         });
     AddToggle(
-        window, engine::Strings::Get("settings.vibration"), {0, 10}, [] { return TrelixSave::Vibration(); },
-        [](bool on) { TrelixSave::SetVibration(on); });
+        window, engine::Strings::Get("settings.vibration"), {0, 10}, [] { return TrelixSave::IsOn(Setting::Vibration); },
+        [](bool on) { TrelixSave::Set(Setting::Vibration, on); });
 
     TrelixUI::Text("BackgroundTitle", window, engine::Strings::Get("settings.background"), 28, Brown,
                    {250, 50}, {0, -105});
-    const int stored = TrelixSave::Background();
+    const int stored = TrelixSave::Get(Setting::Background);
     for (int i = 0; i < BackgroundCount; ++i) {
         // The outline marks the choice this window opened with; it moves on the next opening.
         engine::Button* bg = TrelixUI::IconButton("BG" + std::to_string(i), window, BackgroundPath(i),
                                                   {78, 120}, {84.0f * i - 210, -215}, [this, i] {
-                                                      TrelixSave::SetBackground(i);
+                                                      TrelixSave::Set(Setting::Background, i);
                                                       if (auto* audio = Audio()) audio->Play("button", 1);
                                                   });
         ShowBackgroundThumbnail(&bg->GetNode(), i);
@@ -247,7 +252,7 @@ void TrelixApp::ShowSkinPicker() {
     // Under the title's box (which reaches down to y 327), not across it.
     TrelixUI::Text("SkinTip", window, engine::Strings::Get("skins.code_tip"), 24, {0.5f, 0.22f, 0.08f},
                    {500, 36}, {0, 312});
-    const int stored = TrelixSave::AnimalSkin();
+    const int stored = TrelixSave::Get(Setting::AnimalSkin);
     for (int i = 0; i < static_cast<int>(Skins.size()); ++i) {
         const SkinOption& skin = Skins[i];
         engine::Button* slot = TrelixUI::Button(
@@ -280,7 +285,7 @@ void TrelixApp::ConfigureAuthoredSkinPicker(Node* root) {
     Node* templ = content->Find("gezi");
     if (templ) templ->SetActive(false);
 
-    const int stored = TrelixSave::AnimalSkin();
+    const int stored = TrelixSave::Get(Setting::AnimalSkin);
     for (int i = 0; i < static_cast<int>(Skins.size()); ++i) {
         const SkinOption& skin = Skins[i];
         const std::string name = "SpineSkin" + std::to_string(i);
@@ -349,11 +354,11 @@ void TrelixApp::CreateSpineSkinPreview(Node* parent, std::string_view key) {
 }
 
 void TrelixApp::ApplyAnimalSkin(int skinIndex, std::string_view key, bool authoredPicker) {
-    TrelixSave::SetAnimalSkin(skinIndex);
-    TrelixSave::SetAnimalSkinOverride(true);
-    if (key == "zhu") TrelixSave::SetRedPig(false);
-    if (key == "zhu_red") TrelixSave::SetRedPig(true);
-    TrelixSave::SetSkin(skinIndex + 1);
+    TrelixSave::Set(Setting::AnimalSkin, skinIndex);
+    TrelixSave::Set(Setting::AnimalSkinOverride, true);
+    if (key == "zhu") TrelixSave::Set(Setting::RedPig, false);
+    if (key == "zhu_red") TrelixSave::Set(Setting::RedPig, true);
+    TrelixSave::Set(Setting::Skin, skinIndex + 1);
     if (auto* audio = Audio()) audio->Play("button", 1);
     if (authoredPicker) {
         SetScenePopup("skinnode", false);
@@ -369,7 +374,7 @@ void TrelixApp::ApplyBoardBackground() {
     Node* bg = _screen ? _screen->Find("bg") : nullptr;
     auto* image = bg ? bg->GetComponent<engine::Image>() : nullptr;
     if (!image) return;
-    if (auto sprite = TrelixUI::LoadSprite(BackgroundPath(TrelixSave::Background())))
+    if (auto sprite = TrelixUI::LoadSprite(BackgroundPath(TrelixSave::Get(Setting::Background))))
         image->SetSprite(sprite);
 }
 

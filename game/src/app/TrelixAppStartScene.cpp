@@ -163,10 +163,10 @@ void TrelixApp::BuildMenu() {
 
     TrelixBackgroundCover::Apply(TrelixUI::StretchImage("MenuBackground", screen, "Trelix/Backgrounds/menu"));
     place(TrelixUI::Image("Logo", screen, "Trelix/UI/logo", {520, 330}, {0, 380})->GetNode());
-    auto* skin =
-        place(TrelixUI::Image("SelectedSkin", screen, "Trelix/Skins/" + std::to_string(TrelixSave::Skin()),
-                              {240, 360}, {0, 45})
-                  ->GetNode());
+    auto* skin = place(TrelixUI::Image("SelectedSkin", screen,
+                                       "Trelix/Skins/" + std::to_string(TrelixSave::Get(Setting::Skin)),
+                                       {240, 360}, {0, 45})
+                           ->GetNode());
     TrelixUI::AnimatePulse(skin, 0.035f, 2.5f);
     auto* level = TrelixUI::Text("Level", screen, TrelixUI::LevelCaption(TrelixSave::Level()), 40,
                                  {0.55f, 0.18f, 0.05f, 1}, {340, 70}, {0, -210});

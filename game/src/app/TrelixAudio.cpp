@@ -19,8 +19,8 @@ void TrelixAudio::Initialize() {
 }
 
 void TrelixAudio::RefreshSettings() {
-    if (auto* music = _music.Get()) music->SetMute(!TrelixSave::Music());
-    if (auto* effects = _effects.Get()) effects->SetMute(!TrelixSave::Effects());
+    if (auto* music = _music.Get()) music->SetMute(!TrelixSave::IsOn(Setting::Music));
+    if (auto* effects = _effects.Get()) effects->SetMute(!TrelixSave::IsOn(Setting::Effects));
 }
 
 void TrelixAudio::PlayMusic(std::string_view clipName) {
@@ -29,11 +29,11 @@ void TrelixAudio::PlayMusic(std::string_view clipName) {
     if (!clip || !music) return;
     if (music->Clip() == clip && music->IsPlaying()) return;
     music->SetClip(clip);
-    if (TrelixSave::Music()) music->Play();
+    if (TrelixSave::IsOn(Setting::Music)) music->Play();
 }
 
 void TrelixAudio::Play(std::string_view clipName, float volume) {
-    if (!TrelixSave::Effects()) return;
+    if (!TrelixSave::IsOn(Setting::Effects)) return;
     auto clip = Load(clipName);
     auto* effects = _effects.Get();
     if (!clip || !effects) return;

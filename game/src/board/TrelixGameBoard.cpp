@@ -68,7 +68,7 @@ void TrelixGameBoard::BuildPhase(TrelixGameController* game, const LevelDefiniti
     phaseNode->SetAnchoredPosition(placed + _phasePositionCorrection);
     phaseNode->SetLocalScale(Vec3{fit * _phase.scaleX, fit * _phase.scaleY, 1});
 
-    auto sprite = TrelixUI::LoadSprite("Trelix/Skins/" + std::to_string(TrelixSave::Skin()));
+    auto sprite = TrelixUI::LoadSprite("Trelix/Skins/" + std::to_string(TrelixSave::Get(Setting::Skin)));
 
     bool difficult = TrelixBoardRules::IsDifficultPhase(phaseIndex, &_phase);
     float spineScale = _phase.spineScale > 0 ? std::max(0.1f, _phase.spineScale) : 1.0f;

@@ -63,7 +63,7 @@ void TrelixGameController::OnEscaped(TrelixAnimal*) {
 }
 
 bool TrelixGameController::BumpLessonDue() const {
-    return _level.id == BumpLessonLevel && !TrelixSave::BumpLessonShown();
+    return _level.id == BumpLessonLevel && !TrelixSave::IsOn(Setting::BumpLesson);
 }
 
 void TrelixGameController::OnRewound(int remaining, int combo) {
@@ -199,7 +199,7 @@ void TrelixGameController::ShowProvenHint(const ProofAnswer& answer) {
         return;
     }
     Guidance().ShowTarget(GuidanceScreen(), bump->AsGuideTarget(), AnimalBoxes(), "guide.try_bump");
-    if (lesson) TrelixSave::SetBumpLessonShown();
+    if (lesson) TrelixSave::Set(Setting::BumpLesson, 1);
 }
 
 // The boards' animals on the screen: the hint's bubble hides none of them, since their facing is

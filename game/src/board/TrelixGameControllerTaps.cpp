@@ -38,7 +38,7 @@ void TrelixGameController::OnAnimalTapped(TrelixAnimal* animal) {
         return;
     }
     PlaySound("tan", 0.7f);
-    if (TrelixSave::Vibration()) engine::Vibration::Vibrate();
+    if (TrelixSave::IsOn(Setting::Vibration)) engine::Vibration::Vibrate();
     TapPlan plan = TrelixBoardRules::PlanTap(animal->Position(), animal->Angle(), 0, hitDistance);
     engine::Ref<TrelixAnimal> tapped = animal;
     animal->MoveTo(plan.target, plan.duration, false, [this, tapped] {

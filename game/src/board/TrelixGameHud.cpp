@@ -256,7 +256,7 @@ engine::Routine TrelixGameHud::HideToast() {
 // ---- Prop labels -------------------------------------------------------------------------------
 
 void TrelixGameHud::RefreshProp(Prop prop) {
-    if (engine::Text* label = PropLabel(prop)) label->SetText(std::to_string(PropCount(prop)));
+    if (engine::Text* label = PropLabel(prop)) label->SetText(std::to_string(TrelixSave::PropCount(prop)));
 }
 
 } // namespace TrelixPort

@@ -100,7 +100,7 @@ void TrelixGameTools::RequestRewardedProp(Prop prop) {
 }
 
 void TrelixGameTools::GrantProp(Prop prop) {
-    TrelixSave::AddProp(PropName(prop), PropInitialCount);
+    TrelixSave::AddProp(prop);
     _game->Hud().RefreshProp(prop);
     _game->PlaySound("right", GrantVolume);
 }
@@ -126,18 +126,18 @@ void TrelixGameTools::SkipLevelWithReward() {
 // ---- Props -------------------------------------------------------------------------------------
 
 bool TrelixGameTools::ConsumeProp(Prop prop) {
-    int count = PropCount(prop);
+    int count = TrelixSave::PropCount(prop);
     if (count <= 0) {
         RequestRewardedProp(prop);
         return false;
     }
-    TrelixSave::SetProp(PropName(prop), count - 1);
+    TrelixSave::SetProp(prop, count - 1);
     if (_game) _game->Hud().RefreshProp(prop);
     return true;
 }
 
 bool TrelixGameTools::EnsurePropAvailable(Prop prop) {
-    if (PropCount(prop) > 0) return true;
+    if (TrelixSave::PropCount(prop) > 0) return true;
     RequestRewardedProp(prop);
     return false;
 }

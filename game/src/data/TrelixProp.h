@@ -1,8 +1,6 @@
 #pragma once
 // The props the board's tools and its rewind spend, and their names in the save store.
 
-#include "data/TrelixSave.h"
-
 #include <array>
 
 namespace TrelixPort {
@@ -19,11 +17,7 @@ inline const char* PropName(Prop prop) {
     return Names[static_cast<int>(prop)];
 }
 
-// Every read of a count starts a new player at three of each.
+// A new player starts with three of each.
 inline constexpr int PropInitialCount = 3;
-
-inline int PropCount(Prop prop) {
-    return TrelixSave::GetProp(PropName(prop), PropInitialCount);
-}
 
 } // namespace TrelixPort

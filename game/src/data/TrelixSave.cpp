@@ -12,6 +12,14 @@ namespace TrelixPort {
 
 using engine::Prefs;
 
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < TrelixSave::Settings.size(); ++i)
+            if (TrelixSave::Settings[i].setting != static_cast<Setting>(i)) return false;
+        return true;
+    }(),
+    "TrelixSave::Settings lists the settings in the order of the enumeration");
+
 namespace {
 
 std::string Key(std::string_view name) {
@@ -29,30 +37,19 @@ void WriteInt(std::string_view name, int value) {
     Prefs::Save();
 }
 
-bool ReadFlag(std::string_view name, bool fallback) {
-    return ReadInt(name, fallback ? 1 : 0) != 0;
-}
-void WriteFlag(std::string_view name, bool value) {
-    WriteInt(name, value ? 1 : 0);
-}
-
 // One more, stopping at the largest int: a counter never wraps round to a smaller number. Every
 // counter the game raises goes through it.
 int Increment(int value) {
     return value < std::numeric_limits<int>::max() ? value + 1 : value;
 }
 
-std::string PropKey(std::string_view name) {
-    return Key("Prop.") + std::string(name);
-}
-
 // Sets a prop's count in memory (never below 0); the caller saves.
-void StoreProp(std::string_view name, int value) {
-    Prefs::SetInt(PropKey(name), std::max(0, value));
+void StoreProp(Prop prop, int value) {
+    Prefs::SetInt(TrelixSave::PropKey(prop), std::max(0, value));
 }
 
-void StoreOneMoreProp(std::string_view name, int initialValue) {
-    StoreProp(name, Increment(std::max(0, TrelixSave::GetProp(name, initialValue))));
+void StoreOneMoreProp(Prop prop) {
+    StoreProp(prop, Increment(std::max(0, TrelixSave::PropCount(prop))));
 }
 
 int CatalogSize() {
@@ -82,7 +79,7 @@ void TrelixSave::AdvanceLevel() {
 }
 
 int TrelixSave::CollectedPets() {
-    int value = ReadInt("CollectedPets", std::max(UnlockedSkins(), Level()));
+    int value = ReadInt("CollectedPets", std::max(Get(Setting::UnlockedSkins), Level()));
     if (value < 1) return 1;
     return std::min(value, CatalogSize());
 }
@@ -101,7 +98,7 @@ TrelixSave::Win TrelixSave::RecordLevelWin() {
         int next = std::min(collected + 1, CatalogSize());
         Prefs::SetInt(Key("CollectedPets"), next);
         // Raised together with the pets and, on this path only, not capped at the skin count.
-        Prefs::SetInt(Key("UnlockedSkins"), std::max(next, UnlockedSkins()));
+        Prefs::SetInt(Key("UnlockedSkins"), std::max(next, Get(Setting::UnlockedSkins)));
         win.unlockedPet = collected < next ? next : 0;
     }
     win.dailyWins = Increment(DailyWins());
@@ -113,70 +110,22 @@ TrelixSave::Win TrelixSave::RecordLevelWin() {
     return win;
 }
 
-// --- Skins and background ------------------------------------------------------------------------
+// --- Skins, background and settings --------------------------------------------------------------
 
-int TrelixSave::Skin() {
-    return std::clamp(ReadInt("Skin", 1), 1, MaxSkin);
-}
-void TrelixSave::SetSkin(int value) {
-    WriteInt("Skin", std::clamp(value, 1, MaxSkin));
-}
-int TrelixSave::UnlockedSkins() {
-    return std::clamp(ReadInt("UnlockedSkins", 1), 1, MaxSkin);
-}
-void TrelixSave::SetUnlockedSkins(int value) {
-    WriteInt("UnlockedSkins", std::clamp(value, 1, MaxSkin));
-}
-int TrelixSave::AnimalSkin() {
-    return std::clamp(ReadInt("AnimalSkin", 0), 0, MaxAnimalSkin);
-}
-void TrelixSave::SetAnimalSkin(int value) {
-    WriteInt("AnimalSkin", std::clamp(value, 0, MaxAnimalSkin));
-}
-bool TrelixSave::AnimalSkinOverride() {
-    return ReadFlag("AnimalSkinOverride", false);
-}
-void TrelixSave::SetAnimalSkinOverride(bool value) {
-    WriteFlag("AnimalSkinOverride", value);
-}
-bool TrelixSave::BumpLessonShown() {
-    return ReadFlag("BumpLesson", false);
-}
-void TrelixSave::SetBumpLessonShown() {
-    WriteFlag("BumpLesson", true);
-}
-bool TrelixSave::RedPig() {
-    return ReadFlag("RedPig", false);
-}
-void TrelixSave::SetRedPig(bool value) {
-    WriteFlag("RedPig", value);
-}
-int TrelixSave::Background() {
-    return std::clamp(ReadInt("Background", 0), 0, MaxBackground);
-}
-void TrelixSave::SetBackground(int value) {
-    WriteInt("Background", std::clamp(value, 0, MaxBackground));
+const SettingKey& TrelixSave::KeyOf(Setting setting) {
+    return Settings[static_cast<std::size_t>(setting)];
 }
 
-// --- Settings --------------------------------------------------------------------------------------
+int TrelixSave::Get(Setting setting) {
+    const SettingKey& key = KeyOf(setting);
+    int value = ReadInt(key.name, key.fallback);
+    if (key.flag) return value != 0 ? 1 : 0;
+    return std::clamp(value, key.min, key.max);
+}
 
-bool TrelixSave::Music() {
-    return ReadFlag("Music", true);
-}
-void TrelixSave::SetMusic(bool value) {
-    WriteFlag("Music", value);
-}
-bool TrelixSave::Effects() {
-    return ReadFlag("Effects", true);
-}
-void TrelixSave::SetEffects(bool value) {
-    WriteFlag("Effects", value);
-}
-bool TrelixSave::Vibration() {
-    return ReadFlag("Vibration", true);
-}
-void TrelixSave::SetVibration(bool value) {
-    WriteFlag("Vibration", value);
+void TrelixSave::Set(Setting setting, int value) {
+    const SettingKey& key = KeyOf(setting);
+    WriteInt(key.name, key.flag ? (value != 0 ? 1 : 0) : std::clamp(value, key.min, key.max));
 }
 
 std::string TrelixSave::Language() {
@@ -189,17 +138,21 @@ void TrelixSave::SetLanguage(std::string_view code) {
 
 // --- Props -----------------------------------------------------------------------------------------
 
-int TrelixSave::GetProp(std::string_view name, int initialValue) {
-    return Prefs::GetInt(PropKey(name), initialValue);
+std::string TrelixSave::PropKey(Prop prop) {
+    return Key("Prop.") + PropName(prop);
 }
 
-void TrelixSave::SetProp(std::string_view name, int value) {
-    StoreProp(name, value);
+int TrelixSave::PropCount(Prop prop) {
+    return Prefs::GetInt(PropKey(prop), PropInitialCount);
+}
+
+void TrelixSave::SetProp(Prop prop, int value) {
+    StoreProp(prop, value);
     Prefs::Save();
 }
 
-void TrelixSave::AddProp(std::string_view name, int initialValue) {
-    StoreOneMoreProp(name, initialValue);
+void TrelixSave::AddProp(Prop prop) {
+    StoreOneMoreProp(prop);
     Prefs::Save();
 }
 
@@ -207,8 +160,8 @@ bool TrelixSave::ClaimDailyReward() {
     std::string today = Today();
     if (Prefs::GetString(Key("Daily")) == today) return false;
     Prefs::SetString(Key("Daily"), today);
-    StoreOneMoreProp("shuffle", 3);
-    StoreOneMoreProp("ufo", 3);
+    StoreOneMoreProp(Prop::Shuffle);
+    StoreOneMoreProp(Prop::Ufo);
     Prefs::Save();
     return true;
 }

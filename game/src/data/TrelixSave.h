@@ -3,10 +3,38 @@
 // Every read goes to the store and clamps into the key's range; every write clamps, writes and
 // flushes at once. There is no in-memory copy, so two readers never disagree.
 
+#include "data/TrelixProp.h"
+
+#include <array>
 #include <string>
 #include <string_view>
 
 namespace TrelixPort {
+
+// The player's choices the store keeps, each under one key with its default and range.
+enum class Setting : int {
+    Skin,
+    UnlockedSkins,
+    AnimalSkin,
+    AnimalSkinOverride,
+    RedPig,
+    Background,
+    Music,
+    Effects,
+    Vibration,
+    BumpLesson
+};
+
+// One row of the store's table: the key after TrelixSave::Prefix, the value a fresh install reads,
+// and the range every read and write clamps into (0..1 for the flags, read as on for any value but 0).
+struct SettingKey {
+    Setting setting;
+    std::string_view name;
+    int fallback;
+    int min;
+    int max;
+    bool flag;
+};
 
 class TrelixSave {
 public:
@@ -14,6 +42,21 @@ public:
     static constexpr int MaxSkin = 25;
     static constexpr int MaxAnimalSkin = 4;
     static constexpr int MaxBackground = 5;
+
+    // In the order of Setting; the stored names are the store's, kept as saved games hold them.
+    static constexpr std::array<SettingKey, 10> Settings{{
+        {Setting::Skin, "Skin", 1, 1, MaxSkin, false},
+        {Setting::UnlockedSkins, "UnlockedSkins", 1, 1, MaxSkin, false},
+        {Setting::AnimalSkin, "AnimalSkin", 0, 0, MaxAnimalSkin, false},
+        {Setting::AnimalSkinOverride, "AnimalSkinOverride", 0, 0, 1, true},
+        {Setting::RedPig, "RedPig", 0, 0, 1, true},
+        {Setting::Background, "Background", 0, 0, MaxBackground, false},
+        {Setting::Music, "Music", 1, 0, 1, true},
+        {Setting::Effects, "Effects", 1, 0, 1, true},
+        {Setting::Vibration, "Vibration", 1, 0, 1, true},
+        // The hint that teaches the bump has shown itself once, on the first level that needs one.
+        {Setting::BumpLesson, "BumpLesson", 0, 0, 1, true},
+    }};
 
     // --- Progress --------------------------------------------------------------------------------
     static int Level(); // 1 or more
@@ -36,45 +79,32 @@ public:
     // process at any moment leaves the whole win or none of it. Counters stop at their largest value.
     static Win RecordLevelWin();
 
-    // --- Skins and background --------------------------------------------------------------------
-    static int Skin(); // 1..25
-    static void SetSkin(int value);
-    static int UnlockedSkins(); // 1..25
-    static void SetUnlockedSkins(int value);
-    static int AnimalSkin(); // 0..4
-    static void SetAnimalSkin(int value);
-    static bool AnimalSkinOverride();
-    static void SetAnimalSkinOverride(bool value);
-    static bool RedPig();
-    static void SetRedPig(bool value);
-    static int Background(); // 0..5
-    static void SetBackground(int value);
+    // --- Skins, background and settings ----------------------------------------------------------
+    // Every read clamps into the setting's range; a flag reads 1 for any stored value but 0.
+    static int Get(Setting setting);
+    static bool IsOn(Setting setting) { return Get(setting) != 0; }
+    // Clamps into the range (a flag stores 1 for any value but 0), writes and flushes.
+    static void Set(Setting setting, int value);
+    // The setting's row of the store's table.
+    static const SettingKey& KeyOf(Setting setting);
 
-    // --- Settings --------------------------------------------------------------------------------
-    static bool Music();
-    static void SetMusic(bool value);
-    static bool Effects();
-    static void SetEffects(bool value);
-    static bool Vibration();
-    static void SetVibration(bool value);
-    // The language chosen in the settings ("zh", "en"); empty while the system's is followed.
+    // The language chosen in the settings ("zh", "en"); empty while the system's is followed. A
+    // text, so it is kept apart from the table of numbers.
     static std::string Language();
     static void SetLanguage(std::string_view code);
 
-    // --- Lessons ---------------------------------------------------------------------------------
-    // The hint that teaches the bump has shown itself once, on the first level that needs one.
-    static bool BumpLessonShown();
-    static void SetBumpLessonShown();
-
-    // --- Props ("rotate", "ufo", "shuffle", "remove") ---------------------------------------------
-    // Reading never stores initialValue; a count below 0 written by another writer reads as is.
-    static int GetProp(std::string_view name, int initialValue);
-    static void SetProp(std::string_view name, int value); // stores max(0, value)
+    // --- Props -------------------------------------------------------------------------------------
+    // A prop never stored reads PropInitialCount (and reading does not store it); a count below 0
+    // written by another writer reads as is.
+    static int PropCount(Prop prop);
+    static void SetProp(Prop prop, int value); // stores max(0, value)
     // Stores one more of a prop: a count below 0 counts as 0, and the count stops at the largest int.
-    static void AddProp(std::string_view name, int initialValue);
+    static void AddProp(Prop prop);
+    // The prop's key in the store: "TrelixStage.Prop." and its name.
+    static std::string PropKey(Prop prop);
 
-    // Grants one "shuffle" and one "ufo" (as AddProp, initial value 3) once per local calendar day,
-    // in one write. True when granted now.
+    // Grants one shuffle and one UFO (as AddProp) once per local calendar day, in one write. True
+    // when granted now.
     static bool ClaimDailyReward();
 
     // Today's local date as "yyyyMMdd", the form every stored date takes.

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+using TrelixPort::Setting;
 using TrelixPort::TrelixAudio;
 using TrelixPort::TrelixSave;
 
@@ -58,11 +59,11 @@ TEST_F(AudioTest, StartsTheMusicOnALoopingChannelAndNeverRestartsIt) {
 }
 
 TEST_F(AudioTest, MusicSwitchedOnLaterStartsFromTheBeginningAndMuteKeepsItRunning) {
-    TrelixSave::SetMusic(false);
+    TrelixSave::Set(Setting::Music, false);
     auto* audio = MakeAudio();
     EXPECT_TRUE(Plays("bgm_main").empty());
 
-    TrelixSave::SetMusic(true);
+    TrelixSave::Set(Setting::Music, true);
     audio->RefreshSettings();
     audio->PlayMusic("bgm_main");
     ASSERT_EQ(Plays("bgm_main").size(), 1u);
@@ -70,11 +71,11 @@ TEST_F(AudioTest, MusicSwitchedOnLaterStartsFromTheBeginningAndMuteKeepsItRunnin
     EXPECT_FLOAT_EQ(_backend->CurrentVolume(voice), 0.45f);
 
     // Off and on again while it plays: muted, then audible, never restarted.
-    TrelixSave::SetMusic(false);
+    TrelixSave::Set(Setting::Music, false);
     audio->RefreshSettings();
     EXPECT_FLOAT_EQ(_backend->CurrentVolume(voice), 0.0f);
     EXPECT_TRUE(audio->MusicChannel()->IsPlaying());
-    TrelixSave::SetMusic(true);
+    TrelixSave::Set(Setting::Music, true);
     audio->RefreshSettings();
     audio->PlayMusic("bgm_main");
     EXPECT_EQ(Plays("bgm_main").size(), 1u);
@@ -94,7 +95,7 @@ TEST_F(AudioTest, EffectsAreClampedOneShotsAndSilentWhenSwitchedOff) {
     ASSERT_EQ(Plays("button").size(), 1u);
     EXPECT_NEAR(Plays("button")[0].volume, 0.75f * 0.6666667f, 1e-5f);
 
-    TrelixSave::SetEffects(false);
+    TrelixSave::Set(Setting::Effects, false);
     audio->RefreshSettings();
     audio->Play("win", 1);
     EXPECT_EQ(Plays("win").size(), 2u);
@@ -109,10 +110,10 @@ TEST_F(AudioTest, AMissingClipIsLookedUpOncePerRun) {
     EXPECT_TRUE(Plays("tan").empty());
 
     // With Effects off a clip is not even looked up, so it plays once the setting is back on.
-    TrelixSave::SetEffects(false);
+    TrelixSave::Set(Setting::Effects, false);
     audio->Play("click", 0.7f);
     AddClip("click");
-    TrelixSave::SetEffects(true);
+    TrelixSave::Set(Setting::Effects, true);
     audio->RefreshSettings();
     audio->Play("click", 0.7f);
     EXPECT_EQ(Plays("click").size(), 1u);

@@ -13,6 +13,7 @@
 
 using engine::Node;
 using engine::Vec2;
+using TrelixPort::Setting;
 
 namespace {
 
@@ -161,7 +162,7 @@ constexpr const char* BareStart = R"({"nodes": [{"name": "Canvas", "components":
     {"type": "GraphicRaycaster"}]}]})";
 
 class ProceduralHandbook : public TrelixTest::StartScreen {
-    void BeforeLaunch() override { TrelixPort::TrelixSave::SetUnlockedSkins(4); }
+    void BeforeLaunch() override { TrelixPort::TrelixSave::Set(Setting::UnlockedSkins, 4); }
     void SetUp() override { Launch("start", BareStart); }
 };
 

@@ -18,12 +18,13 @@
 #include "engine/ui/Image.h"
 
 using engine::Node;
+using TrelixPort::Setting;
 using TrelixPort::TrelixSave;
 
 namespace {
 
 class MusicOffAtLaunch : public TrelixTest::StartScreen {
-    void BeforeLaunch() override { TrelixSave::SetMusic(false); }
+    void BeforeLaunch() override { TrelixSave::Set(Setting::Music, false); }
 };
 
 TEST_F(MusicOffAtLaunch, SwitchingMusicOnStartsTheMenuTrackAndOffSilencesIt) {
@@ -34,19 +35,19 @@ TEST_F(MusicOffAtLaunch, SwitchingMusicOnStartsTheMenuTrackAndOffSilencesIt) {
     EXPECT_FALSE(Shown("settingNode/kuang/music/kai"));
 
     Tap("settingNode/kuang/music/guan");
-    EXPECT_TRUE(TrelixSave::Music());
+    EXPECT_TRUE(TrelixSave::IsOn(Setting::Music));
     ASSERT_EQ(Plays("bgm_main"), 1);
     auto* music = App().Audio()->MusicChannel();
     EXPECT_GT(_audio->CurrentVolume(_audio->PlaysOf("Trelix/Audio/bgm_main")[0].voice), 0.4f);
     EXPECT_TRUE(Shown("settingNode/kuang/music/kai"));
 
     Tap("settingNode/kuang/music/kai");
-    EXPECT_FALSE(TrelixSave::Music());
+    EXPECT_FALSE(TrelixSave::IsOn(Setting::Music));
     EXPECT_TRUE(music->IsPlaying()); // muted, not stopped
     EXPECT_EQ(_audio->CurrentVolume(_audio->PlaysOf("Trelix/Audio/bgm_main")[0].voice), 0);
     EXPECT_TRUE(Shown("settingNode/kuang/music/guan"));
     ReopenStore();
-    EXPECT_FALSE(TrelixSave::Music());
+    EXPECT_FALSE(TrelixSave::IsOn(Setting::Music));
 }
 
 class Settings : public TrelixTest::StartScreen {};
@@ -55,16 +56,16 @@ TEST_F(Settings, EffectsAndVibrationRowsTakeEffectAtOnceAndTheMaskCloses) {
     Tap("topUI/setting");
     const int buttons = Plays("button");
     Tap("settingNode/kuang/effect/kai");
-    EXPECT_FALSE(TrelixSave::Effects());
+    EXPECT_FALSE(TrelixSave::IsOn(Setting::Effects));
     EXPECT_TRUE(App().Audio()->EffectsChannel()->Mute());
     Tap("settingNode/kuang/vibrate/kai");
-    EXPECT_FALSE(TrelixSave::Vibration());
+    EXPECT_FALSE(TrelixSave::IsOn(Setting::Vibration));
     EXPECT_EQ(Plays("button"), buttons + 1); // only the press that switched the sound off was heard
     EXPECT_TRUE(Shown("settingNode/kuang/effect/guan"));
     EXPECT_TRUE(Shown("settingNode/kuang/vibrate/guan"));
     ReopenStore();
-    EXPECT_FALSE(TrelixSave::Effects());
-    EXPECT_FALSE(TrelixSave::Vibration());
+    EXPECT_FALSE(TrelixSave::IsOn(Setting::Effects));
+    EXPECT_FALSE(TrelixSave::IsOn(Setting::Vibration));
 
     TapBackdrop();
     EXPECT_FALSE(Shown("settingNode"));
@@ -77,7 +78,7 @@ TEST_F(Settings, TheBackgroundChoiceIsStoredMarkedAndDrawnOnTheBoard) {
     Tap("topUI/setting");
     EXPECT_TRUE(Shown("settingNode/kuang/background/BG0/CheckMark"));
     Tap("settingNode/kuang/background/BG3");
-    EXPECT_EQ(TrelixSave::Background(), 3);
+    EXPECT_EQ(TrelixSave::Get(Setting::Background), 3);
     EXPECT_TRUE(Shown("settingNode/kuang/background/BG3/CheckMark"));
     EXPECT_FALSE(Shown("settingNode/kuang/background/BG0/CheckMark"));
 
@@ -96,13 +97,13 @@ TEST_F(Settings, TheProceduralWindowTogglesAndMarksTheBackgroundItOpenedWith) {
     for (const char* row : {"音乐Toggle", "音效Toggle", "震动Toggle"})
         EXPECT_EQ(TextOf(window->FindPath(std::string(row) + "/Label")), "开") << row;
     Tap("Modal/Window/震动Toggle");
-    EXPECT_FALSE(TrelixSave::Vibration());
+    EXPECT_FALSE(TrelixSave::IsOn(Setting::Vibration));
     EXPECT_EQ(TextOf(window->FindPath("震动Toggle/Label")), "关");
     EXPECT_EQ(window->Find("震动Toggle")->GetComponent<engine::Image>()->GetColor(),
               engine::Color(0.55f, 0.55f, 0.55f));
 
     Tap("Modal/Window/BG3");
-    EXPECT_EQ(TrelixSave::Background(), 3);
+    EXPECT_EQ(TrelixSave::Get(Setting::Background), 3);
     EXPECT_TRUE(window->Find("BG0")->GetComponent<engine::Outline>()); // moves on the next opening
     EXPECT_FALSE(window->Find("BG3")->GetComponent<engine::Outline>());
     App().ShowSettings();
@@ -126,7 +127,7 @@ protected:
 };
 
 TEST_F(SkinPicker, EveryOpeningLeavesOnePreviewPerSkinAndMarksTheStoredOne) {
-    TrelixSave::SetAnimalSkin(3);
+    TrelixSave::Set(Setting::AnimalSkin, 3);
     for (int opening = 0; opening < 2; ++opening) {
         Tap("skin");
         ASSERT_TRUE(Shown("skinnode"));
@@ -163,10 +164,10 @@ TEST_F(SkinPicker, AChoiceStoresTheSkinClosesThePickerAndKeepsTheRedPigFlagForOt
         Tap("skin");
         Tap("skinnode/kuang/ScrollView/view/content/SpineSkin" + std::to_string(c.slot));
         EXPECT_FALSE(Shown("skinnode")) << c.slot;
-        EXPECT_EQ(TrelixSave::AnimalSkin(), c.animalSkin);
-        EXPECT_EQ(TrelixSave::Skin(), c.skin);
-        EXPECT_EQ(TrelixSave::RedPig(), c.redPig);
-        EXPECT_TRUE(TrelixSave::AnimalSkinOverride());
+        EXPECT_EQ(TrelixSave::Get(Setting::AnimalSkin), c.animalSkin);
+        EXPECT_EQ(TrelixSave::Get(Setting::Skin), c.skin);
+        EXPECT_EQ(TrelixSave::IsOn(Setting::RedPig), c.redPig);
+        EXPECT_TRUE(TrelixSave::IsOn(Setting::AnimalSkinOverride));
     }
 }
 
@@ -201,7 +202,7 @@ class ProceduralPicker : public TrelixTest::StartScreen {
 };
 
 TEST_F(ProceduralPicker, ShowsEverySkinWithItsPreviewAndAChoiceClosesIt) {
-    TrelixSave::SetAnimalSkin(2);
+    TrelixSave::Set(Setting::AnimalSkin, 2);
     App().ShowSkinPicker();
     _h->Frames(1);
     Node* window = App().Modal()->Find("Window");
@@ -216,7 +217,7 @@ TEST_F(ProceduralPicker, ShowsEverySkinWithItsPreviewAndAChoiceClosesIt) {
         EXPECT_EQ(slot->GetComponent<engine::Outline>() != nullptr, i == 2);
     }
     Tap("Modal/Window/SpineSkin4");
-    EXPECT_EQ(TrelixSave::Skin(), 5);
+    EXPECT_EQ(TrelixSave::Get(Setting::Skin), 5);
     EXPECT_FALSE(App().Modal() && App().Modal()->ActiveInHierarchy() &&
                  App().Modal()->Find("Window")->Find("SkinTip"));
 }
@@ -246,8 +247,8 @@ TEST_F(UnlabelledPicker, SlotsWithoutALabelStillWorkAndTheGapIsLogged) {
         EXPECT_TRUE(content->Find("SpineSkin" + std::to_string(i))) << i;
     EXPECT_EQ(_h->Log().Count("has no text at \"mp_wjs/lab_name\" or \"lab_name\""), 5);
     Tap("skinnode/kuang/ScrollView/view/content/SpineSkin0");
-    EXPECT_EQ(TrelixSave::Skin(), 1);
-    EXPECT_TRUE(TrelixSave::AnimalSkinOverride());
+    EXPECT_EQ(TrelixSave::Get(Setting::Skin), 1);
+    EXPECT_TRUE(TrelixSave::IsOn(Setting::AnimalSkinOverride));
 }
 
 // The settings show the version built and, behind their notices button, the third-party notices

@@ -153,7 +153,7 @@ protected:
         H().LoadSceneJson("start", BareStart);
         Frames(1);
     }
-    int Prop(const char* name) const { return TrelixSave::GetProp(name, 3); }
+    static int Count(TrelixPort::Prop prop) { return TrelixSave::PropCount(prop); }
 };
 
 TEST_F(ProceduralMenuTest, GrantsTheDailyRewardOncePerLocalDate) {
@@ -163,27 +163,27 @@ TEST_F(ProceduralMenuTest, GrantsTheDailyRewardOncePerLocalDate) {
     EXPECT_TRUE(Shown("Modal")); // one frame after the menu
     EXPECT_EQ(ModalText("Title"), "每日奖励");
     EXPECT_EQ(ModalText("Message"), "今日登录奖励\n洗牌 ×1\u3000飞碟 ×1");
-    EXPECT_EQ(Prop("shuffle"), 4);
-    EXPECT_EQ(Prop("ufo"), 4);
-    EXPECT_EQ(Prop("rotate"), 3);
+    EXPECT_EQ(Count(TrelixPort::Prop::Shuffle), 4);
+    EXPECT_EQ(Count(TrelixPort::Prop::Ufo), 4);
+    EXPECT_EQ(Count(TrelixPort::Prop::Rotate), 3);
     TapNode("Modal/Window/Claim");
     Frames(1);
     EXPECT_FALSE(Shown("Modal"));
-    EXPECT_EQ(Prop("shuffle"), 4); // "收下" only closes it
+    EXPECT_EQ(Count(TrelixPort::Prop::Shuffle), 4); // "收下" only closes it
 
     // The same day again: nothing.
     App()->RenderMenu();
     Frames(2);
     EXPECT_FALSE(Shown("Modal"));
-    EXPECT_EQ(Prop("shuffle"), 4);
+    EXPECT_EQ(Count(TrelixPort::Prop::Shuffle), 4);
 
     // The next day grants again.
     engine::Calendar::SetToday("20270302");
     App()->RenderMenu();
     Frames(2);
     EXPECT_EQ(ModalText("Title"), "每日奖励");
-    EXPECT_EQ(Prop("shuffle"), 5);
-    EXPECT_EQ(Prop("ufo"), 5);
+    EXPECT_EQ(Count(TrelixPort::Prop::Shuffle), 5);
+    EXPECT_EQ(Count(TrelixPort::Prop::Ufo), 5);
 }
 
 TEST_F(ProceduralMenuTest, ItsButtonsPlayAndOpenTheRanking) {

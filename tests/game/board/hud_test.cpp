@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+using TrelixPort::Prop;
 namespace TrelixTest {
 namespace {
 
@@ -19,7 +20,7 @@ std::string TextAt(engine::Node* node) {
 
 TEST_F(BoardHud, TheBadgeShowsTheSavedLevelAndTheLabelsThePropCounts) {
     TrelixPort::TrelixSave::SetLevel(12);
-    TrelixPort::TrelixSave::SetProp("ufo", 7);
+    TrelixPort::TrelixSave::SetProp(Prop::Ufo, 7);
     App()->ShowGame();
     Frames(2);
     TrelixGameController* game = Game();

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+using TrelixPort::Prop;
 namespace TrelixTest {
 namespace {
 
@@ -178,11 +179,11 @@ TEST_F(BoardTaps, ATurningAnimalIsStillAnObstacleAnEscapingOneIsNot) {
 
 TEST_F(BoardTaps, TheFlipToolSpendsAPropAndTurnsTheTappedAnimalAround) {
     TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 0), Animal(200, 0, 0)})}));
-    int before = TrelixPort::TrelixSave::GetProp("rotate", 3);
+    int before = TrelixPort::TrelixSave::PropCount(Prop::Rotate);
     game->SetToolMode(TrelixPort::ToolMode::Rotate);
     TrelixAnimal* animal = game->AnimalAt(0);
     Tap(*animal);
-    EXPECT_EQ(TrelixPort::TrelixSave::GetProp("rotate", 3), before - 1);
+    EXPECT_EQ(TrelixPort::TrelixSave::PropCount(Prop::Rotate), before - 1);
     EXPECT_EQ(game->CurrentToolMode(), TrelixPort::ToolMode::None);
     EXPECT_EQ(animal->Angle(), 180);
     EXPECT_EQ(Played("button"), 1);
@@ -195,7 +196,7 @@ TEST_F(BoardTaps, TheFlipToolSpendsAPropAndTurnsTheTappedAnimalAround) {
     EXPECT_TRUE(animal->IsActive()); // turned, not sent off
 
     // With no prop left the tap does nothing to the board.
-    TrelixPort::TrelixSave::SetProp("rotate", 0);
+    TrelixPort::TrelixSave::SetProp(Prop::Rotate, 0);
     game->SetToolMode(TrelixPort::ToolMode::Rotate);
     Tap(*game->AnimalAt(1));
     EXPECT_EQ(game->AnimalAt(1)->Angle(), 0);
@@ -207,7 +208,7 @@ TEST_F(BoardTaps, TheRemoveToolTakesTheTappedAnimalOffAndCountsIt) {
     game->SetToolMode(TrelixPort::ToolMode::Remove);
     TrelixAnimal* animal = game->AnimalAt(1); // blocked by nothing it would need: removal ignores paths
     Tap(*animal);
-    EXPECT_EQ(TrelixPort::TrelixSave::GetProp("remove", 3), 2);
+    EXPECT_EQ(TrelixPort::TrelixSave::PropCount(Prop::Remove), 2);
     EXPECT_TRUE(animal->IsEscaping());
     Seconds(0.4);
     EXPECT_FALSE(animal->IsActive());

@@ -30,7 +30,7 @@ protected:
     std::string Label(std::string_view path) const {
         return Find(path)->GetComponent<engine::Text>()->GetText();
     }
-    static int Count(Prop prop) { return TrelixPort::PropCount(prop); }
+    static int Count(Prop prop) { return TrelixPort::TrelixSave::PropCount(prop); }
     // Three animals in a column facing down: only the lowest can leave; plus one free to the side.
     static LevelDefinition Board4() {
         return Level({Phase({Animal(0, -250, 0), Animal(0, -50, 0), Animal(0, 150, 0), Animal(250, 0, 90)})});
@@ -104,7 +104,7 @@ TEST_F(BoardTools, AVideoThatDoesNotCompleteGrantsNothingAndOneAtATimeIsAsked) {
 }
 
 TEST_F(BoardTools, RemoveWithNoneLeftAsksForItsVideoAndTheGrantedOneIsUsedOnTheNextPress) {
-    TrelixSave::SetProp("remove", 0);
+    TrelixSave::SetProp(Prop::Remove, 0);
     TrelixGameController* game = Play(Board4());
     HeldVideos& videos = HoldVideos();
     TapNode("bottom/xiaochu_btn");
@@ -137,7 +137,7 @@ TEST_F(BoardTools, AGrantedVideoRaisesACountBelowZeroToOneAndTheLargestCountStay
     const int Max = std::numeric_limits<int>::max();
     for (auto [stored, granted] : {std::pair{-3, 1}, std::pair{Max, Max}}) {
         SCOPED_TRACE(stored);
-        TrelixSave::SetProp("rotate", 3);
+        TrelixSave::SetProp(Prop::Rotate, 3);
         engine::Prefs::SetInt("TrelixStage.Prop.rotate", stored); // as another writer may store it
         TrelixGameController* game = Play(Board4());
         HeldVideos& videos = HoldVideos();

@@ -1,16 +1,21 @@
 // The save store: defaults of a fresh install, ranges on read and on write, durability of every
-// write, pets and the date rules of the daily counters.
+// write, pets, the date rules of the daily counters, and a store written before loading the same.
 #include "GameTestSupport.h"
 #include "data/TrelixSave.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Prefs.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 using engine::Prefs;
+using TrelixPort::Prop;
+using TrelixPort::Setting;
 using TrelixPort::TrelixSave;
 
 namespace {
@@ -29,24 +34,46 @@ std::string K(const char* name) {
 
 TEST_F(SaveStoreTest, FreshInstallReadsTheDefaults) {
     EXPECT_EQ(TrelixSave::Level(), 1);
-    EXPECT_EQ(TrelixSave::Skin(), 1);
-    EXPECT_EQ(TrelixSave::UnlockedSkins(), 1);
-    EXPECT_EQ(TrelixSave::AnimalSkin(), 0);
-    EXPECT_EQ(TrelixSave::Background(), 0);
-    EXPECT_FALSE(TrelixSave::AnimalSkinOverride());
-    EXPECT_FALSE(TrelixSave::RedPig());
-    EXPECT_TRUE(TrelixSave::Music());
-    EXPECT_TRUE(TrelixSave::Effects());
-    EXPECT_TRUE(TrelixSave::Vibration());
+    // What a new player sees: the first skin, no choices made, sound and vibration on.
+    const std::pair<Setting, int> defaults[] = {
+        {Setting::Skin, 1},
+        {Setting::UnlockedSkins, 1},
+        {Setting::AnimalSkin, 0},
+        {Setting::Background, 0},
+        {Setting::AnimalSkinOverride, 0},
+        {Setting::RedPig, 0},
+        {Setting::Music, 1},
+        {Setting::Effects, 1},
+        {Setting::Vibration, 1},
+    };
+    for (auto [setting, expected] : defaults)
+        EXPECT_EQ(TrelixSave::Get(setting), expected) << TrelixSave::KeyOf(setting).name;
     EXPECT_EQ(TrelixSave::CollectedPets(), 1);
     EXPECT_EQ(TrelixSave::DailyWins(), 0);
-    for (const char* prop : {"rotate", "ufo", "shuffle", "remove"})
-        EXPECT_EQ(TrelixSave::GetProp(prop, 3), 3) << prop;
+    for (Prop prop : TrelixPort::AllProps)
+        EXPECT_EQ(TrelixSave::PropCount(prop), 3) << TrelixPort::PropName(prop);
     // Reading a prop never stores its initial value.
     EXPECT_FALSE(Prefs::HasKey(K("Prop.rotate")));
 }
 
-TEST_F(SaveStoreTest, ReadsClampStoredValuesIntoTheirRanges) {
+TEST_F(SaveStoreTest, EverySettingReadClampsIntoItsRange) {
+    for (const TrelixPort::SettingKey& key : TrelixSave::Settings) {
+        SCOPED_TRACE(std::string(key.name));
+        const std::string stored = K(std::string(key.name).c_str());
+        // Out of range below and above; a flag reads on for any value but 0.
+        const std::pair<int, int> reads[] = {{key.min - 1, key.flag ? 1 : key.min},
+                                             {key.max + 1, key.max},
+                                             {key.min, key.min},
+                                             {key.max, key.max}};
+        for (auto [value, expected] : reads) {
+            Prefs::DeleteAll();
+            Prefs::SetInt(stored, value);
+            EXPECT_EQ(TrelixSave::Get(key.setting), expected) << "stored as " << value;
+        }
+    }
+}
+
+TEST_F(SaveStoreTest, ReadsClampTheStoredProgress) {
     struct Case {
         const char* key;
         int stored;
@@ -57,20 +84,9 @@ TEST_F(SaveStoreTest, ReadsClampStoredValuesIntoTheirRanges) {
         {"Level", 0, TrelixSave::Level, 1},
         {"Level", -7, TrelixSave::Level, 1},
         {"Level", 42, TrelixSave::Level, 42},
-        {"Skin", 0, TrelixSave::Skin, 1},
-        {"Skin", 40, TrelixSave::Skin, 25},
-        {"UnlockedSkins", 30, TrelixSave::UnlockedSkins, 25},
-        {"AnimalSkin", 9, TrelixSave::AnimalSkin, 4},
-        {"AnimalSkin", -1, TrelixSave::AnimalSkin, 0},
-        {"Background", 6, TrelixSave::Background, 5},
-        {"Background", -1, TrelixSave::Background, 0},
-        {"Music", 2, [] { return int(TrelixSave::Music()); }, 1},
-        {"Effects", 0, [] { return int(TrelixSave::Effects()); }, 0},
-        {"Vibration", -1, [] { return int(TrelixSave::Vibration()); }, 1},
-        {"RedPig", 5, [] { return int(TrelixSave::RedPig()); }, 1},
         {"CollectedPets", 0, TrelixSave::CollectedPets, 1},
         {"CollectedPets", 40, TrelixSave::CollectedPets, 25}, // capped at the catalog's size
-        {"Prop.rotate", -3, [] { return TrelixSave::GetProp("rotate", 3); },
+        {"Prop.rotate", -3, [] { return TrelixSave::PropCount(Prop::Rotate); },
          -3}, // props are not clamped on read
     };
     for (const auto& c : cases) {
@@ -78,6 +94,52 @@ TEST_F(SaveStoreTest, ReadsClampStoredValuesIntoTheirRanges) {
         Prefs::SetInt(K(c.key), c.stored);
         EXPECT_EQ(c.read(), c.expected) << c.key << " stored as " << c.stored;
     }
+}
+
+// A store written by the game before the settings and props were typed (every key set away from its
+// default) reads the same values, and writing each value back leaves the file exactly as it was.
+TEST_F(SaveStoreTest, AStoreWrittenBeforeLoadsTheSameAndWritesBackUnchanged) {
+    const std::filesystem::path saved = std::filesystem::path(TRELIX_TEST_DATA_DIR) / "saved_store.json";
+    const std::filesystem::path file = _dir / "prefs" / "prefs.json";
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::copy_file(saved, file, std::filesystem::copy_options::overwrite_existing);
+    OpenPrefs();
+    engine::Calendar::SetToday("20270103"); // the day it was written
+
+    const std::pair<Setting, int> settings[] = {
+        {Setting::Skin, 6},
+        {Setting::UnlockedSkins, 18},
+        {Setting::AnimalSkin, 3},
+        {Setting::Background, 4},
+        {Setting::AnimalSkinOverride, 1},
+        {Setting::RedPig, 1},
+        {Setting::Music, 0},
+        {Setting::Effects, 0},
+        {Setting::Vibration, 0},
+    };
+    for (auto [setting, expected] : settings)
+        EXPECT_EQ(TrelixSave::Get(setting), expected) << TrelixSave::KeyOf(setting).name;
+    const std::pair<Prop, int> props[] = {
+        {Prop::Rotate, 0}, {Prop::Ufo, 12}, {Prop::Shuffle, 4}, {Prop::Remove, 4}};
+    for (auto [prop, expected] : props)
+        EXPECT_EQ(TrelixSave::PropCount(prop), expected) << TrelixPort::PropName(prop);
+    EXPECT_EQ(TrelixSave::Level(), 18);
+    EXPECT_EQ(TrelixSave::CollectedPets(), 18);
+    EXPECT_EQ(TrelixSave::DailyWins(), 1);
+    EXPECT_FALSE(TrelixSave::ClaimDailyReward()); // already claimed that day
+
+    // A setting or prop added since is not in the store, and stays out.
+    for (const TrelixPort::SettingKey& key : TrelixSave::Settings)
+        if (Prefs::HasKey(K(std::string(key.name).c_str())))
+            TrelixSave::Set(key.setting, TrelixSave::Get(key.setting));
+    for (Prop prop : TrelixPort::AllProps)
+        TrelixSave::SetProp(prop, TrelixSave::PropCount(prop));
+    TrelixSave::SetLevel(TrelixSave::Level());
+    auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return nlohmann::json::parse(in);
+    };
+    EXPECT_EQ(read(file), read(saved));
 }
 
 TEST_F(SaveStoreTest, AStoredLevelThatIsNoLevelNumberPlaysLevelOneAndIsLoggedOnce) {
@@ -111,19 +173,19 @@ TEST_F(SaveStoreTest, WritesClampAndReachTheDiskAtOnce) {
     const Case cases[] = {
         {[] { TrelixSave::SetLevel(-5); }, "Level", 1},
         {[] { TrelixSave::SetLevel(12); }, "Level", 12},
-        {[] { TrelixSave::SetSkin(40); }, "Skin", 25},
-        {[] { TrelixSave::SetSkin(0); }, "Skin", 1},
-        {[] { TrelixSave::SetUnlockedSkins(26); }, "UnlockedSkins", 25},
-        {[] { TrelixSave::SetAnimalSkin(9); }, "AnimalSkin", 4},
-        {[] { TrelixSave::SetBackground(-1); }, "Background", 0},
-        {[] { TrelixSave::SetBackground(3); }, "Background", 3},
-        {[] { TrelixSave::SetMusic(false); }, "Music", 0},
-        {[] { TrelixSave::SetEffects(false); }, "Effects", 0},
-        {[] { TrelixSave::SetVibration(false); }, "Vibration", 0},
-        {[] { TrelixSave::SetAnimalSkinOverride(true); }, "AnimalSkinOverride", 1},
-        {[] { TrelixSave::SetRedPig(true); }, "RedPig", 1},
-        {[] { TrelixSave::SetProp("rotate", -2); }, "Prop.rotate", 0},
-        {[] { TrelixSave::SetProp("ufo", 7); }, "Prop.ufo", 7},
+        {[] { TrelixSave::Set(Setting::Skin, 40); }, "Skin", 25},
+        {[] { TrelixSave::Set(Setting::Skin, 0); }, "Skin", 1},
+        {[] { TrelixSave::Set(Setting::UnlockedSkins, 26); }, "UnlockedSkins", 25},
+        {[] { TrelixSave::Set(Setting::AnimalSkin, 9); }, "AnimalSkin", 4},
+        {[] { TrelixSave::Set(Setting::Background, -1); }, "Background", 0},
+        {[] { TrelixSave::Set(Setting::Background, 3); }, "Background", 3},
+        {[] { TrelixSave::Set(Setting::Music, false); }, "Music", 0},
+        {[] { TrelixSave::Set(Setting::Effects, false); }, "Effects", 0},
+        {[] { TrelixSave::Set(Setting::Vibration, false); }, "Vibration", 0},
+        {[] { TrelixSave::Set(Setting::AnimalSkinOverride, true); }, "AnimalSkinOverride", 1},
+        {[] { TrelixSave::Set(Setting::RedPig, true); }, "RedPig", 1},
+        {[] { TrelixSave::SetProp(Prop::Rotate, -2); }, "Prop.rotate", 0},
+        {[] { TrelixSave::SetProp(Prop::Ufo, 7); }, "Prop.ufo", 7},
     };
     for (const auto& c : cases) {
         Prefs::DeleteAll();
@@ -137,7 +199,7 @@ TEST_F(SaveStoreTest, WritesClampAndReachTheDiskAtOnce) {
 TEST_F(SaveStoreTest, CollectedPetsDefaultsToTheLargerOfSkinsAndLevel) {
     TrelixSave::SetLevel(6);
     EXPECT_EQ(TrelixSave::CollectedPets(), 6);
-    TrelixSave::SetUnlockedSkins(9);
+    TrelixSave::Set(Setting::UnlockedSkins, 9);
     EXPECT_EQ(TrelixSave::CollectedPets(), 9);
     TrelixSave::SetLevel(60);
     EXPECT_EQ(TrelixSave::CollectedPets(), 25);
@@ -230,13 +292,13 @@ TEST_F(SaveStoreTest, EveryRaisedCounterStartsFromZeroAtLeastAndStopsAtTheLarges
                 Prefs::SetInt(K("Prop.") + prop, *c.stored);
             Prefs::SetInt(K("Level"), *c.stored);
         }
-        TrelixSave::AddProp("rotate", 3);
+        TrelixSave::AddProp(Prop::Rotate);
         ASSERT_TRUE(TrelixSave::ClaimDailyReward());
         TrelixSave::AdvanceLevel();
         OpenPrefs(); // what reached the disk
-        EXPECT_EQ(TrelixSave::GetProp("rotate", 3), c.raised);
-        EXPECT_EQ(TrelixSave::GetProp("shuffle", 3), c.raised);
-        EXPECT_EQ(TrelixSave::GetProp("ufo", 3), c.raised);
+        EXPECT_EQ(TrelixSave::PropCount(Prop::Rotate), c.raised);
+        EXPECT_EQ(TrelixSave::PropCount(Prop::Shuffle), c.raised);
+        EXPECT_EQ(TrelixSave::PropCount(Prop::Ufo), c.raised);
         // The level reads as 1 when stored below 1, so the skip from there saves 2.
         EXPECT_EQ(TrelixSave::Level(), c.stored && *c.stored >= 1 ? c.raised : 2);
     }
@@ -246,9 +308,9 @@ TEST_F(SaveStoreTest, DailyRewardIsGrantedOncePerDate) {
     engine::Calendar::SetToday("20240610");
     EXPECT_TRUE(TrelixSave::ClaimDailyReward());
     EXPECT_FALSE(TrelixSave::ClaimDailyReward());
-    EXPECT_EQ(TrelixSave::GetProp("shuffle", 3), 4);
-    EXPECT_EQ(TrelixSave::GetProp("ufo", 3), 4);
-    EXPECT_EQ(TrelixSave::GetProp("rotate", 3), 3);
+    EXPECT_EQ(TrelixSave::PropCount(Prop::Shuffle), 4);
+    EXPECT_EQ(TrelixSave::PropCount(Prop::Ufo), 4);
+    EXPECT_EQ(TrelixSave::PropCount(Prop::Rotate), 3);
 
     // The next day grants again, and so does a clock set back: only an equal date refuses.
     engine::Calendar::SetToday("20240611");
