@@ -5,6 +5,7 @@
 #include "app/TrelixLoadingView.h"
 #include "board/TrelixGameController.h"
 #include "data/TrelixSave.h"
+#include "data/TrelixScenePaths.h"
 #include "data/TrelixSpineLibrary.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Strings.h"
@@ -158,7 +159,7 @@ void TrelixApp::EnterScene(engine::Scene& scene) {
     EnsureCoreData();
     if (name == MainScene)
         RenderGame();
-    else if (name == StartScene && !FindSceneTransform("bottomUI"))
+    else if (name == StartScene && !FindSceneTransform(ScenePaths::Start::BottomBar))
         BuildMenu(); // a start scene without its authored menu gets the one built from code
     else
         BindCocosStartScene();

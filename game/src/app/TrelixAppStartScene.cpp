@@ -3,6 +3,7 @@
 #include "app/TrelixApp.h"
 #include "app/TrelixAudio.h"
 #include "data/TrelixSave.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/assets/Strings.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
@@ -22,47 +23,49 @@ namespace TrelixPort {
 
 namespace {
 
+namespace Paths = ScenePaths::Start;
+
 // A button of the authored menu and what pressing it does.
 struct MenuButton {
-    const char* path;
+    std::string_view path;
     void (*press)(TrelixApp&);
 };
 
 // The menu's own buttons; the handbook's button is shown once these are bound.
 const MenuButton ScreenButtons[] = {
-    {"bottomUI/start", [](TrelixApp& app) { app.ShowGame(); }},
-    {"topUI/setting", [](TrelixApp& app) { app.ShowCocosSettings(); }},
-    {"bottomUI/btn_book", [](TrelixApp& app) { app.ShowCocosHandbook(); }},
-    {"skin", [](TrelixApp& app) { app.ShowSkinPicker(); }},
+    {Paths::StartButton, [](TrelixApp& app) { app.ShowGame(); }},
+    {Paths::SettingsButton, [](TrelixApp& app) { app.ShowCocosSettings(); }},
+    {Paths::HandbookButton, [](TrelixApp& app) { app.ShowCocosHandbook(); }},
+    {Paths::SkinButton, [](TrelixApp& app) { app.ShowSkinPicker(); }},
 };
 
 // The popups' openers and closers, the two videos and the two features still to come.
 const MenuButton PopupButtons[] = {
-    {"bottomUI/btn_dingwei", [](TrelixApp& app) { app.SetScenePopup("diqu_pop", true); }},
-    {"topUI/btn_limit", [](TrelixApp& app) { app.SetScenePopup("limit_pop", true); }},
-    {"limit_pop/limit_pop/rewardBtn", [](TrelixApp& app) { app.ShowRewardedAd("start_reward"); }},
-    {"loginreward/video_btn", [](TrelixApp& app) { app.ShowRewardedAd("daily_reward"); }},
-    {"topUI/kefu",
+    {Paths::RegionButton, [](TrelixApp& app) { app.SetScenePopup(Paths::RegionPopup, true); }},
+    {Paths::LimitButton, [](TrelixApp& app) { app.SetScenePopup(Paths::LimitPopup, true); }},
+    {Paths::LimitReward, [](TrelixApp& app) { app.ShowRewardedAd("start_reward"); }},
+    {Paths::LoginRewardVideo, [](TrelixApp& app) { app.ShowRewardedAd("daily_reward"); }},
+    {Paths::ServiceButton,
      [](TrelixApp& app) {
          app.ShowMessageModal(engine::Strings::Get("contact.title"), engine::Strings::Get("contact.message"));
      }},
-    {"bottomUI/btn_share",
+    {Paths::ShareButton,
      [](TrelixApp& app) {
          app.ShowMessageModal(engine::Strings::Get("common.share"), engine::Strings::Get("share.message"));
      }},
-    {"Ranklist/backColor/back_btn", [](TrelixApp& app) { app.SetScenePopup("Ranklist", false); }},
-    {"diqu_pop/kuang/close", [](TrelixApp& app) { app.SetScenePopup("diqu_pop", false); }},
-    {"limit_pop/limit_pop/closeBtn", [](TrelixApp& app) { app.SetScenePopup("limit_pop", false); }},
-    {"handbook/kuang/close_btn", [](TrelixApp& app) { app.SetScenePopup("handbook", false); }},
-    {"handbook/mask", [](TrelixApp& app) { app.SetScenePopup("handbook", false); }},
-    {"skinnode/kuang/close_btn", [](TrelixApp& app) { app.SetScenePopup("skinnode", false); }},
-    {"skinnode/mask", [](TrelixApp& app) { app.SetScenePopup("skinnode", false); }},
+    {Paths::RankBack, [](TrelixApp& app) { app.SetScenePopup(Paths::RankPopup, false); }},
+    {Paths::RegionClose, [](TrelixApp& app) { app.SetScenePopup(Paths::RegionPopup, false); }},
+    {Paths::LimitClose, [](TrelixApp& app) { app.SetScenePopup(Paths::LimitPopup, false); }},
+    {Paths::HandbookClose, [](TrelixApp& app) { app.SetScenePopup(Paths::HandbookPopup, false); }},
+    {Paths::HandbookMask, [](TrelixApp& app) { app.SetScenePopup(Paths::HandbookPopup, false); }},
+    {Paths::SkinClose, [](TrelixApp& app) { app.SetScenePopup(Paths::SkinPopup, false); }},
+    {Paths::SkinMask, [](TrelixApp& app) { app.SetScenePopup(Paths::SkinPopup, false); }},
 };
 
 // Backdrops authored without a button of their own; they close their popup like every other one.
 const MenuButton PopupBackdrops[] = {
-    {"diqu_pop/mask", [](TrelixApp& app) { app.SetScenePopup("diqu_pop", false); }},
-    {"limit_pop/mask", [](TrelixApp& app) { app.SetScenePopup("limit_pop", false); }},
+    {Paths::RegionMask, [](TrelixApp& app) { app.SetScenePopup(Paths::RegionPopup, false); }},
+    {Paths::LimitMask, [](TrelixApp& app) { app.SetScenePopup(Paths::LimitPopup, false); }},
 };
 
 struct RegionalTeam {
@@ -94,12 +97,12 @@ void Rim(engine::Text* text) {
 void TrelixApp::BindCocosStartScene() {
     TrelixUI::SetSceneLayers(_screen.Get());
     if (auto* audio = Audio()) audio->PlayMusic("bgm_main");
-    if (auto* label = FindSceneTransform("bottomUI/level/label"))
+    if (auto* label = FindSceneTransform(Paths::LevelLabel))
         if (auto* text = label->GetComponent<engine::Text>())
             text->SetText(TrelixUI::LevelCaption(TrelixSave::Level()));
     for (const auto& button : ScreenButtons)
         BindButton(button.path, [this, press = button.press] { press(*this); });
-    if (auto* handbook = FindSceneTransform("bottomUI/btn_book")) handbook->SetActive(true);
+    if (auto* handbook = FindSceneTransform(Paths::HandbookButton)) handbook->SetActive(true);
     for (const auto& button : PopupButtons)
         BindButton(button.path, [this, press = button.press] { press(*this); });
     for (const auto& backdrop : PopupBackdrops)
@@ -111,10 +114,10 @@ void TrelixApp::BindCocosStartScene() {
 
 void TrelixApp::FitStartColumn() {
     engine::Node* logo = FindSceneTransform("logo");
-    engine::Node* plate = FindSceneTransform("bottomUI/level");
-    engine::Node* start = FindSceneTransform("bottomUI/start");
+    engine::Node* plate = FindSceneTransform(Paths::LevelPlate);
+    engine::Node* start = FindSceneTransform(Paths::StartButton);
     engine::Node* guide = FindSceneTransform("startGuide");
-    engine::Node* hand = FindSceneTransform("startGuide/yuan/hand");
+    engine::Node* hand = FindSceneTransform(Paths::GuideHand);
     if (!logo || !plate || !start || !guide || !hand || !_screen) return;
     engine::Canvas::ForceUpdateCanvases();
     constexpr float margin = 8;

@@ -8,6 +8,7 @@
 #include "board/TrelixGameRewind.h"
 #include "board/TrelixGameTools.h"
 #include "board/TrelixStopPreview.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -53,7 +54,7 @@ void TrelixGameController::InitializeCocosScene(engine::Ref<TrelixHost> host, co
     _rewind->Bind(this);
     _stopPreview->Bind(this);
 
-    _board.CreateRoot(cocosCanvas->FindPath("main/levelParent"), level);
+    _board.CreateRoot(cocosCanvas->FindPath(ScenePaths::Main::LevelArea), level);
     engine::Canvas::ForceUpdateCanvases(); // the scene's canvas takes the screen's shape
     FitBoardToScreen();
     LoadPhase(0);
@@ -171,12 +172,14 @@ void TrelixGameController::ShowCocosPause() {
     }
     _transitioning = true;
     engine::Ref<Node> popupRef = popup;
-    _hud->BindButton(popup, "gameover_bg", [this, popupRef] { CloseCocosPause(popupRef.Get()); });
-    _hud->BindButton(popup, "kuang/btn_jixu", [this, popupRef] { CloseCocosPause(popupRef.Get()); });
-    _hud->BindButton(popup, "kuang/btn_back", [this] {
+    _hud->BindButton(popup, ScenePaths::Main::PauseBackdrop,
+                     [this, popupRef] { CloseCocosPause(popupRef.Get()); });
+    _hud->BindButton(popup, ScenePaths::Main::PauseResume,
+                     [this, popupRef] { CloseCocosPause(popupRef.Get()); });
+    _hud->BindButton(popup, ScenePaths::Main::PauseMenu, [this] {
         if (_host) _host->ShowMenu();
     });
-    _hud->BindButton(popup, "kuang/btn_skin", [this] { _tools->SkipLevelWithReward(); });
+    _hud->BindButton(popup, ScenePaths::Main::PauseSkip, [this] { _tools->SkipLevelWithReward(); });
 }
 
 void TrelixGameController::CloseCocosPause(Node* popup) {

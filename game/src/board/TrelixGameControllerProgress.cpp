@@ -7,6 +7,7 @@
 #include "board/TrelixGameHud.h"
 #include "board/TrelixGameTools.h"
 #include "data/TrelixSave.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
 #include "overlays/TrelixEffects.h"
@@ -25,7 +26,6 @@ constexpr float ComboWindowSeconds = 6;
 constexpr int ComboShownFrom = 3;
 constexpr float CompletionPauseSeconds = 0.35f;
 constexpr float EscapeDeadlockDelay = 0.25f;
-constexpr const char* ShuffleButtonPath = "bottom/xipai_btn";
 
 // The sound of a combo milestone, or null.
 const char* ComboSound(int combo) {
@@ -158,7 +158,7 @@ engine::Node* TrelixGameController::GuidanceScreen() const {
 
 engine::Node* TrelixGameController::ShuffleButton() const {
     engine::Node* screen = GuidanceScreen();
-    return screen ? screen->FindPath(ShuffleButtonPath) : nullptr;
+    return screen ? screen->FindPath(ScenePaths::Main::ShuffleButton) : nullptr;
 }
 
 void TrelixGameController::ResetGuidance(bool cancelSelection) {

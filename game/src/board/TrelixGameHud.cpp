@@ -5,6 +5,7 @@
 
 #include "board/TrelixGameController.h"
 #include "data/TrelixSave.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/core/Errors.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -21,27 +22,13 @@ namespace TrelixPort {
 
 using engine::Node;
 using engine::Vec2;
+namespace Paths = ScenePaths::Main;
+static_assert(Paths::PropLabels.size() == AllProps.size(), "every prop has its count label");
 
 namespace {
 
 constexpr float ToastSeconds = 1.6f;
 constexpr float ComboDisplaySeconds = 3;
-
-// Nodes of the converted scene that have no function in this game.
-constexpr const char* HiddenNodes[] = {
-    "bottom/btn_cy",
-    "bottom/btn_zm",
-    "bottom/share_xipai_btn",
-    "daoju_pop/kuang/share_btn",
-    "nonead_pop/kuang/share_btn",
-};
-
-// The count label of each prop, in the order of Prop.
-constexpr const char* PropLabelPaths[] = {
-    "bottom/fanzhuan_btn/count/New Label", "bottom/feidie_btn/count/New Label",
-    "bottom/xipai_btn/count/New Label",    "bottom/xiaochu_btn/count/New Label",
-    "top/btn_huitui/count/New Label",
-};
 
 Node* FindPath(Node* root, std::string_view path) {
     return root ? root->FindPath(path) : nullptr;
@@ -55,29 +42,28 @@ void TrelixGameHud::Bind(TrelixGameController* game, Node* canvas) {
     _game = game;
     _canvas = canvas;
     TrelixUI::SetSceneLayers(canvas);
-    for (const char* path : HiddenNodes)
+    for (std::string_view path : Paths::Unused)
         if (Node* node = FindPath(canvas, path)) node->SetActive(false);
 
-    Node* levelArea = FindPath(canvas, "main/levelParent");
+    Node* levelArea = FindPath(canvas, Paths::LevelArea);
     if (!levelArea) throw engine::InvalidOperation("Cocos main scene is missing main/levelParent.");
 
-    _topBar = FindPath(canvas, "top");
-    _bottomBar = FindPath(canvas, "bottom");
+    _topBar = FindPath(canvas, Paths::TopBar);
+    _bottomBar = FindPath(canvas, Paths::BottomBar);
     _levelArea = levelArea;
-    Node* progressBar = levelArea->Find("进度条");
-    _easyProgressLight = FindPath(progressBar, "square1/light");
-    _difficultProgressLight = FindPath(progressBar, "square2/light");
+    _easyProgressLight = FindPath(canvas, Paths::EasyLight);
+    _difficultProgressLight = FindPath(canvas, Paths::DifficultLight);
 
     BindCombo(canvas);
     BindLevelBadge(canvas);
     if (Node* testButtons = FindPath(canvas, "test_buttom")) testButtons->SetActive(false);
 
-    BindButton(canvas, "top/btn_stop", [game] { game->ShowCocosPause(); });
-    BindButton(canvas, "top/btn_again", [game] { game->Restart(); });
+    BindButton(canvas, Paths::PauseButton, [game] { game->ShowCocosPause(); });
+    BindButton(canvas, Paths::RestartButton, [game] { game->Restart(); });
     // The four tool buttons are bound by the tools.
 
     for (Prop prop : AllProps) {
-        Node* node = FindPath(canvas, PropLabelPaths[static_cast<int>(prop)]);
+        Node* node = FindPath(canvas, Paths::PropLabels[static_cast<int>(prop)]);
         auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
         if (!text) continue;
         _propLabels[static_cast<int>(prop)] = text;
@@ -116,7 +102,7 @@ void TrelixGameHud::BindButton(Node* root, std::string_view path, std::function<
 }
 
 void TrelixGameHud::BindCombo(Node* canvas) {
-    _comboNode = FindPath(canvas, "top/combonode");
+    _comboNode = FindPath(canvas, Paths::Combo);
     if (_comboNode) _comboNode->SetActive(false);
     Node* comboText = FindPath(_comboNode.Get(), "num");
     _comboText = comboText ? comboText->GetComponent<engine::Text>() : nullptr;
@@ -135,7 +121,7 @@ void TrelixGameHud::BindCombo(Node* canvas) {
 }
 
 void TrelixGameHud::BindLevelBadge(Node* canvas) {
-    Node* badge = FindPath(canvas, "top/levelBg");
+    Node* badge = FindPath(canvas, Paths::LevelBadge);
     if (!badge) return;
     badge->SetActive(true);
     badge->SetLocalScale(1);
@@ -192,7 +178,7 @@ engine::Routine TrelixGameHud::ClearCombo() {
 // ---- Pause popup -------------------------------------------------------------------------------
 
 Node* TrelixGameHud::OpenPausePopup() {
-    Node* popup = _pausePopup ? _pausePopup.Get() : FindPath(_canvas.Get(), "stopnode");
+    Node* popup = _pausePopup ? _pausePopup.Get() : FindPath(_canvas.Get(), Paths::PausePopup);
     if (!popup) return nullptr;
     if (!_pauseCanvas) {
         Node* sceneCanvas = _canvas.Get();

@@ -7,6 +7,7 @@
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
 #include "board/TrelixGameTools.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -21,7 +22,6 @@ namespace TrelixPort {
 
 namespace {
 
-constexpr const char* ButtonPath = "top/btn_huitui";
 constexpr const char* NothingToRewind = "rewind.nothing"; // string-table ids
 constexpr const char* StillWinnable = "rewind.still_winnable";
 constexpr float ThinkingPulsesPerSecond = 1.5f;
@@ -37,9 +37,9 @@ bool Moved(const TapOutcome& outcome) {
 void TrelixGameRewind::Bind(TrelixGameController* game) {
     _game = game;
     engine::Node* canvas = game->CocosCanvas();
-    engine::Node* button = canvas ? canvas->FindPath(ButtonPath) : nullptr;
+    engine::Node* button = canvas ? canvas->FindPath(ScenePaths::Main::RewindButton) : nullptr;
     _buttonFace = button ? button->GetComponent<engine::Image>() : nullptr;
-    game->Hud().BindButton(canvas, ButtonPath, [this] { Rewind(); });
+    game->Hud().BindButton(canvas, ScenePaths::Main::RewindButton, [this] { Rewind(); });
 }
 
 // ---- History -----------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "board/TrelixGameHud.h"
 #include "board/TrelixGameRewind.h"
 #include "data/TrelixSave.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/assets/Strings.h"
 #include "engine/core/Random.h"
 #include "overlays/TrelixEffects.h"
@@ -43,10 +44,11 @@ void TrelixGameTools::Bind(TrelixGameController* game) {
     _game = game;
     TrelixGameHud& hud = game->Hud();
     engine::Node* canvas = game->CocosCanvas();
-    hud.BindButton(canvas, "bottom/fanzhuan_btn", [this] { BeginRotate(); });
-    hud.BindButton(canvas, "bottom/feidie_btn", [this] { UseUfo(); });
-    hud.BindButton(canvas, "bottom/xipai_btn", [this] { UseShuffle(); });
-    hud.BindButton(canvas, "bottom/xiaochu_btn", [this] { BeginRemove(); });
+    const auto& buttons = ScenePaths::Main::PropButtons;
+    hud.BindButton(canvas, buttons[static_cast<int>(Prop::Rotate)], [this] { BeginRotate(); });
+    hud.BindButton(canvas, buttons[static_cast<int>(Prop::Ufo)], [this] { UseUfo(); });
+    hud.BindButton(canvas, buttons[static_cast<int>(Prop::Shuffle)], [this] { UseShuffle(); });
+    hud.BindButton(canvas, buttons[static_cast<int>(Prop::Remove)], [this] { BeginRemove(); });
 }
 
 bool TrelixGameTools::Idle() const {

@@ -2,10 +2,13 @@
 // pause popup (and a phase that empties while it is open), the toast.
 
 #include "BoardTestSupport.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/core/Errors.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+
+#include <span>
 
 using TrelixPort::Prop;
 namespace TrelixTest {
@@ -74,35 +77,15 @@ TEST_F(BoardHud, TheBadgeShowsTheSavedLevelAndTheLabelsThePropCounts) {
 }
 
 TEST_F(BoardHud, TheMainSceneCarriesEveryNodeTheHudBinds) {
-    const char* paths[] = {
-        "main/levelParent",
-        "main/levelParent/进度条/square1/light",
-        "main/levelParent/进度条/square2/light",
-        "top/combonode",
-        "top/combonode/num",
-        "top/combonode/mask",
-        "top/levelBg",
-        "top/levelBg/levellabel",
-        "top/btn_stop",
-        "top/btn_again",
-        "bottom/fanzhuan_btn",
-        "bottom/feidie_btn",
-        "bottom/xipai_btn",
-        "bottom/xiaochu_btn",
-        "bottom/fanzhuan_btn/count/New Label",
-        "bottom/feidie_btn/count/New Label",
-        "bottom/xipai_btn/count/New Label",
-        "bottom/xiaochu_btn/count/New Label",
-        "bottom/btn_cy",
-        "bottom/btn_zm",
-        "bottom/share_xipai_btn",
-    };
-    for (const char* path : paths)
+    namespace Paths = TrelixPort::ScenePaths::Main;
+    for (std::string_view path : Paths::Bound)
+        if (path != Paths::PausePopup) EXPECT_NE(Find(path), nullptr) << path;
+    for (std::string_view path : std::span(Paths::Unused).first(3))
         EXPECT_NE(Find(path), nullptr) << path;
     // The pause popup leaves the scene canvas on its first opening: look for it wherever it is.
-    engine::Node* popup = Game()->Hud().PausePopup() ? Game()->Hud().PausePopup() : Find("stopnode");
+    engine::Node* popup = Game()->Hud().PausePopup() ? Game()->Hud().PausePopup() : Find(Paths::PausePopup);
     ASSERT_NE(popup, nullptr);
-    for (const char* path : {"gameover_bg", "kuang/btn_jixu", "kuang/btn_back", "kuang/btn_skin"}) {
+    for (std::string_view path : Paths::PauseButtons) {
         engine::Node* node = popup->FindPath(path);
         ASSERT_NE(node, nullptr) << path;
         EXPECT_NE(node->GetComponent<engine::Button>(), nullptr) << path;

@@ -2,12 +2,16 @@
 // source record, the nodes the game binds are there, and every authored button has a profile.
 #include "GameTestSupport.h"
 #include "app/TrelixLoadingView.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "ui/TrelixButtonFeedback.h"
 #include "ui/TrelixCocosSourceMetadata.h"
+
+#include <span>
+#include <string>
 
 using TrelixPort::TrelixCocosSourceMetadata;
 
@@ -20,26 +24,22 @@ void Visit(engine::Node& node, const std::function<void(engine::Node&)>& visit) 
 }
 
 TEST(AuthoredScenes, CarryTheirRecordsTheBoundNodesAndButtonProfiles) {
+    namespace Paths = TrelixPort::ScenePaths;
     struct Case {
         const char* scene;
-        std::vector<const char*> bound; // paths the game binds, from the scene's roots
+        std::span<const std::string_view> bound; // paths the game binds, from the scene's canvas
     };
     const Case cases[] = {
-        {"loading", {"Canvas", "Canvas/loadingBar/bar"}},
-        {"start",
-         {"Canvas", "Canvas/topUI", "Canvas/bottomUI", "Canvas/bottomUI/start", "Canvas/bottomUI/level/label",
-          "Canvas/topUI/setting", "Canvas/bottomUI/btn_book", "Canvas/skin", "Canvas/bottomUI/btn_dingwei",
-          "Canvas/topUI/btn_limit", "Canvas/limit_pop/limit_pop/rewardBtn", "Canvas/loginreward/video_btn",
-          "Canvas/topUI/kefu", "Canvas/bottomUI/btn_share", "Canvas/Ranklist/backColor/back_btn",
-          "Canvas/diqu_pop/kuang/close", "Canvas/limit_pop/limit_pop/closeBtn", "Canvas/diqu_pop/mask",
-          "Canvas/limit_pop/mask"}},
-        {"main", {"Canvas", "Canvas/main/levelParent", "Canvas/top", "Canvas/bottom"}},
+        {"loading", Paths::Loading::Bound},
+        {"start", Paths::Start::Bound},
+        {"main", Paths::Main::Bound},
     };
     auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
     for (const auto& c : cases) {
         auto& scene = h->LoadScene(c.scene);
-        for (const char* path : c.bound)
-            EXPECT_TRUE(h->Find(path)) << c.scene << ": " << path;
+        EXPECT_TRUE(h->Find("Canvas")) << c.scene;
+        for (std::string_view path : c.bound)
+            EXPECT_TRUE(h->Find("Canvas/" + std::string(path))) << c.scene << ": " << path;
         ASSERT_EQ(scene.RootNodes().size(), 1u) << c.scene;
         EXPECT_TRUE(scene.RootNodes()[0]->GetComponent<engine::Canvas>()) << c.scene;
         int buttons = 0;

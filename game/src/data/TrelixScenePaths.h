@@ -1,0 +1,105 @@
+#pragma once
+// The nodes of the authored scenes that the game binds, by path from each scene's canvas. The
+// binding code names them from here and the scene check walks each scene's Bound list, so a node
+// renamed in a scene file fails a test instead of leaving a button dead or a label blank.
+
+#include <array>
+#include <string_view>
+
+namespace TrelixPort::ScenePaths {
+
+namespace Loading {
+inline constexpr std::string_view Bar = "loadingBar/bar";
+
+inline constexpr std::array<std::string_view, 1> Bound{Bar};
+} // namespace Loading
+
+namespace Start {
+// The menu's own buttons.
+inline constexpr std::string_view StartButton = "bottomUI/start";
+inline constexpr std::string_view SettingsButton = "topUI/setting";
+inline constexpr std::string_view HandbookButton = "bottomUI/btn_book";
+inline constexpr std::string_view SkinButton = "skin";
+inline constexpr std::string_view RegionButton = "bottomUI/btn_dingwei";
+inline constexpr std::string_view LimitButton = "topUI/btn_limit";
+inline constexpr std::string_view ServiceButton = "topUI/kefu";
+inline constexpr std::string_view ShareButton = "bottomUI/btn_share";
+// The menu's bars; a start scene without the bottom one gets the menu built from code.
+inline constexpr std::string_view TopBar = "topUI";
+inline constexpr std::string_view BottomBar = "bottomUI";
+inline constexpr std::string_view LevelLabel = "bottomUI/level/label";
+// The popups and what opens, closes or plays in them.
+inline constexpr std::string_view RegionPopup = "diqu_pop";
+inline constexpr std::string_view RegionClose = "diqu_pop/kuang/close";
+inline constexpr std::string_view RegionMask = "diqu_pop/mask";
+inline constexpr std::string_view LimitPopup = "limit_pop";
+inline constexpr std::string_view LimitReward = "limit_pop/limit_pop/rewardBtn";
+inline constexpr std::string_view LimitClose = "limit_pop/limit_pop/closeBtn";
+inline constexpr std::string_view LimitMask = "limit_pop/mask";
+inline constexpr std::string_view LoginRewardVideo = "loginreward/video_btn";
+inline constexpr std::string_view RankPopup = "Ranklist";
+inline constexpr std::string_view RankBack = "Ranklist/backColor/back_btn";
+inline constexpr std::string_view HandbookPopup = "handbook";
+inline constexpr std::string_view HandbookClose = "handbook/kuang/close_btn";
+inline constexpr std::string_view HandbookMask = "handbook/mask";
+inline constexpr std::string_view SkinPopup = "skinnode";
+inline constexpr std::string_view SkinClose = "skinnode/kuang/close_btn";
+inline constexpr std::string_view SkinMask = "skinnode/mask";
+// The column fitted between the logo and the bottom row's guide hand.
+inline constexpr std::string_view LevelPlate = "bottomUI/level";
+inline constexpr std::string_view GuideHand = "startGuide/yuan/hand";
+
+inline constexpr std::array<std::string_view, 29> Bound{
+    StartButton,      SettingsButton, HandbookButton, SkinButton,    RegionButton,  LimitButton,
+    ServiceButton,    ShareButton,    TopBar,         BottomBar,     LevelLabel,    RegionPopup,
+    RegionClose,      RegionMask,     LimitPopup,     LimitReward,   LimitClose,    LimitMask,
+    LoginRewardVideo, RankPopup,      RankBack,       HandbookPopup, HandbookClose, HandbookMask,
+    SkinPopup,        SkinClose,      SkinMask,       LevelPlate,    GuideHand,
+};
+} // namespace Start
+
+namespace Main {
+inline constexpr std::string_view LevelArea = "main/levelParent";
+inline constexpr std::string_view EasyLight = "main/levelParent/进度条/square1/light";
+inline constexpr std::string_view DifficultLight = "main/levelParent/进度条/square2/light";
+inline constexpr std::string_view TopBar = "top";
+inline constexpr std::string_view BottomBar = "bottom";
+inline constexpr std::string_view Combo = "top/combonode";
+inline constexpr std::string_view ComboNumber = "top/combonode/num";
+inline constexpr std::string_view ComboMask = "top/combonode/mask";
+inline constexpr std::string_view LevelBadge = "top/levelBg";
+inline constexpr std::string_view LevelLabel = "top/levelBg/levellabel";
+inline constexpr std::string_view PauseButton = "top/btn_stop";
+inline constexpr std::string_view RestartButton = "top/btn_again";
+// The buttons that spend a prop and their count labels, in the order of Prop: the four tools at the
+// bottom, the rewind in the top bar.
+inline constexpr std::array<std::string_view, 5> PropButtons{
+    "bottom/fanzhuan_btn", "bottom/feidie_btn", "bottom/xipai_btn", "bottom/xiaochu_btn", "top/btn_huitui"};
+inline constexpr std::array<std::string_view, 5> PropLabels{
+    "bottom/fanzhuan_btn/count/New Label", "bottom/feidie_btn/count/New Label",
+    "bottom/xipai_btn/count/New Label", "bottom/xiaochu_btn/count/New Label",
+    "top/btn_huitui/count/New Label"};
+inline constexpr std::string_view RewindButton = PropButtons[4];
+inline constexpr std::string_view ShuffleButton = PropButtons[2];
+// The pause popup, and its buttons by path from it (it leaves the canvas on its first opening).
+inline constexpr std::string_view PausePopup = "stopnode";
+inline constexpr std::string_view PauseBackdrop = "gameover_bg";
+inline constexpr std::string_view PauseResume = "kuang/btn_jixu";
+inline constexpr std::string_view PauseMenu = "kuang/btn_back";
+inline constexpr std::string_view PauseSkip = "kuang/btn_skin";
+inline constexpr std::array<std::string_view, 4> PauseButtons{PauseBackdrop, PauseResume, PauseMenu,
+                                                              PauseSkip};
+// Nodes of the converted scene that have no function in this game: hidden when the HUD binds.
+inline constexpr std::array<std::string_view, 5> Unused{"bottom/btn_cy", "bottom/btn_zm",
+                                                        "bottom/share_xipai_btn", "daoju_pop/kuang/share_btn",
+                                                        "nonead_pop/kuang/share_btn"};
+
+inline constexpr std::array<std::string_view, 23> Bound{
+    LevelArea,      EasyLight,      DifficultLight, TopBar,         BottomBar,      Combo,
+    ComboNumber,    ComboMask,      LevelBadge,     LevelLabel,     PauseButton,    RestartButton,
+    PropButtons[0], PropButtons[1], PropButtons[2], PropButtons[3], PropButtons[4], PropLabels[0],
+    PropLabels[1],  PropLabels[2],  PropLabels[3],  PropLabels[4],  PausePopup,
+};
+} // namespace Main
+
+} // namespace TrelixPort::ScenePaths
