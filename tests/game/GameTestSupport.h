@@ -9,6 +9,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/testing/Harness.h"
 #include "engine/testing/TempFolder.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
 #include <cstdint>
@@ -143,6 +144,12 @@ inline void WriteWav(const std::filesystem::path& file, float seconds = 2.0f) {
 }
 
 // A scene of one screen-space canvas scaled from the 750 x 1334 design, with a hit tester.
+// What a node's text shows, or "<no text>" when the node is missing or has none.
+inline std::string TextOf(const engine::Node* node) {
+    auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
+    return text ? text->GetText() : std::string("<no text>");
+}
+
 inline constexpr const char* UiScene = R"({"nodes": [{"name": "Canvas", "components": [
     {"type": "Canvas"},
     {"type": "CanvasScaler", "fields": {"scaleMode": "ScaleWithScreenSize", "referenceResolution": [750, 1334]}},

@@ -1,4 +1,5 @@
 // The level tool's solver: it finds a clearing tap order exactly when one exists, bumps included.
+#include "HandMadeBoards.h"
 #include "LevelStats.h"
 #include "LevelValidator.h"
 #include "rules/TrelixSolver.h"
@@ -11,40 +12,7 @@ namespace TrelixPort::LevelTool {
 namespace {
 
 using engine::Vec2;
-
-TrelixBoard Board(std::vector<BoardAnimal> animals) {
-    return TrelixBoard(std::move(animals), engine::Matrix2D::Identity());
-}
-
-// A column facing down: only the front animal is free, one order clears it.
-TrelixBoard Column() {
-    return Board({{{0, 285}, 0}, {{0, 95}, 0}, {{0, -95}, 0}, {{0, -285}, 0}});
-}
-
-// Four animals each blocking the next in a ring. No escape is possible, but a bump runs one of
-// them out of another's line, after which the ring unwinds.
-TrelixBoard OnlyABumpHelps() {
-    return Board({{{-150, 200}, 90}, {{150, 200}, 0}, {{150, -200}, 270}, {{-150, -200}, 180}});
-}
-
-// Solvable by escapes (1, 2, 3, 0), but the one bump available at the start, animal 0's, runs it
-// into animal 1's column right against animal 3, and then none of the four can ever move.
-TrelixBoard AnyFirstBumpIsFatal() {
-    return Board({{{-130, 30}, 90}, {{1, -70}, 180}, {{132, -70}, 270}, {{92, 61}, 0}});
-}
-
-// Two animals facing each other: each can only run towards the other.
-TrelixBoard HeadOn() {
-    return Board({{{-200, 0}, 90}, {{200, 0}, 270}, {{0, 300}, 180}});
-}
-
-// Replays the taps and says whether they clear the board.
-bool Clears(TrelixBoard board, const std::vector<int>& taps) {
-    for (int tap : taps) {
-        if (board.Tap(tap).result == TapResult::Ignored) return false;
-    }
-    return board.Remaining() == 0;
-}
+using namespace HandMade;
 
 bool HasBump(TrelixBoard board, const std::vector<int>& taps) {
     bool bump = false;
@@ -62,7 +30,7 @@ TEST(LevelSolver, HandMadeBoards) {
     };
     const Case cases[] = {
         {"a column", Column(), SolveStatus::Solved, true},
-        {"a ring that only a bump opens", OnlyABumpHelps(), SolveStatus::Solved, false},
+        {"a ring that only a bump opens", Ring(), SolveStatus::Solved, false},
         {"a board where any first bump is fatal", AnyFirstBumpIsFatal(), SolveStatus::Solved, true},
         {"two animals facing each other", HeadOn(), SolveStatus::Unsolvable, false},
     };
@@ -78,7 +46,7 @@ TEST(LevelSolver, HandMadeBoards) {
 }
 
 TEST(LevelSolver, OnlyADeliberateBumpOpensTheRing) {
-    TrelixBoard board = OnlyABumpHelps();
+    TrelixBoard board = Ring();
     EXPECT_TRUE(board.IsStuck()); // the game would point at the shuffle tool
     for (int i = 0; i < board.Count(); ++i)
         EXPECT_FALSE(board.IsFree(i));
@@ -137,7 +105,7 @@ TEST(LevelSolver, AgreesWithExhaustiveSearchOnRandomSmallBoards) {
     for (int round = 0; round < 600; ++round) {
         std::vector<BoardAnimal> animals;
         if (round % 2 == 1) {
-            const TrelixBoard ring = OnlyABumpHelps();
+            const TrelixBoard ring = Ring();
             for (BoardAnimal a : ring.Animals()) {
                 a.position += Vec2{static_cast<float>(jitter(rng)), static_cast<float>(jitter(rng))};
                 if (fits(animals, a)) animals.push_back(a);
@@ -180,7 +148,7 @@ TEST(LevelSolver, RunningOutOfStatesSaysUnknown) {
     // Two rings apart: a board that takes more than one state to search (the head-on pair is
     // refused at once, its ring being one where nothing can ever move).
     std::vector<BoardAnimal> animals;
-    const TrelixBoard ring = OnlyABumpHelps(); // a range-for over a temporary's member would outlive it
+    const TrelixBoard ring = Ring(); // a range-for over a temporary's member would outlive it
     for (float dx : {0.0f, 700.0f}) {
         for (BoardAnimal a : ring.Animals()) {
             a.position.x += dx;

@@ -1,6 +1,7 @@
 // The trap families the level tool reads from a board: at the sensible player's first losing
 // decision, what kind of move loses, how the ring it ends on closes, its size, and whether the
 // loss is sealed at once.
+#include "HandMadeBoards.h"
 #include "LevelStats.h"
 #include "TrapFamily.h"
 
@@ -9,15 +10,11 @@
 namespace TrelixPort::LevelTool {
 namespace {
 
-TrelixBoard Board(std::vector<BoardAnimal> animals) {
-    return TrelixBoard(std::move(animals), engine::Matrix2D::Identity());
-}
+using namespace HandMade;
 
 TEST(TrapFamily, BoardsNoChoiceLosesHaveNoFamily) {
     // A ring that any bump opens, and a column.
-    for (const TrelixBoard& board :
-         {Board({{{-150, 200}, 90}, {{150, 200}, 0}, {{150, -200}, 270}, {{-150, -200}, 180}}),
-          Board({{{0, 285}, 0}, {{0, 95}, 0}, {{0, -95}, 0}})}) {
+    for (const TrelixBoard& board : {Ring(), Board({{{0, 285}, 0}, {{0, 95}, 0}, {{0, -95}, 0}})}) {
         TrapReading reading = ReadTrap(board);
         EXPECT_TRUE(reading.decided);
         EXPECT_FALSE(reading.Losable());
@@ -26,14 +23,13 @@ TEST(TrapFamily, BoardsNoChoiceLosesHaveNoFamily) {
 }
 
 TEST(TrapFamily, AnUnclearableBoardHasNoDecisionToLose) {
-    EXPECT_FALSE(ReadTrap(Board({{{-200, 0}, 90}, {{200, 0}, 270}, {{0, 300}, 180}})).Losable());
+    EXPECT_FALSE(ReadTrap(HeadOn()).Losable());
 }
 
 TEST(TrapFamily, TheOutsideTailIntoARingIsReadAsSuch) {
     // Animals 2, 3, 4, 1 block each other in a ring; 0 hangs on it from outside. Its bump runs
     // 137 into the ring and takes 1's place: a ring of four that never opens again.
-    TrelixBoard board =
-        Board({{{90, 15}, 270}, {{15, -90}, 270}, {{-180, -60}, 180}, {{-210, 180}, 90}, {{-45, 165}, 0}});
+    TrelixBoard board = RingWithWrongBumps();
     TrapReading reading = ReadTrap(board);
     ASSERT_TRUE(reading.decided);
     ASSERT_EQ(reading.losing.size(), 1u);

@@ -116,10 +116,6 @@ void TrelixUI::ReleaseCaches() {
     S() = UiState{};
 }
 
-std::unordered_map<std::string, std::shared_ptr<engine::Sprite>>& TrelixUI::Sprites() {
-    return S().sprites;
-}
-
 std::shared_ptr<engine::Sprite> TrelixUI::LoadSprite(std::string_view resourcePath) {
     auto& sprites = S().sprites;
     std::string key(resourcePath);

@@ -66,7 +66,6 @@ public:
     // the atlas, cached per path: a small preview of a full-screen picture batches with the
     // pictures around it and costs the fill of its own size. Null when the picture is missing.
     static std::shared_ptr<engine::Sprite> Thumbnail(std::string_view resourcePath, engine::Vec2 pixels);
-    static std::unordered_map<std::string, std::shared_ptr<engine::Sprite>>& Sprites();
     // Lets go of the font, the white sprite and the sprite cache (the engine's shutdown hook).
     static void ReleaseCaches();
 

@@ -57,10 +57,6 @@ protected:
         engine::Node* node = Find(path);
         return node && node->ActiveInHierarchy();
     }
-    static std::string TextOf(engine::Node* node) {
-        auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
-        return text ? text->GetText() : "<no text>";
-    }
     int Plays(const char* clip) {
         return static_cast<int>(_audio->PlaysOf("Trelix/Audio/" + std::string(clip)).size());
     }

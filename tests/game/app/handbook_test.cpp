@@ -14,6 +14,7 @@
 using engine::Node;
 using engine::Vec2;
 using TrelixPort::Setting;
+using TrelixTest::TextOf;
 
 namespace {
 

@@ -14,6 +14,7 @@
 using engine::Node;
 using TrelixPort::TrelixApp;
 using TrelixPort::TrelixUI;
+using TrelixTest::TextOf;
 
 namespace {
 
@@ -61,11 +62,6 @@ protected:
         auto corners = node->WorldCorners();
         TapAt((corners[0] + corners[2]) / 2);
     }
-    static std::string TextOf(Node* node) {
-        auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
-        return text ? text->GetText() : "<no text>";
-    }
-
     TrelixTest::ResourceCopy _root;
     std::unique_ptr<engine::testing::Harness> _h;
 };

@@ -20,6 +20,7 @@
 using engine::Node;
 using TrelixPort::Setting;
 using TrelixPort::TrelixSave;
+using TrelixTest::TextOf;
 
 namespace {
 

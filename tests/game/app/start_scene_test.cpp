@@ -2,6 +2,7 @@
 // from code when a start scene lacks its menu (with the daily reward, once per local date), and the
 // regional ranking's scores.
 #include "BoardTestSupport.h"
+#include "GameTestSupport.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
@@ -12,11 +13,7 @@
 namespace {
 
 using TrelixPort::TrelixSave;
-
-std::string TextOf(const engine::Node* node) {
-    auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
-    return text ? text->GetText() : std::string("<no text>");
-}
+using TrelixTest::TextOf;
 
 class StartSceneTest : public TrelixTest::BoardTest {
 protected:

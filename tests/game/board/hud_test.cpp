@@ -2,6 +2,7 @@
 // pause popup (and a phase that empties while it is open), the toast.
 
 #include "BoardTestSupport.h"
+#include "GameTestSupport.h"
 #include "data/TrelixScenePaths.h"
 #include "engine/core/Errors.h"
 #include "engine/ui/Canvas.h"
@@ -16,11 +17,6 @@ namespace {
 
 class BoardHud : public BoardTest {};
 
-std::string TextAt(engine::Node* node) {
-    auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
-    return text ? text->GetText() : "<no text>";
-}
-
 TEST_F(BoardHud, TheBadgeShowsTheSavedLevelAndTheLabelsThePropCounts) {
     TrelixPort::TrelixSave::SetLevel(12);
     TrelixPort::TrelixSave::SetProp(Prop::Ufo, 7);
@@ -28,11 +24,11 @@ TEST_F(BoardHud, TheBadgeShowsTheSavedLevelAndTheLabelsThePropCounts) {
     Frames(2);
     TrelixGameController* game = Game();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(TextAt(Find("top/levelBg/levellabel")), "第 12 关");
-    EXPECT_EQ(TextAt(Find("bottom/fanzhuan_btn/count/New Label")), "3");
-    EXPECT_EQ(TextAt(Find("bottom/feidie_btn/count/New Label")), "7");
-    EXPECT_EQ(TextAt(Find("bottom/xipai_btn/count/New Label")), "3");
-    EXPECT_EQ(TextAt(Find("bottom/xiaochu_btn/count/New Label")), "3");
+    EXPECT_EQ(TextOf(Find("top/levelBg/levellabel")), "第 12 关");
+    EXPECT_EQ(TextOf(Find("bottom/fanzhuan_btn/count/New Label")), "3");
+    EXPECT_EQ(TextOf(Find("bottom/feidie_btn/count/New Label")), "7");
+    EXPECT_EQ(TextOf(Find("bottom/xipai_btn/count/New Label")), "3");
+    EXPECT_EQ(TextOf(Find("bottom/xiaochu_btn/count/New Label")), "3");
     EXPECT_EQ(game->Hud().PropLabel(TrelixPort::Prop::Ufo),
               Find("bottom/feidie_btn/count/New Label")->GetComponent<engine::Text>());
 
@@ -60,7 +56,7 @@ TEST_F(BoardHud, TheBadgeShowsTheSavedLevelAndTheLabelsThePropCounts) {
 
     // Spending a prop rewrites its label.
     EXPECT_TRUE(game->Tools().ConsumeProp(TrelixPort::Prop::Ufo));
-    EXPECT_EQ(TextAt(Find("bottom/feidie_btn/count/New Label")), "6");
+    EXPECT_EQ(TextOf(Find("bottom/feidie_btn/count/New Label")), "6");
 
     // The combo label keeps room for four digits and starts empty and hidden with its node.
     auto* combo = Find("top/combonode/num")->GetComponent<engine::Text>();
@@ -211,7 +207,7 @@ TEST_F(BoardHud, ANewToastReplacesTheOldOneAndStaysItsFullTime) {
     for (int i = 0; i < Screen()->ChildCount(); ++i)
         if (Screen()->Child(i)->Name() == "Toast") toasts.push_back(Screen()->Child(i));
     ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_EQ(TextAt(toasts[0]->Find("Message")), "第二条");
+    EXPECT_EQ(TextOf(toasts[0]->Find("Message")), "第二条");
     EXPECT_FALSE(toasts[0]->GetComponent<engine::Image>()->RaycastTarget());
 
     Seconds(1.5); // 2.5 s after the first, 1.5 s after the second: still there

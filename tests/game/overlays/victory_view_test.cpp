@@ -2,6 +2,7 @@
 // win panel with its time and today's count, the leaderboard's animation and scrolling, and the
 // two ways out, each taken once.
 #include "BoardTestSupport.h"
+#include "GameTestSupport.h"
 #include "data/TrelixCollectionData.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
@@ -18,11 +19,7 @@ using TrelixPort::TrelixVictoryView;
 class VictoryView : public BoardTest {
 protected:
     TrelixVictoryView* View() const { return Find("gameOverNode")->GetComponent<TrelixVictoryView>(); }
-    std::string TextOf(std::string_view path) const {
-        engine::Node* node = Find(path);
-        return node && node->GetComponent<engine::Text>() ? node->GetComponent<engine::Text>()->GetText()
-                                                          : "<none>";
-    }
+    std::string TextOf(std::string_view path) const { return TrelixTest::TextOf(Find(path)); }
     bool Shown(std::string_view path) const { return Find(path) && Find(path)->ActiveInHierarchy(); }
     engine::Node* Content() const { return Find("gameOverNode/winNode2/ranklist/group"); }
     // A seed with which the next leaderboard for `seconds` puts the player at `rank`.

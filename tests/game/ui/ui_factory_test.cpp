@@ -1,4 +1,4 @@
-// The UI factory: sprites and their cache, the white sprite, the font, the builders' defaults and
+// The UI factory: sprites and their cache, the white sprite, the font, what the builders build and
 // the sorting layers of authored scenes.
 #include "GameTestSupport.h"
 #include "engine/core/Node.h"
@@ -10,6 +10,7 @@
 #include "engine/ui/Effects.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
 #include "ui/TrelixUI.h"
 
@@ -39,17 +40,14 @@ protected:
 };
 
 TEST_F(UiFactoryTest, SpritesAreCachedOnSuccessAndRetriedOnMiss) {
+    // A miss is not remembered: the picture written afterwards loads.
     EXPECT_EQ(TrelixUI::LoadSprite("Trelix/UI/late"), nullptr);
-    EXPECT_TRUE(TrelixUI::Sprites().empty());
     WritePicture("Trelix/UI/late", 40, 20);
     auto sprite = TrelixUI::LoadSprite("Trelix/UI/late");
     ASSERT_TRUE(sprite);
     EXPECT_EQ(TrelixUI::LoadSprite("Trelix/UI/late"), sprite);
-    EXPECT_EQ(sprite->Name(), "late_RuntimeSprite");
-    EXPECT_FLOAT_EQ(sprite->PixelsPerUnit(), 100);
-    EXPECT_EQ(sprite->Pivot(), (engine::Vec2{0.5f, 0.5f}));
+    EXPECT_FLOAT_EQ(sprite->PixelsPerUnit(), 100); // what the authored sizes were made for
     EXPECT_EQ(sprite->PixelRect().Size(), (engine::Vec2{40, 20}));
-    EXPECT_EQ(sprite->Path(), "Trelix/UI/late");
     EXPECT_EQ(sprite->GetTexture(), engine::Resources::Load<engine::Sprite>("Trelix/UI/late")->GetTexture())
         << "the cache draws the packed picture";
 
@@ -69,56 +67,38 @@ TEST_F(UiFactoryTest, SpritesAreCachedOnSuccessAndRetriedOnMiss) {
     EXPECT_FLOAT_EQ(white->PixelsPerUnit(), 1);
 }
 
-TEST_F(UiFactoryTest, BuildersGiveTheirDefaults) {
-    auto* image = TrelixUI::Image("Pic", _canvas, "", {120, 80}, {10, -20}, std::nullopt, true);
-    EXPECT_EQ(image->GetColor(), engine::Color::White());
-    EXPECT_TRUE(image->PreserveAspect());
-    EXPECT_TRUE(image->RaycastTarget());
-    EXPECT_EQ(image->GetNode().SizeDelta(), (engine::Vec2{120, 80}));
-    EXPECT_EQ(image->GetNode().AnchoredPosition(), (engine::Vec2{10, -20}));
+// What a player would notice if a builder got it wrong: a caption that swallows taps, a backdrop
+// that leaves an edge uncovered, a button without its caption or one that does not click.
+TEST_F(UiFactoryTest, BuildersPlaceWhatTheyBuildAndOnlyButtonsTakeTaps) {
+    auto* image = TrelixUI::Image("Pic", _canvas, "", {120, 80}, {10, -20});
     EXPECT_EQ(image->GetNode().Parent(), _canvas);
+    EXPECT_EQ(image->GetNode().GetRect().Size(), (engine::Vec2{120, 80}));
+    EXPECT_EQ(image->GetNode().AnchoredPosition(), (engine::Vec2{10, -20}));
 
     auto* dim = TrelixUI::StretchImage("Dim", _canvas, "", engine::Color(0, 0, 0, 0.5f));
-    EXPECT_EQ(dim->GetNode().AnchorMin(), (engine::Vec2{0, 0}));
-    EXPECT_EQ(dim->GetNode().AnchorMax(), (engine::Vec2{1, 1}));
-    EXPECT_EQ(dim->GetNode().GetRect().Size(), _canvas->GetRect().Size());
-    EXPECT_FALSE(dim->PreserveAspect());
+    EXPECT_EQ(dim->GetNode().GetRect(), _canvas->GetRect());
 
     auto* text = TrelixUI::Text("Caption", _canvas, "第 1 关", 40, engine::Color(0.55f, 0.18f, 0.05f),
                                 {340, 70}, {0, 0});
     EXPECT_EQ(text->GetFont(), TrelixUI::Font());
     EXPECT_FALSE(text->RaycastTarget());
-    EXPECT_TRUE(text->WordWrapping());
-    EXPECT_FALSE(text->AutoSize());
-    EXPECT_EQ(text->Overflow(), engine::TextOverflow::Truncate);
-    EXPECT_EQ(text->Alignment(), TextAlignment::MiddleCenter);
 
+    int clicks = 0;
     auto* button = TrelixUI::Button(
-        "Claim", _canvas, "收下", {260, 72}, {0, -155}, engine::Color(1, 0.5f, 0.08f), [] {}, 30);
-    auto* label = button->GetNode().Find("Label");
-    ASSERT_TRUE(label);
-    auto* caption = label->GetComponent<engine::Text>();
+        "Claim", _canvas, "收下", {260, 72}, {0, -155}, engine::Color(1, 0.5f, 0.08f), [&] { ++clicks; }, 30);
+    auto* caption = button->GetNode().FindPath("Label")->GetComponent<engine::Text>();
     EXPECT_EQ(caption->GetText(), "收下");
     EXPECT_FLOAT_EQ(caption->FontSize(), 30);
-    EXPECT_TRUE(caption->Bold());
-    EXPECT_EQ(label->SizeDelta(), (engine::Vec2{260, 72}));
-    auto* shadow = label->GetComponent<engine::Shadow>();
-    ASSERT_TRUE(shadow);
-    EXPECT_EQ(shadow->EffectColor(), engine::Color(0, 0, 0, 0.35f));
-    EXPECT_EQ(shadow->EffectDistance(), (engine::Vec2{2, -2}));
-    EXPECT_EQ(button->GetTransition(), engine::Transition::None);
-
-    auto* panel = TrelixUI::Panel("Box", _canvas, {600, 470}, engine::Color(1, 0.95f, 0.85f));
-    EXPECT_EQ(panel->GetComponent<engine::Outline>()->EffectDistance(), (engine::Vec2{4, -4}));
+    EXPECT_FALSE(caption->RaycastTarget());
+    _h->Frames(1);
+    engine::Input::Tap(button->GetNode().LocalToScreen({}));
+    _h->Frames(1);
+    EXPECT_EQ(clicks, 1);
 }
 
-TEST(UiAlignment, NineWayAnchorsMapAndEverythingElseCentres) {
-    const TextAlignment expected[] = {
-        TextAlignment::UpperLeft,  TextAlignment::UpperCenter,  TextAlignment::UpperRight,
-        TextAlignment::MiddleLeft, TextAlignment::MiddleCenter, TextAlignment::MiddleRight,
-        TextAlignment::LowerLeft,  TextAlignment::LowerCenter,  TextAlignment::LowerRight};
-    for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(TrelixUI::ToTmpAlignment(i), expected[i]) << i;
+TEST(UiAlignment, TheCornersMapAndEverythingOutsideCentres) {
+    EXPECT_EQ(TrelixUI::ToTmpAlignment(0), TextAlignment::UpperLeft);
+    EXPECT_EQ(TrelixUI::ToTmpAlignment(8), TextAlignment::LowerRight);
     for (int outside : {-1, 9, 42})
         EXPECT_EQ(TrelixUI::ToTmpAlignment(outside), TextAlignment::MiddleCenter) << outside;
 }
