@@ -145,7 +145,8 @@ void TrelixApp::ToggleCocosSetting(Setting setting) {
 void TrelixApp::ShowSettings() {
     Node* window = CreateModal(engine::Strings::Get("settings.title"), {620, 790});
     AddToggle(
-        window, engine::Strings::Get("settings.music"), {0, 210}, [] { return TrelixSave::IsOn(Setting::Music); },
+        window, engine::Strings::Get("settings.music"), {0, 210},
+        [] { return TrelixSave::IsOn(Setting::Music); },
         [this](bool on) {
             TrelixSave::Set(Setting::Music, on);
             if (auto* audio = Audio()) {
@@ -154,13 +155,15 @@ void TrelixApp::ShowSettings() {
             }
         });
     AddToggle(
-        window, engine::Strings::Get("settings.effects"), {0, 110}, [] { return TrelixSave::IsOn(Setting::Effects); },
+        window, engine::Strings::Get("settings.effects"), {0, 110},
+        [] { return TrelixSave::IsOn(Setting::Effects); },
         [this](bool on) {
             TrelixSave::Set(Setting::Effects, on);
             if (auto* audio = Audio()) audio->RefreshSettings();
         });
     AddToggle(
-        window, engine::Strings::Get("settings.vibration"), {0, 10}, [] { return TrelixSave::IsOn(Setting::Vibration); },
+        window, engine::Strings::Get("settings.vibration"), {0, 10},
+        [] { return TrelixSave::IsOn(Setting::Vibration); },
         [](bool on) { TrelixSave::Set(Setting::Vibration, on); });
 
     TrelixUI::Text("BackgroundTitle", window, engine::Strings::Get("settings.background"), 28, Brown,

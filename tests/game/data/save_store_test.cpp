@@ -133,7 +133,7 @@ TEST_F(SaveStoreTest, AStoreWrittenBeforeLoadsTheSameAndWritesBackUnchanged) {
         if (Prefs::HasKey(K(std::string(key.name).c_str())))
             TrelixSave::Set(key.setting, TrelixSave::Get(key.setting));
     for (Prop prop : TrelixPort::AllProps)
-        TrelixSave::SetProp(prop, TrelixSave::PropCount(prop));
+        if (Prefs::HasKey(TrelixSave::PropKey(prop))) TrelixSave::SetProp(prop, TrelixSave::PropCount(prop));
     TrelixSave::SetLevel(TrelixSave::Level());
     auto read = [](const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
