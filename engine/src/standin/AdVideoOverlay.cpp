@@ -18,6 +18,7 @@ namespace {
 
 // Above the game's highest layer (its toasts), so nothing of the game covers the video.
 constexpr int OverlaySortingOrder = 30000;
+// The overlay's own layout (the video, its countdown and close button) is drawn for this design.
 constexpr Vec2 ReferenceSize{750, 1334};
 constexpr Vec2 VideoSize{690, 388};
 

@@ -110,6 +110,17 @@ void Canvas::Deserialize(SerializedFields& f) {
 
 // --- CanvasScaler ----------------------------------------------------------------------------------
 
+std::optional<Vec2> CanvasScaler::DesignResolution() {
+    for (const Canvas* canvas : Canvas::All()) {
+        if (!canvas->IsRootCanvas()) continue;
+        const auto* scaler = canvas->GetNode().GetComponent<CanvasScaler>();
+        if (scaler && scaler->GetScaleMode() == ScaleMode::ScaleWithScreenSize &&
+            scaler->ReferenceResolution().x > 0)
+            return scaler->ReferenceResolution();
+    }
+    return std::nullopt;
+}
+
 float CanvasScaler::ScaleFactorFor(Vec2 screen) const {
     if (_scaleMode != ScaleMode::ScaleWithScreenSize)
         return _constantScaleFactor > 0 ? _constantScaleFactor : 1.0f;

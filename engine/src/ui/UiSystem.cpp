@@ -43,7 +43,6 @@ namespace engine {
 namespace {
 
 UiSystem* s_instance = nullptr;
-constexpr float ReferenceWidth = 750;
 
 } // namespace
 
@@ -669,7 +668,10 @@ bool UiSystem::SaveTreeDump(const std::string& file, std::string* error) {
 // --- Reference units --------------------------------------------------------------------------------------
 
 float UiSystem::PixelsPerReferenceUnit() {
-    return float(std::max(Application::ScreenWidth(), 1)) / ReferenceWidth;
+    const float screenWidth = float(std::max(Application::ScreenWidth(), 1));
+    // Without a canvas that scales with the screen there is no design: a unit is a pixel.
+    const std::optional<Vec2> design = CanvasScaler::DesignResolution();
+    return design ? screenWidth / design->x : 1.0f;
 }
 Vec2 UiSystem::ReferenceToScreen(Vec2 units) {
     return units * PixelsPerReferenceUnit();

@@ -16,6 +16,7 @@
 #include "engine/math/Math.h"
 #include "engine/ui/UiKind.h"
 
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -90,6 +91,9 @@ public:
 
     // The scale factor for a screen of this size in pixels.
     float ScaleFactorFor(Vec2 screen) const;
+    // The design the screen is scaled from: the reference resolution of the first enabled root
+    // canvas whose scaler scales with the screen's size; none when no canvas does.
+    static std::optional<Vec2> DesignResolution();
 
     void Deserialize(SerializedFields& fields) override;
 

@@ -18,8 +18,9 @@
 // for up to RestInterval between frames instead of spinning. In the background (a phone's pause, a
 // minimised or unfocused window, automation's `background`) nothing is drawn at all.
 //
-// Reference units (for --input and the automation driver) are those of the 750 x 1334 design
-// canvas whose width fills the screen: pixels = units x screen width / 750, origin lower-left.
+// Reference units (for --input and the automation driver) are those of the design canvas whose
+// width fills the screen (CanvasScaler::DesignResolution, 750 x 1334 for the game): pixels = units
+// x screen width / design width, origin lower-left; without a scaling canvas a unit is a pixel.
 
 #include "engine/core/Application.h"
 #include "engine/math/Math.h"
