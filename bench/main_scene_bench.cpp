@@ -82,33 +82,11 @@ double ThreadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Twelve rings any bump opens and two animals facing each other above them: lost, but only a
-// long search tells.
-LevelDefinition RingsAndAPairThatCannotLeave() {
-    PhaseDefinition phase;
-    phase.name = "Rings";
-    phase.scaleX = phase.scaleY = 0.3f;
-    auto add = [&](float x, float y, float angle) { phase.animals.push_back({x, y, angle, "zhu"}); };
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c) {
-            float x = -300 + c * 300.0f, y = -700 + r * 450.0f;
-            add(x - 90, y + 120, 90);
-            add(x + 90, y + 120, 0);
-            add(x + 90, y - 120, 270);
-            add(x - 90, y - 120, 180);
-        }
-    add(-200, 1000, 90);
-    add(200, 1000, 270);
-    LevelDefinition level;
-    level.id = "rings";
-    level.phases = {phase};
-    return level;
-}
-
 void FrameWhileAProofRuns(benchmark::State& state) {
     auto harness = TrelixTest::StartGameOn("main", {}, TrelixTest::Subsystems::AsTheExecutable);
     harness->Frames(1);
-    TrelixGameController* game = TrelixTest::PlayOnMainScene(*harness, RingsAndAPairThatCannotLeave());
+    TrelixGameController* game =
+        TrelixTest::PlayOnMainScene(*harness, TrelixTest::RingsAndAPairThatCannotLeave());
     harness->Seconds(TrelixTest::BoardRestsAfterSeconds);
     std::vector<double> frames;
     double proofMs = 0;

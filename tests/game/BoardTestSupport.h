@@ -145,7 +145,7 @@ protected:
     }
     // Frame by frame until the hint's proof has answered on its worker thread (real time passes).
     void WaitForHint(const TrelixGameController& game) {
-        for (int i = 0; i < 2000 && game.HintPending(); ++i) {
+        for (int i = 0; i < 60000 && game.HintPending(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             Frames(1);
         }

@@ -115,6 +115,29 @@ inline TrelixPort::LevelDefinition AnimalGrid(int columns, int rows, float scale
     return level;
 }
 
+// Twelve rings any bump opens and, above them, two animals facing each other that can never both
+// leave: lost, but only a long search tells (the solver gives up on it within the game's budget).
+inline TrelixPort::LevelDefinition RingsAndAPairThatCannotLeave() {
+    TrelixPort::PhaseDefinition phase;
+    phase.name = "Rings";
+    phase.scaleX = phase.scaleY = 0.3f;
+    auto add = [&](float x, float y, float angle) { phase.animals.push_back({x, y, angle, "zhu"}); };
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) {
+            float x = -300 + c * 300.0f, y = -700 + r * 450.0f;
+            add(x - 90, y + 120, 90);
+            add(x + 90, y + 120, 0);
+            add(x + 90, y - 120, 270);
+            add(x - 90, y - 120, 180);
+        }
+    add(-200, 1000, 90);
+    add(200, 1000, 270);
+    TrelixPort::LevelDefinition level;
+    level.id = "rings";
+    level.phases = {phase};
+    return level;
+}
+
 // The shipped level 199, cut down to its difficult phase.
 inline TrelixPort::LevelDefinition Level199Difficult() {
     std::optional<TrelixPort::LevelDatabase> database;

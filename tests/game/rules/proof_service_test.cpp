@@ -1,5 +1,6 @@
 // The proof service: the latest board of a history that can still be won, proved off the caller's
 // thread, an undecided proof when the budget runs out, and a service that goes away mid-proof.
+#include "MainSceneSupport.h"
 #include "rules/TrelixProofService.h"
 
 #include <chrono>
@@ -26,22 +27,8 @@ std::vector<TrelixBoard> History() {
     return boards;
 }
 
-// Twelve rings any bump opens and, above them, two animals facing each other that can never both
-// leave: lost, but only a search through the rings' orders can tell.
 TrelixBoard ManyRings() {
-    std::vector<BoardAnimal> animals;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c) {
-            float x = -300 + c * 300.0f, y = -700 + r * 450.0f;
-            animals.push_back({{x - 90, y + 120}, 90});
-            animals.push_back({{x + 90, y + 120}, 0});
-            animals.push_back({{x + 90, y - 120}, 270});
-            animals.push_back({{x - 90, y - 120}, 180});
-        }
-    animals.push_back({{-200, 1000}, 90});
-    animals.push_back({{200, 1000}, 270});
-    // Drawn small enough that every animal stays inside the playable area.
-    return TrelixBoard(std::move(animals), engine::Matrix2D{0.4f, 0, 0, 0.4f, 0, 0});
+    return TrelixBoard::ForPhase(TrelixTest::RingsAndAPairThatCannotLeave(), 0);
 }
 
 TEST(ProofService, ProvesTheLatestWinnableBoardOfAHistory) {

@@ -1,0 +1,41 @@
+// 回退 when the proof runs out of its budget: the board goes back to before the latest bump,
+// unproven, and the prop is spent.
+#include "BoardTestSupport.h"
+#include "board/TrelixGameRewind.h"
+
+#include <chrono>
+#include <thread>
+
+namespace TrelixTest {
+namespace {
+
+using TrelixPort::Prop;
+using TrelixPort::PropCount;
+using TrelixPort::PropInitialCount;
+
+class BoardRewind : public BoardTest {};
+
+TEST_F(BoardRewind, AProofOutOfBudgetGoesBackToBeforeTheLatestBump) {
+    engine::LogCapture log;
+    TrelixGameController* game = Play(RingsAndAPairThatCannotLeave());
+    const engine::Vec2 start = AnimalAt(0)->Position();
+    Tap(*AnimalAt(0)); // a bump of the first ring
+    Seconds(1);
+    ASSERT_GT((AnimalAt(0)->Position() - start).Length(), 10);
+    ASSERT_EQ(game->Rewind().Steps(), 2);
+
+    TapNode("top/btn_huitui");
+    EXPECT_TRUE(game->Rewind().Busy());
+    for (int i = 0; i < 120000 && game->Rewind().Busy(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Frames(1);
+    }
+    Seconds(0.5); // the glide back
+    EXPECT_TRUE(log.Contains("TRELIX_REWIND step 1 -> 0 unproven"));
+    EXPECT_LT((AnimalAt(0)->Position() - start).Length(), 0.01f);
+    EXPECT_EQ(PropCount(Prop::Rewind), PropInitialCount - 1);
+    EXPECT_EQ(game->Rewind().Steps(), 1);
+}
+
+} // namespace
+} // namespace TrelixTest
