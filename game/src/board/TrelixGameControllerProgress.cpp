@@ -176,6 +176,7 @@ void TrelixGameController::ShowHint() {
         Guidance().ShowTarget(GuidanceScreen(), free->AsGuideTarget(), AnimalBoxes());
         return;
     }
+    if (_hintTicket != 0) return; // the board has not changed since: that answer will do
     if (!_hintProofs) _hintProofs = std::make_unique<TrelixProofService>();
     _hintTicket = _hintProofs->Submit({_board.RulesBoard()});
 }
