@@ -2,6 +2,7 @@
 // unproven, and the prop is spent.
 #include "BoardTestSupport.h"
 #include "board/TrelixGameRewind.h"
+#include "data/TrelixSave.h"
 
 #include <chrono>
 #include <thread>
@@ -10,8 +11,8 @@ namespace TrelixTest {
 namespace {
 
 using TrelixPort::Prop;
-using TrelixPort::PropCount;
 using TrelixPort::PropInitialCount;
+using TrelixPort::TrelixSave;
 
 class BoardRewind : public BoardTest {};
 
@@ -33,7 +34,7 @@ TEST_F(BoardRewind, AProofOutOfBudgetGoesBackToBeforeTheLatestBump) {
     Seconds(0.5); // the glide back
     EXPECT_TRUE(log.Contains("TRELIX_REWIND step 1 -> 0 unproven"));
     EXPECT_LT((AnimalAt(0)->Position() - start).Length(), 0.01f);
-    EXPECT_EQ(PropCount(Prop::Rewind), PropInitialCount - 1);
+    EXPECT_EQ(TrelixSave::PropCount(Prop::Rewind), PropInitialCount - 1);
     EXPECT_EQ(game->Rewind().Steps(), 1);
 }
 
