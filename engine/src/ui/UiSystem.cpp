@@ -619,7 +619,19 @@ nlohmann::json DumpNode(const Node& node) {
     for (const auto& c : node.Components()) {
         if (c->IsPendingDestroy()) continue;
         components.push_back(ComponentRegistry::NameOf(*c));
-        if (auto* text = dynamic_cast<const Text*>(c.get())) j["text"] = text->GetText();
+        if (auto* text = dynamic_cast<const Text*>(c.get())) {
+            j["text"] = text->GetText();
+            // What was laid out (in reference units, like the rectangle) and whether it fit, so a
+            // test can tell a clipped or overflowing text from one that holds its box.
+            const TextLayoutResult& layout = const_cast<Text*>(text)->Layout();
+            const Rect b = layout.bounds;
+            std::array<Vec2, 4> corners{node.LocalToWorld(b.Min()), node.LocalToWorld({b.x, b.y + b.height}),
+                                        node.LocalToWorld(b.Max()), node.LocalToWorld({b.x + b.width, b.y})};
+            const Rect w = Rect::Bounds(corners);
+            const Vec2 lo = UiSystem::ScreenToReference(w.Min()), hi = UiSystem::ScreenToReference(w.Max());
+            j["textBounds"] = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+            j["textFits"] = !layout.overflowed && !layout.truncated;
+        }
     }
     j["components"] = components;
     nlohmann::json children = nlohmann::json::array();

@@ -14,7 +14,7 @@ namespace TrelixPort {
 
 namespace {
 
-constexpr std::array<TrelixLanguage::Option, 1> LanguageOptions{{{"zh", "中文"}}};
+constexpr std::array<TrelixLanguage::Option, 2> LanguageOptions{{{"zh", "中文"}, {"en", "English"}}};
 
 bool Known(std::string_view code) {
     return std::any_of(LanguageOptions.begin(), LanguageOptions.end(),

@@ -167,10 +167,8 @@ void TrelixGuidanceView::CreateBubble(const std::string& message) {
                                         {250, 58}, {0, 7});
     text->SetBold(true);
     text->SetRaycastTarget(false);
-    // The shuffle line is one character wider than the bubble at 25 points: shrink rather than cut.
+    // One line that shrinks to fit (the shuffle line is one character wider than the bubble at 25).
     text->SetWordWrapping(false);
-    text->SetAutoSize(true);
-    text->SetAutoSizeRange(20, 25);
 }
 
 void TrelixGuidanceView::CreateHand() {

@@ -45,10 +45,9 @@ engine::Text* TrelixCocosWidgets::Label(Node* root, std::string_view path, const
     node->SetSizeDelta(size);
     text->SetFont(TrelixUI::Font());
     text->SetText(value);
-    text->SetFontSize(fontSize);
     text->SetBold(true);
     text->SetAlignment(alignment);
-    text->SetAutoSize(false);
+    TrelixUI::ShrinkToFit(text, fontSize);
     text->SetWordWrapping(false);
     text->SetOverflow(engine::TextOverflow::Ellipsis);
     text->SetRaycastTarget(false);

@@ -27,7 +27,8 @@ public:
     // with the press feedback; its own graphic becomes the pointer target. A missing path is ignored.
     static void Bind(engine::Node* root, std::string_view path, std::function<void()> action);
     // Restyles the authored text at `path` (which must exist and carry a text): shown, scale 1,
-    // `size`, the game font in bold, no wrapping or auto-size, an ellipsis on overflow, no taps.
+    // `size`, the game font in bold, no wrapping, shrunk to fit (TrelixUI::ShrinkToFit) and past
+    // that an ellipsis, no taps.
     static engine::Text* Label(engine::Node* root, std::string_view path, const std::string& value,
                                engine::Vec2 size, float fontSize, engine::TextAlignment alignment);
     // Shows a catalog item's picture on the node at `path` (adding an image if it has none).

@@ -20,12 +20,17 @@ std::string TrelixUI::FormatNumber(int number) {
         }
         return number < 0 ? "-" + out : out;
     }
-    // Tens of thousands with one decimal, rounded half up: 12345 -> 1.2万, 99999 -> 10.0万.
-    std::int64_t tenths = (static_cast<std::int64_t>(number) + 500) / 1000;
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%lld", static_cast<long long>(tenths / 10),
-                  static_cast<long long>(tenths % 10));
-    return engine::Strings::Format("number.ten_thousands", {{"tenThousands", text}});
+    // One decimal, rounded half up, of tens of thousands (12345 -> 1.2万, 99999 -> 10.0万) or of
+    // thousands (12.3K), whichever the language counts in.
+    auto oneDecimal = [number](std::int64_t unit) {
+        const std::int64_t tenths = (static_cast<std::int64_t>(number) + unit / 20) / (unit / 10);
+        char text[32];
+        std::snprintf(text, sizeof text, "%lld.%lld", static_cast<long long>(tenths / 10),
+                      static_cast<long long>(tenths % 10));
+        return std::string(text);
+    };
+    return engine::Strings::Format("number.ten_thousands",
+                                   {{"tenThousands", oneDecimal(10000)}, {"thousands", oneDecimal(1000)}});
 }
 
 std::string TrelixUI::LevelCaption(int level) {

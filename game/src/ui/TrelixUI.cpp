@@ -188,6 +188,12 @@ engine::TextAlignment TrelixUI::ToTmpAlignment(int alignment) {
     return alignment >= 0 && alignment <= 8 ? Table[alignment] : engine::TextAlignment::MiddleCenter;
 }
 
+void TrelixUI::ShrinkToFit(engine::Text* text, float fontSize) {
+    text->SetFontSize(fontSize);
+    text->SetAutoSize(true);
+    text->SetAutoSizeRange(fontSize * MinFitScale, fontSize);
+}
+
 engine::Text* TrelixUI::Text(std::string name, engine::Node* parent, std::string value, int fontSize,
                              engine::Color color, engine::Vec2 size, engine::Vec2 position, int alignment) {
     auto* text = Rect(std::move(name), parent, size, position)->AddComponent<engine::Text>();
@@ -196,7 +202,7 @@ engine::Text* TrelixUI::Text(std::string name, engine::Node* parent, std::string
     text->SetColor(color);
     text->SetText(std::move(value));
     text->SetAlignment(ToTmpAlignment(alignment));
-    text->SetAutoSize(false);
+    ShrinkToFit(text, static_cast<float>(fontSize));
     text->SetWordWrapping(true);
     text->SetOverflow(engine::TextOverflow::Truncate);
     text->SetRaycastTarget(false);

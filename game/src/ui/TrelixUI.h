@@ -81,8 +81,12 @@ public:
     // An image that fills its parent exactly (backgrounds, full-screen dims).
     static engine::Image* StretchImage(std::string name, engine::Node* parent, std::string_view resourcePath,
                                        std::optional<engine::Color> color = std::nullopt);
-    // A wrapped, truncated text in the game font; never a pointer target. alignment is the
-    // nine-way anchor 0 (upper left) .. 8 (lower right); anything else centres.
+    // A text that would not fit its box at `fontSize` (a longer translation) is drawn smaller,
+    // down to MinFitScale of it, rather than cut off.
+    static constexpr float MinFitScale = 0.5f;
+    static void ShrinkToFit(engine::Text* text, float fontSize);
+    // A wrapped text in the game font, shrunk to fit (then truncated); never a pointer target.
+    // alignment is the nine-way anchor 0 (upper left) .. 8 (lower right); anything else centres.
     static engine::Text* Text(std::string name, engine::Node* parent, std::string value, int fontSize,
                               engine::Color color, engine::Vec2 size, engine::Vec2 position,
                               int alignment = 4);

@@ -98,7 +98,9 @@ TEST(StringTables, EveryLanguageHoldsTheChineseIdsWithTheirPlaceholders) {
                 ADD_FAILURE() << id << " is missing";
                 continue;
             }
-            EXPECT_EQ(Placeholders(*entry), Placeholders(text)) << id << ": " << *entry;
+            // A large number comes in both units; each language writes the one it counts in.
+            if (id != "number.ten_thousands")
+                EXPECT_EQ(Placeholders(*entry), Placeholders(text)) << id << ": " << *entry;
             EXPECT_FALSE(HasCjk(*entry)) << id << ": " << *entry;
             EXPECT_FALSE(entry->empty()) << id;
         }

@@ -1,5 +1,6 @@
 // FormatNumber: counts as the screens show them.
 #include "GameTestSupport.h"
+#include "data/TrelixLanguage.h"
 #include "ui/TrelixUI.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,12 @@ TEST_F(FormatNumber, GroupsSmallNumbersAndWritesLargeOnesInTenThousands) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(TrelixPort::TrelixUI::FormatNumber(c.number), c.text) << c.number;
+
+    // In English a large number counts in thousands.
+    TrelixPort::TrelixLanguage::Use("en");
+    EXPECT_EQ(TrelixPort::TrelixUI::FormatNumber(12345), "12.3K");
+    EXPECT_EQ(TrelixPort::TrelixUI::FormatNumber(99999), "100.0K");
+    EXPECT_EQ(TrelixPort::TrelixUI::FormatNumber(9999), "9,999");
 }
 
 } // namespace
