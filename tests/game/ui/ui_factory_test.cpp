@@ -82,6 +82,12 @@ TEST_F(UiFactoryTest, BuildersPlaceWhatTheyBuildAndOnlyButtonsTakeTaps) {
                                 {340, 70}, {0, 0});
     EXPECT_EQ(text->GetFont(), TrelixUI::Font());
     EXPECT_FALSE(text->RaycastTarget());
+    // A longer text (a translation) is drawn smaller rather than cut.
+    EXPECT_EQ(text->RenderedFontSize(), 40);
+    text->SetText("Level 1 of a long, long journey");
+    EXPECT_LT(text->RenderedFontSize(), 40);
+    EXPECT_GE(text->RenderedFontSize(), 20);
+    EXPECT_FALSE(text->Layout().truncated);
 
     int clicks = 0;
     auto* button = TrelixUI::Button(
