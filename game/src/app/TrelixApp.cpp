@@ -295,7 +295,7 @@ void TrelixApp::ShowLoadingError(const std::string& heading, const std::string& 
     auto* panel = TrelixUI::Image("LoadingError", parent, "", {640, 150}, {0, -545},
                                   engine::Color(0.3f, 0.12f, 0.03f, 0.85f), false);
     // Over the scene's bars and buttons; taps still reach what lies below.
-    TrelixUI::SetLayer(&panel->GetNode(), TrelixUI::PopupSortingOrder, false);
+    TrelixUI::SetLayer(&panel->GetNode(), TrelixUI::PopupSortingOrder, TrelixUI::Input::PassesThrough);
     auto* text =
         TrelixUI::Text("Message", &panel->GetNode(),
                        engine::Strings::Format(

@@ -24,7 +24,7 @@ Node* TrelixApp::CreateModal(const std::string& title, Vec2 size) {
     // button takes the taps that land on the window, so those never reach the backdrop.
     auto* backdrop = TrelixUI::StretchImage("Modal", _screen.Get(), "", Color(0, 0, 0, 0.58f));
     Node* modal = &backdrop->GetNode();
-    TrelixUI::SetLayer(modal, TrelixUI::PopupSortingOrder, true);
+    TrelixUI::SetLayer(modal, TrelixUI::PopupSortingOrder, TrelixUI::Input::Takes);
     TrelixButtonFeedback::Bind(modal->AddComponent<engine::Button>(), [this] { CloseModal(); });
     _modal = modal;
 
@@ -71,7 +71,7 @@ void TrelixApp::ShowNotice(const std::string& message) {
     strip->SetRaycastTarget(false);
     Node* notice = &strip->GetNode();
     _notice = notice;
-    TrelixUI::SetLayer(notice, TrelixUI::ToastSortingOrder, false);
+    TrelixUI::SetLayer(notice, TrelixUI::ToastSortingOrder, TrelixUI::Input::PassesThrough);
     TrelixUI::Text("Message", notice, message, 26, Color::White(), {540, 80}, {0, 0});
     engine::Destroy(notice, NoticeSeconds);
 }
@@ -116,7 +116,7 @@ void TrelixApp::SetScenePopup(std::string_view path, bool visible) {
     }
     popup->SetActive(true);
     popup->Stretch();
-    TrelixUI::SetLayer(popup, TrelixUI::PopupSortingOrder, true);
+    TrelixUI::SetLayer(popup, TrelixUI::PopupSortingOrder, TrelixUI::Input::Takes);
     EnsureScenePopupMask(popup);
     popup->SetAsLastSibling();
 }

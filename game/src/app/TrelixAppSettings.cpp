@@ -344,7 +344,7 @@ void TrelixApp::CreateSpineSkinPreview(Node* parent, std::string_view key) {
     if (!binding || !binding->skeletonData || library->SkeletonGraphicMaterial().empty()) return;
 
     Node* node = TrelixUI::Rect("SpinePreview", parent, {160, 175}, {0, 25});
-    TrelixUI::SetLayer(node, PreviewSortingOrder, false);
+    TrelixUI::SetLayer(node, PreviewSortingOrder, TrelixUI::Input::PassesThrough);
     auto* graphic = node->AddComponent<engine::SkeletonGraphic>();
     graphic->SetSkeletonData(binding->skeletonData);
     graphic->SetMaterialName(library->SkeletonGraphicMaterial());

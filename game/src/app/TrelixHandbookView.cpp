@@ -48,7 +48,7 @@ void TrelixHandbookView::Show(TrelixApp* app) {
     Node& node = GetNode();
     node.SetActive(true);
     node.SetAsLastSibling();
-    TrelixUI::SetLayer(&node, TrelixUI::PopupSortingOrder, true);
+    TrelixUI::SetLayer(&node, TrelixUI::PopupSortingOrder, TrelixUI::Input::Takes);
     node.Stretch();
 
     _detail = node.Find("node1");

@@ -60,7 +60,7 @@ void TrelixGameBoard::BuildPhase(TrelixGameController* game, const LevelDefiniti
 
     Vec2 placed{_phase.x + _phase.groupX, _phase.y + _phase.groupY};
     Node* phaseNode = TrelixUI::Rect("Phase_" + _phase.name, _root.Get(), Vec2{0, 0}, placed);
-    TrelixUI::SetLayer(phaseNode, TrelixUI::AnimalSortingOrder, true);
+    TrelixUI::SetLayer(phaseNode, TrelixUI::AnimalSortingOrder, TrelixUI::Input::Takes);
     phaseNode->SetLocalRotation(_phase.angle);
     _phaseRoot = phaseNode;
 

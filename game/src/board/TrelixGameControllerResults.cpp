@@ -69,7 +69,7 @@ bool TrelixGameController::ShowCocosWin(std::function<void()> primary) {
 void TrelixGameController::BuildResultPanel(const std::string& message, std::function<void()> primary) {
     Node* screen = _host ? _host->ScreenRoot() : _cocosCanvas.Get();
     engine::Image* overlay = TrelixUI::StretchImage("ResultOverlay", screen, "", Color{0, 0, 0, 0.62f});
-    TrelixUI::SetLayer(&overlay->GetNode(), TrelixUI::PopupSortingOrder, true);
+    TrelixUI::SetLayer(&overlay->GetNode(), TrelixUI::PopupSortingOrder, TrelixUI::Input::Takes);
     if (_effects) _effects->PlayFireworks(&overlay->GetNode()); // over the dark overlay, behind the panel
 
     engine::Image* panel = TrelixUI::Image("ResultPanel", &overlay->GetNode(), "Trelix/UI/Cocos/result_panel",

@@ -188,7 +188,7 @@ Node* TrelixGameHud::OpenPausePopup() {
         auto* scaler = node->AddComponent<engine::CanvasScaler>();
         node->AddComponent<engine::GraphicRaycaster>();
         canvas->SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
-        TrelixUI::SetLayer(node, TrelixUI::PopupSortingOrder, true);
+        TrelixUI::SetLayer(node, TrelixUI::PopupSortingOrder, TrelixUI::Input::Takes);
         scaler->SetScaleMode(engine::ScaleMode::ScaleWithScreenSize);
         scaler->SetReferenceResolution({720, 1280});
         scaler->SetScreenMatchMode(engine::ScreenMatchMode::MatchWidthOrHeight);
@@ -219,7 +219,7 @@ void TrelixGameHud::Toast(const std::string& message) {
     engine::Image* toast =
         TrelixUI::Image("Toast", screen, "", {520, 70}, at, engine::Color{0, 0, 0, 0.68f}, false);
     toast->SetRaycastTarget(false);
-    TrelixUI::SetLayer(&toast->GetNode(), TrelixUI::ToastSortingOrder, false);
+    TrelixUI::SetLayer(&toast->GetNode(), TrelixUI::ToastSortingOrder, TrelixUI::Input::PassesThrough);
     _toastObject = &toast->GetNode();
     TrelixUI::Text("Message", &toast->GetNode(), message, 25, engine::Color::White(), {500, 60}, {0, 0}, 4);
     _toastRoutine = StartRoutine(HideToast());

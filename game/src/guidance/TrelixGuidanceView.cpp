@@ -114,7 +114,7 @@ void TrelixGuidanceView::ShowSelection(Node* screen, GuideTarget target, std::fu
 
     engine::Image* shade = TrelixUI::StretchImage("SelectionShade", root, "", Color{0, 0, 0, 150.0f / 255});
     shade->SetRaycastTarget(false);
-    TrelixUI::SetLayer(&shade->GetNode(), SelectionShadeOrder, false);
+    TrelixUI::SetLayer(&shade->GetNode(), SelectionShadeOrder, TrelixUI::Input::PassesThrough);
     HideHud();
 
     engine::Image* banner = TrelixUI::Image("ChooseTarget", root, ChooseTargetPath, {299, 46}, {0, 0});
@@ -152,7 +152,7 @@ void TrelixGuidanceView::Create(Node* screen, const char* name, Guide guide) {
     root->SetAnchors({0, 0}, {1, 1});
     root->SetSizeDelta({0, 0});
     root->SetAnchoredPosition({0, 0});
-    TrelixUI::SetLayer(root, TrelixUI::BannerSortingOrder, true);
+    TrelixUI::SetLayer(root, TrelixUI::BannerSortingOrder, TrelixUI::Input::Takes);
     _root = root;
     // Positions read by the first placement must be current.
     engine::Canvas::ForceUpdateCanvases();

@@ -74,7 +74,7 @@ void TrelixEffects::PlayAtomBurst(Node* screen, Vec2 origin) {
         engine::Image* atom = TrelixUI::Image("Atom" + std::to_string(i), screen, AtomPath,
                                               {AtomSize, AtomSize}, start, Color::White(), true);
         atom->SetRaycastTarget(false);
-        TrelixUI::SetLayer(&atom->GetNode(), TrelixUI::EffectSortingOrder, false);
+        TrelixUI::SetLayer(&atom->GetNode(), TrelixUI::EffectSortingOrder, TrelixUI::Input::PassesThrough);
         float angle = engine::Random::Range(0.0f, 2 * Pi);
         float speed = engine::Random::Range(75.0f, 190.0f);
         float lifetime = engine::Random::Range(0.22f, 0.48f);
@@ -152,10 +152,10 @@ engine::Routine TrelixEffects::PlayDifficultyTransition(Node* screen) {
     } clearOnExit{this};
     engine::Image* overlay = TrelixUI::StretchImage("DifficultyTransition", screen, "", Color{0, 0, 0, 0});
     _difficultyOverlay = &overlay->GetNode();
-    TrelixUI::SetLayer(_difficultyOverlay.Get(), TrelixUI::BannerSortingOrder, true);
+    TrelixUI::SetLayer(_difficultyOverlay.Get(), TrelixUI::BannerSortingOrder, TrelixUI::Input::Takes);
 
     Node* banner = TrelixUI::Rect("难度升级动画", _difficultyOverlay.Get(), BannerSize, {0, 0});
-    TrelixUI::SetLayer(banner, TrelixUI::BannerSortingOrder + 1, false);
+    TrelixUI::SetLayer(banner, TrelixUI::BannerSortingOrder + 1, TrelixUI::Input::PassesThrough);
     auto* graphic = banner->AddComponent<engine::SkeletonGraphic>();
     graphic->SetSkeletonData(binding->skeletonData);
     graphic->SetMaterialName(library->SkeletonGraphicMaterial());

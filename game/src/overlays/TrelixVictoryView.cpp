@@ -103,7 +103,7 @@ void TrelixVictoryView::Show(engine::Ref<TrelixHost> host, int seconds, int unlo
 
     node.SetActive(true);
     node.Stretch();
-    TrelixUI::SetLayer(&node, TrelixUI::PopupSortingOrder, true);
+    TrelixUI::SetLayer(&node, TrelixUI::PopupSortingOrder, TrelixUI::Input::Takes);
     node.SetAsLastSibling();
     PrepareBackdrop();
     _win->SetActive(false);

@@ -53,13 +53,13 @@ std::string LastSegment(std::string_view path) {
 
 // --- Layers ----------------------------------------------------------------------------------------
 
-engine::Canvas* TrelixUI::SetLayer(engine::Node* root, int sortingOrder, bool receivesInput) {
+engine::Canvas* TrelixUI::SetLayer(engine::Node* root, int sortingOrder, Input input) {
     if (!root) return nullptr;
     auto* canvas = root->GetOrAddComponent<engine::Canvas>();
     canvas->SetOverrideSorting(true);
     canvas->SetSortingLayerId(0);
     canvas->SetSortingOrder(sortingOrder);
-    if (receivesInput && !root->GetComponent<engine::GraphicRaycaster>())
+    if (input == Input::Takes && !root->GetComponent<engine::GraphicRaycaster>())
         root->AddComponent<engine::GraphicRaycaster>();
     return canvas;
 }
@@ -67,9 +67,9 @@ engine::Canvas* TrelixUI::SetLayer(engine::Node* root, int sortingOrder, bool re
 void TrelixUI::SetSceneLayers(engine::Node* root) {
     if (!root) return;
     for (const char* path : HudNodes)
-        if (auto* node = root->FindPath(path)) SetLayer(node, HudSortingOrder, true);
+        if (auto* node = root->FindPath(path)) SetLayer(node, HudSortingOrder, Input::Takes);
     for (const char* path : PopupNodes)
-        if (auto* node = root->FindPath(path)) SetLayer(node, PopupSortingOrder, true);
+        if (auto* node = root->FindPath(path)) SetLayer(node, PopupSortingOrder, Input::Takes);
 }
 
 // --- Font and sprites ------------------------------------------------------------------------------

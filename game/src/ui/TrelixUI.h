@@ -41,10 +41,12 @@ public:
     static constexpr int PopupSortingOrder = 300;
     static constexpr int ToastSortingOrder = 400;
 
-    // Gives root a canvas of its own at this order. With receivesInput its subtree takes pointer
-    // presses (a hit tester is added if missing); without, presses pass through it, but a tester
-    // already there stays. Null root: nothing, returns null.
-    static engine::Canvas* SetLayer(engine::Node* root, int sortingOrder, bool receivesInput = true);
+    // Whether a layer's subtree takes pointer presses, or lets them through to what lies below.
+    enum class Input { Takes, PassesThrough };
+    // Gives root a canvas of its own at this order. A layer that takes input gets a hit tester if
+    // it has none; one that passes presses through keeps a tester already there. Null root:
+    // nothing, returns null.
+    static engine::Canvas* SetLayer(engine::Node* root, int sortingOrder, Input input = Input::Takes);
     // Puts the HUD bars and popups of an authored scene on their layers; absent nodes are skipped.
     static void SetSceneLayers(engine::Node* root);
 

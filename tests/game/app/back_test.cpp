@@ -40,7 +40,8 @@ TEST_F(BackButton, OnTheBoardItClosesTheModalThenPausesAndUnpausesAndDoesNothing
 
     // Another popup of the board (on the popup layer, taking taps) closes before the pause opens.
     engine::Node* props = engine::Node::Create("daoju_pop", Screen());
-    TrelixPort::TrelixUI::SetLayer(props, TrelixPort::TrelixUI::PopupSortingOrder, true);
+    TrelixPort::TrelixUI::SetLayer(props, TrelixPort::TrelixUI::PopupSortingOrder,
+                                   TrelixPort::TrelixUI::Input::Takes);
     Back();
     EXPECT_FALSE(props->ActiveSelf());
     EXPECT_FALSE(PauseShown());

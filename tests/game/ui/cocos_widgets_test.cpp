@@ -19,7 +19,7 @@ class BoardWidgets : public BoardTest {};
 TEST_F(BoardWidgets, BindMakesAPlainNodeAButtonThatClicksWithSound) {
     engine::Image* image = TrelixPort::TrelixUI::Image("Plain", Screen(), "", {200, 100}, {0, 0});
     image->SetRaycastTarget(false);
-    TrelixPort::TrelixUI::SetLayer(&image->GetNode(), 300, true);
+    TrelixPort::TrelixUI::SetLayer(&image->GetNode(), 300, TrelixPort::TrelixUI::Input::Takes);
     int clicks = 0;
     TrelixCocosWidgets::Bind(Screen(), "Plain", [&] { ++clicks; });
     TrelixCocosWidgets::Bind(Screen(), "Missing", [&] { ++clicks; }); // ignored

@@ -113,7 +113,7 @@ TEST_F(UiFactoryTest, LayersOverrideSortingAndOnlyAddInput) {
     EXPECT_EQ(TrelixUI::SetLayer(nullptr, 300), nullptr);
 
     auto* sparks = TrelixUI::Rect("Sparks", _canvas, {10, 10}, {0, 0});
-    auto* canvas = TrelixUI::SetLayer(sparks, TrelixUI::EffectSortingOrder, false);
+    auto* canvas = TrelixUI::SetLayer(sparks, TrelixUI::EffectSortingOrder, TrelixUI::Input::PassesThrough);
     ASSERT_TRUE(canvas);
     EXPECT_TRUE(canvas->OverrideSorting());
     EXPECT_EQ(canvas->SortingOrder(), 120);
@@ -121,10 +121,10 @@ TEST_F(UiFactoryTest, LayersOverrideSortingAndOnlyAddInput) {
     EXPECT_FALSE(sparks->GetComponent<engine::GraphicRaycaster>());
 
     auto* popup = TrelixUI::Rect("Popup", _canvas, {10, 10}, {0, 0});
-    TrelixUI::SetLayer(popup, TrelixUI::PopupSortingOrder, true);
+    TrelixUI::SetLayer(popup, TrelixUI::PopupSortingOrder, TrelixUI::Input::Takes);
     EXPECT_TRUE(popup->GetComponent<engine::GraphicRaycaster>());
     // Asking for no input later keeps the tester in place.
-    EXPECT_EQ(TrelixUI::SetLayer(popup, TrelixUI::ToastSortingOrder, false),
+    EXPECT_EQ(TrelixUI::SetLayer(popup, TrelixUI::ToastSortingOrder, TrelixUI::Input::PassesThrough),
               popup->GetComponent<engine::Canvas>());
     EXPECT_TRUE(popup->GetComponent<engine::GraphicRaycaster>());
     EXPECT_EQ(popup->GetComponent<engine::Canvas>()->SortingOrder(), 400);
