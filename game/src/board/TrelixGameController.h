@@ -59,6 +59,9 @@ public:
     void LoadPhase(int phaseIndex);
     // Reloads the main scene, which starts the same level afresh.
     void Restart();
+    // How the board takes a proof's answer: as soon as the worker has it in a window, or waited
+    // for in a fixed-step run, so a headless run plays the same whatever the machine's load.
+    static TrelixProofService::Wait ProofWait();
 
     // --- Play ------------------------------------------------------------------------------------
     // Whether a press at this screen point belongs to `animal` (never while the board is held).

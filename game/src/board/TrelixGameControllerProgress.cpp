@@ -10,6 +10,7 @@
 #include "data/TrelixScenePaths.h"
 #include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "overlays/TrelixEffects.h"
 
 #include <algorithm>
@@ -181,9 +182,14 @@ void TrelixGameController::ShowHint() {
     _hintTicket = _hintProofs->Submit({_board.RulesBoard()});
 }
 
+TrelixProofService::Wait TrelixGameController::ProofWait() {
+    return engine::Time::FixedStep() > 0 ? TrelixProofService::Wait::UntilAnswered
+                                         : TrelixProofService::Wait::No;
+}
+
 void TrelixGameController::PollHintProof() {
     if (_hintTicket == 0) return;
-    std::optional<ProofAnswer> answer = _hintProofs->Take(_hintTicket);
+    std::optional<ProofAnswer> answer = _hintProofs->Take(_hintTicket, ProofWait());
     if (!answer) return;
     _hintTicket = 0;
     ShowProvenHint(*answer);

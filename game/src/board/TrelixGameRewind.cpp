@@ -89,7 +89,7 @@ void TrelixGameRewind::Update() {
         _buttonFace->SetColor({1, 1, 1, 0.6f + 0.4f * std::cos(phase * 2 * engine::Pi)});
     }
     if (_ticket == 0 || !_proofs) return;
-    std::optional<ProofAnswer> answer = _proofs->Take(_ticket);
+    std::optional<ProofAnswer> answer = _proofs->Take(_ticket, TrelixGameController::ProofWait());
     if (!answer) return;
     StopThinking();
     // The phase may have ended meanwhile (animals still running when 回退 was pressed).

@@ -11,6 +11,7 @@ TrelixProofService::~TrelixProofService() {
         _cancel = true;
     }
     _wake.notify_all();
+    _answered.notify_all();
     if (_worker.joinable()) _worker.join();
 }
 
@@ -26,8 +27,10 @@ TrelixProofService::Ticket TrelixProofService::Submit(std::vector<TrelixBoard> b
     return ticket;
 }
 
-std::optional<ProofAnswer> TrelixProofService::Take(Ticket ticket) {
-    std::lock_guard lock(_mutex);
+std::optional<ProofAnswer> TrelixProofService::Take(Ticket ticket, Wait wait) {
+    std::unique_lock lock(_mutex);
+    if (wait == Wait::UntilAnswered && ticket == _lastTicket && _taken != ticket)
+        _answered.wait(lock, [&] { return _stopping || (_answer && _answer->first == ticket); });
     if (!_answer || _answer->first != ticket) return std::nullopt;
     ProofAnswer answer = std::move(_answer->second);
     _answer.reset();
@@ -53,6 +56,7 @@ void TrelixProofService::Run() {
         if (_stopping) return;
         // A job submitted meanwhile makes this answer stale: its ticket is no longer asked for.
         _answer.emplace(job.ticket, std::move(answer));
+        _answered.notify_all();
     }
 }
 

@@ -5,7 +5,9 @@
 //
 // One job at a time: a job is a list of boards, oldest first, and its answer names the latest
 // board proven winnable (walking back from the newest), or the board left undecided on the way.
-// A new job replaces one still waiting; the caller polls for its answer from its own thread.
+// A new job replaces one still waiting; the caller polls for its answer from its own thread, or
+// waits for it where a run must not depend on how fast the worker is (a fixed-step headless run
+// takes the answer at the first poll after the submission, whatever the machine's load).
 
 #include "rules/TrelixSolver.h"
 
@@ -36,6 +38,7 @@ public:
     static constexpr std::size_t DefaultBudget = 20000;
 
     using Ticket = std::uint64_t;
+    enum class Wait { No, UntilAnswered };
 
     TrelixProofService() = default;
     ~TrelixProofService();
@@ -44,8 +47,10 @@ public:
 
     // Starts proving `boards` (oldest first) from the newest back; the worker starts on first use.
     Ticket Submit(std::vector<TrelixBoard> boards, std::size_t budget = DefaultBudget);
-    // The answer of the job with this ticket once it is there (taken once).
-    std::optional<ProofAnswer> Take(Ticket ticket);
+    // The answer of the job with this ticket once it is there (taken once). With
+    // Wait::UntilAnswered it blocks until the worker has answered the latest job (an older
+    // ticket, which will never be answered, returns at once).
+    std::optional<ProofAnswer> Take(Ticket ticket, Wait wait = Wait::No);
     // A job was submitted and its answer is not taken yet.
     bool Pending() const;
 
@@ -63,6 +68,7 @@ private:
 
     mutable std::mutex _mutex;
     std::condition_variable _wake;
+    std::condition_variable _answered;
     std::optional<Job> _waiting;
     std::optional<std::pair<Ticket, ProofAnswer>> _answer;
     Ticket _lastTicket{0};

@@ -1,5 +1,6 @@
 // The proof service: the latest board of a history that can still be won, proved off the caller's
-// thread, an undecided proof when the budget runs out, and a service that goes away mid-proof.
+// thread, an undecided proof when the budget runs out, a take that waits for its answer, and a
+// service that goes away mid-proof.
 #include "MainSceneSupport.h"
 #include "rules/TrelixProofService.h"
 
@@ -58,6 +59,19 @@ TEST(ProofService, AnswersOnItsWorkerAndANewJobReplacesTheOld) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->winnable, 0);
     EXPECT_FALSE(service.Take(first)) << "an answer to a replaced job is never handed out";
+    EXPECT_FALSE(service.Pending());
+}
+
+// A fixed-step run waits for the answer, so it comes at the first take whatever the load; a
+// replaced job's ticket, which is never answered, does not wait.
+TEST(ProofService, AWaitedTakeHasTheAnswerAtOnce) {
+    TrelixProofService service;
+    auto replaced = service.Submit(History());
+    auto latest = service.Submit({ManyRings()}, 20000);
+    EXPECT_FALSE(service.Take(replaced, TrelixProofService::Wait::UntilAnswered));
+    std::optional<ProofAnswer> answer = service.Take(latest, TrelixProofService::Wait::UntilAnswered);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->undecided, 0);
     EXPECT_FALSE(service.Pending());
 }
 
