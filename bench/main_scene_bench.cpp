@@ -8,7 +8,8 @@
 //   DrawnFrameAtRest   one whole frame (updates, layout, draw-list build, GL draw)
 //   DrawListBuild      building the draw list alone (the canvas walk, geometry and batching)
 // Counters: draw calls per frame, draw items, animals, and allocations per frame (every operator
-// new of the program is counted while the benchmark loop runs).
+// new of the program is counted while the benchmark loop runs); for the build, the quads drawn and
+// the bytes a quad costs to upload (vertices, indices and text styles).
 // FrameWhileAProofRuns: undrawn frames of the main scene while 回退's proof runs on its worker (a
 // board of twelve rings and a pair that can never both leave, which the proof gives up on after
 // its budget): the main thread's CPU time per frame, median and most.
@@ -72,6 +73,11 @@ void DrawListBuild(benchmark::State& state) {
     const long allocations = engine::testing::AllocationCount() - before;
     state.counters["drawCalls"] = static_cast<double>(list.Commands().size());
     state.counters["animals"] = Animals(scene);
+    std::size_t quads = 0;
+    for (const engine::DrawCommand& c : list.Commands())
+        quads += c.Triangles() / 2;
+    state.counters["quads"] = static_cast<double>(quads);
+    state.counters["bytesPerQuad"] = static_cast<double>(list.UploadBytes()) / static_cast<double>(quads);
     state.counters["allocsPerBuild"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }

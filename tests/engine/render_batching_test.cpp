@@ -16,7 +16,7 @@ namespace {
 
 struct Frame {
     DrawList list;
-    // Each item gets one quad whose first vertex index identifies it.
+    // Each item gets one quad whose red channel is the item's number.
     void Add(Texture* texture, Rect r, Material m = Material::Sprite, StencilMode stencil = StencilMode::Test,
              std::uint16_t level = 0) {
         UIVertex v[4];
@@ -24,6 +24,8 @@ struct Frame {
         v[1].position = {r.x, r.y + r.height};
         v[2].position = r.Max();
         v[3].position = {r.x + r.width, r.y};
+        for (UIVertex& corner : v)
+            corner.color.r = static_cast<std::uint8_t>(list.Items().size());
         std::uint32_t base = list.AddVertices(v, 4);
         auto& idx = list.SourceIndices();
         DrawItem item;
@@ -40,20 +42,23 @@ struct Frame {
     // Every batched vertex samples, through its slot, the texture of the item it belongs to.
     void ExpectEachVertexSamplesItsTexture() const {
         for (const DrawCommand& c : list.Commands())
-            for (std::uint32_t k = c.firstIndex; k < c.firstIndex + c.indexCount; ++k) {
-                const UIVertex& v = list.Vertices()[list.Indices()[k]];
-                const DrawItem& item = list.Items()[list.Indices()[k] / 4];
-                ASSERT_LT(v.slot, c.textureCount);
-                EXPECT_EQ(c.textures[v.slot], item.texture);
-                EXPECT_EQ(v.material, item.material);
+            for (std::uint32_t k = c.firstVertex; k < c.firstVertex + c.vertexCount; ++k) {
+                const GpuVertex& v = list.BatchedVertices()[k];
+                const DrawItem& item = list.Items()[v.color.r];
+                const std::uint32_t slot = v.info & 3;
+                ASSERT_LT(slot, c.textureCount);
+                EXPECT_EQ(c.textures[slot], item.texture);
+                EXPECT_EQ((v.info & TextBit) != 0, item.material == Material::DistanceField);
             }
     }
-    // Items in the order the batched indices draw them.
+    // Items in the order the batched vertices draw them (every call is of whole quads).
     std::vector<int> DrawOrder() const {
         std::vector<int> order;
-        const auto& idx = list.Indices();
-        for (std::size_t i = 0; i < idx.size(); i += 6)
-            order.push_back(static_cast<int>(idx[i] / 4));
+        for (const DrawCommand& c : list.Commands()) {
+            EXPECT_TRUE(c.quads);
+            for (std::uint32_t k = c.firstVertex; k < c.firstVertex + c.vertexCount; k += 4)
+                order.push_back(list.BatchedVertices()[k].color.r);
+        }
         return order;
     }
 };
@@ -187,4 +192,58 @@ TEST(DrawBatching, RandomFramesNeverSwapOverlappingItems) {
         EXPECT_LT(f.list.Commands().size(), 150u);
         f.ExpectEachVertexSamplesItsTexture();
     }
+}
+
+// A call of whole quads carries no indices; once other triangles join it, every triangle so far
+// and after is indexed from the call's first vertex, in draw order, each on its own item's vertices.
+TEST(DrawBatching, TrianglesJoinAQuadCallThroughIndices) {
+    Frame f;
+    f.Add(&A, {0, 0, 10, 10});
+    UIVertex fan[5];
+    for (int k = 0; k < 5; ++k) {
+        fan[k].position = {20.0f + float(k), float(k % 2) * 5};
+        fan[k].color.r = 1;
+    }
+    const std::uint32_t base = f.list.AddVertices(fan, 5);
+    auto& idx = f.list.SourceIndices();
+    DrawItem item;
+    item.texture = &A;
+    item.firstIndex = static_cast<std::uint32_t>(idx.size());
+    item.indexCount = 9;
+    item.bounds = {20, 0, 5, 5};
+    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3, base, base + 3, base + 4});
+    f.list.AddItem(item);
+    f.Add(&A, {40, 0, 10, 10});
+    f.list.Batch();
+
+    ASSERT_EQ(f.list.Commands().size(), 1u);
+    const DrawCommand& c = f.list.Commands()[0];
+    EXPECT_FALSE(c.quads);
+    EXPECT_EQ(c.indexCount, 6u + 9u + 6u);
+    EXPECT_EQ(c.Triangles(), 7u);
+    std::vector<int> itemOfTriangle;
+    for (std::uint32_t k = c.firstIndex; k < c.firstIndex + c.indexCount; k += 3) {
+        const auto& v = f.list.BatchedVertices();
+        const int owner = v[c.firstVertex + f.list.Indices()[k]].color.r;
+        for (int corner = 1; corner < 3; ++corner)
+            EXPECT_EQ(v[c.firstVertex + f.list.Indices()[k + corner]].color.r, owner);
+        itemOfTriangle.push_back(owner);
+    }
+    EXPECT_EQ(itemOfTriangle, (std::vector<int>{0, 0, 1, 1, 1, 2, 2}));
+    // The fan's triangles keep their corners.
+    EXPECT_EQ(f.list.BatchedVertices()[c.firstVertex + f.list.Indices()[c.firstIndex + 6 + 8]].position,
+              (Vec2{24, 0}));
+}
+
+// 16-bit indices number a call's vertices: a call holds at most MaxCallVertices.
+TEST(DrawBatching, ACallHoldsAtMostWhatSixteenBitIndicesReach) {
+    Frame f;
+    const int quads = MaxCallVertices / 4 + 1;
+    for (int i = 0; i < quads; ++i)
+        f.Add(&A, {float(i % 200) * 2, float(i / 200) * 2, 2, 2});
+    f.list.Batch();
+    ASSERT_EQ(f.list.Commands().size(), 2u);
+    EXPECT_EQ(f.list.Commands()[0].vertexCount, MaxCallVertices);
+    EXPECT_EQ(f.list.Commands()[1].firstVertex, MaxCallVertices);
+    EXPECT_EQ(f.list.Commands()[1].vertexCount, 4u);
 }

@@ -1,6 +1,7 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -21,20 +22,88 @@ bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+Color32 Multiply(Color32 c, const Color& m) {
+    auto mul = [](std::uint8_t v, float f) {
+        return static_cast<std::uint8_t>(Clamp01(v / 255.0f * f) * 255.0f + 0.5f);
+    };
+    return {mul(c.r, m.r), mul(c.g, m.g), mul(c.b, m.b), mul(c.a, m.a)};
+}
+
+// Textures clamp to their edges, so a coordinate past them samples as the edge does. In steps of
+// 1/UvUnit, a texel's edge on a texture of a power-of-two size up to UvUnit is exact, as in a float.
+std::uint16_t PackUv(float v) {
+    return static_cast<std::uint16_t>(std::min(std::max(v, 0.0f), 1.0f) * float(UvUnit) + 0.5f);
+}
+
+// Whether indices are whole quads of consecutive vertices, as Mesh::AddQuad makes them.
+bool QuadRun(const std::uint32_t* index, std::uint32_t count) {
+    if (count % 6 != 0) return false;
+    for (std::uint32_t q = 0, first = index[0]; q < count; q += 6, first += 4) {
+        const std::uint32_t* i = index + q;
+        if (i[0] != first || i[1] != first + 1 || i[2] != first + 2 || i[3] != first + 2 ||
+            i[4] != first + 3 || i[5] != first)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void DrawList::Clear() {
-    _vertices.clear();
+    _vertexCount = 0;
     _sourceIndices.clear();
     _items.clear();
+    _styles.resize(1);
+    _batched.clear();
     _indices.clear();
     _commands.clear();
 }
 
-std::uint32_t DrawList::AddVertices(const UIVertex* vertices, std::size_t count) {
-    auto base = static_cast<std::uint32_t>(_vertices.size());
-    _vertices.insert(_vertices.end(), vertices, vertices + count);
+// Neighbouring vertices of a text share their style, so comparing with the latest one finds it;
+// a picture's vertices have the first style, compared as bits without reading the table.
+std::uint32_t DrawList::StyleOf(const TextStyle& style) {
+    if (style == _styles.back()) return static_cast<std::uint32_t>(_styles.size() - 1);
+    _styles.push_back(style);
+    return static_cast<std::uint32_t>(_styles.size() - 1);
+}
+
+std::uint32_t DrawList::AddVertices(const UIVertex* vertices, std::size_t count, const Matrix2D& toScreen,
+                                    Color tint, Rect* bounds) {
+    const auto base = _vertexCount;
+    _vertexCount += static_cast<std::uint32_t>(count);
+    if (_vertices.size() < _vertexCount) _vertices.resize(_vertexCount * 3 / 2); // grown once, never cleared
+    const bool plain = tint == Color::White();
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    GpuVertex* out = _vertices.data() + base;
+    for (const UIVertex* v = vertices; v != vertices + count; ++v, ++out) {
+        const Vec2 p = toScreen.TransformPoint(v->position);
+        out->position = p;
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+        out->u = PackUv(v->uv.x);
+        out->v = PackUv(v->uv.y);
+        out->color = plain ? v->color : Multiply(v->color, tint);
+        std::uint32_t outline, dilate, width;
+        std::memcpy(&outline, &v->outlineColor, 4);
+        std::memcpy(&dilate, &v->dilate, 4);
+        std::memcpy(&width, &v->outlineWidth, 4);
+        if ((outline | dilate | width) != 0) {
+            const TextStyle style{plain ? v->outlineColor : Multiply(v->outlineColor, tint), v->dilate,
+                                  v->outlineWidth};
+            out->info = StyleOf(style) << StyleShift;
+        }
+    }
+    if (bounds) *bounds = Rect::MinMax({x0, y0}, {x1, y1});
     return base;
+}
+
+std::size_t DrawList::UploadBytes() const {
+    const bool text =
+        std::any_of(_commands.begin(), _commands.end(), [](const DrawCommand& c) { return c.text; });
+    return _batched.size() * sizeof(GpuVertex) + _indices.size() * sizeof(std::uint16_t) +
+           (text ? _styles.size() * sizeof(TextStyle) : 0);
 }
 
 // A frame has only a few textures, so linear searches are enough.
@@ -83,32 +152,61 @@ void DrawList::RankTextures(std::size_t begin, std::size_t end) {
     }
 }
 
+// Appends the item's vertices in draw order, to the last call when they can share it.
 void DrawList::Emit(const DrawItem& item, const SlotSet& set, std::uint8_t slot) {
     if (item.indexCount == 0) return;
-    auto first = static_cast<std::uint32_t>(_indices.size());
-    const auto source = _sourceIndices.begin() + item.firstIndex;
-    _indices.insert(_indices.end(), source, source + item.indexCount);
-    // Vertices arrive as pictures of slot 0; only the others need marking.
-    if (item.material != Material::Sprite || slot != 0)
-        for (auto index = source; index != source + item.indexCount; ++index) {
-            _vertices[*index].material = item.material;
-            _vertices[*index].slot = slot;
-        }
+    const std::uint32_t* source = _sourceIndices.data() + item.firstIndex;
+    const bool quads = QuadRun(source, item.indexCount);
+    std::uint32_t first = source[0], count = item.indexCount / 6 * 4;
+    if (!quads) {
+        const auto [lo, hi] = std::minmax_element(source, source + item.indexCount);
+        first = *lo;
+        count = *hi - *lo + 1;
+    }
+    const bool text = item.material == Material::DistanceField;
+    DrawCommand* call = nullptr;
     if (!_commands.empty()) {
         DrawCommand& last = _commands.back();
-        bool same = last.textureCount == set.count && last.textures == set.textures &&
-                    last.stencil == item.stencil && last.stencilLevel == item.stencilLevel &&
-                    last.colorWrite == item.colorWrite && item.stencil == StencilMode::Test &&
-                    SameClip(item, last.scissored, last.scissor);
-        if (same) {
-            last.indexCount += item.indexCount;
-            last.text = last.text || item.material == Material::DistanceField;
-            return;
-        }
+        if (last.textureCount == set.count && last.textures == set.textures && last.stencil == item.stencil &&
+            last.stencilLevel == item.stencilLevel && last.colorWrite == item.colorWrite &&
+            item.stencil == StencilMode::Test && SameClip(item, last.scissored, last.scissor) &&
+            last.vertexCount + count <= MaxCallVertices)
+            call = &last;
     }
-    _commands.push_back({set.textures, set.count, item.material == Material::DistanceField, item.stencil,
-                         item.colorWrite, item.stencilLevel, item.scissored, item.scissor, first,
-                         item.indexCount});
+    if (!call)
+        call = &_commands.emplace_back(DrawCommand{set.textures, set.count, false, item.stencil,
+                                                   item.colorWrite, item.stencilLevel, item.scissored,
+                                                   item.scissor, static_cast<std::uint32_t>(_batched.size()),
+                                                   0, true, static_cast<std::uint32_t>(_indices.size()), 0});
+    const std::uint32_t offset = call->vertexCount; // of the item's first vertex in the call
+    const auto out =
+        _batched.insert(_batched.end(), _vertices.begin() + first, _vertices.begin() + first + count);
+    // Vertices arrive as pictures of slot 0; only the others need marking.
+    const std::uint32_t mark = slot | (text ? TextBit : 0);
+    if (mark)
+        for (auto v = out; v != _batched.end(); ++v)
+            v->info |= mark;
+    call->vertexCount += count;
+    call->text = call->text || text;
+    if (quads && call->quads) return;
+    auto addQuads = [&](std::uint32_t from, std::uint32_t vertices) {
+        for (std::uint32_t v = from; v < from + vertices; v += 4) {
+            const auto q = static_cast<std::uint16_t>(v);
+            _indices.insert(_indices.end(),
+                            {q, static_cast<std::uint16_t>(q + 1), static_cast<std::uint16_t>(q + 2),
+                             static_cast<std::uint16_t>(q + 2), static_cast<std::uint16_t>(q + 3), q});
+        }
+    };
+    if (call->quads) { // other triangles join: the quads so far take indices too
+        call->quads = false;
+        addQuads(0, offset);
+    }
+    if (quads)
+        addQuads(offset, count);
+    else
+        for (const std::uint32_t* i = source; i != source + item.indexCount; ++i)
+            _indices.push_back(static_cast<std::uint16_t>(*i - first + offset));
+    call->indexCount = static_cast<std::uint32_t>(_indices.size()) - call->firstIndex;
 }
 
 void DrawList::Batch() {

@@ -22,29 +22,36 @@ namespace engine {
 
 namespace {
 
-const char* VertexShader = R"(#version 300 es
+// A vertex is 20 bytes (see GpuVertex): its slot, whether it is text and its text's style are bits
+// of one word; a text's outline colour, bold and outline width are one texel of the frame's style
+// table, read here once a vertex.
+const char* VertexShader = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aOutline;
-layout(location = 4) in vec2 aSdf;
-layout(location = 5) in uint aText;
-layout(location = 6) in uint aSlot;
+layout(location = 3) in uint aInfo;
 uniform vec2 uScreen; // 2 / width, 2 / height
 out vec2 vUv;
 out vec4 vColor;
+flat out uint vSlot;
+#if TEXT
+uniform highp usampler2D uStyles; // STYLE_ROW entries a row
 out vec4 vOutline;
 out vec2 vSdf;
 flat out uint vText;
-flat out uint vSlot;
+#endif
 void main() {
     gl_Position = vec4(aPosition * uScreen - 1.0, 0.0, 1.0);
-    vUv = aUv;
+    vUv = aUv * UV_STEP;
     vColor = aColor;
-    vOutline = aOutline;
-    vSdf = aSdf;
-    vText = aText;
-    vSlot = aSlot;
+    vSlot = aInfo & 3u;
+#if TEXT
+    vText = (aInfo >> 2) & 1u;
+    uint style = aInfo >> 3;
+    uvec4 s = texelFetch(uStyles, ivec2(int(style % STYLE_ROW), int(style / STYLE_ROW)), 0);
+    vOutline = vec4(uvec4(s.x, s.x >> 8, s.x >> 16, s.x >> 24) & 255u) / 255.0;
+    vSdf = uintBitsToFloat(s.yz);
+#endif
 }
 )";
 
@@ -65,10 +72,12 @@ const char* FragmentShader = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
+flat in uint vSlot;
+#if TEXT
 in vec4 vOutline;
 in vec2 vSdf;
 flat in uint vText;
-flat in uint vSlot;
+#endif
 uniform sampler2D uTexture0;
 uniform sampler2D uTexture1;
 uniform sampler2D uTexture2;
@@ -138,14 +147,18 @@ unsigned Compile(GLenum type, const char* source, std::string* error) {
     return shader;
 }
 
-// The program of one variant of the fragment shader.
+constexpr int StyleRow = 256; // entries of the text style table a texture row
+constexpr int StyleUnit = TextureSlots;
+
+// The program of one variant of the shaders.
 unsigned Link(int slots, bool text, bool maskWrite, std::string* error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, VertexShader, error);
+    const std::string defines = "#version 300 es\n#define SLOTS " + std::to_string(slots) +
+                                "\n#define TEXT " + (text ? "1" : "0") + "\n#define STYLE_ROW " +
+                                std::to_string(StyleRow) + "u\n#define UV_STEP (1.0 / " +
+                                std::to_string(UvUnit) + ".0)\n" + (maskWrite ? "#define MASK_WRITE\n" : "");
+    GLuint vs = Compile(GL_VERTEX_SHADER, (defines + VertexShader).c_str(), error);
     if (!vs) return 0;
-    const std::string fragment = "#version 300 es\n#define SLOTS " + std::to_string(slots) +
-                                 "\n#define TEXT " + (text ? "1" : "0") + "\n" +
-                                 (maskWrite ? "#define MASK_WRITE\n" : "") + FragmentShader;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment.c_str(), error);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, (defines + FragmentShader).c_str(), error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -168,6 +181,7 @@ unsigned Link(int slots, bool text, bool maskWrite, std::string* error) {
     glUseProgram(program);
     for (int unit = 0; unit < TextureSlots; ++unit)
         glUniform1i(glGetUniformLocation(program, ("uTexture" + std::to_string(unit)).c_str()), unit);
+    if (text) glUniform1i(glGetUniformLocation(program, "uStyles"), StyleUnit);
     return program;
 }
 
@@ -192,33 +206,30 @@ bool GlRenderer::Initialize(std::string* error) {
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
     glGenBuffers(1, &_ibo);
+    glGenBuffers(1, &_quadIbo);
+    glGenTextures(1, &_styles);
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-    const GLsizei stride = sizeof(UIVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(UIVertex, outlineColor)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(UIVertex, dilate)));
-    glEnableVertexAttribArray(5);
-    glVertexAttribIPointer(5, 1, GL_UNSIGNED_BYTE, stride,
-                           reinterpret_cast<void*>(offsetof(UIVertex, material)));
-    glEnableVertexAttribArray(6);
-    glVertexAttribIPointer(6, 1, GL_UNSIGNED_BYTE, stride, reinterpret_cast<void*>(offsetof(UIVertex, slot)));
+    for (GLuint attribute = 0; attribute < 4; ++attribute)
+        glEnableVertexAttribArray(attribute);
+    SetFirstVertex(0);
+    // The two triangles of every quad a call can hold, shared by every call of whole quads.
+    std::vector<std::uint16_t> quads;
+    quads.reserve(MaxCallVertices / 4 * 6);
+    for (std::uint32_t v = 0; v < MaxCallVertices; v += 4) {
+        const auto q = static_cast<std::uint16_t>(v);
+        quads.insert(quads.end(), {q, static_cast<std::uint16_t>(q + 1), static_cast<std::uint16_t>(q + 2),
+                                   static_cast<std::uint16_t>(q + 2), static_cast<std::uint16_t>(q + 3), q});
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(std::uint16_t)),
+                 quads.data(), GL_STATIC_DRAW);
+    _boundIbo = _quadIbo;
     glBindVertexArray(0);
-    static_assert(offsetof(UIVertex, outlineWidth) == offsetof(UIVertex, dilate) + sizeof(float));
-    static_assert(sizeof(Material) == 1 && static_cast<int>(Material::DistanceField) == 1);
-    static_assert(sizeof(UIVertex::slot) == 1);
+    glBindTexture(GL_TEXTURE_2D, _styles);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST); // integer texels are fetched
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
     _initialized = true;
     return true;
 }
@@ -235,8 +246,11 @@ void GlRenderer::Release() {
     if (_vao) glDeleteVertexArrays(1, &_vao);
     if (_vbo) glDeleteBuffers(1, &_vbo);
     if (_ibo) glDeleteBuffers(1, &_ibo);
-    _vao = _vbo = _ibo = 0;
+    if (_quadIbo) glDeleteBuffers(1, &_quadIbo);
+    if (_styles) glDeleteTextures(1, &_styles);
+    _vao = _vbo = _ibo = _quadIbo = _styles = _boundIbo = 0;
     _vboCapacity = _iboCapacity = 0;
+    _styleRows = 0;
     _initialized = false;
 }
 
@@ -343,6 +357,42 @@ unsigned GlRenderer::TextureName(Texture* texture) {
 
 // --- Drawing ---------------------------------------------------------------------------------------
 
+// GL ES 3.0 has no base vertex for indexed draws: a call's vertices are found by moving where the
+// attributes start.
+void GlRenderer::SetFirstVertex(std::uint32_t first) {
+    const GLsizei stride = sizeof(GpuVertex);
+    const std::uintptr_t at = static_cast<std::uintptr_t>(first) * stride;
+    auto offset = [&](std::size_t field) { return reinterpret_cast<void*>(at + field); };
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(GpuVertex, position)));
+    glVertexAttribPointer(1, 2, GL_UNSIGNED_SHORT, GL_FALSE, stride, offset(offsetof(GpuVertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(offsetof(GpuVertex, color)));
+    glVertexAttribIPointer(3, 1, GL_UNSIGNED_INT, stride, offset(offsetof(GpuVertex, info)));
+    static_assert(offsetof(GpuVertex, v) == offsetof(GpuVertex, u) + sizeof(std::uint16_t));
+    _firstVertex = first;
+}
+
+// The text styles as rows of an RGBA32UI texture, bound to its own unit.
+void GlRenderer::UploadStyles(const std::vector<TextStyle>& styles) {
+    const int rows = static_cast<int>((styles.size() + StyleRow - 1) / StyleRow);
+    glActiveTexture(GL_TEXTURE0 + StyleUnit);
+    glBindTexture(GL_TEXTURE_2D, _styles);
+    if (rows > _styleRows) {
+        _styleRows = rows;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32UI, StyleRow, rows, 0, GL_RGBA_INTEGER, GL_UNSIGNED_INT,
+                     nullptr);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const int whole = static_cast<int>(styles.size() / StyleRow),
+              rest = static_cast<int>(styles.size() % StyleRow);
+    if (whole > 0)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, StyleRow, whole, GL_RGBA_INTEGER, GL_UNSIGNED_INT,
+                        styles.data());
+    if (rest > 0)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, whole, rest, 1, GL_RGBA_INTEGER, GL_UNSIGNED_INT,
+                        styles.data() + static_cast<std::size_t>(whole) * StyleRow);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) {
     for (unsigned name : render_detail::TakeQueuedTextureDeletes())
         glDeleteTextures(1, &name);
@@ -367,20 +417,27 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied alpha throughout
     glBindVertexArray(_vao);
-    const std::size_t vbytes = list.Vertices().size() * sizeof(UIVertex);
-    const std::size_t ibytes = list.Indices().size() * sizeof(std::uint32_t);
+    const std::size_t vbytes = list.BatchedVertices().size() * sizeof(GpuVertex);
+    const std::size_t ibytes = list.Indices().size() * sizeof(std::uint16_t);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     if (vbytes > _vboCapacity) {
         _vboCapacity = vbytes * 3 / 2;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vboCapacity), nullptr, GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), list.Vertices().data());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-    if (ibytes > _iboCapacity) {
-        _iboCapacity = ibytes * 3 / 2;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_iboCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), list.BatchedVertices().data());
+    if (ibytes > 0) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+        _boundIbo = _ibo;
+        if (ibytes > _iboCapacity) {
+            _iboCapacity = ibytes * 3 / 2;
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_iboCapacity), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.Indices().data());
     }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.Indices().data());
+    if (std::any_of(list.Commands().begin(), list.Commands().end(),
+                    [](const DrawCommand& c) { return c.text; }))
+        UploadStyles(list.TextStyles());
 
     const float sx = 2.0f / float(width), sy = 2.0f / float(height);
     Program* program = nullptr;
@@ -442,9 +499,16 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, Color clear) 
             glBindTexture(GL_TEXTURE_2D, name);
             bound[unit] = name;
         }
-        glDrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.firstIndex) * sizeof(std::uint32_t)));
+        if (c.firstVertex != _firstVertex) SetFirstVertex(c.firstVertex);
+        const unsigned ibo = c.quads ? _quadIbo : _ibo;
+        if (ibo != _boundIbo) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+            _boundIbo = ibo;
+        }
+        const std::uint32_t count = c.quads ? c.vertexCount / 4 * 6 : c.indexCount;
+        const std::uint32_t first = c.quads ? 0 : c.firstIndex;
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint16_t)));
         ++_lastDrawCalls;
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -181,9 +181,12 @@ std::string AutomationDriver::Execute(const std::string& line) {
                                                                           : "pop"},
                              {"stencilLevel", c.stencilLevel},
                              {"scissored", c.scissored},
-                             {"triangles", c.indexCount / 3}});
+                             {"triangles", c.Triangles()}});
         }
-        return Ok({{"drawCalls", _ui->LastDrawCalls()}, {"frame", Time::FrameCount()}, {"calls", calls}});
+        return Ok({{"drawCalls", _ui->LastDrawCalls()},
+                   {"frame", Time::FrameCount()},
+                   {"uploadBytes", _ui->LastDrawList().UploadBytes()},
+                   {"calls", calls}});
     }
     if (cmd == "dump" && args.size() <= 2) {
         if (args.size() == 1) return "ok " + UiSystem::DumpTree();

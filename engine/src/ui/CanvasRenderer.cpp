@@ -270,13 +270,6 @@ const std::vector<CanvasEntry>& CanvasRenderer::Collect() {
 
 namespace {
 
-Color32 Multiply(Color32 c, const Color& m) {
-    auto mul = [](std::uint8_t v, float f) {
-        return static_cast<std::uint8_t>(Clamp01(v / 255.0f * f) * 255.0f + 0.5f);
-    };
-    return {mul(c.r, m.r), mul(c.g, m.g), mul(c.b, m.b), mul(c.a, m.a)};
-}
-
 bool Intersects(const Rect& a, const Rect& b) {
     return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
 }
@@ -302,25 +295,11 @@ void CanvasRenderer::BuildDrawList(DrawList& list, Vec2 screenSize) {
         const Mesh& mesh = g.GetMesh();
         if (mesh.Empty()) continue;
 
-        const Matrix2D world = g.GetNode().WorldMatrix();
-        // Copied whole, then moved in place: building each vertex on the stack first costs a
-        // stalled store per vertex.
-        const std::uint32_t base = list.AddVertices(mesh.Vertices().data(), mesh.Vertices().size());
-        const bool plain = multiplier == Color::White();
-        Vec2 mn{1e30f, 1e30f}, mx{-1e30f, -1e30f};
-        for (auto w = list.Vertices().begin() + base; w != list.Vertices().end(); ++w) {
-            const Vec2 p = world.TransformPoint(w->position);
-            w->position = p;
-            if (!plain) {
-                w->color = Multiply(w->color, multiplier);
-                w->outlineColor = Multiply(w->outlineColor, multiplier);
-            }
-            mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)};
-            mx = {std::max(mx.x, p.x), std::max(mx.y, p.y)};
-        }
-        Rect bounds = Rect::MinMax(mn, mx);
+        Rect bounds;
+        const std::uint32_t base = list.AddVertices(mesh.Vertices().data(), mesh.Vertices().size(),
+                                                    g.GetNode().WorldMatrix(), multiplier, &bounds);
         if (!maskWrite && (!Intersects(bounds, screen) || (e.clipped && !Intersects(bounds, e.clip)))) {
-            list.Vertices().resize(base); // off screen or clipped away entirely
+            list.RemoveVertices(base); // off screen or clipped away entirely
             continue;
         }
         for (const MeshSection& section : mesh.Sections()) {

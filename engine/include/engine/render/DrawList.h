@@ -14,11 +14,18 @@
 // textures are ranked by how many items use them and bound in that order, TextureSlots to a call,
 // so a screen whose pictures lie on a few atlas pages, with its text on a glyph page or two, draws
 // in one call wherever nothing of another set overlaps it.
+//
+// What is uploaded is kept small: a vertex is 20 bytes (GpuVertex), a text's outline colour, bold
+// and outline width go once into a table of text styles that its vertices name, and the vertices
+// are laid out in draw order, so a call of whole quads needs no indices of its own (the renderer
+// draws it through a fixed quad index buffer); only a call with other triangles has 16-bit indices,
+// relative to its first vertex.
 
 #include "engine/render/Mesh.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -30,6 +37,32 @@ enum class StencilMode : std::uint8_t {
     Push, // mask geometry: raise the stencil from stencilLevel - 1 to stencilLevel where it covers
     Pop,  // mask geometry again: lower it from stencilLevel back to stencilLevel - 1
 };
+
+// A vertex as the renderer uploads it, in screen space.
+struct GpuVertex {
+    Vec2 position;
+    std::uint16_t u{0}, v{0}; // the texture coordinate in steps of 1 / UvUnit
+    Color32 color;
+    // Bits 0-1: the slot of its call's textures it samples; bit 2: distance-field text; the rest:
+    // its entry in DrawList::TextStyles() (text only).
+    std::uint32_t info{0};
+    bool operator==(const GpuVertex&) const = default;
+};
+static_assert(sizeof(GpuVertex) == 20);
+
+inline constexpr std::uint32_t UvUnit = 32768; // 1.0 in GpuVertex::u and v
+inline constexpr std::uint32_t TextBit = 4;
+inline constexpr int StyleShift = 3;
+
+// How a text's vertices are drawn besides their colour; one RGBA32UI texel on the GPU.
+struct TextStyle {
+    Color32 outlineColor{0, 0, 0, 0};
+    float dilate{0};
+    float outlineWidth{0};
+    std::uint32_t unused{0};
+    bool operator==(const TextStyle&) const = default;
+};
+static_assert(sizeof(TextStyle) == 16);
 
 struct DrawItem {
     Texture* texture{nullptr};
@@ -57,29 +90,46 @@ struct DrawCommand {
     std::uint16_t stencilLevel{0};
     bool scissored{false};
     Rect scissor;
-    std::uint32_t firstIndex{0}; // into DrawList::Indices()
+    std::uint32_t firstVertex{0}; // into DrawList::BatchedVertices()
+    std::uint32_t vertexCount{0};
+    // Whole quads (vertices 4k..4k+3 as two triangles 0-1-2, 2-3-0) need no indices; otherwise
+    // the call's triangles are Indices()[firstIndex, firstIndex + indexCount), from firstVertex.
+    bool quads{true};
+    std::uint32_t firstIndex{0};
     std::uint32_t indexCount{0};
+    std::uint32_t Triangles() const { return quads ? vertexCount / 2 : indexCount / 3; }
     // Member by member, so a field added here is compared too (FrameSignature relies on it).
     bool operator==(const DrawCommand&) const = default;
 };
+
+// A call's vertices are numbered from its first by 16-bit indices.
+inline constexpr std::uint32_t MaxCallVertices = 65536;
 
 class DrawList {
 public:
     // Empties the list but keeps its memory, so a steady frame allocates nothing.
     void Clear();
 
-    // Appends screen-space vertices; returns the index of the first one.
-    std::uint32_t AddVertices(const UIVertex* vertices, std::size_t count);
-    std::vector<UIVertex>& Vertices() { return _vertices; }
-    const std::vector<UIVertex>& Vertices() const { return _vertices; }
+    // Appends vertices moved to the screen by `toScreen`, their colours multiplied by `tint`;
+    // returns the index of the first one and, if asked, their bounding box on the screen.
+    std::uint32_t AddVertices(const UIVertex* vertices, std::size_t count, const Matrix2D& toScreen = {},
+                              Color tint = Color::White(), Rect* bounds = nullptr);
+    // Takes back the vertices from `first` on (geometry that turned out not to be seen).
+    void RemoveVertices(std::uint32_t first) { _vertexCount = first; }
+    std::span<const GpuVertex> Vertices() const { return {_vertices.data(), _vertexCount}; }
     std::vector<std::uint32_t>& SourceIndices() { return _sourceIndices; }
     void AddItem(const DrawItem& item) { _items.push_back(item); }
     const std::vector<DrawItem>& Items() const { return _items; }
 
     // Orders and merges the items into draw commands (see the header comment).
     void Batch();
-    const std::vector<std::uint32_t>& Indices() const { return _indices; }
+    const std::vector<GpuVertex>& BatchedVertices() const { return _batched; }
+    const std::vector<std::uint16_t>& Indices() const { return _indices; }
+    const std::vector<TextStyle>& TextStyles() const { return _styles; }
     const std::vector<DrawCommand>& Commands() const { return _commands; }
+    // What the renderer sends for the frame: vertices, indices and, if any call draws text, the
+    // text styles.
+    std::size_t UploadBytes() const;
 
 private:
     // The textures of one draw call's slots.
@@ -93,10 +143,15 @@ private:
     void RankTextures(std::size_t begin, std::size_t end);
     void Emit(const DrawItem& item, const SlotSet& set, std::uint8_t slot);
 
-    std::vector<UIVertex> _vertices;
+    std::uint32_t StyleOf(const TextStyle& style);
+
+    std::vector<GpuVertex> _vertices; // the first _vertexCount are the frame's
+    std::uint32_t _vertexCount{0};
     std::vector<std::uint32_t> _sourceIndices;
     std::vector<DrawItem> _items;
-    std::vector<std::uint32_t> _indices;
+    std::vector<TextStyle> _styles{TextStyle{}}; // the first is no outline, no bold
+    std::vector<GpuVertex> _batched;
+    std::vector<std::uint16_t> _indices;
     std::vector<DrawCommand> _commands;
     // Scratch of Batch(), kept between frames.
     std::vector<int> _depth;

@@ -27,8 +27,9 @@ private:
     bool _valid{false};
     int _width{0};
     int _height{0};
-    std::vector<UIVertex> _vertices;
-    std::vector<std::uint32_t> _indices;
+    std::vector<GpuVertex> _vertices;
+    std::vector<std::uint16_t> _indices;
+    std::vector<TextStyle> _styles;
     std::vector<DrawCommand> _commands;
     std::vector<std::uint64_t> _versions; // of each command's textures, in order
 };

@@ -1,9 +1,9 @@
 #pragma once
 // The OpenGL ES 3.0 back end: one shader that draws pictures and distance-field text (bold, outline
 // and shadow) alike from up to four textures a call, compiled in variants by what a call needs (its
-// number of textures, text or not, mask writes, which alone discard), one streaming vertex/index buffer,
-// texture uploads of what changed, the scissor boxes and the stencil states of masks. Needs a current GL ES 3
-// context for every call.
+// number of textures, text or not, mask writes, which alone discard), a streaming buffer of 20-byte vertices,
+// a fixed quad index buffer, texture uploads of what changed, the scissor boxes and the stencil states of
+// masks. Needs a current GL ES 3 context for every call.
 
 #include "engine/math/Math.h"
 
@@ -15,6 +15,7 @@ namespace engine {
 
 class DrawList;
 class Texture;
+struct TextStyle;
 
 class GlRenderer {
 public:
@@ -42,6 +43,8 @@ public:
 private:
     void Upload(Texture& texture);
     unsigned TextureName(Texture* texture);
+    void SetFirstVertex(std::uint32_t first);
+    void UploadStyles(const std::vector<TextStyle>& styles);
 
     struct Program {
         unsigned name{0};
@@ -58,6 +61,11 @@ private:
     Program _programs[4 * 2 * 2]; // by slots, text, mask write
     std::string _programError;    // the first variant that failed, logged once
     unsigned _vao{0}, _vbo{0}, _ibo{0};
+    unsigned _quadIbo{0};          // the indices of every call of whole quads
+    unsigned _boundIbo{0};         // the element buffer the vertex array holds
+    std::uint32_t _firstVertex{0}; // where the vertex array's attributes start, in vertices
+    unsigned _styles{0};           // the frame's text styles
+    int _styleRows{0};
     std::size_t _vboCapacity{0}, _iboCapacity{0};
     int _lastDrawCalls{0};
     std::vector<std::uint8_t> _scratch; // premultiplied pixels on their way to the GPU

@@ -42,12 +42,7 @@ struct UIVertex {
     Color32 outlineColor{0, 0, 0, 0};
     float dilate{0};
     float outlineWidth{0};
-    // How the fragment is coloured and which of its draw call's textures it samples. The draw list
-    // marks them when it batches, so text and pictures of several textures can share one draw
-    // call; graphics leave them as they are.
-    Material material{Material::Sprite};
-    std::uint8_t slot{0};
-    // Member by member (never the padding bytes), so a field added here is compared too.
+    // Member by member, so a field added here is compared too.
     bool operator==(const UIVertex&) const = default;
 };
 
