@@ -68,7 +68,10 @@ TEST_F(Texts, InEnglishNoScreenShowsChineseAndEveryTextFitsItsBox) {
                 const std::string text = node.value("text", "");
                 if (text.empty() || !node.value("active", false)) return;
                 const std::string where = screen + " " + node.value("path", "") + ": \"" + text + "\"";
-                EXPECT_FALSE(HasCjk(text)) << where;
+                // The language switch names each language in its own script, so that a player who
+                // cannot read the one shown still finds theirs.
+                if (node.value("path", "").find("/language/") == std::string::npos)
+                    EXPECT_FALSE(HasCjk(text)) << where;
                 EXPECT_TRUE(node.value("textFits", false)) << where << " is cut off or overflows";
                 const json& r = node["rect"];
                 const json& b = node["textBounds"];
@@ -85,6 +88,48 @@ TEST_F(Texts, InEnglishNoScreenShowsChineseAndEveryTextFitsItsBox) {
         });
         if (HasFatalFailure()) return;
         EXPECT_GT(checked, 300u) << "the walk saw almost no texts";
+    }
+}
+
+// The settings' language row: English chosen there shows at once and after a relaunch, Chinese
+// chosen back likewise, and --locale wins over the stored choice.
+TEST_F(Texts, TheLanguageChosenInTheSettingsIsStoredAndShownAtOnce) {
+    auto level = [&](Child& game) { return TextAt(Dump(game), "Canvas/bottomUI/level/label"); };
+    auto start = [&](Child& game) {
+        ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
+        _log.clear();
+        ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
+        game.Ask("advance 0.3");
+    };
+    {
+        Child game(Trelix({"--automation", "--locale", "zh"}));
+        start(game);
+        EXPECT_EQ(level(game), "第 1 关");
+        game.Ask("quit");
+        game.Wait();
+    }
+    {
+        Child game(Trelix({"--automation"}));
+        start(game);
+        game.Ask("tap Canvas/topUI/setting");
+        game.Ask("advance 0.4");
+        EXPECT_EQ(game.Ask("tap Canvas/settingNode/kuang/language/en").rfind("ok", 0), 0u);
+        ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 2));
+        game.Ask("advance 0.3");
+        EXPECT_EQ(level(game), "Level 1");
+        game.Ask("quit");
+        EXPECT_EQ(game.Wait(), 0);
+    }
+    EXPECT_EQ(json::parse(Read("prefs/prefs.json")).value("TrelixStage.Language", ""), "en");
+    for (const auto& [options, shown] :
+         {std::pair<std::vector<std::string>, std::string>{{}, "Level 1"}, {{"--locale", "zh"}, "第 1 关"}}) {
+        std::vector<std::string> args{"--automation"};
+        args.insert(args.end(), options.begin(), options.end());
+        Child game(Trelix(args));
+        start(game);
+        EXPECT_EQ(level(game), shown);
+        game.Ask("quit");
+        game.Wait();
     }
 }
 

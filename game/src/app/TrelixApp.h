@@ -186,6 +186,10 @@ private:
     void ToggleCocosSetting(Setting setting);
     // The version and, behind 开源许可与鸣谢, the third-party notices and credits (ShowNotices).
     void AddAboutRow(engine::Node* panel, engine::Vec2 position);
+    // 语言 / Language: a button per language, each named in its own script, the shown one marked;
+    // a choice is stored and the start screen is built again in it.
+    void AddLanguageRow(engine::Node* panel, engine::Vec2 position);
+    void ChooseLanguage(const std::string& code);
     void AddToggle(engine::Node* parent, const std::string& title, engine::Vec2 position,
                    std::function<bool()> getter, std::function<void(bool)> setter);
     void ConfigureAuthoredSkinPicker(engine::Node* root);

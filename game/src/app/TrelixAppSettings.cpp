@@ -2,6 +2,7 @@
 // procedural), the choice of skin and the board background.
 #include "app/TrelixApp.h"
 #include "app/TrelixAudio.h"
+#include "data/TrelixLanguage.h"
 #include "data/TrelixSave.h"
 #include "data/TrelixSpineLibrary.h"
 #include "engine/assets/Resources.h"
@@ -104,8 +105,17 @@ void TrelixApp::PrepareCocosSettings() {
         });
     }
     // Along the panel's lower edge, under the backgrounds.
-    if (Node* panel = FindSceneTransform("settingNode/kuang"); panel && !panel->Find("about"))
+    if (Node* panel = FindSceneTransform("settingNode/kuang"); panel && !panel->Find("about")) {
         AddAboutRow(panel, {0, -306});
+        // The switches close up towards the title to make room for the language row under them.
+        float lift = 15;
+        for (const SettingRow& row : SettingRows)
+            if (Node* node = FindSceneTransform(row.path)) {
+                node->SetAnchoredPosition(node->AnchoredPosition() + Vec2{0, lift});
+                lift += 10;
+            }
+        AddLanguageRow(panel, {0, -64});
+    }
 }
 
 void TrelixApp::ShowCocosSettings() {
@@ -183,6 +193,33 @@ void TrelixApp::ShowSettings() {
         "CloseSettings", window, engine::Strings::Get("settings.done"), {260, 72}, {0, -325},
         {1, 0.5f, 0.08f}, [this] { CloseModal(); }, 30);
     AddAboutRow(window, {0, -376});
+    AddLanguageRow(window, {0, -48});
+}
+
+// --- Language ------------------------------------------------------------------------------------
+
+void TrelixApp::AddLanguageRow(Node* panel, Vec2 position) {
+    Node* row = TrelixUI::Rect("language", panel, {540, 44}, position);
+    TrelixUI::Text("Title", row, engine::Strings::Get("settings.language"), 24, Brown, {250, 44}, {-140, 0},
+                   3);
+    float x = 70;
+    for (const TrelixLanguage::Option& option : TrelixLanguage::Options()) {
+        const bool chosen = engine::Strings::Language() == option.code;
+        engine::Button* button = TrelixUI::Button(
+            option.code, row, option.name, {130, 44}, {x, 0},
+            chosen ? Color{1, 0.5f, 0.08f} : Color{0.62f, 0.45f, 0.3f},
+            [this, code = std::string(option.code)] { ChooseLanguage(code); }, 22);
+        if (chosen) Outline(button->GetNode(), Brown);
+        x += 140;
+    }
+}
+
+void TrelixApp::ChooseLanguage(const std::string& code) {
+    TrelixSave::SetLanguage(code);
+    if (engine::Strings::Language() == code) return;
+    TrelixLanguage::Use(code);
+    // Every screen names its texts as it is built: the start screen again, in the new language.
+    ShowMenu();
 }
 
 // --- About: version, notices and credits ----------------------------------------------------------

@@ -101,7 +101,8 @@ TEST(StringTables, EveryLanguageHoldsTheChineseIdsWithTheirPlaceholders) {
             // A large number comes in both units; each language writes the one it counts in.
             if (id != "number.ten_thousands")
                 EXPECT_EQ(Placeholders(*entry), Placeholders(text)) << id << ": " << *entry;
-            EXPECT_FALSE(HasCjk(*entry)) << id << ": " << *entry;
+            // The language switch's title names both languages in their own scripts.
+            if (id != "settings.language") EXPECT_FALSE(HasCjk(*entry)) << id << ": " << *entry;
             EXPECT_FALSE(entry->empty()) << id;
         }
         for (const auto& [id, text] : table.Entries())
