@@ -200,8 +200,8 @@ void TrelixApp::ShowSettings() {
 
 void TrelixApp::AddLanguageRow(Node* panel, Vec2 position) {
     Node* row = TrelixUI::Rect("language", panel, {540, 44}, position);
-    TrelixUI::Text("Title", row, engine::Strings::Get("settings.language"), 24, Brown, {250, 44}, {-140, 0},
-                   3);
+    TrelixUI::Text("LanguageTitle", row, engine::Strings::Get("settings.language"), 24, Brown, {250, 44},
+                   {-140, 0}, 3);
     float x = 70;
     for (const TrelixLanguage::Option& option : TrelixLanguage::Options()) {
         const bool chosen = engine::Strings::Language() == option.code;
