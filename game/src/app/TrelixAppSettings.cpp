@@ -193,7 +193,7 @@ void TrelixApp::ShowSettings() {
         "CloseSettings", window, engine::Strings::Get("settings.done"), {260, 72}, {0, -325},
         {1, 0.5f, 0.08f}, [this] { CloseModal(); }, 30);
     AddAboutRow(window, {0, -376});
-    AddLanguageRow(window, {0, -48});
+    AddLanguageRow(window, {0, -53});
 }
 
 // --- Language ------------------------------------------------------------------------------------
