@@ -15,7 +15,8 @@
 
 namespace {
 
-const std::string Probe = std::string(TRELIX_BINARY_DIR) + "/tests/shutdown_probe";
+// Through the emulator in a cross build.
+const std::string Probe = std::string(TRELIX_EMULATOR) + " " + TRELIX_BINARY_DIR + "/tests/shutdown_probe";
 
 std::string ReadFile(const std::string& file) {
     std::ifstream in(file);

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
 #include <memory>
 #include <mutex>
 #include <set>
@@ -66,9 +70,18 @@ void Log::Write(LogLevel level, std::string_view message) {
         std::lock_guard lock(s.mutex);
         const char* prefix = Prefix(level);
         if (s.console) {
+#ifdef __ANDROID__
+            // An app's standard streams go nowhere on Android; logcat is where its log is read.
+            const std::string line(message);
+            __android_log_write(level == LogLevel::Error     ? ANDROID_LOG_ERROR
+                                : level == LogLevel::Warning ? ANDROID_LOG_WARN
+                                                             : ANDROID_LOG_INFO,
+                                "Trelix", line.c_str());
+#else
             std::FILE* out = level == LogLevel::Info ? stdout : stderr;
             std::fprintf(out, "%s%.*s\n", prefix, int(message.size()), message.data());
             std::fflush(out);
+#endif
         }
         if (s.file) {
             std::fprintf(s.file, "%s%.*s\n", prefix, int(message.size()), message.data());

@@ -352,14 +352,77 @@ bool AndroidVibrate(int milliseconds) {
         jobject vibrator =
             getService ? env->CallObjectMethod(activity, getService, env->NewStringUTF("vibrator")) : nullptr;
         if (vibrator && !env->ExceptionCheck()) {
-            jmethodID vibrate = env->GetMethodID(env->GetObjectClass(vibrator), "vibrate", "(J)V");
-            if (vibrate) {
-                env->CallVoidMethod(vibrator, vibrate, jlong(milliseconds));
-                ok = !env->ExceptionCheck();
+            // VibrationEffect since API 26; vibrate(long) is deprecated there, so it serves only
+            // older phones.
+            jclass vibratorClass = env->GetObjectClass(vibrator);
+            jclass effectClass = env->FindClass("android/os/VibrationEffect");
+            if (effectClass) {
+                jmethodID oneShot =
+                    env->GetStaticMethodID(effectClass, "createOneShot", "(JI)Landroid/os/VibrationEffect;");
+                jmethodID vibrate =
+                    env->GetMethodID(vibratorClass, "vibrate", "(Landroid/os/VibrationEffect;)V");
+                constexpr jint DefaultAmplitude = -1; // VibrationEffect.DEFAULT_AMPLITUDE
+                jobject effect = oneShot ? env->CallStaticObjectMethod(effectClass, oneShot,
+                                                                       jlong(milliseconds), DefaultAmplitude)
+                                         : nullptr;
+                if (effect && vibrate) env->CallVoidMethod(vibrator, vibrate, effect);
+                ok = effect && vibrate && !env->ExceptionCheck();
+            } else {
+                env->ExceptionClear(); // no such class before API 26
+                jmethodID vibrate = env->GetMethodID(vibratorClass, "vibrate", "(J)V");
+                if (vibrate) {
+                    env->CallVoidMethod(vibrator, vibrate, jlong(milliseconds));
+                    ok = !env->ExceptionCheck();
+                }
             }
         }
         if (std::string error = TakeException(env); !error.empty())
             Log::Once(LogLevel::Warning, "vibration.failed", "Vibration failed: " + error);
+        env->PopLocalFrame(nullptr);
+    }
+    env->DeleteLocalRef(activity);
+    return ok;
+}
+
+bool AndroidSafeAreaInsets(int& top, int& bottom, int& left, int& right) {
+    JNIEnv* env = CurrentEnv();
+    auto activity = static_cast<jobject>(SDL_AndroidGetActivity());
+    if (!env || !activity) return false;
+    bool ok = false;
+    if (env->PushLocalFrame(16) == JNI_OK) {
+        // activity.getWindow().getDecorView().getRootWindowInsets(): the system bars (API 23) and
+        // the display cutout (API 28), whichever reaches further into the screen at each edge.
+        auto call = [&](jobject target, const char* method, const char* signature) -> jobject {
+            if (!target) return nullptr;
+            jmethodID id = env->GetMethodID(env->GetObjectClass(target), method, signature);
+            jobject result = id ? env->CallObjectMethod(target, id) : nullptr;
+            if (env->ExceptionCheck()) {
+                env->ExceptionClear();
+                return nullptr;
+            }
+            return result;
+        };
+        auto edge = [&](jobject target, const char* method) -> int {
+            if (!target) return 0;
+            jmethodID id = env->GetMethodID(env->GetObjectClass(target), method, "()I");
+            int value = id ? env->CallIntMethod(target, id) : 0;
+            if (env->ExceptionCheck()) {
+                env->ExceptionClear();
+                return 0;
+            }
+            return value;
+        };
+        jobject window = call(activity, "getWindow", "()Landroid/view/Window;");
+        jobject decor = call(window, "getDecorView", "()Landroid/view/View;");
+        jobject insets = call(decor, "getRootWindowInsets", "()Landroid/view/WindowInsets;");
+        if (insets) {
+            jobject cutout = call(insets, "getDisplayCutout", "()Landroid/view/DisplayCutout;");
+            top = std::max(edge(insets, "getSystemWindowInsetTop"), edge(cutout, "getSafeInsetTop"));
+            bottom = std::max(edge(insets, "getSystemWindowInsetBottom"), edge(cutout, "getSafeInsetBottom"));
+            left = std::max(edge(insets, "getSystemWindowInsetLeft"), edge(cutout, "getSafeInsetLeft"));
+            right = std::max(edge(insets, "getSystemWindowInsetRight"), edge(cutout, "getSafeInsetRight"));
+            ok = true;
+        }
         env->PopLocalFrame(nullptr);
     }
     env->DeleteLocalRef(activity);

@@ -18,6 +18,9 @@ std::shared_ptr<JavaBackend> StartDesktopJvm(const std::string& classPath, std::
 std::shared_ptr<JavaBackend> AndroidJni(std::string& error);
 // One vibration through the system vibrator; false with the reason logged when it fails.
 bool AndroidVibrate(int milliseconds);
+// The screen's edges that the system bars and the display cutout take, in pixels; false when the
+// window has no insets yet.
+bool AndroidSafeAreaInsets(int& top, int& bottom, int& left, int& right);
 #endif
 
 // UTF-8 <-> UTF-16, the encodings of the two sides (JNI's "modified UTF-8" mangles characters

@@ -86,10 +86,27 @@ void ApplyScreenSleep() {
         SDL_EnableScreenSaver();
 }
 
+#ifdef __ANDROID__
+// The system bars and the cutout, read again whenever the screen changes size (a rotation, a
+// split screen), so the UI keeps clear of them as --safe-area makes it on desktop.
+void FollowAndroidInsets() {
+    static int width = 0, height = 0;
+    if (Application::ScreenWidth() == width && Application::ScreenHeight() == height) return;
+    width = Application::ScreenWidth();
+    height = Application::ScreenHeight();
+    Application::Insets insets;
+    if (detail::AndroidSafeAreaInsets(insets.top, insets.bottom, insets.left, insets.right))
+        Application::SetSafeAreaInsets(insets);
+}
+#endif
+
 } // namespace
 
 void PlatformServices::OnEarlyFrame() {
     ApplyScreenSleep();
+#ifdef __ANDROID__
+    FollowAndroidInsets();
+#endif
     JavaBridge::DeliverMessages(Time::UnscaledDeltaTime());
 }
 
