@@ -31,7 +31,6 @@ enum class RenderMode {
 class Canvas : public Component {
 public:
     Canvas() { SetKindTag(static_cast<std::uint8_t>(UiKind::Canvas)); }
-    RenderMode GetRenderMode() const { return _renderMode; }
     void SetRenderMode(RenderMode mode) { _renderMode = mode; }
     int SortingOrder() const { return _sortingOrder; }
     void SetSortingOrder(int order) { _sortingOrder = order; }
@@ -81,13 +80,10 @@ public:
     void SetScaleMode(ScaleMode mode) { _scaleMode = mode; }
     Vec2 ReferenceResolution() const { return _referenceResolution; }
     void SetReferenceResolution(Vec2 resolution) { _referenceResolution = resolution; }
-    ScreenMatchMode GetScreenMatchMode() const { return _screenMatchMode; }
     void SetScreenMatchMode(ScreenMatchMode mode) { _screenMatchMode = mode; }
     // 0: the width decides, 1: the height decides, in between: a geometric blend.
     float MatchWidthOrHeight() const { return _matchWidthOrHeight; }
     void SetMatchWidthOrHeight(float weight) { _matchWidthOrHeight = Clamp01(weight); }
-    float ConstantScaleFactor() const { return _constantScaleFactor; }
-    void SetConstantScaleFactor(float factor) { _constantScaleFactor = factor; }
 
     // The scale factor for a screen of this size in pixels.
     float ScaleFactorFor(Vec2 screen) const;
@@ -110,7 +106,6 @@ class GraphicRaycaster : public Component {
 public:
     // Graphics facing away (mirrored by a negative scale) are skipped when set.
     bool IgnoreReversedGraphics() const { return _ignoreReversedGraphics; }
-    void SetIgnoreReversedGraphics(bool ignore) { _ignoreReversedGraphics = ignore; }
 
     void Deserialize(SerializedFields& fields) override;
 

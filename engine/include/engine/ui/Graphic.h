@@ -46,7 +46,6 @@ public:
     void SetRaycastTarget(bool target) { _raycastTarget = target; }
     // Kept for scene data and game code: here a graphic whose final alpha is 0 is never sent to
     // the GPU either way (it would draw nothing), and ray targets receive presses regardless.
-    bool CullTransparentMesh() const { return _cullTransparentMesh; }
     void SetCullTransparentMesh(bool cull) { _cullTransparentMesh = cull; }
 
     // A colour multiplied in at draw time without rebuilding the mesh (button colour transitions).
@@ -59,7 +58,6 @@ public:
     // The mesh in local space, rebuilt first if it is dirty or the rectangle changed size.
     const Mesh& GetMesh();
     void SetVerticesDirty() { _meshDirty = true; }
-    bool IsMeshDirty() const { return _meshDirty; }
 
     // True when the screen point falls on this graphic (default: inside the node's rectangle).
     virtual bool Raycast(Vec2 screenPoint) const;

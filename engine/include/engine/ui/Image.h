@@ -37,7 +37,6 @@ public:
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top, 3 left.
     int FillOrigin() const { return _fillOrigin; }
     void SetFillOrigin(int origin);
-    bool FillClockwise() const { return _fillClockwise; }
     void SetFillClockwise(bool clockwise);
 
     // Sizes the node to the sprite's size in units.

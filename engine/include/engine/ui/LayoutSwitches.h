@@ -13,8 +13,6 @@ public:
     struct Padding {
         float left{0}, right{0}, top{0}, bottom{0};
     };
-    const Padding& GetPadding() const { return _padding; }
-    void SetPadding(Padding padding) { _padding = padding; }
     void Deserialize(SerializedFields& fields) override;
 
 protected:
@@ -23,8 +21,6 @@ protected:
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
-    float Spacing() const { return _spacing; }
-    void SetSpacing(float spacing) { _spacing = spacing; }
     void Deserialize(SerializedFields& fields) override;
 
 private:
@@ -41,7 +37,6 @@ class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {};
 class GridLayoutGroup : public LayoutGroup {
 public:
     Vec2 CellSize() const { return _cellSize; }
-    Vec2 Spacing() const { return _spacing; }
     void Deserialize(SerializedFields& fields) override;
 
 private:
@@ -54,10 +49,6 @@ enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
 class ContentSizeFitter : public Component {
 public:
-    FitMode HorizontalFit() const { return _horizontalFit; }
-    void SetHorizontalFit(FitMode fit) { _horizontalFit = fit; }
-    FitMode VerticalFit() const { return _verticalFit; }
-    void SetVerticalFit(FitMode fit) { _verticalFit = fit; }
     void Deserialize(SerializedFields& fields) override;
 
 private:
@@ -67,8 +58,6 @@ private:
 
 class LayoutElement : public Component {
 public:
-    bool IgnoreLayout() const { return _ignoreLayout; }
-    void SetIgnoreLayout(bool ignore) { _ignoreLayout = ignore; }
     void Deserialize(SerializedFields& fields) override;
 
 private:

@@ -30,13 +30,7 @@ public:
     void SetVertical(bool vertical) { _vertical = vertical; }
     MovementType Movement() const { return _movementType; }
     void SetMovementType(MovementType type) { _movementType = type; }
-    float Elasticity() const { return _elasticity; }
-    void SetElasticity(float seconds) { _elasticity = seconds; }
-    bool Inertia() const { return _inertia; }
     void SetInertia(bool inertia) { _inertia = inertia; }
-    // Fraction of the speed kept after one second.
-    float DecelerationRate() const { return _decelerationRate; }
-    void SetDecelerationRate(float rate) { _decelerationRate = rate; }
     // Units moved per wheel line.
     float ScrollSensitivity() const { return _scrollSensitivity; }
     void SetScrollSensitivity(float sensitivity) { _scrollSensitivity = sensitivity; }
@@ -47,7 +41,6 @@ public:
 
     Vec2 NormalizedPosition();
     void SetNormalizedPosition(Vec2 position);
-    float HorizontalNormalizedPosition() { return NormalizedPosition().x; }
     void SetHorizontalNormalizedPosition(float value);
     float VerticalNormalizedPosition() { return NormalizedPosition().y; }
     void SetVerticalNormalizedPosition(float value);

@@ -36,19 +36,15 @@ public:
     void SetWordWrapping(bool wrap);
     TextOverflow Overflow() const { return _settings.overflow; }
     void SetOverflow(TextOverflow overflow);
-    bool AutoSize() const { return _settings.autoSize; }
     void SetAutoSize(bool autoSize);
     float MinSize() const { return _settings.minSize; }
-    float MaxSize() const { return _settings.maxSize; }
     void SetAutoSizeRange(float minSize, float maxSize);
     FontStyle Style() const { return _settings.bold ? FontStyle::Bold : FontStyle::Normal; }
     void SetStyle(FontStyle style);
     bool Bold() const { return _settings.bold; }
     void SetBold(bool bold) { SetStyle(bold ? FontStyle::Bold : FontStyle::Normal); }
     // Extra space between lines, in hundredths of the point size.
-    float LineSpacing() const { return _settings.lineSpacing; }
     void SetLineSpacing(float spacing);
-    float CharacterSpacing() const { return _settings.characterSpacing; }
     void SetCharacterSpacing(float spacing);
     TextMargins Margins() const { return _settings.margins; }
     void SetMargins(TextMargins margins);
