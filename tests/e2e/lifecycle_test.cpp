@@ -6,6 +6,7 @@
 #include "RunModes.h"
 #include "TrelixGameRun.h"
 #include "engine/render/Texture.h"
+#include "engine/testing/SanitizerRun.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ protected:
     }
     std::vector<std::string> Command() const {
         std::vector<std::string> argv = GetParam().launcher;
+        argv.push_back(engine::testing::LeakSuppressions());
         std::vector<std::string> game = Trelix({"--automation"});
         if (!GetParam().headless) std::erase(game, "--headless");
         argv.insert(argv.end(), game.begin(), game.end());

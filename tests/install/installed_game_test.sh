@@ -5,6 +5,8 @@
 #   tests/install/installed_game_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
+# Under the sanitizers, what the system's display libraries keep past exit is not ours.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../.." && pwd)/engine/testing/display-libraries.lsan"
 work=$(mktemp -d /tmp/trelix-install-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
