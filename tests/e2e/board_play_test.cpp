@@ -252,3 +252,43 @@ TEST_F(BoardPlay, TheSelfPlaySwitchReportsThreePointFourSecondsAfterTheStartScre
 }
 
 } // namespace
+
+// The first win of the order's last level ends on the all-clear screen; playing again starts the
+// order from its first level as "第 201 关", without the pointing hand of a level already won.
+TEST_F(BoardPlay, TheLastLevelsFirstWinShowsAllClearAndPlayingAgainStartsOverWithoutTheHand) {
+    std::ofstream(_dir / "prefs" / "prefs.json") << "{\"TrelixStage.Level\": 200}";
+    Child game(Trelix({"--automation"}));
+    ASSERT_TRUE(game.Started());
+    PlayLevel(game, 200);
+    if (HasFatalFailure()) return;
+    game.Ask("advance 0.3");
+    if (Shown(Dump(game), "Canvas/gameOverNode/showanimal")) {
+        ASSERT_EQ(game.Ask("tap Canvas/gameOverNode/showanimal/btn_close").rfind("ok", 0), 0u);
+        game.Ask("advance 0.3");
+    }
+    EXPECT_FALSE(Shown(Dump(game), "Canvas/AllClearOverlay")) << "the victory screen comes first";
+    ASSERT_EQ(game.Ask("tap Canvas/gameOverNode/winNode2/btn_next").rfind("ok", 0), 0u);
+    game.Ask("advance 0.5");
+    nlohmann::json dump = Dump(game);
+    ASSERT_TRUE(Shown(dump, "Canvas/AllClearOverlay"));
+    EXPECT_EQ(TextAt(dump, "Canvas/AllClearOverlay/AllClearPanel/AllClearTitle"), "全部通关！");
+    EXPECT_EQ(TextAt(dump, "Canvas/AllClearOverlay/AllClearPanel/Replay/Label"), "从头再玩");
+
+    ASSERT_EQ(game.Ask("tap Canvas/AllClearOverlay/AllClearPanel/Replay").rfind("ok", 0), 0u);
+    _log.clear();
+    ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
+    game.Ask("advance 1"); // past the entrance, when a fresh level's hand would point
+    dump = Dump(game);
+    EXPECT_EQ(TextAt(dump, "Canvas/top/levelBg/levellabel"), "第 201 关");
+    bool hand = false;
+    VisitNodes(dump, [&](const nlohmann::json& node) {
+        hand = hand || (node.value("name", "") == "IdleTargetGuide" && node.value("active", false));
+    });
+    EXPECT_FALSE(hand) << "level 1 was won before: no pointing hand";
+    game.Ask("quit");
+    EXPECT_EQ(game.Wait(), 0);
+    auto prefs = nlohmann::json::parse(Read("prefs/prefs.json"), nullptr, false);
+    ASSERT_TRUE(prefs.is_object()) << Read("prefs/prefs.json");
+    EXPECT_EQ(prefs.value("TrelixStage.Level", 0), 201);
+    EXPECT_EQ(prefs.value("TrelixStage.ClearedAll", 0), 1);
+}

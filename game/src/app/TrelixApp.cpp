@@ -188,8 +188,12 @@ void TrelixApp::RenderGame() {
     StopAllRoutines();
     auto* controllerNode = engine::Node::Create("GameController", _screen.Get());
     const LevelDefinition& level = GetCurrentLevel();
+    const int saved = TrelixSave::Level();
+    LevelPlace place{TrelixLevelData::IsLastOfOrder(*_database, saved),
+                     TrelixLevelData::IsPastOrder(*_database, saved) &&
+                         TrelixSave::IsOn(Setting::ClearedAll)};
     _game = controllerNode->AddComponent<TrelixGameController>();
-    _game->InitializeCocosScene(this, level, _screen.Get());
+    _game->InitializeCocosScene(this, level, _screen.Get(), place);
     ApplyBoardBackground();
 }
 

@@ -19,7 +19,8 @@
 //   TrelixGameControllerLayout.cpp    start, phase loading, entrance, housekeeping, pause, restart
 //   TrelixGameControllerTaps.cpp      tap reaction, escape, the resolution of a stop, stranded animals
 //   TrelixGameControllerProgress.cpp  escapes, combo, phase completion, win, deadlock, guidance
-//   TrelixGameControllerResults.cpp   the victory screen or the result panel, the self-play step
+//   TrelixGameControllerResults.cpp   the victory screen or the result panel, the all-clear screen,
+//                                     the self-play step
 
 #include "board/TrelixGameBoard.h"
 #include "engine/core/Component.h"
@@ -47,13 +48,19 @@ class TrelixGameTools;
 
 enum class ToolMode : int { None = 0, Rotate = 1, Remove = 2 };
 
+// Where the level sits in the level order, as the app saw it when it started the level.
+struct LevelPlace {
+    bool lastOfOrder{false}; // the order's last level: its first win ends on the all-clear screen
+    bool wonBefore{false};   // met again past the order's end once all were won: no entrance hint
+};
+
 class TrelixGameController : public engine::Component {
 public:
     // --- Start and phases ------------------------------------------------------------------------
     // Binds the HUD of the main scene under `cocosCanvas`, creates the board root in
     // "main/levelParent" and loads phase 0. Fails when the scene has no level area.
     void InitializeCocosScene(engine::Ref<TrelixHost> host, const LevelDefinition& level,
-                              engine::Node* cocosCanvas);
+                              engine::Node* cocosCanvas, LevelPlace place = {});
     // Builds the first phase holding animals from `phaseIndex` on (empty phases are skipped);
     // with none left the level is won.
     void LoadPhase(int phaseIndex);
@@ -107,6 +114,9 @@ public:
     // Shows the authored victory screen ("gameOverNode"); false, showing nothing, when the scene
     // has none or lacks a node of it (which is logged).
     bool ShowCocosWin(std::function<void()> primary);
+    // The screen after the first win of the order's last level ("AllClearOverlay"): every level is
+    // cleared; its buttons play the order again from the first level or go to the start screen.
+    void ShowAllClear();
     void PlaySound(std::string_view name, float volume) const;
 
     // --- The parts -------------------------------------------------------------------------------
@@ -167,10 +177,15 @@ private:
     void RecycleStrandedAnimals();
     engine::Node* ShuffleButton() const;
     void BuildResultPanel(const std::string& message, std::function<void()> primary);
-    static float Now(); // unscaled seconds since start
+    // A result panel over a dark overlay with fireworks: nodes `name`Overlay, `name`Panel and
+    // `name`Title, and the message; the buttons are the caller's.
+    engine::Node* ResultPanel(std::string_view name, const std::string& title, const std::string& message);
+    void HomeButton(engine::Node* panel); // the panel's way back to the start screen
+    static float Now();                   // unscaled seconds since start
 
     engine::Ref<TrelixHost> _host;
     LevelDefinition _level;
+    LevelPlace _place;
     engine::Ref<engine::Node> _cocosCanvas;
     TrelixGameBoard _board;
     engine::Ref<TrelixGameHud> _hud;

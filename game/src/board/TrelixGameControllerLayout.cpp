@@ -38,9 +38,10 @@ float TrelixGameController::Now() {
 // ---- Start -------------------------------------------------------------------------------------
 
 void TrelixGameController::InitializeCocosScene(engine::Ref<TrelixHost> host, const LevelDefinition& level,
-                                                Node* cocosCanvas) {
+                                                Node* cocosCanvas, LevelPlace place) {
     _host = host;
     _level = level;
+    _place = place;
     _cocosCanvas = cocosCanvas;
     _lastInteractionTime = Now();
 
@@ -123,7 +124,7 @@ engine::Routine TrelixGameController::EntranceRoutine() {
     phase->SetLocalScale(target);
     group->SetAlpha(1);
     _transitioning = false;
-    ShowHint();
+    if (!_place.wonBefore) ShowHint(); // a level the player has won needs no pointing hand
 }
 
 // ---- Per-frame housekeeping --------------------------------------------------------------------

@@ -112,9 +112,18 @@ void TrelixGameController::Win() {
         engine::Log::Warning(won + "level " + std::to_string(saved.level) +
                              " is not saved yet: the store could not be written (the next save tries again)");
     engine::Ref<TrelixHost> host = _host;
-    ShowResult(engine::Strings::Get(_unlockedPet > 0 ? "result.won_unlocked" : "result.won"), [host] {
+    std::function<void()> next = [host] {
         if (host) host->ShowGame();
-    });
+    };
+    if (_place.lastOfOrder && !TrelixSave::IsOn(Setting::ClearedAll)) {
+        TrelixSave::Set(Setting::ClearedAll, 1);
+        engine::Ref<TrelixGameController> self = this;
+        next = [self] {
+            if (self) self->ShowAllClear();
+        };
+    }
+    ShowResult(engine::Strings::Get(_unlockedPet > 0 ? "result.won_unlocked" : "result.won"),
+               std::move(next));
 }
 
 // ---- Deadlock ----------------------------------------------------------------------------------

@@ -67,20 +67,7 @@ bool TrelixGameController::ShowCocosWin(std::function<void()> primary) {
 }
 
 void TrelixGameController::BuildResultPanel(const std::string& message, std::function<void()> primary) {
-    Node* screen = _host ? _host->ScreenRoot() : _cocosCanvas.Get();
-    engine::Image* overlay = TrelixUI::StretchImage("ResultOverlay", screen, "", Color{0, 0, 0, 0.62f});
-    TrelixUI::SetLayer(&overlay->GetNode(), TrelixUI::PopupSortingOrder, TrelixUI::Input::Takes);
-    if (_effects) _effects->PlayFireworks(&overlay->GetNode()); // over the dark overlay, behind the panel
-
-    engine::Image* panel = TrelixUI::Image("ResultPanel", &overlay->GetNode(), "Trelix/UI/Cocos/result_panel",
-                                           {600, 520}, {0, 0}, Color::White(), true);
-    Node* p = &panel->GetNode();
-    TrelixUI::AnimateEntrance(p);
-
-    engine::Text* title = TrelixUI::Text("ResultTitle", p, engine::Strings::Get("result.title"), 50,
-                                         Color{0.85f, 0.23f, 0.04f, 1}, {500, 90}, {0, 150}, 4);
-    title->SetBold(true);
-    TrelixUI::Text("Message", p, message, 31, Color{0.4f, 0.16f, 0.05f, 1}, {500, 130}, {0, 30}, 4);
+    Node* p = ResultPanel("Result", engine::Strings::Get("result.title"), message);
     // The pictures carry the buttons' colours, orange (1, 0.43, 0.05) and blue (0.35, 0.58, 0.75).
     DressButton(TrelixUI::Button(
                     "Primary", p, engine::Strings::Get("victory.next"), {300, 80}, {0, -100},
@@ -90,9 +77,49 @@ void TrelixGameController::BuildResultPanel(const std::string& message, std::fun
                     },
                     32),
                 "Trelix/UI/Common/btn_orange");
+    HomeButton(p);
+}
+
+void TrelixGameController::ShowAllClear() {
+    Node* p = ResultPanel("AllClear", engine::Strings::Get("allclear.title"),
+                          engine::Strings::Get("allclear.message"));
+    engine::Ref<TrelixHost> host = _host;
+    // The saved level is already past the order's end, so the next level is the first again.
+    DressButton(TrelixUI::Button(
+                    "Replay", p, engine::Strings::Get("allclear.replay"), {300, 80}, {0, -100},
+                    Color{1, 0.43f, 0.05f, 1},
+                    [host] {
+                        if (host) host->ShowGame();
+                    },
+                    32),
+                "Trelix/UI/Common/btn_orange");
+    HomeButton(p);
+}
+
+Node* TrelixGameController::ResultPanel(std::string_view name, const std::string& title,
+                                        const std::string& message) {
+    Node* screen = _host ? _host->ScreenRoot() : _cocosCanvas.Get();
+    engine::Image* overlay =
+        TrelixUI::StretchImage(std::string(name) + "Overlay", screen, "", Color{0, 0, 0, 0.62f});
+    TrelixUI::SetLayer(&overlay->GetNode(), TrelixUI::PopupSortingOrder, TrelixUI::Input::Takes);
+    if (_effects) _effects->PlayFireworks(&overlay->GetNode()); // over the dark overlay, behind the panel
+
+    engine::Image* panel =
+        TrelixUI::Image(std::string(name) + "Panel", &overlay->GetNode(), "Trelix/UI/Cocos/result_panel",
+                        {600, 520}, {0, 0}, Color::White(), true);
+    Node* p = &panel->GetNode();
+    TrelixUI::AnimateEntrance(p);
+    engine::Text* heading = TrelixUI::Text(std::string(name) + "Title", p, title, 50,
+                                           Color{0.85f, 0.23f, 0.04f, 1}, {500, 90}, {0, 150}, 4);
+    heading->SetBold(true);
+    TrelixUI::Text("Message", p, message, 31, Color{0.4f, 0.16f, 0.05f, 1}, {500, 130}, {0, 30}, 4);
+    return p;
+}
+
+void TrelixGameController::HomeButton(Node* panel) {
     engine::Ref<TrelixHost> host = _host;
     DressButton(TrelixUI::Button(
-                    "Menu", p, engine::Strings::Get("common.home"), {240, 66}, {0, -190},
+                    "Menu", panel, engine::Strings::Get("common.home"), {240, 66}, {0, -190},
                     Color{0.35f, 0.58f, 0.75f, 1},
                     [host] {
                         if (host) host->ShowMenu();

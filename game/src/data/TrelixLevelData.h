@@ -38,6 +38,17 @@ public:
     static const LevelDefinition& CurrentLevel(const LevelDatabase& database, const LevelIndex& levels,
                                                int savedLevel);
 
+    // Where a saved level number sits in the level order: its last level, or past it (the walk
+    // has started again from the first id). An empty order has neither.
+    static bool IsLastOfOrder(const LevelDatabase& database, int savedLevel) {
+        return !database.order.empty() &&
+               static_cast<long long>(savedLevel) == static_cast<long long>(database.order.size());
+    }
+    static bool IsPastOrder(const LevelDatabase& database, int savedLevel) {
+        return !database.order.empty() &&
+               static_cast<long long>(savedLevel) > static_cast<long long>(database.order.size());
+    }
+
 private:
     // "level #3, phase 0, animal 2: ", as far as the problem has a place.
     static std::string Where(const LevelDataProblem& problem);

@@ -22,7 +22,8 @@ enum class Setting : int {
     Music,
     Effects,
     Vibration,
-    BumpLesson
+    BumpLesson,
+    ClearedAll
 };
 
 // One row of the store's table: the key after TrelixSave::Prefix, the value a fresh install reads,
@@ -44,7 +45,7 @@ public:
     static constexpr int MaxBackground = 5;
 
     // In the order of Setting; the stored names are the store's, kept as saved games hold them.
-    static constexpr std::array<SettingKey, 10> Settings{{
+    static constexpr std::array<SettingKey, 11> Settings{{
         {Setting::Skin, "Skin", 1, 1, MaxSkin, false},
         {Setting::UnlockedSkins, "UnlockedSkins", 1, 1, MaxSkin, false},
         {Setting::AnimalSkin, "AnimalSkin", 0, 0, MaxAnimalSkin, false},
@@ -56,6 +57,9 @@ public:
         {Setting::Vibration, "Vibration", 1, 0, 1, true},
         // The hint that teaches the bump has shown itself once, on the first level that needs one.
         {Setting::BumpLesson, "BumpLesson", 0, 0, 1, true},
+        // The last level of the set has been won: its end screen has shown, and the levels of the
+        // set met again after it are ones the player has won.
+        {Setting::ClearedAll, "ClearedAll", 0, 0, 1, true},
     }};
 
     // --- Progress --------------------------------------------------------------------------------
