@@ -5,9 +5,9 @@
 // (TrelixProofService, with its budget) of every board a sensible player meets on the shipped set,
 // one board at a time.
 #include "LevelFile.h"
-#include "LevelGenerator.h"
-#include "LevelStats.h"
 #include "LevelValidator.h"
+#include "rules/LevelGenerator.h"
+#include "rules/LevelStats.h"
 #include "rules/TrelixProofService.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 // solved the same way, and a level of each trap family. And the self-play switch, which must report within
 // its 3.4 s.
 
-#include "LevelGenerator.h"
 #include "TrelixGameRun.h"
+#include "rules/LevelGenerator.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // Small boards whose answers are known by hand, shared by the tests of the solver, the players and
 // the trap reader. Positions are in the board's own units; angles face 0 up, 90 right, 180 down,
 // 270 left.
-#include "LevelStats.h"
+#include "rules/LevelStats.h"
 
 #include <vector>
 

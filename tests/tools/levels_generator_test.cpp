@@ -2,10 +2,10 @@
 // bring in the first deliberate bump at its level and then grow harder for a sensible player, with
 // pieces that measure as designed.
 #include "LevelFile.h"
-#include "LevelGenerator.h"
-#include "LevelStats.h"
 #include "LevelValidator.h"
-#include "TrapFamily.h"
+#include "rules/LevelGenerator.h"
+#include "rules/LevelStats.h"
+#include "rules/TrapFamily.h"
 
 #include <gtest/gtest.h>
 #include <set>

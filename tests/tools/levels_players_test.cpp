@@ -1,8 +1,8 @@
 // The three players of the level tool measured on hand-made boards whose answers are known: the
 // careless player's trap rate, the sensible player's failure rate and the shortest solution.
 #include "HandMadeBoards.h"
-#include "LevelStats.h"
-#include "PlayerModels.h"
+#include "rules/LevelStats.h"
+#include "rules/PlayerModels.h"
 
 #include <gtest/gtest.h>
 

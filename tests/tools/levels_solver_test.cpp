@@ -1,7 +1,7 @@
 // The level tool's solver: it finds a clearing tap order exactly when one exists, bumps included.
 #include "HandMadeBoards.h"
-#include "LevelStats.h"
 #include "LevelValidator.h"
+#include "rules/LevelStats.h"
 #include "rules/TrelixSolver.h"
 
 #include <gtest/gtest.h>

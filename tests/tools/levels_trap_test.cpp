@@ -2,8 +2,8 @@
 // decision, what kind of move loses, how the ring it ends on closes, its size, and whether the
 // loss is sealed at once.
 #include "HandMadeBoards.h"
-#include "LevelStats.h"
-#include "TrapFamily.h"
+#include "rules/LevelStats.h"
+#include "rules/TrapFamily.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 //   trelix-levels render FILE --level ID [--phase N] --out PNG [--order]
 
 #include "LevelFile.h"
-#include "LevelGenerator.h"
 #include "LevelRender.h"
-#include "LevelStats.h"
 #include "LevelValidator.h"
-#include "PlayerModels.h"
+#include "rules/LevelGenerator.h"
+#include "rules/LevelStats.h"
+#include "rules/PlayerModels.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "LevelRender.h"
 
-#include "LevelStats.h"
+#include "rules/LevelStats.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "PlayerModels.h"
+#include "rules/PlayerModels.h"
 
-#include "LevelRandom.h"
+#include "rules/LevelRandom.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,6 +1,6 @@
-#include "LevelGenerator.h"
+#include "rules/LevelGenerator.h"
 
-#include "LevelStats.h"
+#include "rules/LevelStats.h"
 #include "rules/TrelixBoardRules.h"
 #include "rules/TrelixSolver.h"
 

@@ -1,4 +1,4 @@
-#include "LevelStats.h"
+#include "rules/LevelStats.h"
 
 #include <algorithm>
 #include <atomic>

@@ -5,8 +5,8 @@
 // shortest solution (deliberate bumps needed, clearing orders with that few bumps, up to a cap).
 // Then the same per tenth of the playing order.
 
-#include "PlayerModels.h"
-#include "TrapFamily.h"
+#include "rules/PlayerModels.h"
+#include "rules/TrapFamily.h"
 
 #include <cstdint>
 #include <string>

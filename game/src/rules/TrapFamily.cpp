@@ -1,6 +1,6 @@
-#include "TrapFamily.h"
+#include "rules/TrapFamily.h"
 
-#include "PlayerModels.h"
+#include "rules/PlayerModels.h"
 
 #include <algorithm>
 #include <cmath>

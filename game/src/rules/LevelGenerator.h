@@ -8,8 +8,8 @@
 // target of its place in the sequence (DifficultyTarget) is kept. The same options give the same
 // file, byte for byte.
 
-#include "LevelRandom.h"
-#include "Silhouette.h"
+#include "rules/LevelRandom.h"
+#include "rules/Silhouette.h"
 #include "rules/TrelixLevelRecords.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Silhouette.h"
+#include "rules/Silhouette.h"
 
 #include <cmath>
 #include <cstring>
