@@ -172,11 +172,13 @@ protected:
         game.Ask("advance 0.5");
     }
 
-    // The tap order the level tool finds for each phase of a shipped level, as animal indices.
-    std::vector<std::vector<int>> Solve(const std::string& level) const {
-        std::string command = std::string(TRELIX_BINARY_DIR) + "/tools/levels/trelix-levels solve " +
-                              TRELIX_RESOURCE_DIR + "/Trelix/Data/levels.json --level " + level + " > " +
-                              (_dir / "solve.txt").string();
+    // The tap order the level tool finds for each phase of a level (of the shipped set unless a
+    // file is given), as animal indices.
+    std::vector<std::vector<int>> Solve(const std::string& level,
+                                        const std::string& file = TRELIX_RESOURCE_DIR
+                                        "/Trelix/Data/levels.json") const {
+        std::string command = std::string(TRELIX_BINARY_DIR) + "/tools/levels/trelix-levels solve " + file +
+                              " --level " + level + " > " + (_dir / "solve.txt").string();
         EXPECT_EQ(std::system(command.c_str()), 0);
         std::vector<std::vector<int>> phases;
         std::istringstream lines(Read("solve.txt"));

@@ -4,6 +4,7 @@
 // solved the same way, and a level of each trap family. And the self-play switch, which must report within
 // its 3.4 s.
 
+#include "LevelFile.h"
 #include "TrelixGameRun.h"
 #include "rules/LevelGenerator.h"
 
@@ -253,42 +254,108 @@ TEST_F(BoardPlay, TheSelfPlaySwitchReportsThreePointFourSecondsAfterTheStartScre
 
 } // namespace
 
-// The first win of the order's last level ends on the all-clear screen; playing again starts the
-// order from its first level as "第 201 关", without the pointing hand of a level already won.
-TEST_F(BoardPlay, TheLastLevelsFirstWinShowsAllClearAndPlayingAgainStartsOverWithoutTheHand) {
-    std::ofstream(_dir / "prefs" / "prefs.json") << "{\"TrelixStage.Level\": 200}";
-    Child game(Trelix({"--automation"}));
-    ASSERT_TRUE(game.Started());
-    PlayLevel(game, 200);
-    if (HasFatalFailure()) return;
-    game.Ask("advance 0.3");
-    if (Shown(Dump(game), "Canvas/gameOverNode/showanimal")) {
-        ASSERT_EQ(game.Ask("tap Canvas/gameOverNode/showanimal/btn_close").rfind("ok", 0), 0u);
+// From a store at the order's last level, its first win, through the victory screen, onto the
+// all-clear screen.
+class AllClear : public BoardPlay {
+protected:
+    void WinTheLastLevel(Child& game) {
+        std::ofstream(_dir / "prefs" / "prefs.json") << "{\"TrelixStage.Level\": 200}";
+        ASSERT_TRUE(game.Started());
+        PlayLevel(game, 200);
+        if (HasFatalFailure()) return;
         game.Ask("advance 0.3");
+        if (Shown(Dump(game), "Canvas/gameOverNode/showanimal")) {
+            ASSERT_EQ(game.Ask("tap Canvas/gameOverNode/showanimal/btn_close").rfind("ok", 0), 0u);
+            game.Ask("advance 0.3");
+        }
+        EXPECT_FALSE(Shown(Dump(game), "Canvas/AllClearOverlay")) << "the victory screen comes first";
+        ASSERT_EQ(game.Ask("tap Canvas/gameOverNode/winNode2/btn_next").rfind("ok", 0), 0u);
+        game.Ask("advance 0.5");
+        nlohmann::json dump = Dump(game);
+        ASSERT_TRUE(Shown(dump, "Canvas/AllClearOverlay"));
+        EXPECT_EQ(TextAt(dump, "Canvas/AllClearOverlay/AllClearPanel/AllClearTitle"), "全部通关！");
+        EXPECT_EQ(TextAt(dump, "Canvas/AllClearOverlay/AllClearPanel/Endless/Label"), "无尽模式");
+        EXPECT_EQ(TextAt(dump, "Canvas/AllClearOverlay/AllClearPanel/Replay/Label"), "从头再玩");
     }
-    EXPECT_FALSE(Shown(Dump(game), "Canvas/AllClearOverlay")) << "the victory screen comes first";
-    ASSERT_EQ(game.Ask("tap Canvas/gameOverNode/winNode2/btn_next").rfind("ok", 0), 0u);
-    game.Ask("advance 0.5");
-    nlohmann::json dump = Dump(game);
-    ASSERT_TRUE(Shown(dump, "Canvas/AllClearOverlay"));
-    EXPECT_EQ(TextAt(dump, "Canvas/AllClearOverlay/AllClearPanel/AllClearTitle"), "全部通关！");
-    EXPECT_EQ(TextAt(dump, "Canvas/AllClearOverlay/AllClearPanel/Replay/Label"), "从头再玩");
 
+    // After the entrance of a level, whether the pointing hand shows.
+    static bool HandShown(const nlohmann::json& dump) {
+        bool hand = false;
+        VisitNodes(dump, [&](const nlohmann::json& node) {
+            hand = hand || (node.value("name", "") == "IdleTargetGuide" && node.value("active", false));
+        });
+        return hand;
+    }
+
+    nlohmann::json Prefs() const { return nlohmann::json::parse(Read("prefs/prefs.json"), nullptr, false); }
+};
+
+// 从头再玩 starts the order from its first level as "第 201 关", without the hand of a level won.
+TEST_F(AllClear, PlayingAgainStartsTheOrderOverWithoutThePointingHand) {
+    Child game(Trelix({"--automation"}));
+    WinTheLastLevel(game);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(game.Ask("tap Canvas/AllClearOverlay/AllClearPanel/Replay").rfind("ok", 0), 0u);
     _log.clear();
     ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
     game.Ask("advance 1"); // past the entrance, when a fresh level's hand would point
-    dump = Dump(game);
+    nlohmann::json dump = Dump(game);
     EXPECT_EQ(TextAt(dump, "Canvas/top/levelBg/levellabel"), "第 201 关");
-    bool hand = false;
-    VisitNodes(dump, [&](const nlohmann::json& node) {
-        hand = hand || (node.value("name", "") == "IdleTargetGuide" && node.value("active", false));
-    });
-    EXPECT_FALSE(hand) << "level 1 was won before: no pointing hand";
+    EXPECT_EQ(AnimalPaths(dump).size(), 4u) << "level 1 again";
+    EXPECT_FALSE(HandShown(dump)) << "level 1 was won before: no pointing hand";
+    EXPECT_EQ(_log.find("TRELIX_ENDLESS"), std::string::npos);
     game.Ask("quit");
     EXPECT_EQ(game.Wait(), 0);
-    auto prefs = nlohmann::json::parse(Read("prefs/prefs.json"), nullptr, false);
+    auto prefs = Prefs();
     ASSERT_TRUE(prefs.is_object()) << Read("prefs/prefs.json");
     EXPECT_EQ(prefs.value("TrelixStage.Level", 0), 201);
     EXPECT_EQ(prefs.value("TrelixStage.ClearedAll", 0), 1);
+    EXPECT_EQ(prefs.value("TrelixStage.Endless", 1), 0);
+}
+
+// 无尽模式 plays level 201 as the generator makes it from its number: the board the level tool
+// validates and solves, won with the solver's order, and then level 202.
+TEST_F(AllClear, EndlessModePlaysAGeneratedLevelThatTheToolValidatesAndItsOrderWins) {
+    using namespace TrelixPort::LevelTool;
+    GenerateOptions options;
+    options.count = 200;
+    options.seed = 2025;
+    TrelixPort::LevelDatabase endless;
+    endless.levels.push_back(GenerateLevel(options, 200));
+    endless.levels.back().id = "201";
+    endless.order = {"201"};
+    const std::string file = (_dir / "endless.json").string();
+    ASSERT_TRUE(WriteTextFile(file, WriteLevelText(endless), nullptr));
+    const std::string tool = std::string(TRELIX_BINARY_DIR) + "/tools/levels/trelix-levels";
+    ASSERT_EQ(std::system((tool + " validate " + file + " > " + (_dir / "validate.txt").string()).c_str()), 0)
+        << Read("validate.txt");
+    auto phases = Solve("201", file);
+    ASSERT_EQ(phases.size(), endless.levels.back().phases.size());
+
+    Child game(Trelix({"--automation"}));
+    WinTheLastLevel(game);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(game.Ask("tap Canvas/AllClearOverlay/AllClearPanel/Endless").rfind("ok", 0), 0u);
+    _log.clear();
+    ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
+    EXPECT_TRUE(std::regex_search(_log, std::regex("TRELIX_ENDLESS level 201 generated in [0-9]+ ms")))
+        << _log;
+    game.Ask("advance 1");
+    nlohmann::json dump = Dump(game);
+    EXPECT_EQ(TextAt(dump, "Canvas/top/levelBg/levellabel"), "第 201 关");
+    EXPECT_EQ(AnimalPaths(dump).size(), endless.levels.back().phases[0].animals.size());
+    EXPECT_FALSE(HandShown(dump)) << "no tutorial guides in endless play";
+    for (size_t p = 0; p < phases.size(); ++p) {
+        SCOPED_TRACE("phase " + std::to_string(p));
+        PlayPhase(game, phases[p]);
+        if (HasFatalFailure()) return;
+        if (p + 1 < phases.size()) game.Ask("advance 3");
+    }
+    ASSERT_TRUE(AdvanceUntilLog(game, "TrelixGameController: level 201 won", 3));
+    game.Ask("quit");
+    EXPECT_EQ(game.Wait(), 0);
+    auto prefs = Prefs();
+    ASSERT_TRUE(prefs.is_object()) << Read("prefs/prefs.json");
+    EXPECT_EQ(prefs.value("TrelixStage.Level", 0), 202);
+    EXPECT_EQ(prefs.value("TrelixStage.Endless", 0), 1);
 }

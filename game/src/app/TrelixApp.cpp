@@ -4,6 +4,7 @@
 #include "app/TrelixAudio.h"
 #include "app/TrelixLoadingView.h"
 #include "board/TrelixGameController.h"
+#include "data/TrelixEndless.h"
 #include "data/TrelixSave.h"
 #include "data/TrelixScenePaths.h"
 #include "data/TrelixSpineLibrary.h"
@@ -127,6 +128,7 @@ void TrelixApp::ShowMenu() {
     engine::SceneManager::LoadScene(StartScene);
 }
 void TrelixApp::ShowGame() {
+    StartEndlessLevel(); // made while the main scene loads
     engine::SceneManager::LoadScene(MainScene);
 }
 void TrelixApp::PlayEffect(std::string_view clipName, float volume) {
@@ -187,11 +189,11 @@ void TrelixApp::RenderGame() {
     CloseModal();
     StopAllRoutines();
     auto* controllerNode = engine::Node::Create("GameController", _screen.Get());
-    const LevelDefinition& level = GetCurrentLevel();
     const int saved = TrelixSave::Level();
-    LevelPlace place{TrelixLevelData::IsLastOfOrder(*_database, saved),
-                     TrelixLevelData::IsPastOrder(*_database, saved) &&
-                         TrelixSave::IsOn(Setting::ClearedAll)};
+    const LevelDefinition& level = EndlessDue() ? TakeEndlessLevel() : GetCurrentLevel();
+    LevelPlace place{
+        TrelixLevelData::IsLastOfOrder(*_database, saved),
+        !(TrelixLevelData::IsPastOrder(*_database, saved) && TrelixSave::IsOn(Setting::ClearedAll))};
     _game = controllerNode->AddComponent<TrelixGameController>();
     _game->InitializeCocosScene(this, level, _screen.Get(), place);
     ApplyBoardBackground();
@@ -210,6 +212,31 @@ void TrelixApp::LoadDatabase() {
 const LevelDefinition& TrelixApp::GetCurrentLevel() const {
     if (!_database) throw engine::InvalidOperation(TrelixLevelData::NotFoundMessage);
     return TrelixLevelData::CurrentLevel(*_database, _levels, TrelixSave::Level());
+}
+
+bool TrelixApp::EndlessDue() const {
+    return _database && TrelixSave::IsOn(Setting::Endless) &&
+           TrelixLevelData::IsPastOrder(*_database, TrelixSave::Level());
+}
+
+void TrelixApp::StartEndlessLevel() {
+    if (!EndlessDue()) return;
+    const int number = TrelixSave::Level();
+    if (_endlessLevel && _endlessLevel->id == std::to_string(number)) return;
+    if (_endlessJob.valid() && _endlessJobNumber == number) return;
+    if (_endlessJob.valid()) _endlessJob.wait(); // an older level's work ends before the next begins
+    _endlessJob = TrelixEndless::Start(number, static_cast<int>(_database->order.size()));
+    _endlessJobNumber = number;
+}
+
+const LevelDefinition& TrelixApp::TakeEndlessLevel() {
+    StartEndlessLevel(); // a restart of the same level finds it made
+    if (_endlessJob.valid()) {
+        TrelixEndless::Generated generated = _endlessJob.get();
+        TrelixEndless::Report(generated);
+        _endlessLevel = std::move(generated.level);
+    }
+    return *_endlessLevel;
 }
 
 // --- Loading ---------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 //
 // Sections: creation · scene flow · level data · loading · state
 
+#include "data/TrelixEndless.h"
 #include "data/TrelixLevelData.h"
 #include "data/TrelixSave.h"
 #include "engine/core/Ref.h"
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -108,6 +110,12 @@ public:
 
     // --- Level data ------------------------------------------------------------------------------
     const LevelDefinition& GetCurrentLevel() const;
+    // Endless play past the shipped set: the saved level is generated (TrelixEndless) on a worker
+    // from the moment the main scene is asked for, and taken (waited for, if still being made)
+    // when the scene is entered.
+    bool EndlessDue() const;
+    void StartEndlessLevel();
+    const LevelDefinition& TakeEndlessLevel();
     const std::optional<LevelDatabase>& Database() const { return _database; }
 
     // --- Loading ---------------------------------------------------------------------------------
@@ -233,6 +241,9 @@ private:
     engine::Ref<engine::Node> _screen;
     engine::Ref<engine::Node> _overlayRoot;
     std::optional<LevelDatabase> _database;
+    std::future<TrelixEndless::Generated> _endlessJob;
+    int _endlessJobNumber{0};
+    std::optional<LevelDefinition> _endlessLevel;
     LevelIndex _levels;
     engine::Ref<TrelixAudio> _audio;
     engine::Ref<engine::Node> _modal;

@@ -51,7 +51,9 @@ enum class ToolMode : int { None = 0, Rotate = 1, Remove = 2 };
 // Where the level sits in the level order, as the app saw it when it started the level.
 struct LevelPlace {
     bool lastOfOrder{false}; // the order's last level: its first win ends on the all-clear screen
-    bool wonBefore{false};   // met again past the order's end once all were won: no entrance hint
+    // The pointing hand after the entrance; not past the order's end once all were won (a level
+    // met again, or an endless one).
+    bool handAtEntrance{true};
 };
 
 class TrelixGameController : public engine::Component {
@@ -115,7 +117,7 @@ public:
     // has none or lacks a node of it (which is logged).
     bool ShowCocosWin(std::function<void()> primary);
     // The screen after the first win of the order's last level ("AllClearOverlay"): every level is
-    // cleared; its buttons play the order again from the first level or go to the start screen.
+    // cleared; its buttons go on into endless play or play the order again from its first level.
     void ShowAllClear();
     void PlaySound(std::string_view name, float volume) const;
 

@@ -124,7 +124,7 @@ engine::Routine TrelixGameController::EntranceRoutine() {
     phase->SetLocalScale(target);
     group->SetAlpha(1);
     _transitioning = false;
-    if (!_place.wonBefore) ShowHint(); // a level the player has won needs no pointing hand
+    if (_place.handAtEntrance) ShowHint();
 }
 
 // ---- Per-frame housekeeping --------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
+#include "data/TrelixSave.h"
 #include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
@@ -84,16 +85,20 @@ void TrelixGameController::ShowAllClear() {
     Node* p = ResultPanel("AllClear", engine::Strings::Get("allclear.title"),
                           engine::Strings::Get("allclear.message"));
     engine::Ref<TrelixHost> host = _host;
-    // The saved level is already past the order's end, so the next level is the first again.
+    // The saved level is already past the order's end: endless play generates it, playing again
+    // walks the order from its first level.
+    auto play = [host](bool endless) {
+        TrelixSave::Set(Setting::Endless, endless ? 1 : 0);
+        if (host) host->ShowGame();
+    };
     DressButton(TrelixUI::Button(
-                    "Replay", p, engine::Strings::Get("allclear.replay"), {300, 80}, {0, -100},
-                    Color{1, 0.43f, 0.05f, 1},
-                    [host] {
-                        if (host) host->ShowGame();
-                    },
-                    32),
+                    "Endless", p, engine::Strings::Get("allclear.endless"), {300, 80}, {0, -100},
+                    Color{1, 0.43f, 0.05f, 1}, [play] { play(true); }, 32),
                 "Trelix/UI/Common/btn_orange");
-    HomeButton(p);
+    DressButton(TrelixUI::Button(
+                    "Replay", p, engine::Strings::Get("allclear.replay"), {240, 66}, {0, -190},
+                    Color{0.35f, 0.58f, 0.75f, 1}, [play] { play(false); }, 27),
+                "Trelix/UI/Common/btn_blue");
 }
 
 Node* TrelixGameController::ResultPanel(std::string_view name, const std::string& title,

@@ -23,7 +23,8 @@ enum class Setting : int {
     Effects,
     Vibration,
     BumpLesson,
-    ClearedAll
+    ClearedAll,
+    Endless
 };
 
 // One row of the store's table: the key after TrelixSave::Prefix, the value a fresh install reads,
@@ -45,7 +46,7 @@ public:
     static constexpr int MaxBackground = 5;
 
     // In the order of Setting; the stored names are the store's, kept as saved games hold them.
-    static constexpr std::array<SettingKey, 11> Settings{{
+    static constexpr std::array<SettingKey, 12> Settings{{
         {Setting::Skin, "Skin", 1, 1, MaxSkin, false},
         {Setting::UnlockedSkins, "UnlockedSkins", 1, 1, MaxSkin, false},
         {Setting::AnimalSkin, "AnimalSkin", 0, 0, MaxAnimalSkin, false},
@@ -60,6 +61,9 @@ public:
         // The last level of the set has been won: its end screen has shown, and the levels of the
         // set met again after it are ones the player has won.
         {Setting::ClearedAll, "ClearedAll", 0, 0, 1, true},
+        // Endless play was chosen on the all-clear screen: the levels past the set are generated
+        // (playing the set again from its first level turns it off).
+        {Setting::Endless, "Endless", 0, 0, 1, true},
     }};
 
     // --- Progress --------------------------------------------------------------------------------
