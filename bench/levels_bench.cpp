@@ -3,9 +3,11 @@
 // `trelix-levels stats` does, on 3 threads; generating the 200 levels of the README's command,
 // on one thread, on 3 and on every core (the file is the same); and the game's proof
 // (TrelixProofService, with its budget) of every board a sensible player meets on the shipped set,
-// one board at a time.
+// one board at a time; and the game's endless levels, each generated and proven as the game does
+// it (TrelixEndless::Make), one after another on one thread.
 #include "LevelFile.h"
 #include "LevelValidator.h"
+#include "data/TrelixEndless.h"
 #include "rules/LevelGenerator.h"
 #include "rules/LevelStats.h"
 #include "rules/TrelixProofService.h"
@@ -117,6 +119,28 @@ void BM_ProofPerBoardMetInPlay(benchmark::State& state) {
     state.counters["undecidedShare"] = double(undecided) / double(boards.size());
 }
 BENCHMARK(BM_ProofPerBoardMetInPlay)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Levels 201-260 past the shipped set of 200, each made and proven from its number alone.
+void BM_EndlessLevel(benchmark::State& state) {
+    std::vector<double> millis;
+    for (auto _ : state) {
+        millis.clear();
+        for (int number = 201; number <= 260; ++number) {
+            auto start = std::chrono::steady_clock::now();
+            TrelixPort::TrelixEndless::Generated generated = TrelixPort::TrelixEndless::Make(number, 200);
+            benchmark::DoNotOptimize(generated.level.phases.data());
+            millis.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::sort(millis.begin(), millis.end());
+    auto at = [&](double share) { return millis[static_cast<size_t>(share * double(millis.size() - 1))]; };
+    state.counters["levels"] = static_cast<double>(millis.size());
+    state.counters["medianMs"] = at(0.5);
+    state.counters["p90Ms"] = at(0.9);
+    state.counters["maxMs"] = millis.back();
+}
+BENCHMARK(BM_EndlessLevel)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace TrelixPort {
 
@@ -128,7 +129,7 @@ void TrelixApp::ShowMenu() {
     engine::SceneManager::LoadScene(StartScene);
 }
 void TrelixApp::ShowGame() {
-    StartEndlessLevel(); // made while the main scene loads
+    if (EndlessDue()) StartEndlessLevel(TrelixSave::Level()); // made while the main scene loads
     engine::SceneManager::LoadScene(MainScene);
 }
 void TrelixApp::PlayEffect(std::string_view clipName, float volume) {
@@ -219,9 +220,7 @@ bool TrelixApp::EndlessDue() const {
            TrelixLevelData::IsPastOrder(*_database, TrelixSave::Level());
 }
 
-void TrelixApp::StartEndlessLevel() {
-    if (!EndlessDue()) return;
-    const int number = TrelixSave::Level();
+void TrelixApp::StartEndlessLevel(int number) {
     if (_endlessLevel && _endlessLevel->id == std::to_string(number)) return;
     if (_endlessJob.valid() && _endlessJobNumber == number) return;
     if (_endlessJob.valid()) _endlessJob.wait(); // an older level's work ends before the next begins
@@ -230,12 +229,15 @@ void TrelixApp::StartEndlessLevel() {
 }
 
 const LevelDefinition& TrelixApp::TakeEndlessLevel() {
-    StartEndlessLevel(); // a restart of the same level finds it made
-    if (_endlessJob.valid()) {
+    const int number = TrelixSave::Level();
+    StartEndlessLevel(number); // a restart of the same level finds it made
+    if (_endlessJob.valid() && _endlessJobNumber == number) {
         TrelixEndless::Generated generated = _endlessJob.get();
         TrelixEndless::Report(generated);
         _endlessLevel = std::move(generated.level);
     }
+    // The next level is made while this one is played, so its scene seldom waits for it.
+    if (number < std::numeric_limits<int>::max()) StartEndlessLevel(number + 1);
     return *_endlessLevel;
 }
 

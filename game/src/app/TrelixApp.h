@@ -111,10 +111,10 @@ public:
     // --- Level data ------------------------------------------------------------------------------
     const LevelDefinition& GetCurrentLevel() const;
     // Endless play past the shipped set: the saved level is generated (TrelixEndless) on a worker
-    // from the moment the main scene is asked for, and taken (waited for, if still being made)
-    // when the scene is entered.
+    // from the moment the main scene is asked for, unless it is made already, and taken (waited
+    // for, if still being made) when the scene is entered; then the next one is begun.
     bool EndlessDue() const;
-    void StartEndlessLevel();
+    void StartEndlessLevel(int number);
     const LevelDefinition& TakeEndlessLevel();
     const std::optional<LevelDatabase>& Database() const { return _database; }
 
