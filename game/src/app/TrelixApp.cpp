@@ -308,6 +308,8 @@ engine::Routine TrelixApp::LoadingRoutine() {
         ShowLoadingError(LevelDataFaultHeading, e.what());
         throw;
     }
+    // A player in endless play finds the level made by the time the start screen opens the board.
+    if (EndlessDue()) StartEndlessLevel(TrelixSave::Level());
     if (view) view->SetProgress(1);
     co_await engine::WaitRealtime(0.1f);
     engine::SceneManager::LoadScene(StartScene);
