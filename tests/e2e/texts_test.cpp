@@ -70,8 +70,9 @@ TEST_F(Texts, InEnglishNoScreenShowsChineseAndEveryTextFitsItsBox) {
                 const std::string where = screen + " " + node.value("path", "") + ": \"" + text + "\"";
                 // The language switch names each language in its own script, so that a player who
                 // cannot read the one shown still finds theirs.
-                if (node.value("path", "").find("/language/") == std::string::npos)
+                if (node.value("path", "").find("/language/") == std::string::npos) {
                     EXPECT_FALSE(HasCjk(text)) << where;
+                }
                 EXPECT_TRUE(node.value("textFits", false)) << where << " is cut off or overflows";
                 const json& r = node["rect"];
                 const json& b = node["textBounds"];

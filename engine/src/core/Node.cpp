@@ -65,7 +65,8 @@ Node* Node::Instantiate(const Node& original, Node* parent) {
         if (component->IsPendingDestroy()) continue;
         std::unique_ptr<Component> clone = component->Clone();
         if (!clone) {
-            std::string type = TypeName(typeid(*component));
+            const Component& uncopied = *component;
+            std::string type = TypeName(typeid(uncopied));
             Log::Once(LogLevel::Warning, "Node::Instantiate " + type,
                       "Node::Instantiate: a " + type + " cannot be copied and is left out (\"" +
                           original.Path() + "\").");

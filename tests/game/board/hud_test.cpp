@@ -75,7 +75,9 @@ TEST_F(BoardHud, TheBadgeShowsTheSavedLevelAndTheLabelsThePropCounts) {
 TEST_F(BoardHud, TheMainSceneCarriesEveryNodeTheHudBinds) {
     namespace Paths = TrelixPort::ScenePaths::Main;
     for (std::string_view path : Paths::Bound)
-        if (path != Paths::PausePopup) EXPECT_NE(Find(path), nullptr) << path;
+        if (path != Paths::PausePopup) {
+            EXPECT_NE(Find(path), nullptr) << path;
+        }
     for (std::string_view path : std::span(Paths::Unused).first(3))
         EXPECT_NE(Find(path), nullptr) << path;
     // The pause popup leaves the scene canvas on its first opening: look for it wherever it is.

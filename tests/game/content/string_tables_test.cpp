@@ -73,8 +73,9 @@ TEST(StringTables, EverySceneTextInChineseNamesAnId) {
         std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
             if (node.is_object()) {
                 if (node.contains("text") && node["text"].is_string() &&
-                    HasCjk(node["text"].get<std::string>()))
+                    HasCjk(node["text"].get<std::string>())) {
                     EXPECT_TRUE(node.contains("textId")) << file.filename() << ": " << node["text"];
+                }
                 for (const auto& [key, value] : node.items())
                     walk(value);
             } else if (node.is_array()) {
@@ -99,10 +100,13 @@ TEST(StringTables, EveryLanguageHoldsTheChineseIdsWithTheirPlaceholders) {
                 continue;
             }
             // A large number comes in both units; each language writes the one it counts in.
-            if (id != "number.ten_thousands")
+            if (id != "number.ten_thousands") {
                 EXPECT_EQ(Placeholders(*entry), Placeholders(text)) << id << ": " << *entry;
+            }
             // The language switch's title names both languages in their own scripts.
-            if (id != "settings.language") EXPECT_FALSE(HasCjk(*entry)) << id << ": " << *entry;
+            if (id != "settings.language") {
+                EXPECT_FALSE(HasCjk(*entry)) << id << ": " << *entry;
+            }
             EXPECT_FALSE(entry->empty()) << id;
         }
         for (const auto& [id, text] : table.Entries())
