@@ -937,10 +937,9 @@ LevelDefinition GenerateLevel(const GenerateOptions& options, int index) {
     LevelDefinition level;
     level.id = std::to_string(index + 1);
     LevelPlan plan = PlanLevel(index, options.count, random);
-    PhaseRequest easy{.animals = plan.easy.animals,
-                      .target = plan.easy.target,
-                      .candidates = options.candidates,
-                      .trapRuns = options.trapRuns};
+    // An easy phase asks for no pieces of its own: no pieces, no lead, nothing on offer.
+    PhaseRequest easy{
+        plan.easy.animals, false, plan.easy.target, options.candidates, options.trapRuns, {}, -1, {}, true};
     level.phases.push_back(GeneratePhase(easy, random, "Easy"));
     for (const PhasePlan& hard : plan.hard) {
         PhaseRequest request{hard.animals, true,      hard.target, options.candidates,     options.trapRuns,
