@@ -1,6 +1,10 @@
 #pragma once
 // The two ways an end-to-end test runs the game: headless, and in a real window on a virtual
-// display (under Xvfb).
+// display (under Xvfb), and a test of the game run in each.
+#include "TrelixGameRun.h"
+#include "engine/testing/SanitizerRun.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -27,3 +31,22 @@ inline void PrintTo(const Mode& mode, std::ostream* out) {
 inline bool HaveVirtualDisplay() {
     return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 }
+
+// A run of the game under automation in the test's mode; in the sanitizer build the display
+// libraries' allocations kept past exit are suppressed, ours stay checked.
+class TrelixModeRun : public TrelixGameRun, public ::testing::WithParamInterface<Mode> {
+protected:
+    void SetUp() override {
+        TrelixGameRun::SetUp();
+        if (!GetParam().headless && !HaveVirtualDisplay())
+            FAIL() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    }
+    std::vector<std::string> Command() const {
+        std::vector<std::string> argv = GetParam().launcher;
+        argv.push_back(engine::testing::LeakSuppressions());
+        std::vector<std::string> game = Trelix({"--automation"});
+        if (!GetParam().headless) std::erase(game, "--headless");
+        argv.insert(argv.end(), game.begin(), game.end());
+        return argv;
+    }
+};

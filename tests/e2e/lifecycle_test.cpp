@@ -14,21 +14,8 @@
 
 namespace {
 
-class Lifecycle : public TrelixGameRun, public ::testing::WithParamInterface<Mode> {
+class Lifecycle : public TrelixModeRun {
 protected:
-    void SetUp() override {
-        TrelixGameRun::SetUp();
-        if (!GetParam().headless && !HaveVirtualDisplay())
-            FAIL() << "xvfb-run is not installed (scripts/setup installs xvfb)";
-    }
-    std::vector<std::string> Command() const {
-        std::vector<std::string> argv = GetParam().launcher;
-        argv.push_back(engine::testing::LeakSuppressions());
-        std::vector<std::string> game = Trelix({"--automation"});
-        if (!GetParam().headless) std::erase(game, "--headless");
-        argv.insert(argv.end(), game.begin(), game.end());
-        return argv;
-    }
     static long long FramesDrawn(Child& game) {
         const auto answer = nlohmann::json::parse(game.Ask("time").substr(3));
         return answer.at("drawn").get<long long>();

@@ -19,23 +19,8 @@
 
 namespace {
 
-class Quit : public TrelixGameRun, public ::testing::WithParamInterface<Mode> {
+class Quit : public TrelixModeRun {
 protected:
-    void SetUp() override {
-        TrelixGameRun::SetUp();
-        if (!GetParam().headless && !HaveVirtualDisplay())
-            FAIL() << "xvfb-run is not installed (scripts/setup installs xvfb)";
-    }
-
-    // The game under automation in this test's mode, its standard error in stderr.txt.
-    std::vector<std::string> Command() const {
-        std::vector<std::string> argv = GetParam().launcher;
-        argv.push_back(engine::testing::LeakSuppressions());
-        std::vector<std::string> game = Trelix({"--automation"});
-        if (!GetParam().headless) std::erase(game, "--headless");
-        argv.insert(argv.end(), game.begin(), game.end());
-        return argv;
-    }
     std::string ErrorFile() const { return (_dir / "stderr.txt").string(); }
 
     void Tap(Child& game, const std::string& path) {
