@@ -331,11 +331,12 @@ void TrelixApp::ShowLoadingError(const std::string& heading, const std::string& 
                                   engine::Color(0.3f, 0.12f, 0.03f, 0.85f), false);
     // Over the scene's bars and buttons; taps still reach what lies below.
     TrelixUI::SetLayer(&panel->GetNode(), TrelixUI::PopupSortingOrder, TrelixUI::Input::PassesThrough);
-    auto* text =
-        TrelixUI::Text("Message", &panel->GetNode(),
-                       engine::Strings::Format(
-                           "loading.fault", {{"heading", engine::Strings::Get(heading)}, {"reason", reason}}),
-                       26, engine::Color::White(), {600, 130}, {0, 0});
+    auto* text = TrelixUI::Text(
+        "Message", &panel->GetNode(),
+        {.value = engine::Strings::Format("loading.fault",
+                                          {{"heading", engine::Strings::Get(heading)}, {"reason", reason}}),
+         .fontSize = 26,
+         .size = {600, 130}});
     text->SetAutoSize(true);
     text->SetAutoSizeRange(14, 26);
 }

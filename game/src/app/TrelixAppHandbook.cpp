@@ -24,13 +24,19 @@ void TrelixApp::ShowHandbook() {
         engine::Image* entry = TrelixUI::Image(
             "Entry" + std::to_string(i), window, "Trelix/Skins/" + std::to_string(i), {90, 136}, at,
             open ? engine::Color::White() : engine::Color(0.08f, 0.08f, 0.08f, 0.58f));
-        TrelixUI::Text("Number", &entry->GetNode(), open ? "#" + std::to_string(i) : "?", 18,
-                       engine::Color::White(), {50, 28}, {0, -57});
+        TrelixUI::Text("Number", &entry->GetNode(),
+                       {.value = open ? "#" + std::to_string(i) : "?",
+                        .fontSize = 18,
+                        .size = {50, 28},
+                        .position = {0, -57}});
     }
     TrelixUI::Text("Progress", window,
-                   engine::Strings::Format("handbook.collected",
-                                           {{"collected", std::to_string(unlocked)}, {"total", "25"}}),
-                   26, {0.45f, 0.16f, 0.05f, 1}, {400, 45}, {0, -410});
+                   {.value = engine::Strings::Format(
+                        "handbook.collected", {{"collected", std::to_string(unlocked)}, {"total", "25"}}),
+                    .fontSize = 26,
+                    .color = {0.45f, 0.16f, 0.05f, 1},
+                    .size = {400, 45},
+                    .position = {0, -410}});
 }
 
 } // namespace TrelixPort

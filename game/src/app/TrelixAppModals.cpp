@@ -32,9 +32,13 @@ Node* TrelixApp::CreateModal(const std::string& title, Vec2 size) {
     TrelixUI::AnimateEntrance(window);
     TrelixButtonFeedback::Bind(window->AddComponent<engine::Button>(), [] {});
 
-    auto* heading = TrelixUI::Text("Title", window, title, 42, Color(0.62f, 0.19f, 0.04f), {size.x - 120, 80},
-                                   {0, size.y / 2 - 58});
-    heading->SetBold(true);
+    TrelixUI::Text("Title", window,
+                   {.value = title,
+                    .fontSize = 42,
+                    .color = Color(0.62f, 0.19f, 0.04f),
+                    .size = {size.x - 120, 80},
+                    .position = {0, size.y / 2 - 58},
+                    .bold = true});
     TrelixUI::Button(
         "Close", window, "×", {66, 66}, {size.x / 2 - 48, size.y / 2 - 48}, Color(0.9f, 0.25f, 0.18f),
         [this] { CloseModal(); }, 42);
@@ -43,7 +47,9 @@ Node* TrelixApp::CreateModal(const std::string& title, Vec2 size) {
 
 void TrelixApp::ShowMessageModal(const std::string& title, const std::string& message) {
     Node* window = CreateModal(title, {600, 380});
-    TrelixUI::Text("Message", window, message, 28, Color(0.45f, 0.16f, 0.05f), {520, 120}, {0, 15});
+    TrelixUI::Text(
+        "Message", window,
+        {.value = message, .color = Color(0.45f, 0.16f, 0.05f), .size = {520, 120}, .position = {0, 15}});
     TrelixUI::Button(
         "Close", window, engine::Strings::Get("modal.ok"), {260, 72}, {0, -110}, Color(1, 0.5f, 0.08f),
         [this] { CloseModal(); }, 30);
@@ -72,7 +78,7 @@ void TrelixApp::ShowNotice(const std::string& message) {
     Node* notice = &strip->GetNode();
     _notice = notice;
     TrelixUI::SetLayer(notice, TrelixUI::ToastSortingOrder, TrelixUI::Input::PassesThrough);
-    TrelixUI::Text("Message", notice, message, 26, Color::White(), {540, 80}, {0, 0});
+    TrelixUI::Text("Message", notice, {.value = message, .fontSize = 26, .size = {540, 80}});
     engine::Destroy(notice, NoticeSeconds);
 }
 

@@ -176,8 +176,11 @@ void TrelixApp::ShowSettings() {
         [] { return TrelixSave::IsOn(Setting::Vibration); },
         [](bool on) { TrelixSave::Set(Setting::Vibration, on); });
 
-    TrelixUI::Text("BackgroundTitle", window, engine::Strings::Get("settings.background"), 28, Brown,
-                   {250, 50}, {0, -105});
+    TrelixUI::Text("BackgroundTitle", window,
+                   {.value = engine::Strings::Get("settings.background"),
+                    .color = Brown,
+                    .size = {250, 50},
+                    .position = {0, -105}});
     const int stored = TrelixSave::Get(Setting::Background);
     for (int i = 0; i < BackgroundCount; ++i) {
         // The outline marks the choice this window opened with; it moves on the next opening.
@@ -200,8 +203,13 @@ void TrelixApp::ShowSettings() {
 
 void TrelixApp::AddLanguageRow(Node* panel, Vec2 position) {
     Node* row = TrelixUI::Rect("language", panel, {540, 44}, position);
-    TrelixUI::Text("LanguageTitle", row, engine::Strings::Get("settings.language"), 24, Brown, {250, 44},
-                   {-140, 0}, 3);
+    TrelixUI::Text("LanguageTitle", row,
+                   {.value = engine::Strings::Get("settings.language"),
+                    .fontSize = 24,
+                    .color = Brown,
+                    .size = {250, 44},
+                    .position = {-140, 0},
+                    .alignment = engine::TextAlignment::MiddleLeft});
     float x = 70;
     for (const TrelixLanguage::Option& option : TrelixLanguage::Options()) {
         const bool chosen = engine::Strings::Language() == option.code;
@@ -226,8 +234,13 @@ void TrelixApp::ChooseLanguage(const std::string& code) {
 
 void TrelixApp::AddAboutRow(Node* panel, Vec2 position) {
     Node* row = TrelixUI::Rect("about", panel, {540, 36}, position);
-    TrelixUI::Text("Version", row, engine::Strings::Format("settings.version", {{"version", Version}}), 22,
-                   Brown, {260, 36}, {-140, 0}, 3);
+    TrelixUI::Text("Version", row,
+                   {.value = engine::Strings::Format("settings.version", {{"version", Version}}),
+                    .fontSize = 22,
+                    .color = Brown,
+                    .size = {260, 36},
+                    .position = {-140, 0},
+                    .alignment = engine::TextAlignment::MiddleLeft});
     TrelixUI::Button(
         "Notices", row, engine::Strings::Get("settings.notices"), {230, 36}, {155, 0}, {0.62f, 0.45f, 0.3f},
         [this] { ShowNotices(); }, 22);
@@ -242,11 +255,14 @@ void TrelixApp::ShowNotices() {
     viewport->AddComponent<engine::Image>()->SetSprite(TrelixUI::WhiteSprite());
     viewport->AddComponent<engine::Mask>()->SetShowMaskGraphic(false);
     Node* content = TrelixUI::Rect("Content", viewport, viewSize, {0, 0});
-    engine::Text* text =
-        TrelixUI::Text("Text", content,
-                       notices ? notices->Text()
-                               : engine::Strings::Format("settings.notices_missing", {{"file", NoticesPath}}),
-                       18, Brown, {viewSize.x - 20, viewSize.y}, {0, 0}, 0);
+    engine::Text* text = TrelixUI::Text(
+        "Text", content,
+        {.value = notices ? notices->Text()
+                          : engine::Strings::Format("settings.notices_missing", {{"file", NoticesPath}}),
+         .fontSize = 18,
+         .color = Brown,
+         .size = {viewSize.x - 20, viewSize.y},
+         .alignment = engine::TextAlignment::UpperLeft});
     // The text's own height decides how far the list scrolls.
     const float height = std::max(viewSize.y, text->PreferredHeight() + 20);
     TrelixCocosWidgets::TopContent(content, viewSize.x, height);
@@ -259,7 +275,13 @@ void TrelixApp::ShowNotices() {
 
 void TrelixApp::AddToggle(Node* parent, const std::string& title, Vec2 position, std::function<bool()> getter,
                           std::function<void(bool)> setter) {
-    TrelixUI::Text(title, parent, title, 30, Brown, {220, 60}, {position.x - 110, position.y}, 3);
+    TrelixUI::Text(title, parent,
+                   {.value = title,
+                    .fontSize = 30,
+                    .color = Brown,
+                    .size = {220, 60},
+                    .position = {position.x - 110, position.y},
+                    .alignment = engine::TextAlignment::MiddleLeft});
     engine::Button* button = TrelixUI::Button(title + "Toggle", parent, "", {145, 62},
                                               {position.x + 150, position.y}, Color::White(), nullptr, 28);
     engine::Ref<engine::Image> image = button->GetNode().GetComponent<engine::Image>();
@@ -290,8 +312,12 @@ void TrelixApp::ShowSkinPicker() {
     }
     Node* window = CreateModal(engine::Strings::Get("skins.title"), {650, 850});
     // Under the title's box (which reaches down to y 327), not across it.
-    TrelixUI::Text("SkinTip", window, engine::Strings::Get("skins.code_tip"), 24, {0.5f, 0.22f, 0.08f},
-                   {500, 36}, {0, 312});
+    TrelixUI::Text("SkinTip", window,
+                   {.value = engine::Strings::Get("skins.code_tip"),
+                    .fontSize = 24,
+                    .color = {0.5f, 0.22f, 0.08f},
+                    .size = {500, 36},
+                    .position = {0, 312}});
     const int stored = TrelixSave::Get(Setting::AnimalSkin);
     for (int i = 0; i < static_cast<int>(Skins.size()); ++i) {
         const SkinOption& skin = Skins[i];
@@ -301,7 +327,12 @@ void TrelixApp::ShowSkinPicker() {
         Node& node = slot->GetNode();
         if (Node* caption = node.Find("Label")) caption->SetActive(false);
         CreateSpineSkinPreview(&node, skin.key);
-        TrelixUI::Text("Name", &node, engine::Strings::Get(skin.name), 24, Brown, {160, 38}, {0, -92});
+        TrelixUI::Text("Name", &node,
+                       {.value = engine::Strings::Get(skin.name),
+                        .fontSize = 24,
+                        .color = Brown,
+                        .size = {160, 38},
+                        .position = {0, -92}});
         if (i == stored) Outline(node, {1, 0.45f, 0.05f});
     }
 }

@@ -171,9 +171,13 @@ void TrelixApp::BuildMenu() {
                                        {240, 360}, {0, 45})
                            ->GetNode());
     TrelixUI::AnimatePulse(skin, 0.035f, 2.5f);
-    auto* level = TrelixUI::Text("Level", screen, TrelixUI::LevelCaption(TrelixSave::Level()), 40,
-                                 {0.55f, 0.18f, 0.05f, 1}, {340, 70}, {0, -210});
-    level->SetBold(true);
+    auto* level = TrelixUI::Text("Level", screen,
+                                 {.value = TrelixUI::LevelCaption(TrelixSave::Level()),
+                                  .fontSize = 40,
+                                  .color = {0.55f, 0.18f, 0.05f, 1},
+                                  .size = {340, 70},
+                                  .position = {0, -210},
+                                  .bold = true});
     place(level->GetNode());
     place(TrelixUI::SpriteButton("Start", screen, "Trelix/UI/Cocos/start_button", {360, 145}, {0, -330},
                                  [this] { ShowGame(); })
@@ -198,10 +202,17 @@ void TrelixApp::BuildMenu() {
 engine::Routine TrelixApp::ShowDailyRewardNextFrame() {
     co_await engine::NextFrame();
     engine::Node* window = CreateModal(engine::Strings::Get("daily.title"), {600, 470});
-    Rim(TrelixUI::Text("Gift", window, engine::Strings::Get("daily.gift"), 100, engine::Color::White(),
-                       {180, 150}, {0, 55}));
-    TrelixUI::Text("Message", window, engine::Strings::Get("daily.message"), 32, MenuBrown, {500, 130},
-                   {0, -65});
+    Rim(TrelixUI::Text("Gift", window,
+                       {.value = engine::Strings::Get("daily.gift"),
+                        .fontSize = 100,
+                        .size = {180, 150},
+                        .position = {0, 55}}));
+    TrelixUI::Text("Message", window,
+                   {.value = engine::Strings::Get("daily.message"),
+                    .fontSize = 32,
+                    .color = MenuBrown,
+                    .size = {500, 130},
+                    .position = {0, -65}});
     TrelixUI::Button(
         "Claim", window, engine::Strings::Get("daily.claim"), {260, 72}, {0, -155}, ButtonOrange,
         [this] { CloseModal(); }, 30);
@@ -220,20 +231,31 @@ void TrelixApp::ShowRanking() {
         const float y = 245.0f - 68.0f * static_cast<float>(i);
         const engine::Color colour = i < 3 ? engine::Color{1, 0.5f - 0.08f * static_cast<float>(i), 0.08f, 1}
                                            : engine::Color{0.5f, 0.25f, 0.1f, 1};
-        TrelixUI::Text(
-            "Rank" + std::to_string(i), window,
-            engine::Strings::Format("ranking.row", {{"rank", std::to_string(i + 1)},
-                                                    {"team", engine::Strings::Get(RegionalTeams[i].name)}}),
-            27, colour, {330, 55}, {-70, y}, 3);
+        TrelixUI::Text("Rank" + std::to_string(i), window,
+                       {.value = engine::Strings::Format(
+                            "ranking.row", {{"rank", std::to_string(i + 1)},
+                                            {"team", engine::Strings::Get(RegionalTeams[i].name)}}),
+                        .fontSize = 27,
+                        .color = colour,
+                        .size = {330, 55},
+                        .position = {-70, y},
+                        .alignment = engine::TextAlignment::MiddleLeft});
         // What is shown stays a count the display can write, however far the player has come.
         const auto shown =
             static_cast<int>(std::min<std::int64_t>(RankingScore(i, level), std::numeric_limits<int>::max()));
-        TrelixUI::Text("Score" + std::to_string(i), window, TrelixUI::FormatNumber(shown), 25, colour,
-                       {180, 55}, {190, y}, 5);
+        TrelixUI::Text("Score" + std::to_string(i), window,
+                       {.value = TrelixUI::FormatNumber(shown),
+                        .fontSize = 25,
+                        .color = colour,
+                        .size = {180, 55},
+                        .position = {190, y},
+                        .alignment = engine::TextAlignment::MiddleRight});
     }
-    Rim(TrelixUI::Text("Mine", window,
-                       engine::Strings::Format("ranking.mine", {{"level", TrelixUI::LevelCaption(level)}}),
-                       28, engine::Color::White(), {500, 65}, {0, -280}));
+    Rim(TrelixUI::Text(
+        "Mine", window,
+        {.value = engine::Strings::Format("ranking.mine", {{"level", TrelixUI::LevelCaption(level)}}),
+         .size = {500, 65},
+         .position = {0, -280}}));
 }
 
 } // namespace TrelixPort

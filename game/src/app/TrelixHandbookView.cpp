@@ -67,10 +67,13 @@ void TrelixHandbookView::Show(TrelixApp* app) {
     if (Node* plank = node.FindPath("kuang/plank_title")) {
         SetShown(plank, "title_szg", false);
         if (!plank->Find("CollectionTitle")) {
-            engine::Text* title =
-                TrelixUI::Text("CollectionTitle", plank, engine::Strings::Get("handbook.title"), 42,
-                               {0.4f, 0.16f, 0.05f, 1}, {310, 75}, {0, 8});
-            title->SetBold(true);
+            TrelixUI::Text("CollectionTitle", plank,
+                           {.value = engine::Strings::Get("handbook.title"),
+                            .fontSize = 42,
+                            .color = {0.4f, 0.16f, 0.05f, 1},
+                            .size = {310, 75},
+                            .position = {0, 8},
+                            .bold = true});
         }
     }
     if (Node* tip = node.FindPath("kuang/tip1")) {

@@ -114,10 +114,19 @@ Node* TrelixGameController::ResultPanel(std::string_view name, const std::string
                         {600, 520}, {0, 0}, Color::White(), true);
     Node* p = &panel->GetNode();
     TrelixUI::AnimateEntrance(p);
-    engine::Text* heading = TrelixUI::Text(std::string(name) + "Title", p, title, 50,
-                                           Color{0.85f, 0.23f, 0.04f, 1}, {500, 90}, {0, 150}, 4);
-    heading->SetBold(true);
-    TrelixUI::Text("Message", p, message, 31, Color{0.4f, 0.16f, 0.05f, 1}, {500, 130}, {0, 30}, 4);
+    TrelixUI::Text(std::string(name) + "Title", p,
+                   {.value = title,
+                    .fontSize = 50,
+                    .color = Color{0.85f, 0.23f, 0.04f, 1},
+                    .size = {500, 90},
+                    .position = {0, 150},
+                    .bold = true});
+    TrelixUI::Text("Message", p,
+                   {.value = message,
+                    .fontSize = 31,
+                    .color = Color{0.4f, 0.16f, 0.05f, 1},
+                    .size = {500, 130},
+                    .position = {0, 30}});
     return p;
 }
 

@@ -83,8 +83,13 @@ void TrelixGameHud::StylePropBadge(engine::Text* label) {
     label->SetAutoSize(true);
     label->SetAutoSizeRange(12, label->FontSize());
     if (Node* parent = node.Parent(); parent && !parent->Find("Times")) {
-        engine::Text* times = TrelixUI::Text("Times", parent, "×", 14, label->GetColor(), {18, 22}, {-9, -1});
-        times->SetBold(true);
+        engine::Text* times = TrelixUI::Text("Times", parent,
+                                             {.value = "×",
+                                              .fontSize = 14,
+                                              .color = label->GetColor(),
+                                              .size = {18, 22},
+                                              .position = {-9, -1},
+                                              .bold = true});
         times->SetWordWrapping(false);
         times->GetNode().SetSiblingIndex(node.SiblingIndex());
     }
@@ -221,7 +226,7 @@ void TrelixGameHud::Toast(const std::string& message) {
     toast->SetRaycastTarget(false);
     TrelixUI::SetLayer(&toast->GetNode(), TrelixUI::ToastSortingOrder, TrelixUI::Input::PassesThrough);
     _toastObject = &toast->GetNode();
-    TrelixUI::Text("Message", &toast->GetNode(), message, 25, engine::Color::White(), {500, 60}, {0, 0}, 4);
+    TrelixUI::Text("Message", &toast->GetNode(), {.value = message, .fontSize = 25, .size = {500, 60}});
     _toastRoutine = StartRoutine(HideToast());
 }
 

@@ -196,7 +196,7 @@ void TrelixCocosAnimationPlayer::EnsureTutorialCallout() {
     text->SetFontSize(38);
     text->SetColor(engine::Color(0.34f, 0.22f, 0.12f, 1));
     text->SetBold(true);
-    text->SetAlignment(TrelixUI::ToTmpAlignment(4));
+    text->SetAlignment(engine::TextAlignment::MiddleCenter);
     text->SetWordWrapping(false);
     text->SetRaycastTarget(false);
     CenterIn(textNode, {300, 72}, {0, -202});

@@ -163,10 +163,13 @@ void TrelixGuidanceView::CreateBubble(const std::string& message) {
     engine::Image* bubble = TrelixUI::Image("Bubble", _root.Get(), BubblePath, BubbleSize, {0, 0});
     bubble->SetRaycastTarget(false);
     _bubble = &bubble->GetNode();
-    engine::Text* text = TrelixUI::Text("Message", _bubble.Get(), message, 25, Color{0.35f, 0.16f, 0.05f, 1},
-                                        {250, 58}, {0, 7});
-    text->SetBold(true);
-    text->SetRaycastTarget(false);
+    engine::Text* text = TrelixUI::Text("Message", _bubble.Get(),
+                                        {.value = message,
+                                         .fontSize = 25,
+                                         .color = Color{0.35f, 0.16f, 0.05f, 1},
+                                         .size = {250, 58},
+                                         .position = {0, 7},
+                                         .bold = true});
     // One line that shrinks to fit (the shuffle line is one character wider than the bubble at 25).
     text->SetWordWrapping(false);
 }

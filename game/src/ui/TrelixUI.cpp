@@ -178,32 +178,22 @@ engine::Image* TrelixUI::StretchImage(std::string name, engine::Node* parent, st
     return image;
 }
 
-engine::TextAlignment TrelixUI::ToTmpAlignment(int alignment) {
-    static constexpr engine::TextAlignment Table[] = {
-        engine::TextAlignment::UpperLeft,    engine::TextAlignment::UpperCenter,
-        engine::TextAlignment::UpperRight,   engine::TextAlignment::MiddleLeft,
-        engine::TextAlignment::MiddleCenter, engine::TextAlignment::MiddleRight,
-        engine::TextAlignment::LowerLeft,    engine::TextAlignment::LowerCenter,
-        engine::TextAlignment::LowerRight};
-    return alignment >= 0 && alignment <= 8 ? Table[alignment] : engine::TextAlignment::MiddleCenter;
-}
-
 void TrelixUI::ShrinkToFit(engine::Text* text, float fontSize) {
     text->SetFontSize(fontSize);
     text->SetAutoSize(true);
     text->SetAutoSizeRange(fontSize * MinFitScale, fontSize);
 }
 
-engine::Text* TrelixUI::Text(std::string name, engine::Node* parent, std::string value, int fontSize,
-                             engine::Color color, engine::Vec2 size, engine::Vec2 position, int alignment) {
-    auto* text = Rect(std::move(name), parent, size, position)->AddComponent<engine::Text>();
+engine::Text* TrelixUI::Text(std::string name, engine::Node* parent, TextDesc desc) {
+    auto* text = Rect(std::move(name), parent, desc.size, desc.position)->AddComponent<engine::Text>();
     text->SetFont(Font());
-    text->SetFontSize(static_cast<float>(fontSize));
-    text->SetColor(color);
-    text->SetText(std::move(value));
-    text->SetAlignment(ToTmpAlignment(alignment));
-    ShrinkToFit(text, static_cast<float>(fontSize));
+    text->SetFontSize(static_cast<float>(desc.fontSize));
+    text->SetColor(desc.color);
+    text->SetText(std::move(desc.value));
+    text->SetAlignment(desc.alignment);
+    ShrinkToFit(text, static_cast<float>(desc.fontSize));
     text->SetWordWrapping(true);
+    text->SetBold(desc.bold);
     text->SetOverflow(engine::TextOverflow::Truncate);
     text->SetRaycastTarget(false);
     return text;
@@ -215,9 +205,8 @@ engine::Button* TrelixUI::Button(std::string name, engine::Node* parent, std::st
     auto* image = Image(std::move(name), parent, "", size, position, color, false);
     auto* button = image->GetNode().AddComponent<engine::Button>();
     TrelixButtonFeedback::Bind(button, std::move(onClick));
-    auto* label =
-        Text("Label", &image->GetNode(), std::move(caption), fontSize, engine::Color::White(), size, {0, 0});
-    label->SetBold(true);
+    auto* label = Text("Label", &image->GetNode(),
+                       {.value = std::move(caption), .fontSize = fontSize, .size = size, .bold = true});
     auto* shadow = label->GetNode().AddComponent<engine::Shadow>();
     shadow->SetEffectColor({0, 0, 0, 0.35f});
     shadow->SetEffectDistance({2, -2});

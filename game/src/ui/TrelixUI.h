@@ -72,6 +72,9 @@ public:
     static void ReleaseCaches();
 
     // --- Builders (sizes and positions in units of the parent; anchors and pivot centred) ----------
+    // Each takes the node's name, its parent and a description of what differs from the defaults
+    // written in the description, named with designated initializers:
+    //     TrelixUI::Text("Message", panel, {.value = message, .fontSize = 26, .size = {600, 130}});
     static engine::Node* Rect(std::string name, engine::Node* parent, engine::Vec2 size,
                               engine::Vec2 anchoredPosition);
     // An image of the picture at resourcePath (the white sprite when empty), tinted by color
@@ -88,10 +91,16 @@ public:
     static constexpr float MinFitScale = 0.5f;
     static void ShrinkToFit(engine::Text* text, float fontSize);
     // A wrapped text in the game font, shrunk to fit (then truncated); never a pointer target.
-    // alignment is the nine-way anchor 0 (upper left) .. 8 (lower right); anything else centres.
-    static engine::Text* Text(std::string name, engine::Node* parent, std::string value, int fontSize,
-                              engine::Color color, engine::Vec2 size, engine::Vec2 position,
-                              int alignment = 4);
+    struct TextDesc {
+        std::string value{};
+        int fontSize{28};
+        engine::Color color{engine::Color::White()};
+        engine::Vec2 size{};
+        engine::Vec2 position{};
+        engine::TextAlignment alignment{engine::TextAlignment::MiddleCenter};
+        bool bold{false};
+    };
+    static engine::Text* Text(std::string name, engine::Node* parent, TextDesc desc);
     // A plain rectangle of color with a bold white caption "Label" and the press feedback.
     static engine::Button* Button(std::string name, engine::Node* parent, std::string caption,
                                   engine::Vec2 size, engine::Vec2 position, engine::Color color,
@@ -105,7 +114,6 @@ public:
     // A plain rectangle of color with a brown outline; returns its node.
     static engine::Node* Panel(std::string name, engine::Node* parent, engine::Vec2 size,
                                engine::Color color);
-    static engine::TextAlignment ToTmpAlignment(int alignment);
 
     // --- Behaviours --------------------------------------------------------------------------------
     static TrelixPulseAnimation* AnimatePulse(engine::Node* target, float amount = 0.045f,

@@ -14,7 +14,6 @@
 #include "engine/ui/Text.h"
 #include "ui/TrelixUI.h"
 
-using engine::TextAlignment;
 using TrelixPort::TrelixUI;
 
 namespace {
@@ -78,8 +77,9 @@ TEST_F(UiFactoryTest, BuildersPlaceWhatTheyBuildAndOnlyButtonsTakeTaps) {
     auto* dim = TrelixUI::StretchImage("Dim", _canvas, "", engine::Color(0, 0, 0, 0.5f));
     EXPECT_EQ(dim->GetNode().GetRect(), _canvas->GetRect());
 
-    auto* text = TrelixUI::Text("Caption", _canvas, "第 1 关", 40, engine::Color(0.55f, 0.18f, 0.05f),
-                                {340, 70}, {0, 0});
+    auto* text = TrelixUI::Text(
+        "Caption", _canvas,
+        {.value = "第 1 关", .fontSize = 40, .color = engine::Color(0.55f, 0.18f, 0.05f), .size = {340, 70}});
     EXPECT_EQ(text->GetFont(), TrelixUI::Font());
     EXPECT_FALSE(text->RaycastTarget());
     // A longer text (a translation) is drawn smaller rather than cut.
@@ -100,13 +100,6 @@ TEST_F(UiFactoryTest, BuildersPlaceWhatTheyBuildAndOnlyButtonsTakeTaps) {
     engine::Input::Tap(button->GetNode().LocalToScreen({}));
     _h->Frames(1);
     EXPECT_EQ(clicks, 1);
-}
-
-TEST(UiAlignment, TheCornersMapAndEverythingOutsideCentres) {
-    EXPECT_EQ(TrelixUI::ToTmpAlignment(0), TextAlignment::UpperLeft);
-    EXPECT_EQ(TrelixUI::ToTmpAlignment(8), TextAlignment::LowerRight);
-    for (int outside : {-1, 9, 42})
-        EXPECT_EQ(TrelixUI::ToTmpAlignment(outside), TextAlignment::MiddleCenter) << outside;
 }
 
 TEST_F(UiFactoryTest, LayersOverrideSortingAndOnlyAddInput) {
