@@ -26,12 +26,20 @@ void TrelixApp::OnBack() {
 
 void TrelixApp::ShowExitModal() {
     engine::Node* window = CreateModal(engine::Strings::Get("exit.title"), {600, 320});
-    TrelixUI::Button(
-        "Cancel", window, engine::Strings::Get("common.cancel"), {220, 76}, {-130, -70},
-        engine::Color(0.55f, 0.55f, 0.55f), [this] { CloseModal(); }, 32);
-    TrelixUI::Button(
-        "Quit", window, engine::Strings::Get("exit.confirm"), {220, 76}, {130, -70},
-        engine::Color(1, 0.5f, 0.08f), [] { engine::Application::Get().Quit(); }, 32);
+    TrelixUI::Button("Cancel", window,
+                     {.caption = engine::Strings::Get("common.cancel"),
+                      .fontSize = 32,
+                      .color = engine::Color(0.55f, 0.55f, 0.55f),
+                      .size = {220, 76},
+                      .position = {-130, -70},
+                      .onClick = [this] { CloseModal(); }});
+    TrelixUI::Button("Quit", window,
+                     {.caption = engine::Strings::Get("exit.confirm"),
+                      .fontSize = 32,
+                      .color = engine::Color(1, 0.5f, 0.08f),
+                      .size = {220, 76},
+                      .position = {130, -70},
+                      .onClick = [] { engine::Application::Get().Quit(); }});
 }
 
 void TrelixApp::OnBackground(bool background) {

@@ -39,9 +39,13 @@ Node* TrelixApp::CreateModal(const std::string& title, Vec2 size) {
                     .size = {size.x - 120, 80},
                     .position = {0, size.y / 2 - 58},
                     .bold = true});
-    TrelixUI::Button(
-        "Close", window, "×", {66, 66}, {size.x / 2 - 48, size.y / 2 - 48}, Color(0.9f, 0.25f, 0.18f),
-        [this] { CloseModal(); }, 42);
+    TrelixUI::Button("Close", window,
+                     {.caption = "×",
+                      .fontSize = 42,
+                      .color = Color(0.9f, 0.25f, 0.18f),
+                      .size = {66, 66},
+                      .position = {size.x / 2 - 48, size.y / 2 - 48},
+                      .onClick = [this] { CloseModal(); }});
     return window;
 }
 
@@ -50,9 +54,13 @@ void TrelixApp::ShowMessageModal(const std::string& title, const std::string& me
     TrelixUI::Text(
         "Message", window,
         {.value = message, .color = Color(0.45f, 0.16f, 0.05f), .size = {520, 120}, .position = {0, 15}});
-    TrelixUI::Button(
-        "Close", window, engine::Strings::Get("modal.ok"), {260, 72}, {0, -110}, Color(1, 0.5f, 0.08f),
-        [this] { CloseModal(); }, 30);
+    TrelixUI::Button("Close", window,
+                     {.caption = engine::Strings::Get("modal.ok"),
+                      .fontSize = 30,
+                      .color = Color(1, 0.5f, 0.08f),
+                      .size = {260, 72},
+                      .position = {0, -110},
+                      .onClick = [this] { CloseModal(); }});
 }
 
 void TrelixApp::CloseModal() {

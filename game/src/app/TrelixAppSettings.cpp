@@ -192,9 +192,13 @@ void TrelixApp::ShowSettings() {
         ShowBackgroundThumbnail(&bg->GetNode(), i);
         if (i == stored) Outline(bg->GetNode(), {1, 0.48f, 0.05f});
     }
-    TrelixUI::Button(
-        "CloseSettings", window, engine::Strings::Get("settings.done"), {260, 72}, {0, -325},
-        {1, 0.5f, 0.08f}, [this] { CloseModal(); }, 30);
+    TrelixUI::Button("CloseSettings", window,
+                     {.caption = engine::Strings::Get("settings.done"),
+                      .fontSize = 30,
+                      .color = {1, 0.5f, 0.08f},
+                      .size = {260, 72},
+                      .position = {0, -325},
+                      .onClick = [this] { CloseModal(); }});
     AddAboutRow(window, {0, -376});
     AddLanguageRow(window, {0, -53});
 }
@@ -213,10 +217,14 @@ void TrelixApp::AddLanguageRow(Node* panel, Vec2 position) {
     float x = 70;
     for (const TrelixLanguage::Option& option : TrelixLanguage::Options()) {
         const bool chosen = engine::Strings::Language() == option.code;
-        engine::Button* button = TrelixUI::Button(
-            option.code, row, option.name, {130, 44}, {x, 0},
-            chosen ? Color{1, 0.5f, 0.08f} : Color{0.62f, 0.45f, 0.3f},
-            [this, code = std::string(option.code)] { ChooseLanguage(code); }, 22);
+        engine::Button* button =
+            TrelixUI::Button(option.code, row,
+                             {.caption = option.name,
+                              .fontSize = 22,
+                              .color = chosen ? Color{1, 0.5f, 0.08f} : Color{0.62f, 0.45f, 0.3f},
+                              .size = {130, 44},
+                              .position = {x, 0},
+                              .onClick = [this, code = std::string(option.code)] { ChooseLanguage(code); }});
         if (chosen) Outline(button->GetNode(), Brown);
         x += 140;
     }
@@ -241,9 +249,13 @@ void TrelixApp::AddAboutRow(Node* panel, Vec2 position) {
                     .size = {260, 36},
                     .position = {-140, 0},
                     .alignment = engine::TextAlignment::MiddleLeft});
-    TrelixUI::Button(
-        "Notices", row, engine::Strings::Get("settings.notices"), {230, 36}, {155, 0}, {0.62f, 0.45f, 0.3f},
-        [this] { ShowNotices(); }, 22);
+    TrelixUI::Button("Notices", row,
+                     {.caption = engine::Strings::Get("settings.notices"),
+                      .fontSize = 22,
+                      .color = {0.62f, 0.45f, 0.3f},
+                      .size = {230, 36},
+                      .position = {155, 0},
+                      .onClick = [this] { ShowNotices(); }});
 }
 
 void TrelixApp::ShowNotices() {
@@ -282,8 +294,8 @@ void TrelixApp::AddToggle(Node* parent, const std::string& title, Vec2 position,
                     .size = {220, 60},
                     .position = {position.x - 110, position.y},
                     .alignment = engine::TextAlignment::MiddleLeft});
-    engine::Button* button = TrelixUI::Button(title + "Toggle", parent, "", {145, 62},
-                                              {position.x + 150, position.y}, Color::White(), nullptr, 28);
+    engine::Button* button = TrelixUI::Button(
+        title + "Toggle", parent, {.size = {145, 62}, .position = {position.x + 150, position.y}});
     engine::Ref<engine::Image> image = button->GetNode().GetComponent<engine::Image>();
     Node* captionNode = button->GetNode().Find("Label");
     engine::Ref<engine::Text> caption = captionNode ? captionNode->GetComponent<engine::Text>() : nullptr;
@@ -322,8 +334,12 @@ void TrelixApp::ShowSkinPicker() {
     for (int i = 0; i < static_cast<int>(Skins.size()); ++i) {
         const SkinOption& skin = Skins[i];
         engine::Button* slot = TrelixUI::Button(
-            "SpineSkin" + std::to_string(i), window, "", {150, 180}, skin.slot, {1, 0.93f, 0.76f},
-            [this, i, key = std::string(skin.key)] { ApplyAnimalSkin(i, key, false); }, 20);
+            "SpineSkin" + std::to_string(i), window,
+            {.fontSize = 20,
+             .color = {1, 0.93f, 0.76f},
+             .size = {150, 180},
+             .position = skin.slot,
+             .onClick = [this, i, key = std::string(skin.key)] { ApplyAnimalSkin(i, key, false); }});
         Node& node = slot->GetNode();
         if (Node* caption = node.Find("Label")) caption->SetActive(false);
         CreateSpineSkinPreview(&node, skin.key);

@@ -213,9 +213,13 @@ engine::Routine TrelixApp::ShowDailyRewardNextFrame() {
                     .color = MenuBrown,
                     .size = {500, 130},
                     .position = {0, -65}});
-    TrelixUI::Button(
-        "Claim", window, engine::Strings::Get("daily.claim"), {260, 72}, {0, -155}, ButtonOrange,
-        [this] { CloseModal(); }, 30);
+    TrelixUI::Button("Claim", window,
+                     {.caption = engine::Strings::Get("daily.claim"),
+                      .fontSize = 30,
+                      .color = ButtonOrange,
+                      .size = {260, 72},
+                      .position = {0, -155},
+                      .onClick = [this] { CloseModal(); }});
 }
 
 // --- Ranking ---------------------------------------------------------------------------------------

@@ -70,13 +70,16 @@ bool TrelixGameController::ShowCocosWin(std::function<void()> primary) {
 void TrelixGameController::BuildResultPanel(const std::string& message, std::function<void()> primary) {
     Node* p = ResultPanel("Result", engine::Strings::Get("result.title"), message);
     // The pictures carry the buttons' colours, orange (1, 0.43, 0.05) and blue (0.35, 0.58, 0.75).
-    DressButton(TrelixUI::Button(
-                    "Primary", p, engine::Strings::Get("victory.next"), {300, 80}, {0, -100},
-                    Color{1, 0.43f, 0.05f, 1},
-                    [primary = std::move(primary)] {
-                        if (primary) primary();
-                    },
-                    32),
+    DressButton(TrelixUI::Button("Primary", p,
+                                 {.caption = engine::Strings::Get("victory.next"),
+                                  .fontSize = 32,
+                                  .color = Color{1, 0.43f, 0.05f, 1},
+                                  .size = {300, 80},
+                                  .position = {0, -100},
+                                  .onClick =
+                                      [primary = std::move(primary)] {
+                                          if (primary) primary();
+                                      }}),
                 "Trelix/UI/Common/btn_orange");
     HomeButton(p);
 }
@@ -91,13 +94,21 @@ void TrelixGameController::ShowAllClear() {
         TrelixSave::Set(Setting::Endless, endless ? 1 : 0);
         if (host) host->ShowGame();
     };
-    DressButton(TrelixUI::Button(
-                    "Endless", p, engine::Strings::Get("allclear.endless"), {300, 80}, {0, -100},
-                    Color{1, 0.43f, 0.05f, 1}, [play] { play(true); }, 32),
+    DressButton(TrelixUI::Button("Endless", p,
+                                 {.caption = engine::Strings::Get("allclear.endless"),
+                                  .fontSize = 32,
+                                  .color = Color{1, 0.43f, 0.05f, 1},
+                                  .size = {300, 80},
+                                  .position = {0, -100},
+                                  .onClick = [play] { play(true); }}),
                 "Trelix/UI/Common/btn_orange");
-    DressButton(TrelixUI::Button(
-                    "Replay", p, engine::Strings::Get("allclear.replay"), {240, 66}, {0, -190},
-                    Color{0.35f, 0.58f, 0.75f, 1}, [play] { play(false); }, 27),
+    DressButton(TrelixUI::Button("Replay", p,
+                                 {.caption = engine::Strings::Get("allclear.replay"),
+                                  .fontSize = 27,
+                                  .color = Color{0.35f, 0.58f, 0.75f, 1},
+                                  .size = {240, 66},
+                                  .position = {0, -190},
+                                  .onClick = [play] { play(false); }}),
                 "Trelix/UI/Common/btn_blue");
 }
 
@@ -132,13 +143,16 @@ Node* TrelixGameController::ResultPanel(std::string_view name, const std::string
 
 void TrelixGameController::HomeButton(Node* panel) {
     engine::Ref<TrelixHost> host = _host;
-    DressButton(TrelixUI::Button(
-                    "Menu", panel, engine::Strings::Get("common.home"), {240, 66}, {0, -190},
-                    Color{0.35f, 0.58f, 0.75f, 1},
-                    [host] {
-                        if (host) host->ShowMenu();
-                    },
-                    27),
+    DressButton(TrelixUI::Button("Menu", panel,
+                                 {.caption = engine::Strings::Get("common.home"),
+                                  .fontSize = 27,
+                                  .color = Color{0.35f, 0.58f, 0.75f, 1},
+                                  .size = {240, 66},
+                                  .position = {0, -190},
+                                  .onClick =
+                                      [host] {
+                                          if (host) host->ShowMenu();
+                                      }}),
                 "Trelix/UI/Common/btn_blue");
 }
 

@@ -128,13 +128,14 @@ void TrelixGuidanceView::ShowSelection(Node* screen, GuideTarget target, std::fu
     arrow->GetNode().SetAnchoredPosition({0, 120});
     _arrow = &arrow->GetNode();
 
-    engine::Button* button = TrelixUI::Button(
-        "Cancel", root, engine::Strings::Get("common.cancel"), {125, 58}, {0, 0},
-        Color{0.35f, 0.3f, 0.25f, 1},
-        [cancel = std::move(cancel)] {
-            if (cancel) cancel();
-        },
-        27);
+    engine::Button* button = TrelixUI::Button("Cancel", root,
+                                              {.caption = engine::Strings::Get("common.cancel"),
+                                               .fontSize = 27,
+                                               .color = Color{0.35f, 0.3f, 0.25f, 1},
+                                               .size = {125, 58},
+                                               .onClick = [cancel = std::move(cancel)] {
+                                                   if (cancel) cancel();
+                                               }});
     Node& cancelNode = button->GetNode();
     cancelNode.SetAnchors({1, 1}, {1, 1});
     cancelNode.SetAnchoredPosition({-85, -65});

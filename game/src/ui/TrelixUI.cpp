@@ -199,14 +199,13 @@ engine::Text* TrelixUI::Text(std::string name, engine::Node* parent, TextDesc de
     return text;
 }
 
-engine::Button* TrelixUI::Button(std::string name, engine::Node* parent, std::string caption,
-                                 engine::Vec2 size, engine::Vec2 position, engine::Color color,
-                                 std::function<void()> onClick, int fontSize) {
-    auto* image = Image(std::move(name), parent, "", size, position, color, false);
+engine::Button* TrelixUI::Button(std::string name, engine::Node* parent, ButtonDesc desc) {
+    auto* image = Image(std::move(name), parent, "", desc.size, desc.position, desc.color, false);
     auto* button = image->GetNode().AddComponent<engine::Button>();
-    TrelixButtonFeedback::Bind(button, std::move(onClick));
-    auto* label = Text("Label", &image->GetNode(),
-                       {.value = std::move(caption), .fontSize = fontSize, .size = size, .bold = true});
+    TrelixButtonFeedback::Bind(button, std::move(desc.onClick));
+    auto* label =
+        Text("Label", &image->GetNode(),
+             {.value = std::move(desc.caption), .fontSize = desc.fontSize, .size = desc.size, .bold = true});
     auto* shadow = label->GetNode().AddComponent<engine::Shadow>();
     shadow->SetEffectColor({0, 0, 0, 0.35f});
     shadow->SetEffectDistance({2, -2});

@@ -101,10 +101,17 @@ public:
         bool bold{false};
     };
     static engine::Text* Text(std::string name, engine::Node* parent, TextDesc desc);
-    // A plain rectangle of color with a bold white caption "Label" and the press feedback.
-    static engine::Button* Button(std::string name, engine::Node* parent, std::string caption,
-                                  engine::Vec2 size, engine::Vec2 position, engine::Color color,
-                                  std::function<void()> onClick, int fontSize = 28);
+    // A plain rectangle of color with a bold white caption "Label" of the button's size, and the
+    // press feedback; onClick may be empty (a caller that binds its own).
+    struct ButtonDesc {
+        std::string caption{};
+        int fontSize{28};
+        engine::Color color{engine::Color::White()};
+        engine::Vec2 size{};
+        engine::Vec2 position{};
+        std::function<void()> onClick{};
+    };
+    static engine::Button* Button(std::string name, engine::Node* parent, ButtonDesc desc);
     static engine::Button* SpriteButton(std::string name, engine::Node* parent, std::string_view resourcePath,
                                         engine::Vec2 size, engine::Vec2 position,
                                         std::function<void()> onClick, bool preserveAspect = true);

@@ -38,8 +38,12 @@ protected:
     }
 
     engine::Button* Make(const char* name, Vec2 at, std::function<void()> action) {
-        return TrelixUI::Button(name, _canvas, "按钮", {200, 100}, at, engine::Color(0.2f, 0.6f, 0.2f),
-                                std::move(action));
+        return TrelixUI::Button(name, _canvas,
+                                {.caption = "按钮",
+                                 .color = engine::Color(0.2f, 0.6f, 0.2f),
+                                 .size = {200, 100},
+                                 .position = at,
+                                 .onClick = std::move(action)});
     }
 
     // Gives the node a source record from the "start" template, as converted nodes carry.
@@ -111,7 +115,7 @@ TEST_F(ButtonFeedbackTest, AScrollThatStartsOnItDropsThePress) {
     list->AddComponent<engine::ScrollRect>();
     int clicks = 0;
     auto* button =
-        TrelixUI::Button("Item", list, "项", {200, 100}, {0, 0}, engine::Color::White(), [&] { ++clicks; });
+        TrelixUI::Button("Item", list, {.caption = "项", .size = {200, 100}, .onClick = [&] { ++clicks; }});
     auto& node = button->GetNode();
     Vec2 at = Screen(node);
     Input::Press(at);

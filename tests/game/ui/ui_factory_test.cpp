@@ -90,8 +90,13 @@ TEST_F(UiFactoryTest, BuildersPlaceWhatTheyBuildAndOnlyButtonsTakeTaps) {
     EXPECT_FALSE(text->Layout().truncated);
 
     int clicks = 0;
-    auto* button = TrelixUI::Button(
-        "Claim", _canvas, "收下", {260, 72}, {0, -155}, engine::Color(1, 0.5f, 0.08f), [&] { ++clicks; }, 30);
+    auto* button = TrelixUI::Button("Claim", _canvas,
+                                    {.caption = "收下",
+                                     .fontSize = 30,
+                                     .color = engine::Color(1, 0.5f, 0.08f),
+                                     .size = {260, 72},
+                                     .position = {0, -155},
+                                     .onClick = [&] { ++clicks; }});
     auto* caption = button->GetNode().FindPath("Label")->GetComponent<engine::Text>();
     EXPECT_EQ(caption->GetText(), "收下");
     EXPECT_FLOAT_EQ(caption->FontSize(), 30);
