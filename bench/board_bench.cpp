@@ -14,12 +14,12 @@
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameTools.h"
 #include "data/TrelixSave.h"
+#include "engine/app/UiSystem.h"
 #include "engine/core/Application.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/CanvasRenderer.h"
-#include "engine/ui/UiSystem.h"
 #include "overlays/TrelixEffects.h"
 
 #include <benchmark/benchmark.h>

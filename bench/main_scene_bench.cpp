@@ -25,7 +25,7 @@
 #include "engine/testing/AllocationCounter.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/CanvasRenderer.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/ScreenDrawing.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -53,7 +53,7 @@ void DrawnFrameAtRest(benchmark::State& state) {
     for (auto _ : state)
         scene.harness->Frames(1);
     const long allocations = engine::testing::AllocationCount() - before;
-    const auto* ui = engine::UiSystem::Get();
+    const auto* ui = engine::ScreenDrawing::Get();
     state.counters["drawCalls"] = ui->LastDrawCalls();
     state.counters["items"] = static_cast<double>(ui->LastDrawList().Items().size());
     state.counters["animals"] = Animals(scene);

@@ -3,7 +3,7 @@
 // are left out, so the fuzzer cannot write where the input says.
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
-#include "ui/Automation.h"
+#include "app/Automation.h"
 
 #include <cstdint>
 #include <cstdio>

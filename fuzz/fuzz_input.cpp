@@ -1,5 +1,5 @@
 // --input scripts: any text is either a list of timed pointer events or a refusal naming a line.
-#include "engine/ui/UiSystem.h"
+#include "engine/app/UiSystem.h"
 
 #include <cmath>
 #include <cstdint>

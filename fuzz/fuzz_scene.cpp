@@ -1,7 +1,7 @@
 // Scene files through the strict scene loader, with every engine and game component registered.
 #include "app/TrelixGame.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiComponents.h"
 
 #include <cstdint>
 #include <string>

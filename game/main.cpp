@@ -5,10 +5,10 @@
 #include "app/TrelixApp.h"
 #include "app/TrelixGame.h"
 #include "engine/app/FrameLoop.h"
+#include "engine/app/UiSystem.h"
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/standin/AdSdkStandIn.h"
-#include "engine/ui/UiSystem.h"
 
 #include <memory>
 

@@ -1,5 +1,6 @@
 // The Java bridge's message path, the desktop ad SDK stand-in and the small device services.
 
+#include "engine/app/UiSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
@@ -9,8 +10,8 @@
 #include "engine/standin/AdSdkStandIn.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/ScreenDrawing.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
 
 #include <SDL.h>
 #include <array>
@@ -318,9 +319,9 @@ TEST(RenderGlAdVideo, TheStandInDrawsTheVideoAndItsCloseButtonAnswersNotComplete
 
     std::string error;
     const std::string shot = std::string(TRELIX_BINARY_DIR) + "/ad_video_overlay.png";
-    ASSERT_TRUE(UiSystem::Get()->SaveScreenshot(shot, &error)) << error;
+    ASSERT_TRUE(ScreenDrawing::Get()->SaveScreenshot(shot, &error)) << error;
     int width = 0, height = 0;
-    auto pixels = UiSystem::Get()->CaptureFrame(width, height, &error);
+    auto pixels = ScreenDrawing::Get()->CaptureFrame(width, height, &error);
     ASSERT_FALSE(pixels.empty()) << error;
     auto at = [&](float fx, float fy) {
         const std::uint8_t* px = &pixels[(size_t(fy * height) * width + size_t(fx * width)) * 4];

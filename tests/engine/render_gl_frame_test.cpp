@@ -2,13 +2,14 @@
 // the GL draw reuse what the first frames grew. A board of 60 animals, each a tile, a picture, a
 // badge, a label and an invisible hit area, drawn every frame on the offscreen GL driver.
 
+#include "engine/app/UiSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/AllocationCounter.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScreenDrawing.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -37,7 +38,8 @@ void Add(Node* parent, const char* name, const std::shared_ptr<Sprite>& sprite, 
 } // namespace
 
 TEST(RenderGlFrame, ABoardAtRestDrawsFramesWithoutAllocating) {
-    UiSystem::Install().SetAlwaysDraw(true);
+    UiSystem::Install();
+    ScreenDrawing::Get()->SetAlwaysDraw(true);
     engine::testing::Harness h;
     Node* canvas = Node::Create("Canvas");
     canvas->AddComponent<Canvas>();
@@ -54,7 +56,7 @@ TEST(RenderGlFrame, ABoardAtRestDrawsFramesWithoutAllocating) {
         label->AddComponent<Text>()->SetText(std::to_string(i));
     }
     h.Frames(5); // the first frames grow the buffers and upload the textures
-    ASSERT_GT(UiSystem::Get()->LastDrawCalls(), 0);
+    ASSERT_GT(ScreenDrawing::Get()->LastDrawCalls(), 0);
     const long before = engine::testing::AllocationCount();
     h.Frames(30);
     EXPECT_EQ(engine::testing::AllocationCount() - before, 0);

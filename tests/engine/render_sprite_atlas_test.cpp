@@ -3,13 +3,14 @@
 // pages opened and freed, the Sprite loader packing through
 // it, and a skeleton drawn from a packed page as from its own picture.
 
+#include "engine/app/UiSystem.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Node.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/SkeletonGraphic.h"
 #include "engine/testing/Harness.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/ScreenDrawing.h"
 #include "ui_test_support.h"
 
 #include <algorithm>
@@ -221,7 +222,7 @@ TEST(RenderGlSpriteAtlas, SkeletonsDrawFromPackedPagesAsFromTheirOwnPictures) {
         }
         h.Frames(1);
         std::string error;
-        auto pixels = UiSystem::Get()->CaptureFrame(width, height, &error);
+        auto pixels = ScreenDrawing::Get()->CaptureFrame(width, height, &error);
         EXPECT_FALSE(pixels.empty()) << error;
         for (Node* n : nodes)
             Destroy(n);

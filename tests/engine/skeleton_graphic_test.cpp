@@ -1,6 +1,7 @@
 // SkeletonGraphic in a running engine: skeleton data loaded by path, the two update modes, scaled
 // and unscaled time, the one-shot's complete flag and the visible bounds of the generated mesh.
 
+#include "engine/app/UiSystem.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
@@ -8,7 +9,7 @@
 #include "engine/skeleton/SkeletonGraphic.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/ScreenDrawing.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -161,10 +162,10 @@ TEST(SkeletonScreenshot, DrawsInTheUiTreeMidAnimation) {
 
     int width = 0, height = 0;
     std::string error;
-    auto pixels = UiSystem::Get()->CaptureFrame(width, height, &error);
+    auto pixels = ScreenDrawing::Get()->CaptureFrame(width, height, &error);
     ASSERT_FALSE(pixels.empty()) << error;
     std::string file = std::string(TRELIX_BINARY_DIR) + "/skeleton_probe.png";
-    ASSERT_TRUE(UiSystem::Get()->SaveScreenshot(file, &error)) << error;
+    ASSERT_TRUE(ScreenDrawing::Get()->SaveScreenshot(file, &error)) << error;
 
     // Skeleton units to pixels: the pivot is the screen centre and the node doubles everything.
     auto at = [&](Vec2 units) {

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiComponents.h"
 
 #include <gtest/gtest.h>
 

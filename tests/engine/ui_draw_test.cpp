@@ -2,6 +2,7 @@
 // canvas-group alpha, mask stencil levels, scissor boxes and culling (nested canvases that sort on
 // their own included), and the shadow/outline effects.
 
+#include "engine/app/UiSystem.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
 #include "engine/text/Font.h"
@@ -10,8 +11,8 @@
 #include "engine/ui/Effects.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/ScreenDrawing.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
 #include "ui_test_support.h"
 
 #include <cmath>
@@ -288,7 +289,7 @@ TEST_P(MaskedLayerScreenshot, ThePictureShowsOnlyInsideTheViewport) {
     h.Frames(1);
     int width = 0, height = 0;
     std::string error;
-    auto pixels = UiSystem::Get()->CaptureFrame(width, height, &error);
+    auto pixels = ScreenDrawing::Get()->CaptureFrame(width, height, &error);
     ASSERT_FALSE(pixels.empty()) << error;
     auto at = [&](int x, int y) {
         const std::uint8_t* p = &pixels[(static_cast<std::size_t>(height - 1 - y) * width + x) * 4];

@@ -11,7 +11,7 @@
 #include "engine/ui/LayoutSwitches.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiComponents.h"
 
 #include <gtest/gtest.h>
 #include <memory>

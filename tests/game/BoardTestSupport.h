@@ -15,13 +15,13 @@
 #include "board/TrelixGameHud.h"
 #include "board/TrelixGameTools.h"
 #include "data/TrelixSave.h"
+#include "engine/app/UiSystem.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Input.h"
-#include "engine/ui/UiSystem.h"
 #include "rules/TrelixLevelRecords.h"
 
 #include <chrono>

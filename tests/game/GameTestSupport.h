@@ -4,13 +4,13 @@
 
 #include "app/TrelixGame.h"
 #include "data/TrelixLanguage.h"
+#include "engine/app/UiSystem.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/StaticReset.h"
 #include "engine/platform/Prefs.h"
 #include "engine/testing/Harness.h"
 #include "engine/testing/TempFolder.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -9,12 +9,13 @@
 #include "app/TrelixGame.h"
 #include "board/TrelixGameController.h"
 #include "data/TrelixLevelData.h"
+#include "engine/app/UiSystem.h"
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/standin/AdSdkStandIn.h"
 #include "engine/testing/Harness.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/ScreenDrawing.h"
 
 #include <algorithm>
 #include <cctype>
@@ -74,7 +75,7 @@ inline TrelixPort::TrelixGameController* PlayOnMainScene(engine::testing::Harnes
 // From now on every frame is drawn, headless too, as a window draws; the first few open the
 // display, grow the buffers and upload the textures.
 inline void DrawEveryFrame(engine::testing::Harness& harness) {
-    engine::UiSystem::Get()->SetAlwaysDraw(true);
+    engine::ScreenDrawing::Get()->SetAlwaysDraw(true);
     harness.Frames(3);
 }
 

@@ -5,6 +5,7 @@
 // code 0 and, under the sanitizers, no report. core_shutdown_test.cpp runs it.
 
 #include "engine/app/FrameLoop.h"
+#include "engine/app/UiSystem.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
 
 #include <map>
 #include <memory>

@@ -4,8 +4,8 @@
 
 #include "DemoScene.h"
 #include "engine/app/FrameLoop.h"
+#include "engine/app/UiSystem.h"
 #include "engine/core/CommandLine.h"
-#include "engine/ui/UiSystem.h"
 
 int main(int argc, char** argv) {
     engine::UiSystemSettings settings;

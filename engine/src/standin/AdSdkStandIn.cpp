@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/ScreenDrawing.h"
 #include "standin/AdVideoOverlay.h"
 
 #include <utility>
@@ -69,7 +69,7 @@ JavaResult AdSdkStandIn::CallStatic(const std::string& className, const std::str
         // With drawing installed the video is drawn by the engine's UI unless told otherwise.
         if (Config().overlayFactory)
             _overlay = Config().overlayFactory();
-        else if (UiSystem::Get())
+        else if (ScreenDrawing::Get())
             _overlay = detail::MakeUiAdVideoOverlay();
         if (_overlay) {
             std::weak_ptr<AdSdkStandIn*> self = _self;

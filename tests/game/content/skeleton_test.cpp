@@ -3,6 +3,7 @@
 // down the screen; the difficulty banner spans the screen and is gone when its one-shot ends.
 
 #include "content_scan.h"
+#include "engine/app/UiSystem.h"
 #include "engine/assets/Resources.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
@@ -11,7 +12,7 @@
 #include "engine/testing/Harness.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/ScreenDrawing.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -179,10 +180,10 @@ TEST(ContentSkeletonScreenshot, AnimalsAndBannerDrawThroughTheEngine) {
 
     int width = 0, height = 0;
     std::string error;
-    auto pixels = engine::UiSystem::Get()->CaptureFrame(width, height, &error);
+    auto pixels = engine::ScreenDrawing::Get()->CaptureFrame(width, height, &error);
     ASSERT_FALSE(pixels.empty()) << error;
     std::string file = std::string(TRELIX_BINARY_DIR) + "/content_skeletons.png";
-    ASSERT_TRUE(engine::UiSystem::Get()->SaveScreenshot(file, &error)) << error;
+    ASSERT_TRUE(engine::ScreenDrawing::Get()->SaveScreenshot(file, &error)) << error;
 
     // Canvas units are pixels here, with the origin at the screen centre.
     auto at = [&](engine::Vec2 p) {

@@ -1,5 +1,7 @@
-#include "ui/Automation.h"
+#include "app/Automation.h"
 
+#include "app/TextNumbers.h"
+#include "engine/app/UiSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -8,8 +10,8 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Input.h"
-#include "engine/ui/UiSystem.h"
-#include "ui/TextNumbers.h"
+#include "engine/ui/ScreenDrawing.h"
+#include "platform/Window.h"
 
 #include <cerrno>
 #include <cmath>
@@ -76,8 +78,8 @@ const char* Help =
 
 } // namespace
 
-AutomationDriver::AutomationDriver(UiSystem* ui, std::FILE* in, std::FILE* out)
-    : _ui(ui), _in(in), _out(out) {
+AutomationDriver::AutomationDriver(ScreenDrawing* drawing, std::FILE* in, std::FILE* out)
+    : _drawing(drawing), _in(in), _out(out) {
     // Standard output carries only answers: the log goes to standard error (and to `log`).
     Log::SetConsole(false);
     _listener = Log::AddListener([this](LogLevel level, std::string_view text) {
@@ -162,16 +164,16 @@ std::string AutomationDriver::Execute(const std::string& line) {
     }
     if (cmd == "screenshot" && args.size() == 2) {
         std::string error;
-        if (!_ui) return Error("there is no screen to take a picture of");
-        if (!_ui->SaveScreenshot(args[1], &error)) return Error(error);
+        if (!_drawing) return Error("there is no screen to take a picture of");
+        if (!_drawing->SaveScreenshot(args[1], &error)) return Error(error);
         return Ok(args[1]);
     }
     if (cmd == "stats" && args.size() == 1) {
-        if (!_ui) return Error("there is no screen to draw");
+        if (!_drawing) return Error("there is no screen to draw");
         // Per draw call: the picture and glyph page it binds and how it treats the stencil, so a
         // screen's calls can be told apart.
         nlohmann::json calls = nlohmann::json::array();
-        for (const DrawCommand& c : _ui->LastDrawList().Commands()) {
+        for (const DrawCommand& c : _drawing->LastDrawList().Commands()) {
             nlohmann::json textures = nlohmann::json::array();
             for (int slot = 0; slot < c.textureCount; ++slot)
                 textures.push_back(c.textures[slot] ? c.textures[slot]->Name() : "white");
@@ -183,9 +185,9 @@ std::string AutomationDriver::Execute(const std::string& line) {
                              {"scissored", c.scissored},
                              {"triangles", c.Triangles()}});
         }
-        return Ok({{"drawCalls", _ui->LastDrawCalls()},
+        return Ok({{"drawCalls", _drawing->LastDrawCalls()},
                    {"frame", Time::FrameCount()},
-                   {"uploadBytes", _ui->LastDrawList().UploadBytes()},
+                   {"uploadBytes", _drawing->LastDrawList().UploadBytes()},
                    {"calls", calls}});
     }
     if (cmd == "dump" && args.size() <= 2) {
@@ -206,14 +208,14 @@ std::string AutomationDriver::Execute(const std::string& line) {
             h != std::floor(h) || w < 16 || h < 16 || w > 8192 || h > 8192)
             return Error(usage);
         std::string error;
-        if (!_ui) return Error("there is no window to resize");
-        if (!_ui->ResizeWindow(static_cast<int>(w), static_cast<int>(h), &error)) return Error(error);
+        if (!_drawing) return Error("there is no window to resize");
+        if (!Window::Resize(*_drawing, static_cast<int>(w), static_cast<int>(h), &error)) return Error(error);
         return Ok({{"width", w}, {"height", h}});
     }
     if (cmd == "time" && args.size() == 1)
         return Ok({{"time", Time::UnscaledTime()},
                    {"frame", Time::FrameCount()},
-                   {"drawn", _ui ? _ui->FramesDrawn() : 0},
+                   {"drawn", _drawing ? _drawing->FramesDrawn() : 0},
                    {"background", Application::InBackground()}});
     if ((cmd == "background" || cmd == "foreground") && args.size() == 1) {
         Application::SetInBackground(cmd == "background");
@@ -221,8 +223,8 @@ std::string AutomationDriver::Execute(const std::string& line) {
     }
     if (cmd == "lose-context" && args.size() == 1) {
         std::string error;
-        if (!_ui) return Error("there is no GL context to lose");
-        if (!_ui->LoseContext(&error)) return Error(error);
+        if (!_drawing) return Error("there is no GL context to lose");
+        if (!_drawing->LoseContext(&error)) return Error(error);
         return Ok(cmd);
     }
     if (cmd == "quit" && args.size() == 1) {

@@ -11,12 +11,12 @@
 
 namespace engine {
 
-class UiSystem;
+class ScreenDrawing;
 
 class AutomationDriver {
 public:
-    // ui draws the screenshots and resizes the window; without one (the fuzzer) both are errors.
-    AutomationDriver(UiSystem* ui, std::FILE* in, std::FILE* out);
+    // drawing takes the screenshots and holds the window; without one (the fuzzer) both are errors.
+    AutomationDriver(ScreenDrawing* drawing, std::FILE* in, std::FILE* out);
     ~AutomationDriver();
 
     // Called at the start of every frame: blocks reading commands until one lets frames run.
@@ -35,7 +35,7 @@ private:
     std::string NewLogLines();
     bool Answer(const std::string& answer);
 
-    UiSystem* _ui;
+    ScreenDrawing* _drawing;
     std::FILE* _in;
     std::FILE* _out;
     int _framesLeft{0};
