@@ -372,7 +372,8 @@ def list_bg():
 for _name, _fn, _color in (("icon_share", K.icon_share, "#5CC45A"), ("icon_service", K.icon_service, "#6FB7E8"),
                            ("icon_location", K.icon_pin, "#FFC857"), ("icon_gift", K.icon_gift, "#FF7FA8"),
                            ("icon_music", K.icon_music, "#6FB7E8"), ("icon_sound", K.icon_speaker, "#FFC857"),
-                           ("icon_vibrate", K.icon_vibrate, "#FF9A5A")):
+                           ("icon_vibrate", K.icon_vibrate, "#FF9A5A"), ("icon_cues", K.icon_cues, "#5CC45A"),
+                           ("icon_motion", K.icon_snail, "#B48CE0")):
     def _mk(fn=_fn, c=_color):
         return svg_doc(200, 200, K.round_button(50, 48, 45, c, sw=3.5) + K.icon(fn, 50, 47, 62), view="0 0 100 100")
     picture(f"Trelix/UI/Start/{_name}", (200, 200), units=(100, 100), note="round icon button 100 x 100")(_mk)

@@ -236,6 +236,22 @@ def icon_vibrate():
             path("M22,34 L16,42 L24,50 L16,58 L22,66 M78,34 L84,42 L76,50 L84,58 L78,66", "none", stroke=WHITE, sw=3.5))
 
 
+def icon_cues():
+    """Two chevrons pointing up: the arrows the board draws on its animals."""
+    d = "M24,50 L50,26 L76,50 M24,76 L50,52 L76,76"
+    return (path(d, "none", stroke=INK, sw=15) +
+            path(d, "none", stroke=WHITE, sw=7.5))
+
+
+def icon_snail():
+    """A snail: the game slowed down, for the reduced-motion switch."""
+    return (path("M14,74 Q14,64 26,64 L70,64 Q78,64 80,56 L84,42 M80,56 L90,46", "none", stroke=INK, sw=10) +
+            path("M14,74 Q14,64 26,64 L70,64 Q78,64 80,56 L84,42 M80,56 L90,46", "none", stroke=WHITE, sw=4.5) +
+            rect(12, 64, 74, 12, 6, WHITE, sw=4) +
+            circle(44, 46, 22, WHITE, sw=4) +
+            path("M44,46 m-2,0 a4,4 0 1,1 6,3 a9,9 0 1,1 -13,-9 a14,14 0 0,1 20,3", "none", stroke=INK, sw=3.5))
+
+
 def icon(fn, cx, cy, size):
     """Places a 100 x 100 icon centred at (cx, cy) with the given size."""
     s = size / 100

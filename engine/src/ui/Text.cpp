@@ -31,6 +31,11 @@ void Text::SetText(std::string text) {
     SettingsChanged();
 }
 
+void Text::SetTextId(std::string id) {
+    SetText(Strings::Get(id));
+    _textId = std::move(id);
+}
+
 void Text::SetFont(std::shared_ptr<FontAsset> font) {
     if (_font == font) return;
     _font = std::move(font);

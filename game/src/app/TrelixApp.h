@@ -186,6 +186,8 @@ private:
     // The authored settings popup "settingNode": its close buttons, the kai/guan toggle of each
     // row and the background choice. Once per start-scene binding.
     void PrepareCocosSettings();
+    // The switch rows the scene does not author, copied from one it does, each under the last.
+    void AddSettingRowCopies(engine::Node& panel);
     // Each row shows "kai" exactly while its setting is on, "guan" while it is off; the stored
     // background carries the check mark.
     void RefreshCocosSettingVisuals();

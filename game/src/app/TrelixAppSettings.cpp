@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace TrelixPort {
 
@@ -41,16 +42,28 @@ constexpr std::array<TrelixApp::SkinOption, 5> Skins{{
 
 constexpr int BackgroundCount = TrelixSave::MaxBackground + 1;
 
-// The authored settings popup's rows, each with its kai/guan pair, and the setting it turns.
+// The authored settings popup's switch rows, top to bottom, each with its kai/guan pair and the
+// setting it turns. A row the scene does not author is a copy of the sounds row, one row's pitch
+// under the row before it, with its own icon and text.
 struct SettingRow {
-    const char* path;
+    const char* name;
     Setting setting;
+    const char* icon = nullptr;   // the copy's icon
+    const char* textId = nullptr; // the copy's label
 };
 constexpr SettingRow SettingRows[] = {
-    {"settingNode/kuang/music", Setting::Music},
-    {"settingNode/kuang/effect", Setting::Effects},
-    {"settingNode/kuang/vibrate", Setting::Vibration},
+    {"music", Setting::Music},
+    {"effect", Setting::Effects},
+    {"vibrate", Setting::Vibration},
+    {"cues", Setting::DirectionCues, "Trelix/UI/Start/icon_cues", "settings.cues"},
+    {"motion", Setting::ReducedMotion, "Trelix/UI/Start/icon_motion", "settings.motion"},
 };
+constexpr const char* CopiedRow = "effect";
+constexpr const char* SettingsPanel = "settingNode/kuang";
+
+std::string RowPath(const SettingRow& row) {
+    return std::string(SettingsPanel) + "/" + row.name;
+}
 const Color Brown{0.45f, 0.16f, 0.05f};
 
 std::string BackgroundPath(int index) {
@@ -92,9 +105,17 @@ void TrelixApp::PrepareCocosSettings() {
     auto hide = [this] { SetScenePopup("settingNode", false); };
     BindButton("settingNode/mask", hide);
     BindButton("settingNode/kuang/close", hide);
+    Node* panel = FindSceneTransform(SettingsPanel);
+    if (panel && !panel->Find("about")) {
+        AddSettingRowCopies(*panel);
+        // Under the switches, the language; along the panel's lower edge, under the backgrounds,
+        // the version and notices, clear of the frame's rim.
+        AddLanguageRow(panel, {0, -84});
+        AddAboutRow(panel, {0, -378});
+    }
     for (const SettingRow& row : SettingRows)
         for (const char* state : {"kai", "guan"})
-            BindImageButton(std::string(row.path) + "/" + state,
+            BindImageButton(RowPath(row) + "/" + state,
                             [this, setting = row.setting] { ToggleCocosSetting(setting); });
     for (int i = 0; i < BackgroundCount; ++i) {
         ShowBackgroundThumbnail(FindSceneTransform("settingNode/kuang/background/BG" + std::to_string(i)), i);
@@ -104,17 +125,26 @@ void TrelixApp::PrepareCocosSettings() {
             RefreshCocosSettingVisuals();
         });
     }
-    // Along the panel's lower edge, under the backgrounds.
-    if (Node* panel = FindSceneTransform("settingNode/kuang"); panel && !panel->Find("about")) {
-        AddAboutRow(panel, {0, -306});
-        // The switches close up towards the title to make room for the language row under them.
-        float lift = 15;
-        for (const SettingRow& row : SettingRows)
-            if (Node* node = FindSceneTransform(row.path)) {
-                node->SetAnchoredPosition(node->AnchoredPosition() + Vec2{0, lift});
-                lift += 10;
-            }
-        AddLanguageRow(panel, {0, -64});
+}
+
+void TrelixApp::AddSettingRowCopies(Node& panel) {
+    const Node* model = panel.Find(CopiedRow);
+    const Node* above = nullptr;
+    float pitch = 0;
+    for (const SettingRow& row : SettingRows) {
+        Node* node = panel.Find(row.name);
+        if (!node && model && above) {
+            node = Node::Instantiate(*model, &panel);
+            node->SetName(row.name);
+            node->SetAnchoredPosition(above->AnchoredPosition() - Vec2{0, pitch});
+            if (Node* icon = node->Find("icon"))
+                if (auto* image = icon->GetComponent<engine::Image>())
+                    image->SetSprite(TrelixUI::LoadSprite(row.icon));
+            if (Node* label = node->Find("label"))
+                if (auto* text = label->GetComponent<engine::Text>()) text->SetTextId(row.textId);
+        }
+        if (node && above) pitch = above->AnchoredPosition().y - node->AnchoredPosition().y;
+        above = node;
     }
 }
 
@@ -123,11 +153,12 @@ void TrelixApp::ShowCocosSettings() {
     if (!FindSceneTransform("settingNode")) return ShowSettings();
     RefreshCocosSettingVisuals();
     ShowCocosTemplate("settingNode");
+    TrelixUI::FitInParent(FindSceneTransform(SettingsPanel));
 }
 
 void TrelixApp::RefreshCocosSettingVisuals() {
     for (const SettingRow& row : SettingRows)
-        SetToggleVisual(row.path, TrelixSave::IsOn(row.setting));
+        SetToggleVisual(RowPath(row), TrelixSave::IsOn(row.setting));
     for (int i = 0; i < BackgroundCount; ++i)
         if (Node* mark =
                 FindSceneTransform("settingNode/kuang/background/BG" + std::to_string(i) + "/CheckMark"))
@@ -153,9 +184,10 @@ void TrelixApp::ToggleCocosSetting(Setting setting) {
 // --- Procedural settings window ------------------------------------------------------------------
 
 void TrelixApp::ShowSettings() {
-    Node* window = CreateModal(engine::Strings::Get("settings.title"), {620, 790});
+    // Short enough for a foldable's inner screen (900 units high).
+    Node* window = CreateModal(engine::Strings::Get("settings.title"), {620, 880});
     AddToggle(
-        window, engine::Strings::Get("settings.music"), {0, 210},
+        window, engine::Strings::Get("settings.music"), {0, 290},
         [] { return TrelixSave::IsOn(Setting::Music); },
         [this](bool on) {
             TrelixSave::Set(Setting::Music, on);
@@ -165,27 +197,35 @@ void TrelixApp::ShowSettings() {
             }
         });
     AddToggle(
-        window, engine::Strings::Get("settings.effects"), {0, 110},
+        window, engine::Strings::Get("settings.effects"), {0, 218},
         [] { return TrelixSave::IsOn(Setting::Effects); },
         [this](bool on) {
             TrelixSave::Set(Setting::Effects, on);
             if (auto* audio = Audio()) audio->RefreshSettings();
         });
-    AddToggle(
-        window, engine::Strings::Get("settings.vibration"), {0, 10},
-        [] { return TrelixSave::IsOn(Setting::Vibration); },
-        [](bool on) { TrelixSave::Set(Setting::Vibration, on); });
+    // The switches that only store their choice, for whoever reads it.
+    constexpr std::pair<Setting, const char*> Stored[] = {{Setting::Vibration, "settings.vibration"},
+                                                          {Setting::DirectionCues, "settings.cues"},
+                                                          {Setting::ReducedMotion, "settings.motion"}};
+    float y = 146;
+    for (auto [setting, textId] : Stored) {
+        AddToggle(
+            window, engine::Strings::Get(textId), {0, y}, [setting] { return TrelixSave::IsOn(setting); },
+            [setting](bool on) { TrelixSave::Set(setting, on); });
+        y -= 72;
+    }
+    AddLanguageRow(window, {0, -62});
 
     TrelixUI::Text("BackgroundTitle", window,
                    {.value = engine::Strings::Get("settings.background"),
                     .color = Brown,
                     .size = {250, 50},
-                    .position = {0, -105}});
+                    .position = {0, -112}});
     const int stored = TrelixSave::Get(Setting::Background);
     for (int i = 0; i < BackgroundCount; ++i) {
         // The outline marks the choice this window opened with; it moves on the next opening.
         engine::Button* bg = TrelixUI::IconButton("BG" + std::to_string(i), window, BackgroundPath(i),
-                                                  {78, 120}, {84.0f * i - 210, -215}, [this, i] {
+                                                  {78, 120}, {84.0f * i - 210, -205}, [this, i] {
                                                       TrelixSave::Set(Setting::Background, i);
                                                       if (auto* audio = Audio()) audio->Play("button", 1);
                                                   });
@@ -197,10 +237,9 @@ void TrelixApp::ShowSettings() {
                       .fontSize = 30,
                       .color = {1, 0.5f, 0.08f},
                       .size = {260, 72},
-                      .position = {0, -325},
+                      .position = {0, -312},
                       .onClick = [this] { CloseModal(); }});
-    AddAboutRow(window, {0, -376});
-    AddLanguageRow(window, {0, -53});
+    AddAboutRow(window, {0, -372});
 }
 
 // --- Language ------------------------------------------------------------------------------------

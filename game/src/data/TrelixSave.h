@@ -24,7 +24,9 @@ enum class Setting : int {
     Vibration,
     BumpLesson,
     ClearedAll,
-    Endless
+    Endless,
+    DirectionCues,
+    ReducedMotion
 };
 
 // One row of the store's table: the key after TrelixSave::Prefix, the value a fresh install reads,
@@ -46,7 +48,7 @@ public:
     static constexpr int MaxBackground = 5;
 
     // In the order of Setting; the stored names are the store's, kept as saved games hold them.
-    static constexpr std::array<SettingKey, 12> Settings{{
+    static constexpr std::array<SettingKey, 14> Settings{{
         {Setting::Skin, "Skin", 1, 1, MaxSkin, false},
         {Setting::UnlockedSkins, "UnlockedSkins", 1, 1, MaxSkin, false},
         {Setting::AnimalSkin, "AnimalSkin", 0, 0, MaxAnimalSkin, false},
@@ -64,6 +66,10 @@ public:
         // Endless play was chosen on the all-clear screen: the levels past the set are generated
         // (playing the set again from its first level turns it off).
         {Setting::Endless, "Endless", 0, 0, 1, true},
+        // Each animal on the board wears an arrow pointing where it will run.
+        {Setting::DirectionCues, "DirectionCues", 0, 0, 1, true},
+        // The motion that only decorates is shortened or left out; the play's own motion stays.
+        {Setting::ReducedMotion, "ReducedMotion", 0, 0, 1, true},
     }};
 
     // --- Progress --------------------------------------------------------------------------------

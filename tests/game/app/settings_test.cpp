@@ -75,6 +75,33 @@ TEST_F(Settings, EffectsAndVibrationRowsTakeEffectAtOnceAndTheMaskCloses) {
     EXPECT_FALSE(Shown("settingNode"));
 }
 
+// The rows the scene does not author are copies of its own rows: off by default, each switching
+// only its own setting, in its own words, and remembered.
+TEST_F(Settings, TheDirectionAndMotionRowsStartOffAndSwitchTheirOwnSetting) {
+    Tap("topUI/setting");
+    const struct {
+        const char* row;
+        Setting setting;
+        const char* label;
+    } rows[] = {{"cues", Setting::DirectionCues, "方向提示"}, {"motion", Setting::ReducedMotion, "减少动画"}};
+    for (const auto& r : rows) {
+        const std::string path = std::string("settingNode/kuang/") + r.row;
+        EXPECT_EQ(TextOf(Find(path + "/label")), r.label) << r.row;
+        EXPECT_TRUE(Shown(path + "/guan")) << r.row;
+        Tap(path + "/guan");
+        EXPECT_TRUE(TrelixSave::IsOn(r.setting)) << r.row;
+        EXPECT_TRUE(Shown(path + "/kai")) << r.row;
+    }
+    EXPECT_TRUE(Shown("settingNode/kuang/effect/kai")); // the row they were copied from is untouched
+    EXPECT_TRUE(TrelixSave::IsOn(Setting::Effects));
+    ReopenStore();
+    EXPECT_TRUE(TrelixSave::IsOn(Setting::DirectionCues));
+    EXPECT_TRUE(TrelixSave::IsOn(Setting::ReducedMotion));
+    Tap("settingNode/kuang/cues/kai");
+    EXPECT_FALSE(TrelixSave::IsOn(Setting::DirectionCues));
+    EXPECT_TRUE(TrelixSave::IsOn(Setting::ReducedMotion));
+}
+
 TEST_F(Settings, TheBackgroundChoiceIsStoredMarkedAndDrawnOnTheBoard) {
     Tap("topUI/setting");
     EXPECT_TRUE(Shown("settingNode/kuang/background/BG0/CheckMark"));
@@ -97,6 +124,11 @@ TEST_F(Settings, TheProceduralWindowTogglesAndMarksTheBackgroundItOpenedWith) {
     ASSERT_TRUE(window);
     for (const char* row : {"音乐Toggle", "音效Toggle", "震动Toggle"})
         EXPECT_EQ(TextOf(window->FindPath(std::string(row) + "/Label")), "开") << row;
+    for (const char* row : {"方向提示Toggle", "减少动画Toggle"})
+        EXPECT_EQ(TextOf(window->FindPath(std::string(row) + "/Label")), "关") << row;
+    Tap("Modal/Window/方向提示Toggle");
+    EXPECT_TRUE(TrelixSave::IsOn(Setting::DirectionCues));
+    EXPECT_FALSE(TrelixSave::IsOn(Setting::ReducedMotion));
     Tap("Modal/Window/震动Toggle");
     EXPECT_FALSE(TrelixSave::IsOn(Setting::Vibration));
     EXPECT_EQ(TextOf(window->FindPath("震动Toggle/Label")), "关");

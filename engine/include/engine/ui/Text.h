@@ -23,6 +23,8 @@ public:
     void SetText(std::string text);
     // The string-table id the scene named for this text (empty when it named none).
     const std::string& TextId() const { return _textId; }
+    // Names the text by a string-table id and shows that entry (a copied row taking a text of its own).
+    void SetTextId(std::string id);
     // Null selects the text renderer's default font.
     const std::shared_ptr<FontAsset>& GetFont() const { return _font; }
     void SetFont(std::shared_ptr<FontAsset> font);
