@@ -120,15 +120,19 @@ void BM_ProofPerBoardMetInPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_ProofPerBoardMetInPlay)->Unit(benchmark::kSecond)->Iterations(1);
 
-// Levels 201-260 past the shipped set of 200, each made and proven from its number alone.
+// Levels 201-260 past the shipped set of 200, each made and proven from its number alone, with the
+// generator options the shipped file records, as the game makes them.
 void BM_EndlessLevel(benchmark::State& state) {
+    const GenerateOptions set = TrelixEndless::SetOptions(*ReadLevelText(ShippedText()).database);
     std::vector<double> millis;
+    int retried = 0;
     for (auto _ : state) {
         millis.clear();
         for (int number = 201; number <= 260; ++number) {
             auto start = std::chrono::steady_clock::now();
-            TrelixPort::TrelixEndless::Generated generated = TrelixPort::TrelixEndless::Make(number, 200);
+            TrelixEndless::Generated generated = TrelixEndless::Make(set, number);
             benchmark::DoNotOptimize(generated.level.phases.data());
+            retried += generated.attempt > 0;
             millis.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
@@ -139,6 +143,7 @@ void BM_EndlessLevel(benchmark::State& state) {
     state.counters["medianMs"] = at(0.5);
     state.counters["p90Ms"] = at(0.9);
     state.counters["maxMs"] = millis.back();
+    state.counters["retried"] = retried; // levels whose first board was not proven
 }
 BENCHMARK(BM_EndlessLevel)->Unit(benchmark::kSecond)->Iterations(1);
 

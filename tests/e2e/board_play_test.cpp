@@ -317,12 +317,15 @@ TEST_F(AllClear, PlayingAgainStartsTheOrderOverWithoutThePointingHand) {
 // validates and solves, won with the solver's order, and then level 202.
 TEST_F(AllClear, EndlessModePlaysAGeneratedLevelThatTheToolValidatesAndItsOrderWins) {
     using namespace TrelixPort::LevelTool;
-    GenerateOptions options;
-    options.count = 200;
-    options.seed = 2025;
+    // The options the shipped file records, as the game reads them.
+    auto shipped = ReadLevelFile(std::string(TRELIX_RESOURCE_DIR) + "/Trelix/Data/levels.json");
+    ASSERT_TRUE(shipped.database);
+    std::optional<GenerateOptions> options = ParseGenerateCommand(shipped.database->source);
+    ASSERT_TRUE(options) << shipped.database->source;
+    std::optional<EndlessLevel> made = GenerateEndlessLevel(*options, 201);
+    ASSERT_TRUE(made);
     TrelixPort::LevelDatabase endless;
-    endless.levels.push_back(GenerateLevel(options, 200));
-    endless.levels.back().id = "201";
+    endless.levels.push_back(made->level);
     endless.order = {"201"};
     const std::string file = (_dir / "endless.json").string();
     ASSERT_TRUE(WriteTextFile(file, WriteLevelText(endless), nullptr));
@@ -337,7 +340,7 @@ TEST_F(AllClear, EndlessModePlaysAGeneratedLevelThatTheToolValidatesAndItsOrderW
     if (HasFatalFailure()) return;
     ASSERT_EQ(game.Ask("tap Canvas/AllClearOverlay/AllClearPanel/Endless").rfind("ok", 0), 0u);
     _log.clear();
-    ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
+    ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_ENDLESS level 201 generated in", 30));
     EXPECT_TRUE(std::regex_search(_log, std::regex("TRELIX_ENDLESS level 201 generated in [0-9]+ ms")))
         << _log;
     game.Ask("advance 1");
@@ -358,4 +361,53 @@ TEST_F(AllClear, EndlessModePlaysAGeneratedLevelThatTheToolValidatesAndItsOrderW
     ASSERT_TRUE(prefs.is_object()) << Read("prefs/prefs.json");
     EXPECT_EQ(prefs.value("TrelixStage.Level", 0), 202);
     EXPECT_EQ(prefs.value("TrelixStage.Endless", 0), 1);
+}
+
+// A level not made yet when its scene opens (held back by --endless-delay, as on a slow phone):
+// the main scene shows the waiting screen and keeps running; back leaves it for the start screen;
+// a level made while the game is in the background waits for the player to come back; then the
+// board.
+TEST_F(AllClear, TheMainSceneShowsTheWaitingScreenUntilItsEndlessLevelIsMade) {
+    std::ofstream(_dir / "prefs" / "prefs.json")
+        << R"({"TrelixStage.Level": 201, "TrelixStage.Endless": 1, "TrelixStage.ClearedAll": 1})";
+    Child game(Trelix({"--automation", "--endless-delay", "8"}));
+    ASSERT_TRUE(game.Started());
+    ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
+    ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
+    auto enter = [&] {
+        ASSERT_EQ(game.Ask("tap Canvas/bottomUI/start").rfind("ok", 0), 0u);
+        ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
+    };
+    auto runnerX = [](const nlohmann::json& dump) {
+        const nlohmann::json* runner = NodeAt(dump, "Canvas/LevelWait/loadingBar/runner");
+        return runner ? (*runner)["rect"][0].get<double>() : -1.0;
+    };
+    enter();
+    game.Ask("advance 0.5");
+    nlohmann::json dump = Dump(game);
+    ASSERT_TRUE(Shown(dump, "Canvas/LevelWait"));
+    EXPECT_EQ(TextAt(dump, "Canvas/LevelWait/tip"), "正在生成新关卡…");
+    EXPECT_TRUE(AnimalPaths(dump).empty());
+    game.Ask("advance 0.5");
+    EXPECT_GT(runnerX(Dump(game)), runnerX(dump)) << "the bar goes on while the level is made";
+
+    _log.clear();
+    game.Ask("back");
+    ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 2));
+    enter();
+    game.Ask("background");
+    game.Ask("advance 10"); // past the hold: the level is made
+    _log += game.Ask("log");
+    dump = Dump(game);
+    EXPECT_TRUE(Shown(dump, "Canvas/LevelWait")) << "the board waits for the player";
+    EXPECT_EQ(_log.find("TRELIX_ENDLESS"), std::string::npos);
+    game.Ask("foreground");
+    ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_ENDLESS level 201 generated in", 1));
+    game.Ask("advance 1");
+    dump = Dump(game);
+    EXPECT_FALSE(Shown(dump, "Canvas/LevelWait"));
+    EXPECT_FALSE(AnimalPaths(dump).empty());
+    EXPECT_EQ(TextAt(dump, "Canvas/top/levelBg/levellabel"), "第 201 关");
+    game.Ask("quit");
+    EXPECT_EQ(game.Wait(), 0);
 }

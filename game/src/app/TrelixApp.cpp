@@ -2,6 +2,7 @@
 #include "app/TrelixApp.h"
 
 #include "app/TrelixAudio.h"
+#include "app/TrelixLevelWaitView.h"
 #include "app/TrelixLoadingView.h"
 #include "board/TrelixGameController.h"
 #include "data/TrelixEndless.h"
@@ -12,6 +13,7 @@
 #include "engine/assets/Strings.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Application.h"
+#include "engine/core/CommandLine.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticReset.h"
@@ -27,6 +29,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <chrono>
 #include <limits>
 
 namespace TrelixPort {
@@ -40,6 +44,20 @@ std::string LowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
+}
+
+// The launch option's hold; none when it is absent, or (logged) not a number of seconds from 0 to 600.
+std::chrono::milliseconds EndlessHold() {
+    const std::optional<std::string> given = engine::CommandLine::Value(TrelixApp::EndlessDelayOption);
+    if (!given) return {};
+    double seconds = -1;
+    auto [end, error] = std::from_chars(given->data(), given->data() + given->size(), seconds);
+    if (error != std::errc() || end != given->data() + given->size() || !(seconds >= 0 && seconds <= 600)) {
+        engine::Log::Warning(std::string(TrelixApp::EndlessDelayOption) + " " + *given +
+                             ": expected seconds from 0 to 600; ignored");
+        return {};
+    }
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
 }
 
 } // namespace
@@ -129,7 +147,7 @@ void TrelixApp::ShowMenu() {
     engine::SceneManager::LoadScene(StartScene);
 }
 void TrelixApp::ShowGame() {
-    if (EndlessDue()) StartEndlessLevel(TrelixSave::Level()); // made while the main scene loads
+    if (EndlessDue()) Endless().Begin(TrelixSave::Level()); // made while the main scene loads
     engine::SceneManager::LoadScene(MainScene);
 }
 void TrelixApp::PlayEffect(std::string_view clipName, float volume) {
@@ -189,12 +207,40 @@ void TrelixApp::BindAuthoredSceneCanvas(engine::Scene& scene) {
 void TrelixApp::RenderGame() {
     CloseModal();
     StopAllRoutines();
-    auto* controllerNode = engine::Node::Create("GameController", _screen.Get());
+    if (!EndlessDue()) {
+        BuildBoard(GetCurrentLevel());
+        return;
+    }
+    const int number = TrelixSave::Level();
+    if (Endless().Ready(number))
+        BuildBoard(Endless().Take(number));
+    else
+        _levelWait = StartRoutine(WaitForEndlessLevel(number));
+}
+
+engine::Routine TrelixApp::WaitForEndlessLevel(int number) {
+    engine::Ref<TrelixLevelWaitView> view = TrelixLevelWaitView::Show(_screen.Get());
+    const auto step = std::chrono::milliseconds(static_cast<long long>(1000 * engine::Time::FixedStep()));
+    while (!Endless().Ready(number, step) || engine::Application::InBackground())
+        co_await engine::NextFrame();
+    try {
+        const LevelDefinition& level = Endless().Take(number);
+        if (view) engine::Destroy(&view->GetNode());
+        BuildBoard(level);
+    } catch (const engine::InvalidOperation& e) {
+        // The waiting screen stays with the reason on it; back leaves for the start screen.
+        if (view) view->Stop();
+        ShowLoadingError(EndlessFaultHeading, e.what());
+        throw;
+    }
+}
+
+void TrelixApp::BuildBoard(const LevelDefinition& level) {
     const int saved = TrelixSave::Level();
-    const LevelDefinition& level = EndlessDue() ? TakeEndlessLevel() : GetCurrentLevel();
     LevelPlace place{
         TrelixLevelData::IsLastOfOrder(*_database, saved),
         !(TrelixLevelData::IsPastOrder(*_database, saved) && TrelixSave::IsOn(Setting::ClearedAll))};
+    auto* controllerNode = engine::Node::Create("GameController", _screen.Get());
     _game = controllerNode->AddComponent<TrelixGameController>();
     _game->InitializeCocosScene(this, level, _screen.Get(), place);
     ApplyBoardBackground();
@@ -220,25 +266,9 @@ bool TrelixApp::EndlessDue() const {
            TrelixLevelData::IsPastOrder(*_database, TrelixSave::Level());
 }
 
-void TrelixApp::StartEndlessLevel(int number) {
-    if (_endlessLevel && _endlessLevel->id == std::to_string(number)) return;
-    if (_endlessJob.valid() && _endlessJobNumber == number) return;
-    if (_endlessJob.valid()) _endlessJob.wait(); // an older level's work ends before the next begins
-    _endlessJob = TrelixEndless::Start(number, static_cast<int>(_database->order.size()));
-    _endlessJobNumber = number;
-}
-
-const LevelDefinition& TrelixApp::TakeEndlessLevel() {
-    const int number = TrelixSave::Level();
-    StartEndlessLevel(number); // a restart of the same level finds it made
-    if (_endlessJob.valid() && _endlessJobNumber == number) {
-        TrelixEndless::Generated generated = _endlessJob.get();
-        TrelixEndless::Report(generated);
-        _endlessLevel = std::move(generated.level);
-    }
-    // The next level is made while this one is played, so its scene seldom waits for it.
-    if (number < std::numeric_limits<int>::max()) StartEndlessLevel(number + 1);
-    return *_endlessLevel;
+TrelixEndless& TrelixApp::Endless() {
+    if (!_endless) _endless.emplace(TrelixEndless::SetOptions(*_database), EndlessHold());
+    return *_endless;
 }
 
 // --- Loading ---------------------------------------------------------------------------------------
@@ -309,7 +339,7 @@ engine::Routine TrelixApp::LoadingRoutine() {
         throw;
     }
     // A player in endless play finds the level made by the time the start screen opens the board.
-    if (EndlessDue()) StartEndlessLevel(TrelixSave::Level());
+    if (EndlessDue()) Endless().Begin(TrelixSave::Level());
     if (view) view->SetProgress(1);
     co_await engine::WaitRealtime(0.1f);
     engine::SceneManager::LoadScene(StartScene);

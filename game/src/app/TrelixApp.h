@@ -18,7 +18,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -43,6 +42,10 @@ public:
     // The first line of what the screen says when the start stops at a fault.
     static constexpr const char* LevelDataFaultHeading = "loading.level_data_fault"; // string-table ids
     static constexpr const char* SceneFaultHeading = "loading.scene_fault";
+    static constexpr const char* EndlessFaultHeading = "loading.endless_fault";
+    // "--endless-delay S": an endless level is ready S seconds after its making began at the
+    // earliest, as on a phone slower than the machine (the way to see the waiting screen).
+    static constexpr const char* EndlessDelayOption = "--endless-delay";
 
     // --- Creation --------------------------------------------------------------------------------
     // Creates the app on a node that survives scene loads, unless one exists already. The engine
@@ -111,11 +114,10 @@ public:
     // --- Level data ------------------------------------------------------------------------------
     const LevelDefinition& GetCurrentLevel() const;
     // Endless play past the shipped set: the saved level is generated (TrelixEndless) on a worker
-    // from the moment the main scene is asked for, unless it is made already, and taken (waited
-    // for, if still being made) when the scene is entered; then the next one is begun.
+    // from the moment the main scene is asked for, unless it is made already; the main scene
+    // shows TrelixLevelWaitView until it is ready, then the board, and the next one is begun.
     bool EndlessDue() const;
-    void StartEndlessLevel(int number);
-    const LevelDefinition& TakeEndlessLevel();
+    TrelixEndless& Endless();
     const std::optional<LevelDatabase>& Database() const { return _database; }
 
     // --- Loading ---------------------------------------------------------------------------------
@@ -219,7 +221,13 @@ private:
     engine::Node* TopScenePopup() const;
     void BuildCanvas();
     void BindAuthoredSceneCanvas(engine::Scene& scene);
+    // The board of the saved level, or the waiting screen while its endless level is being made.
     void RenderGame();
+    // The wait of the main scene for its endless level: a fixed-step run's waiting frame lasts its
+    // step, so the wait lasts as long in game time as it would in a window; it goes on while the
+    // app is in the background, so the board starts in front of the player.
+    engine::Routine WaitForEndlessLevel(int number);
+    void BuildBoard(const LevelDefinition& level);
     // The start scene's menu; also bound for every scene that is neither "loading" nor "main".
     void BindCocosStartScene();
     // On a screen shorter than the design the level plate and start button would sit on the
@@ -243,9 +251,8 @@ private:
     engine::Ref<engine::Node> _screen;
     engine::Ref<engine::Node> _overlayRoot;
     std::optional<LevelDatabase> _database;
-    std::future<TrelixEndless::Generated> _endlessJob;
-    int _endlessJobNumber{0};
-    std::optional<LevelDefinition> _endlessLevel;
+    std::optional<TrelixEndless> _endless; // made with the level data
+    engine::RoutineHandle _levelWait;      // the main scene waits for its endless level
     LevelIndex _levels;
     engine::Ref<TrelixAudio> _audio;
     engine::Ref<engine::Node> _modal;

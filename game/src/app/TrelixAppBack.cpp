@@ -1,6 +1,7 @@
 // TrelixApp — the back button: it closes what is open, top-most first.
 #include "app/TrelixApp.h"
 #include "app/TrelixHandbookView.h"
+#include "app/TrelixLevelWaitView.h"
 #include "board/TrelixGameController.h"
 #include "engine/assets/Strings.h"
 #include "engine/core/Application.h"
@@ -17,6 +18,12 @@ void TrelixApp::OnBack() {
     }
     if (auto* game = _game.Get()) {
         game->OnBack();
+        return;
+    }
+    if (_screen && _screen->Find(TrelixLevelWaitView::NodeName)) {
+        // Waiting for an endless level: back leaves for the start screen, and the making goes on.
+        StopRoutine(_levelWait);
+        ShowMenu();
         return;
     }
     if (CloseTopScenePopup()) return;

@@ -6,6 +6,7 @@
 #include "app/TrelixLoadingView.h"
 #include "data/TrelixLanguage.h"
 #include "engine/core/Application.h"
+#include "engine/core/CommandLine.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "guidance/TrelixCocosAnimationPlayer.h"
 #include "overlays/TrelixVictoryView.h"
@@ -36,6 +37,9 @@ void RegisterGame() {
 
 void InstallGame() {
     RegisterGame();
+    engine::CommandLine::RegisterOption(
+        TrelixApp::EndlessDelayOption, "S: an endless level is ready S seconds after its making began at the "
+                                       "earliest, as on a slower phone (shows the waiting screen)");
     // The texts first: the first scene's already name their ids.
     engine::Application::AddStartupHook(engine::StartupStage::BeforeFirstScene,
                                         [] { TrelixLanguage::Install(); });

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -768,6 +769,7 @@ PhaseDefinition HandPhase(std::vector<AnimalDefinition> animals) {
 
 // The first levels teach the rule: one column where the front animal must go first; then two
 // columns facing opposite ways.
+constexpr int TutorialLevels = 2;
 LevelDefinition Tutorial(int index) {
     LevelDefinition level;
     level.id = std::to_string(index + 1);
@@ -926,27 +928,100 @@ std::string GenerateCommand(const GenerateOptions& options) {
            std::to_string(options.trapRuns);
 }
 
-LevelDefinition GenerateLevel(const GenerateOptions& options, int index) {
-    // Each level draws from a generator of its own, the index-th fork of the seed's, so levels can
-    // be built side by side, or one alone, and come out the same.
-    LevelRandom master(options.seed);
-    for (int skipped = 0; skipped < index; ++skipped)
-        master.Next();
-    LevelRandom random = master.Fork(static_cast<std::uint64_t>(index));
-    if (index < 2) return Tutorial(index);
+std::optional<GenerateOptions> ParseGenerateCommand(std::string_view command) {
+    std::vector<std::string_view> words;
+    for (size_t at = 0; at < command.size();) {
+        size_t end = std::min(command.find(' ', at), command.size());
+        if (end > at) words.push_back(command.substr(at, end - at));
+        at = end + 1;
+    }
+    if (words.size() < 2 || words[0] != "trelix-levels" || words[1] != "generate" || words.size() % 2 != 0)
+        return std::nullopt;
+    auto whole = [](std::string_view text, auto& value) {
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return error == std::errc() && end == text.data() + text.size();
+    };
+    GenerateOptions options;
+    bool count = false, seed = false;
+    for (size_t i = 2; i < words.size(); i += 2) {
+        const std::string_view name = words[i], value = words[i + 1];
+        bool read = false;
+        if (name == "--seed") {
+            read = seed = whole(value, options.seed);
+        } else {
+            int* field = name == "--count"        ? &options.count
+                         : name == "--candidates" ? &options.candidates
+                         : name == "--runs"       ? &options.trapRuns
+                                                  : nullptr;
+            read = field && whole(value, *field) && *field > 0;
+            count = count || (read && name == "--count");
+        }
+        if (!read) return std::nullopt;
+    }
+    if (!count || !seed) return std::nullopt;
+    return options;
+}
+
+namespace {
+
+// The index-th level's own stream of the seed, so levels can be built side by side, or one alone,
+// and come out the same.
+LevelRandom LevelStream(std::uint64_t seed, int index) {
+    LevelRandom master(seed);
+    master.Skip(static_cast<std::uint64_t>(index));
+    return master.Fork(static_cast<std::uint64_t>(index));
+}
+
+// A level planned as the set's level `grade` (0-based), drawn from `random`.
+LevelDefinition BuildLevel(const GenerateOptions& options, int grade, LevelRandom random) {
+    if (grade < TutorialLevels) return Tutorial(grade);
     LevelDefinition level;
-    level.id = std::to_string(index + 1);
-    LevelPlan plan = PlanLevel(index, options.count, random);
+    level.id = std::to_string(grade + 1);
+    LevelPlan plan = PlanLevel(grade, options.count, random);
     // An easy phase asks for no pieces of its own: no pieces, no lead, nothing on offer.
     PhaseRequest easy{
         plan.easy.animals, false, plan.easy.target, options.candidates, options.trapRuns, {}, -1, {}, true};
     level.phases.push_back(GeneratePhase(easy, random, "Easy"));
     for (const PhasePlan& hard : plan.hard) {
         PhaseRequest request{hard.animals, true,      hard.target, options.candidates,     options.trapRuns,
-                             hard.pieces,  hard.lead, hard.offer,  index >= TeachingLevels};
+                             hard.pieces,  hard.lead, hard.offer,  grade >= TeachingLevels};
         level.phases.push_back(GeneratePhase(request, random, "Difficult"));
     }
     return level;
+}
+
+} // namespace
+
+LevelDefinition GenerateLevel(const GenerateOptions& options, int index) {
+    return BuildLevel(options, index, LevelStream(options.seed, index));
+}
+
+int EndlessGrade(int count, int number) {
+    // The last tenth as `stats` counts tenths: the positions p with p * 10 / count == 9.
+    const int first = std::clamp((9 * count + 9) / 10, TutorialLevels, std::max(TutorialLevels, count - 1));
+    const int band = std::max(1, count - first);
+    const long long past = static_cast<long long>(number) - count - 1;
+    return first + static_cast<int>(((past % band) + band) % band);
+}
+
+bool SolverProvesPhase(const LevelDefinition& level, int phase) {
+    return Solve(TrelixBoard::ForPhase(level, phase)).status == SolveStatus::Solved;
+}
+
+std::optional<EndlessLevel> GenerateEndlessLevel(const GenerateOptions& set, int number,
+                                                 const PhaseProof& proves) {
+    const int grade = EndlessGrade(set.count, number);
+    for (int attempt = 0; attempt < EndlessAttempts; ++attempt) {
+        LevelRandom random = LevelStream(set.seed, number - 1);
+        if (attempt > 0) random = random.Fork(static_cast<std::uint64_t>(attempt));
+        LevelDefinition level = BuildLevel(set, grade, random);
+        level.id = std::to_string(number);
+        bool proven = true;
+        for (int phase = 0; proven && phase < static_cast<int>(level.phases.size()); ++phase)
+            proven = proves(level, phase);
+        if (proven) return EndlessLevel{std::move(level), attempt};
+    }
+    return std::nullopt;
 }
 
 LevelDatabase GenerateLevels(const GenerateOptions& options) {

@@ -14,7 +14,10 @@
 
 #include <cstdint>
 #include <engine/math/Math.h>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace TrelixPort::LevelTool {
@@ -91,13 +94,41 @@ inline constexpr int FirstBumpLevel = 7;
 PhaseDefinition GeneratePhase(const PhaseRequest& request, LevelRandom& random, const std::string& name);
 
 // Level `index` (0-based) of the set the options describe (count and seed decide it; threads do
-// not), the same as that entry of GenerateLevels: a level can be made alone, e.g. one after
-// another for a set without end (its place in the curve is clamped to the set's last level).
+// not), the same as that entry of GenerateLevels: a level can be made alone.
 LevelDefinition GenerateLevel(const GenerateOptions& options, int index);
+
+// Levels past a set of `count` levels go on at the grade of its last tenth (as `stats` counts
+// tenths): level count + 1 is planned as the band's first level, each next one as the next, and
+// after the band's last the band starts again, so every fifth is a breather as in the set. The
+// 0-based index of the set's level whose plan level `number` (1-based) takes.
+int EndlessGrade(int count, int number);
+
+// Whether phase `phase` of `level` can be cleared; by default the solver's proof (within its
+// default state cap, so the answer is the same on every device).
+using PhaseProof = std::function<bool(const LevelDefinition& level, int phase)>;
+bool SolverProvesPhase(const LevelDefinition& level, int phase);
+
+// Boards tried for an endless level before it is given up.
+inline constexpr int EndlessAttempts = 8;
+struct EndlessLevel {
+    LevelDefinition level; // its id is its number
+    int attempt{0};        // of the board kept, 0 for the first
+};
+// Level `number` past the set the options describe, from its number alone: the plan of
+// EndlessGrade, drawn from the stream of the set's seed that level number - 1 of a longer set
+// would draw from. A board with a phase `proves` rejects gives way to the next attempt's, drawn
+// from a stream derived from that one and the attempt, so the same number is the same board
+// everywhere; nothing when none of EndlessAttempts boards is proven.
+std::optional<EndlessLevel> GenerateEndlessLevel(const GenerateOptions& set, int number,
+                                                 const PhaseProof& proves = SolverProvesPhase);
 
 LevelDatabase GenerateLevels(const GenerateOptions& options);
 
 // The command line that reproduces a generated file, written into its "source" field.
 std::string GenerateCommand(const GenerateOptions& options);
+// The options such a command line gives (count, seed, candidates and runs; anything else keeps
+// its default); nothing when the text is not one GenerateCommand writes, a value does not read
+// as a whole number or is out of the tool's range.
+std::optional<GenerateOptions> ParseGenerateCommand(std::string_view command);
 
 } // namespace TrelixPort::LevelTool

@@ -12,7 +12,7 @@ public:
     explicit LevelRandom(std::uint64_t seed) : _state(seed) {}
 
     std::uint64_t Next() {
-        std::uint64_t z = (_state += 0x9E3779B97F4A7C15ull);
+        std::uint64_t z = (_state += Step);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
@@ -27,10 +27,14 @@ public:
         return lo + static_cast<int>(Next() % span);
     }
     bool Chance(double p) { return Uniform() < p; }
+    // The same as `count` calls of Next whose numbers are thrown away, at once: the state only
+    // ever moves by Step, so a far level's stream costs no more than a near one's.
+    void Skip(std::uint64_t count) { _state += count * Step; }
     // A generator for a sub-task, so that adding work to one part leaves the others' numbers alone.
     LevelRandom Fork(std::uint64_t salt) { return LevelRandom(Next() ^ (salt * 0xD1B54A32D192ED03ull)); }
 
 private:
+    static constexpr std::uint64_t Step = 0x9E3779B97F4A7C15ull;
     std::uint64_t _state;
 };
 

@@ -45,7 +45,7 @@ struct LevelDefinition {
 ENGINE_RECORD(LevelDefinition, id, gameX, gameY, gameAngle, phases)
 
 struct LevelDatabase {
-    std::string source;      // not read by the game
+    std::string source;      // the generate command that wrote it; endless play goes on from it
     std::string generatedAt; // not read by the game
     std::vector<std::string> order;
     std::vector<LevelDefinition> levels;

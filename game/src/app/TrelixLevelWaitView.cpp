@@ -1,0 +1,58 @@
+#include "app/TrelixLevelWaitView.h"
+
+#include "app/TrelixLoadingView.h"
+#include "engine/assets/Strings.h"
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "ui/TrelixBackgroundCover.h"
+#include "ui/TrelixUI.h"
+
+namespace TrelixPort {
+
+TrelixLevelWaitView* TrelixLevelWaitView::Show(engine::Node* screen) {
+    // The loading scene's parts, where that scene puts them.
+    engine::Node* root = TrelixUI::Rect(NodeName, screen, {0, 0}, {0, 0});
+    root->SetAnchors({0, 0}, {1, 1});
+    TrelixUI::SetLayer(root, TrelixUI::PopupSortingOrder + 1); // over the scene's bars and popups
+    TrelixBackgroundCover::Apply(TrelixUI::Image("bg", root, "Trelix/Backgrounds/menu", {750, 1334}, {0, 0}));
+    TrelixUI::Image("logo", root, "Trelix/UI/logo", {520, 330}, {0, 250})->SetRaycastTarget(false);
+    engine::Image* frame = TrelixUI::Image("loadingBar", root, "Trelix/UI/Loading/bar_bg", {540, 48},
+                                           {0, -380}, std::nullopt, false);
+    engine::Image* fill = TrelixUI::Image("bar", &frame->GetNode(), "Trelix/UI/Loading/bar_fill", {522, 30},
+                                          {0, 0}, std::nullopt, false);
+    fill->SetType(engine::ImageType::Filled);
+    fill->SetFillMethod(engine::FillMethod::Horizontal);
+    fill->SetFillOrigin(0);
+    engine::Image* runner =
+        TrelixUI::Image("runner", &frame->GetNode(), "Trelix/UI/Loading/runner", {100, 100}, {-261, 52});
+    engine::Text* tip = TrelixUI::Text("tip", root,
+                                       {.value = engine::Strings::Get("loading.level_wait"),
+                                        .color = engine::Color::FromHex(0x7A3E12),
+                                        .size = {500, 50},
+                                        .position = {0, -440},
+                                        .bold = true});
+
+    auto* view = root->AddComponent<TrelixLevelWaitView>();
+    auto* bar = root->AddComponent<TrelixLoadingView>();
+    bar->Configure(fill);
+    bar->runner = &runner->GetNode();
+    bar->SetProgress(0);
+    view->_bar = bar;
+    view->_tip = &tip->GetNode();
+    return view;
+}
+
+void TrelixLevelWaitView::Stop() {
+    _stopped = true;
+    if (_tip) _tip->SetActive(false);
+}
+
+void TrelixLevelWaitView::Update() {
+    if (_stopped) return;
+    _elapsed += engine::Time::UnscaledDeltaTime();
+    if (_bar) _bar->SetProgress(_elapsed / (_elapsed + HalfWaySeconds));
+}
+
+} // namespace TrelixPort
