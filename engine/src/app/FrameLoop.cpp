@@ -9,11 +9,14 @@
 #include "core/Lifecycle.h"
 #include "core/Scheduler.h"
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Prefs.h"
+#include "engine/render/Texture.h"
+#include "engine/skeleton/SkeletonData.h"
 #include "engine/text/Font.h"
 #include "scene/SceneLoading.h"
 
@@ -149,6 +152,12 @@ std::string FrameLoop::Startup(const LaunchSettings& settings) {
     else
         return "no resource folder beside the executable (looked for \"resources\" and \"" +
                settings.installedResources + "\"); name one with --resources";
+    // The engine's own kinds of asset, each registered here and nowhere else in a run (a static
+    // registration could be dropped by the linker with the file that holds it).
+    RegisterImageLoaders();
+    RegisterFontLoader();
+    AudioClip::RegisterLoader();
+    SkeletonData::RegisterLoader();
     // One game at a time on a store: a second one would save over the first's progress.
     const std::string prefs =
         CommandLine::Value("--prefs").value_or(Prefs::DefaultFolder(settings.applicationName));

@@ -11,10 +11,8 @@
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/render/Texture.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/text/Font.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/ScreenDrawing.h"
@@ -35,8 +33,6 @@ namespace engine {
 
 UiSystem& UiSystem::Install(UiSystemSettings settings) {
     RegisterUiComponents();
-    RegisterImageLoaders();
-    RegisterFontLoader();
     CommandLine::RegisterOption("--screenshot", "T=FILE: write the frame at time T (seconds) as a PNG", true);
     CommandLine::RegisterOption("--dump-tree", "T=FILE: write the node tree at time T as JSON", true);
     CommandLine::RegisterOption("--input", "FILE: replay timed pointer events (reference units)");

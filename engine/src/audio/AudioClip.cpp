@@ -134,13 +134,6 @@ void AudioClip::RegisterLoader() {
     });
 }
 
-// NOTE: the destructor is AudioClip's key function, so its type information lives in this file:
-// any program that asks Resources for an AudioClip links this file, and the registration below
-// runs before main.
 AudioClip::~AudioClip() = default;
-
-namespace {
-const bool s_registered = (AudioClip::RegisterLoader(), true);
-} // namespace
 
 } // namespace engine

@@ -57,13 +57,6 @@ void SkeletonData::RegisterLoader() {
     std::call_once(once, [] { Resources::RegisterLoader<SkeletonData>({".json"}, &SkeletonData::LoadFile); });
 }
 
-// NOTE: the destructor is SkeletonData's key function, so its type information lives in this file:
-// any program that asks Resources for a SkeletonData links this file, and the registration below
-// runs before main.
 SkeletonData::~SkeletonData() = default;
-
-namespace {
-const bool s_registered = (SkeletonData::RegisterLoader(), true);
-} // namespace
 
 } // namespace engine

@@ -227,7 +227,6 @@ std::shared_ptr<FontAsset> FontAsset::Default() {
 std::shared_ptr<FontAsset> FontAsset::ForResource(std::string_view path) {
     auto& fonts = Shared().byResource;
     if (auto it = fonts.find(path); it != fonts.end()) return it->second;
-    RegisterFontLoader();
     auto font = Resources::Load<Font>(path);
     if (!font) return nullptr;
     FontAssetSettings settings;

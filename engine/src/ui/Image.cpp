@@ -193,10 +193,7 @@ void Image::FillRadial(Mesh& mesh, Rect r, Vec2 uv0, Vec2 uv1) const {
 void Image::Deserialize(SerializedFields& f) {
     ReadGraphicFields(f);
     std::string path;
-    if (f.ReadResourcePath("sprite", path) && !path.empty()) {
-        RegisterImageLoaders();
-        SetSprite(Resources::Load<Sprite>(path));
-    }
+    if (f.ReadResourcePath("sprite", path) && !path.empty()) SetSprite(Resources::Load<Sprite>(path));
     f.Read("preserveAspect", _preserveAspect);
     f.ReadEnum("type", _type,
                {{"Simple", ImageType::Simple},

@@ -32,7 +32,6 @@ std::shared_ptr<TrelixSpineLibrary> TrelixSpineLibrary::Load() {
 void TrelixSpineLibrary::RegisterLoader() {
     static std::once_flag once;
     std::call_once(once, [] {
-        engine::SkeletonData::RegisterLoader();
         engine::Resources::RegisterLoader<TrelixSpineLibrary>(
             {".json"}, [](const std::string& file) -> std::shared_ptr<engine::Asset> {
                 std::string error;

@@ -90,6 +90,7 @@ TEST_F(SpineLibraryTest, TheLoadedFileSaysWhatItIgnoresAndABindingWithoutKeyOrSk
 }
 
 TEST_F(SpineLibraryTest, TheShippedLibraryBindsEveryAnimalAndTheTransition) {
+    engine::SkeletonData::RegisterLoader(); // the frame loop's start-up does it in a run
     engine::Resources::SetRoot(TRELIX_RESOURCE_DIR);
     auto library = TrelixSpineLibrary::Load();
     ASSERT_TRUE(library);

@@ -30,8 +30,8 @@ public:
     // header is not one we can play. `name` only labels messages.
     static std::shared_ptr<AudioClip> FromBytes(std::vector<unsigned char> bytes, const std::string& name,
                                                 std::string* error = nullptr);
-    // The resource loader for .wav and .ogg: logs a file it cannot decode and returns null. It is
-    // registered with Resources at start-up; RegisterLoader is harmless to call again.
+    // The resource loader for .wav and .ogg: logs a file it cannot decode and returns null.
+    // FrameLoop::Startup registers it with Resources; RegisterLoader is harmless to call again.
     static std::shared_ptr<Asset> LoadFile(const std::string& file);
     static void RegisterLoader();
 

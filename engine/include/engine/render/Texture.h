@@ -126,8 +126,8 @@ private:
     bool _opaque{false};
 };
 
-// Registers the resource loaders for Texture and Sprite (.png, .jpg); called by the UI subsystem
-// and by tests that load pictures through Resources. Safe to call more than once. A Texture is the
+// Registers the resource loaders for Texture and Sprite (.png, .jpg); called by FrameLoop::Startup
+// and by programs that load pictures without it. Safe to call more than once. A Texture is the
 // picture on its own; a Sprite is the picture packed into the shared SpriteAtlas, named by the
 // file's stem.
 void RegisterImageLoaders();

@@ -82,7 +82,7 @@ struct SkeletonAnimation {
 
 // --- The data asset --------------------------------------------------------------------------------
 
-// Loaded by Resources::Load<SkeletonData>(path) from "<path>.json"; the loader registers itself.
+// Loaded by Resources::Load<SkeletonData>(path) from "<path>.json" (see RegisterLoader).
 class SkeletonData : public Asset {
 public:
     ~SkeletonData() override;
@@ -117,8 +117,8 @@ public:
     // The resource loader: reads the file, sizes its pictures through Resources, logs the error
     // and returns null for an invalid file.
     static std::shared_ptr<Asset> LoadFile(const std::string& file);
-    // Registers the ".json" loader for SkeletonData with Resources; done at start-up already, and
-    // harmless to call again.
+    // Registers the ".json" loader for SkeletonData with Resources; FrameLoop::Startup does, and it
+    // is harmless to call again.
     static void RegisterLoader();
 
 private:

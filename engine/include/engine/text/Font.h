@@ -125,7 +125,8 @@ private:
     std::vector<float> _scratch; // distance-transform buffers, reused between glyphs
 };
 
-// Registers the resource loader for Font (.ttf, .otf, .ttc; face 0). Safe to call more than once.
+// Registers the resource loader for Font (.ttf, .otf, .ttc; face 0); called by FrameLoop::Startup.
+// Safe to call more than once.
 void RegisterFontLoader();
 
 // Decodes UTF-8; invalid bytes become U+FFFD.
