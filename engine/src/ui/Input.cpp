@@ -13,6 +13,7 @@ struct InputState {
     Listeners<> back;
     int nextCapture = 1;
     std::vector<std::pair<int, std::function<void()>>> captures;
+    std::uint64_t events = 0;
 };
 
 InputState& State() {
@@ -25,6 +26,11 @@ StaticReset s_reset([] { State() = InputState{}; });
 
 void Input::Queue(const PointerInput& input) {
     State().queue.push_back(input);
+    ++State().events;
+}
+
+std::uint64_t Input::EventCount() {
+    return State().events;
 }
 
 namespace {
@@ -84,6 +90,7 @@ void Input::ReleaseBack(int id) {
 }
 
 void Input::RaiseBack() {
+    ++State().events;
     if (!State().captures.empty()) {
         // A copy: the handler may release its own capture.
         auto handler = State().captures.back().second;

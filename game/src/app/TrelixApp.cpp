@@ -23,6 +23,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixAmbientMotion.h"
 #include "ui/TrelixBackgroundCover.h"
 #include "ui/TrelixButtonFeedback.h"
 #include "ui/TrelixUI.h"
@@ -156,6 +157,7 @@ void TrelixApp::PlayEffect(std::string_view clipName, float volume) {
 
 void TrelixApp::EnterScene(engine::Scene& scene) {
     engine::Log::Info(SceneFlowLog + scene.Name());
+    TrelixAmbientMotion::Wake();
     StopAllRoutines();
     CloseModal();
     if (auto* overlay = _overlayRoot.Get()) TrelixUI::DestroyChildren(overlay);

@@ -7,6 +7,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixAmbientMotion.h"
 #include "ui/TrelixButtonFeedback.h"
 #include "ui/TrelixUI.h"
 
@@ -20,6 +21,7 @@ using engine::Vec2;
 
 Node* TrelixApp::CreateModal(const std::string& title, Vec2 size) {
     CloseModal();
+    TrelixAmbientMotion::Wake();
     // The backdrop is the modal's own node: its button closes the modal, and the window's own
     // button takes the taps that land on the window, so those never reach the backdrop.
     auto* backdrop = TrelixUI::StretchImage("Modal", _screen.Get(), "", Color(0, 0, 0, 0.58f));
@@ -76,6 +78,7 @@ void TrelixApp::CloseModal() {
 // --- Notices ---------------------------------------------------------------------------------------
 
 void TrelixApp::ShowNotice(const std::string& message) {
+    TrelixAmbientMotion::Wake();
     if (Node* previous = _notice.Get()) {
         previous->SetActive(false);
         engine::Destroy(previous);
@@ -128,6 +131,7 @@ void TrelixApp::SetScenePopup(std::string_view path, bool visible) {
         popup->SetActive(false);
         return;
     }
+    TrelixAmbientMotion::Wake();
     popup->SetActive(true);
     popup->Stretch();
     TrelixUI::SetLayer(popup, TrelixUI::PopupSortingOrder, TrelixUI::Input::Takes);

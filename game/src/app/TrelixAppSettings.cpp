@@ -16,6 +16,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixAmbientMotion.h"
 #include "ui/TrelixButtonFeedback.h"
 #include "ui/TrelixCocosWidgets.h"
 #include "ui/TrelixUI.h"
@@ -474,6 +475,7 @@ void TrelixApp::CreateSpineSkinPreview(Node* parent, std::string_view key) {
     graphic->SetRaycastTarget(false);
     graphic->SetStartingAnimation(binding->idleAnimation, engine::SkeletonLoop::Yes);
     graphic->Initialize();
+    TrelixIdleSkeleton::Attach(graphic, binding->idleAnimation);
     node->SetLocalScale(binding->uiScale * (key == "niu" ? 0.5f : 0.75f));
     graphic->Advance(0);
     graphic->RebuildMesh();

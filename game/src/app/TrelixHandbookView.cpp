@@ -4,11 +4,11 @@
 #include "data/TrelixCollectionData.h"
 #include "data/TrelixSave.h"
 #include "engine/assets/Strings.h"
-#include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixAmbientMotion.h"
 #include "ui/TrelixCocosWidgets.h"
 #include "ui/TrelixUI.h"
 
@@ -225,18 +225,6 @@ bool TrelixHandbookView::DetailOpen() const {
 void TrelixHandbookView::Close() {
     CloseDetail();
     GetNode().SetActive(false);
-}
-
-engine::Routine TrelixHandbookView::Breathe(engine::Ref<Node> pet) {
-    const double start = engine::Time::UnscaledTime();
-    for (;;) {
-        const float t = static_cast<float>(engine::Time::UnscaledTime() - start);
-        const float cycle = std::fmod(4 * t, 2.0f);
-        const float p = cycle <= 1 ? cycle : 2 - cycle; // ping-pong over [0, 1]
-        if (!pet) co_return;
-        pet->SetLocalScale(engine::Vec3{1, 1 + 0.03f * p, 1});
-        co_await engine::NextFrame();
-    }
 }
 
 } // namespace TrelixPort

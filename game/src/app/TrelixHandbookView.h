@@ -46,8 +46,6 @@ protected:
 
 private:
     void FollowListWithGuideHand(engine::ScrollRect* scroll, engine::Node* content);
-    // Stretches the picture up to 3 % taller and back, twice a second, until stopped.
-    engine::Routine Breathe(engine::Ref<engine::Node> pet);
 
     engine::Ref<TrelixApp> _app;
     engine::Ref<engine::Node> _detail;

@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "ui/TrelixAmbientMotion.h"
 #include "ui/TrelixUI.h"
 
 #include <algorithm>
@@ -141,6 +142,7 @@ engine::SkeletonGraphic* TrelixAnimal::CreateSkeleton(Node* parent, float visual
         graphic->SetSkeletonData(_spineBinding->skeletonData);
         graphic->SetStartingAnimation(_spineBinding->idleAnimation, engine::SkeletonLoop::Yes);
         graphic->Initialize();
+        TrelixIdleSkeleton::Attach(graphic, _spineBinding->idleAnimation);
         graphic->Advance(0);
         graphic->RebuildMesh();
         return graphic;
@@ -312,6 +314,7 @@ void TrelixAnimal::SetAngle(float angle, bool animate) {
 }
 
 engine::Routine TrelixAnimal::TurnRoutine(float from, float to) {
+    TrelixAmbientMotion::Wake();
     _isMoving = true;
     float delta = std::fmod(std::fmod(to - from, 360.0f) + 360.0f, 360.0f);
     if (delta > 180) delta -= 360;
@@ -339,6 +342,7 @@ void TrelixAnimal::MoveTo(Vec2 target, float duration, bool escape, std::functio
 
 engine::Routine TrelixAnimal::MoveRoutine(Vec2 target, float duration, Motion motion,
                                           std::function<void()> finished) {
+    TrelixAmbientMotion::Wake();
     _isMoving = true;
     if (_button) _button->SetInteractable(false);
     Node& node = GetNode();
@@ -372,6 +376,7 @@ engine::Routine TrelixAnimal::MoveRoutine(Vec2 target, float duration, Motion mo
     RestoreSkeletonUpdateMode();
     _isMoving = false;
     _isEscaping = false;
+    TrelixAmbientMotion::Wake(); // the screen rests a while after the motion, not after its start
     // NOTE: deactivating the node stops this routine only when it next suspends; it runs on to
     // its end here, so an escape still reports through `finished`.
     if (finished) finished();

@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "overlays/TrelixEffects.h"
+#include "ui/TrelixAmbientMotion.h"
 
 #include <algorithm>
 
@@ -71,6 +72,7 @@ void TrelixGameController::FitBoardToScreen() {
 
 void TrelixGameController::LoadPhase(int phaseIndex) {
     if (_ended) return;
+    TrelixAmbientMotion::Wake();
     ResetGuidance(true);
     phaseIndex = PhaseWithAnimalsFrom(phaseIndex);
     _phaseIndex = phaseIndex;

@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixAmbientMotion.h"
 #include "ui/TrelixTmpFontBinder.h"
 #include "ui/TrelixUI.h"
 
@@ -99,17 +100,15 @@ engine::Routine TrelixCocosAnimationPlayer::Play() {
 // --- Clips -----------------------------------------------------------------------------------------
 
 template <typename Pose> engine::Routine TrelixCocosAnimationPlayer::Run(float length, Pose pose) {
-    do {
-        float elapsed = 0;
-        pose(elapsed);
-        for (;;) {
-            co_await engine::NextFrame();
-            ++_runFrames;
-            elapsed += engine::Time::UnscaledDeltaTime();
-            if (elapsed >= length) break;
-            pose(elapsed);
-        }
-    } while (loop && IsActiveAndEnabled());
+    AmbientClock clock{AmbientMotion::TutorialClip, length};
+    pose(0);
+    for (float elapsed = 0;;) {
+        co_await engine::NextFrame();
+        ++_runFrames;
+        elapsed += engine::Time::UnscaledDeltaTime();
+        if (!loop && elapsed >= length) break;
+        pose(clock.Step());
+    }
 }
 
 engine::Routine TrelixCocosAnimationPlayer::RotateKeys(std::span<const float> times,

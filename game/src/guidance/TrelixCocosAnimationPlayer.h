@@ -3,7 +3,8 @@
 // nodes played in their source — a wobbling exclamation mark, a shaking icon, tapping and dragging
 // tutorial hands. It sits on authored nodes with its two stored settings; whenever its node becomes
 // active it plays `clipName` on its own node or on named children, one step per displayed frame on
-// real time, and again while `loop` is set. The clip "zhiyin1" also gets a speech-bubble callout.
+// real time, and again while `loop` is set (a looping clip is ambient: at rest it ends its run on
+// its first pose and holds there). The clip "zhiyin1" also gets a speech-bubble callout.
 
 #include "engine/core/Component.h"
 

@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixAmbientMotion.h"
 #include "ui/TrelixUI.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ float Now() {
     return static_cast<float>(engine::Time::UnscaledTime());
 }
 
-// 0 at t = 0, 1 at 0.4 s, 0 at 0.8 s, and so on.
+// 0 at t = 0, 1 at 0.4 s, 0 at 0.8 s, and so on; a tap every BobPeriod / 2.
 float Bob(float t) {
     float u = std::clamp(t - 1.6f * std::floor(t / 1.6f), 0.0f, 1.6f);
     float k = (0.8f - std::fabs(u - 0.8f)) / 0.4f;
@@ -158,6 +159,9 @@ void TrelixGuidanceView::Create(Node* screen, const char* name, Guide guide) {
     // Positions read by the first placement must be current.
     engine::Canvas::ForceUpdateCanvases();
     _started = Now();
+    for (AmbientClock* clock : {&_bob, &_spotlight, &_arrowBounce})
+        clock->Restart();
+    TrelixAmbientMotion::Wake();
 }
 
 void TrelixGuidanceView::CreateBubble(const std::string& message) {
@@ -252,6 +256,9 @@ void TrelixGuidanceView::Place(Node* rect, engine::Rect area) {
 }
 
 void TrelixGuidanceView::Update() {
+    _bob.Step();
+    _spotlight.Step();
+    _arrowBounce.Step();
     PlaceParts();
 }
 
@@ -282,7 +289,7 @@ void TrelixGuidanceView::PlaceParts() {
     }
 
     if (_target.node && _shades) {
-        float m = 10 + 3 * std::sin(5 * Pi * t);
+        float m = 10 + 3 * std::sin(2 * Pi * _spotlight.Time() / SpotlightPeriod);
         float bottom = std::clamp(low.y - m, yMin, yMax);
         float top = std::clamp(high.y + m, bottom, yMax);
         float left = std::clamp(low.x - m, xMin, xMax);
@@ -295,7 +302,7 @@ void TrelixGuidanceView::PlaceParts() {
     }
 
     if (_hand) {
-        float k = Bob(t);
+        float k = Bob(_bob.Time());
         float x = std::clamp(focus.x + HandLead.x, xMin + 58, xMax - 58);
         float y = std::clamp(focus.y + HandLead.y - HandBob * k, yMin + 60, yMax - 60);
         _hand->GetNode().SetAnchoredPosition({x, y});
@@ -304,7 +311,8 @@ void TrelixGuidanceView::PlaceParts() {
                           : std::clamp((GuideSeconds - t) / (GuideSeconds - HandFadeStart), 0.0f, 1.0f);
         _hand->SetColor(Color{1, 1, 1, alpha});
     }
-    if (_arrow) _arrow->SetAnchoredPosition({0, 120 + 8 * std::sin(6 * t)});
+    if (_arrow)
+        _arrow->SetAnchoredPosition({0, 120 + 8 * std::sin(2 * Pi * _arrowBounce.Time() / ArrowPeriod)});
     if (_bubble) _bubble->SetAnchoredPosition(_bubblePlace ? *_bubblePlace : UsualBubblePlace(focus, r));
 }
 

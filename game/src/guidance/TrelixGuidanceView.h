@@ -3,12 +3,15 @@
 // bouncing arrow, a pulsing spotlight around one animal, a dimming shade. It shows at most one
 // guide at a time and knows nothing of the rules: the level's controller decides when a guide is
 // due and asks for it; the view builds the overlay, animates it every frame on real time, and
-// removes it after its time, when its target moves, or when it is cleared.
+// removes it after its time, when its target moves, or when it is cleared. A guide appearing wakes
+// the screen's ambient motion; its own bobbing, pulsing and bouncing are ambient too (a guide
+// that stays, the selection guide, holds them still at rest) while its timing is not.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
+#include "ui/TrelixAmbientMotion.h"
 
 #include <array>
 #include <functional>
@@ -78,6 +81,9 @@ private:
     engine::Routine DismissAfter(float seconds);
 
     static constexpr int HudCount = 5;
+    static constexpr float BobPeriod = 1.6f;
+    static constexpr float SpotlightPeriod = 0.4f;
+    static constexpr float ArrowPeriod = 2 * engine::Pi / 6;
 
     engine::Ref<engine::Node> _screen;
     engine::Ref<engine::Node> _root;
@@ -89,6 +95,9 @@ private:
     GuideTarget _target;
     engine::Ref<engine::Node> _button;
     float _started{0};
+    AmbientClock _bob{AmbientMotion::GuideHand, BobPeriod};
+    AmbientClock _spotlight{AmbientMotion::GuideHand, SpotlightPeriod};
+    AmbientClock _arrowBounce{AmbientMotion::GuideHand, ArrowPeriod};
     Guide _guide{Guide::None};
     std::array<engine::Vec2, 4> _corners{};
     // The HUD groups the selection guide hid, with what they were before.

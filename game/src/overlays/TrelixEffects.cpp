@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/skeleton/SkeletonGraphic.h"
 #include "engine/ui/Image.h"
+#include "ui/TrelixAmbientMotion.h"
 #include "ui/TrelixUI.h"
 
 #include <array>
@@ -142,6 +143,7 @@ engine::Routine TrelixEffects::PlayDifficultyTransition(Node* screen) {
         co_return;
     }
     ClearDifficultyTransition();
+    TrelixAmbientMotion::Wake();
     // However the routine ends (played, stopped with its owner, or abandoned by an error), the
     // overlay that takes every press goes with it.
     struct ClearOnExit {

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixAmbientMotion.h"
 #include "ui/TrelixCocosWidgets.h"
 #include "ui/TrelixUI.h"
 
@@ -90,6 +91,7 @@ std::vector<std::string> TrelixVictoryView::MissingNodes(const Node& screen) {
 
 void TrelixVictoryView::Show(engine::Ref<TrelixHost> host, int seconds, int unlockedPet,
                              std::function<void()> next) {
+    TrelixAmbientMotion::Wake();
     StopAllRoutines();
     _host = host;
     _seconds = std::max(1, seconds);
@@ -304,11 +306,7 @@ engine::Routine TrelixVictoryView::UnlockEntrance(engine::Ref<Node> pet) {
         co_await engine::NextFrame();
     }
     if (_unlock) _unlock->SetLocalScale(_unlockScale);
-    // The pet breathes until the routine is stopped: one rise and fall every 0.5 s.
-    for (float t = 0; pet; t += engine::Time::UnscaledDeltaTime()) {
-        pet->SetLocalScale({1, 1 + 0.03f * engine::PingPong(4 * t, 1), 1});
-        co_await engine::NextFrame();
-    }
+    co_await Breathe(pet); // until the routine is stopped
 }
 
 } // namespace TrelixPort

@@ -21,8 +21,12 @@ void TrelixPulseAnimation::Awake() {
     _phase = engine::Random::Range(0.0f, 6.2831855f);
 }
 
+void TrelixPulseAnimation::Start() {
+    if (Speed > 0) _clock = AmbientClock(AmbientMotion::Pulse, 2 * engine::Pi / Speed, _phase / Speed);
+}
+
 void TrelixPulseAnimation::Update() {
-    float s = 1 + Amount * std::sin(static_cast<float>(engine::Time::UnscaledTime()) * Speed + _phase);
+    float s = 1 + Amount * std::sin(_clock.Step() * Speed);
     GetNode().SetLocalScale(Scaled(_restScale, s));
 }
 

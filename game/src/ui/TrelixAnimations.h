@@ -1,10 +1,12 @@
 #pragma once
-// Small animations any UI node can carry, on real (unscaled) time: an endless breathing pulse and a
-// one-off pop-in entrance. Attached through TrelixUI::AnimatePulse and TrelixUI::AnimateEntrance.
+// Small animations any UI node can carry, on real (unscaled) time: a breathing pulse (ambient: it
+// comes to rest with the screen) and a one-off pop-in entrance. Attached through
+// TrelixUI::AnimatePulse and TrelixUI::AnimateEntrance.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "ui/TrelixAmbientMotion.h"
 
 namespace engine {
 class CanvasGroup;
@@ -12,22 +14,25 @@ class CanvasGroup;
 
 namespace TrelixPort {
 
-// Scales the node by 1 + Amount x sin(time x Speed + phase) around the scale it had when added.
-// The phase is random, so pulses added together do not run in step. It never ends by itself.
+// Scales the node by 1 + Amount x sin(t x Speed) around the scale it had when added, t its own
+// ambient clock. The clock starts at a random phase, so pulses added together do not run in step.
 class TrelixPulseAnimation : public engine::Component {
 public:
     float Amount{0.045f}; // relative size change at the peak
     float Speed{2.2f};    // radians per second
 
     float Phase() const { return _phase; }
+    const AmbientClock& Clock() const { return _clock; }
 
 protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
 
 private:
     engine::Vec3 _restScale{1, 1, 1};
     float _phase{0};
+    AmbientClock _clock{AmbientMotion::Pulse, 1}; // made again in Start, once Speed is set
 };
 
 // Pops a freshly shown panel in over 0.24 s: from 72 % size, invisible, to its own size with a

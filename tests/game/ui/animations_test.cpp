@@ -1,5 +1,5 @@
-// The small animations and the font binder: pulse phases, the entrance's first and last frames,
-// and which texts get the game font.
+// The small animations and the font binder: pulse phases (their clocks start there), the entrance's first and
+// last frames, and which texts get the game font.
 #include "GameTestSupport.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
@@ -38,9 +38,8 @@ TEST_F(AnimationTest, PulsesBreatheAroundTheirRestingSizeOutOfStep) {
     EXPECT_FLOAT_EQ(pb->Speed, 2.2f);
     for (int i = 0; i < 40; ++i) {
         _h->Frames(1);
-        float t = static_cast<float>(engine::Time::UnscaledTime());
-        EXPECT_NEAR(a->LocalScale().x, 1 + 0.035f * std::sin(t * 2.5f + pa->Phase()), 1e-4f);
-        EXPECT_NEAR(b->LocalScale().y, 2 * (1 + 0.045f * std::sin(t * 2.2f + pb->Phase())), 1e-4f);
+        EXPECT_NEAR(a->LocalScale().x, 1 + 0.035f * std::sin(pa->Clock().Time() * 2.5f), 1e-4f);
+        EXPECT_NEAR(b->LocalScale().y, 2 * (1 + 0.045f * std::sin(pb->Clock().Time() * 2.2f)), 1e-4f);
         EXPECT_GE(b->LocalScale().x, 2 * 0.955f - 1e-4f);
         EXPECT_LE(b->LocalScale().x, 2 * 1.045f + 1e-4f);
     }

@@ -9,6 +9,7 @@
 
 #include "engine/ui/EventSystem.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     // Hands everything queued to the current event system (made if none exists) now.
     static void Dispatch();
     static bool HasQueued();
+    // Pointer events queued and "back" events raised so far: what changed since a screen last
+    // looked tells it the player did something.
+    static std::uint64_t EventCount();
 
     // Listeners of the "back" event; returns an id for RemoveBackListener.
     static int AddBackListener(std::function<void()> listener);
