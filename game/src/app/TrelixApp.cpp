@@ -359,8 +359,11 @@ void TrelixApp::ShowLoadingError(const std::string& heading, const std::string& 
         previous->SetActive(false);
         engine::Destroy(previous);
     }
-    auto* panel = TrelixUI::Image("LoadingError", parent, "", {640, 150}, {0, -545},
-                                  engine::Color(0.3f, 0.12f, 0.03f, 0.85f), false);
+    auto* panel = TrelixUI::Image("LoadingError", parent,
+                                  {.color = engine::Color(0.3f, 0.12f, 0.03f, 0.85f),
+                                   .size = {640, 150},
+                                   .position = {0, -545},
+                                   .preserveAspect = false});
     // Over the scene's bars and buttons; taps still reach what lies below.
     TrelixUI::SetLayer(&panel->GetNode(), TrelixUI::PopupSortingOrder, TrelixUI::Input::PassesThrough);
     auto* text = TrelixUI::Text(

@@ -22,8 +22,11 @@ void TrelixApp::ShowHandbook() {
         const engine::Vec2 at{static_cast<float>((i - 1) % 5) * 120 - 240,
                               310 - static_cast<float>((i - 1) / 5) * 160};
         engine::Image* entry = TrelixUI::Image(
-            "Entry" + std::to_string(i), window, "Trelix/Skins/" + std::to_string(i), {90, 136}, at,
-            open ? engine::Color::White() : engine::Color(0.08f, 0.08f, 0.08f, 0.58f));
+            "Entry" + std::to_string(i), window,
+            {.resourcePath = "Trelix/Skins/" + std::to_string(i),
+             .color = open ? engine::Color::White() : engine::Color(0.08f, 0.08f, 0.08f, 0.58f),
+             .size = {90, 136},
+             .position = at});
         TrelixUI::Text("Number", &entry->GetNode(),
                        {.value = open ? "#" + std::to_string(i) : "?",
                         .fontSize = 18,

@@ -24,13 +24,13 @@ Node* TrelixApp::CreateModal(const std::string& title, Vec2 size) {
     TrelixAmbientMotion::Wake();
     // The backdrop is the modal's own node: its button closes the modal, and the window's own
     // button takes the taps that land on the window, so those never reach the backdrop.
-    auto* backdrop = TrelixUI::StretchImage("Modal", _screen.Get(), "", Color(0, 0, 0, 0.58f));
+    auto* backdrop = TrelixUI::StretchImage("Modal", _screen.Get(), {.color = Color(0, 0, 0, 0.58f)});
     Node* modal = &backdrop->GetNode();
     TrelixUI::SetLayer(modal, TrelixUI::PopupSortingOrder, TrelixUI::Input::Takes);
     TrelixButtonFeedback::Bind(modal->AddComponent<engine::Button>(), [this] { CloseModal(); });
     _modal = modal;
 
-    Node* window = TrelixUI::Panel("Window", modal, size, Color(1, 0.87f, 0.63f));
+    Node* window = TrelixUI::Panel("Window", modal, {.color = Color(1, 0.87f, 0.63f), .size = size});
     TrelixUI::AnimateEntrance(window);
     TrelixButtonFeedback::Bind(window->AddComponent<engine::Button>(), [] {});
 
@@ -83,9 +83,12 @@ void TrelixApp::ShowNotice(const std::string& message) {
         previous->SetActive(false);
         engine::Destroy(previous);
     }
-    auto* strip = TrelixUI::Image("CollectionNotice", _screen.Get(), "", {570, 90}, {0, -390},
-                                  Color(0, 0, 0, 0.85f), false);
-    strip->SetRaycastTarget(false);
+    auto* strip = TrelixUI::Image("CollectionNotice", _screen.Get(),
+                                  {.color = Color(0, 0, 0, 0.85f),
+                                   .size = {570, 90},
+                                   .position = {0, -390},
+                                   .preserveAspect = false,
+                                   .input = TrelixUI::Input::PassesThrough});
     Node* notice = &strip->GetNode();
     _notice = notice;
     TrelixUI::SetLayer(notice, TrelixUI::ToastSortingOrder, TrelixUI::Input::PassesThrough);

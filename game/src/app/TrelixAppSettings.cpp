@@ -225,11 +225,14 @@ void TrelixApp::ShowSettings() {
     const int stored = TrelixSave::Get(Setting::Background);
     for (int i = 0; i < BackgroundCount; ++i) {
         // The outline marks the choice this window opened with; it moves on the next opening.
-        engine::Button* bg = TrelixUI::IconButton("BG" + std::to_string(i), window, BackgroundPath(i),
-                                                  {78, 120}, {84.0f * i - 210, -205}, [this, i] {
-                                                      TrelixSave::Set(Setting::Background, i);
-                                                      if (auto* audio = Audio()) audio->Play("button", 1);
-                                                  });
+        engine::Button* bg = TrelixUI::SpriteButton("BG" + std::to_string(i), window,
+                                                    {.resourcePath = BackgroundPath(i),
+                                                     .size = {78, 120},
+                                                     .position = {84.0f * i - 210, -205},
+                                                     .onClick = [this, i] {
+                                                         TrelixSave::Set(Setting::Background, i);
+                                                         if (auto* audio = Audio()) audio->Play("button", 1);
+                                                     }});
         ShowBackgroundThumbnail(&bg->GetNode(), i);
         if (i == stored) Outline(bg->GetNode(), {1, 0.48f, 0.05f});
     }
@@ -246,7 +249,7 @@ void TrelixApp::ShowSettings() {
 // --- Language ------------------------------------------------------------------------------------
 
 void TrelixApp::AddLanguageRow(Node* panel, Vec2 position) {
-    Node* row = TrelixUI::Rect("language", panel, {540, 44}, position);
+    Node* row = TrelixUI::Rect("language", panel, {.size = {540, 44}, .position = position});
     TrelixUI::Text("LanguageTitle", row,
                    {.value = engine::Strings::Get("settings.language"),
                     .fontSize = 24,
@@ -281,7 +284,7 @@ void TrelixApp::ChooseLanguage(const std::string& code) {
 // --- About: version, notices and credits ----------------------------------------------------------
 
 void TrelixApp::AddAboutRow(Node* panel, Vec2 position) {
-    Node* row = TrelixUI::Rect("about", panel, {540, 36}, position);
+    Node* row = TrelixUI::Rect("about", panel, {.size = {540, 36}, .position = position});
     TrelixUI::Text("Version", row,
                    {.value = engine::Strings::Format("settings.version", {{"version", Version}}),
                     .fontSize = 22,
@@ -302,11 +305,11 @@ void TrelixApp::ShowNotices() {
     auto notices = engine::Resources::Load<engine::TextAsset>(NoticesPath);
     Node* window = CreateModal(engine::Strings::Get("settings.notices"), {680, 1040});
     const Vec2 viewSize{620, 900};
-    Node* owner = TrelixUI::Rect("Notices", window, viewSize, {0, -50});
-    Node* viewport = TrelixUI::Rect("View", owner, viewSize, {0, 0});
+    Node* owner = TrelixUI::Rect("Notices", window, {.size = viewSize, .position = {0, -50}});
+    Node* viewport = TrelixUI::Rect("View", owner, {.size = viewSize});
     viewport->AddComponent<engine::Image>()->SetSprite(TrelixUI::WhiteSprite());
     viewport->AddComponent<engine::Mask>()->SetShowMaskGraphic(false);
-    Node* content = TrelixUI::Rect("Content", viewport, viewSize, {0, 0});
+    Node* content = TrelixUI::Rect("Content", viewport, {.size = viewSize});
     engine::Text* text = TrelixUI::Text(
         "Text", content,
         {.value = notices ? notices->Text()
@@ -467,7 +470,7 @@ void TrelixApp::CreateSpineSkinPreview(Node* parent, std::string_view key) {
     const TrelixSpineBinding* binding = library ? library->Find(key) : nullptr;
     if (!binding || !binding->skeletonData || library->SkeletonGraphicMaterial().empty()) return;
 
-    Node* node = TrelixUI::Rect("SpinePreview", parent, {160, 175}, {0, 25});
+    Node* node = TrelixUI::Rect("SpinePreview", parent, {.size = {160, 175}, .position = {0, 25}});
     TrelixUI::SetLayer(node, PreviewSortingOrder, TrelixUI::Input::PassesThrough);
     auto* graphic = node->AddComponent<engine::SkeletonGraphic>();
     graphic->SetSkeletonData(binding->skeletonData);

@@ -164,12 +164,17 @@ void TrelixApp::BuildMenu() {
         return &node;
     };
 
-    TrelixBackgroundCover::Apply(TrelixUI::StretchImage("MenuBackground", screen, "Trelix/Backgrounds/menu"));
-    place(TrelixUI::Image("Logo", screen, "Trelix/UI/logo", {520, 330}, {0, 380})->GetNode());
-    auto* skin = place(TrelixUI::Image("SelectedSkin", screen,
-                                       "Trelix/Skins/" + std::to_string(TrelixSave::Get(Setting::Skin)),
-                                       {240, 360}, {0, 45})
-                           ->GetNode());
+    TrelixBackgroundCover::Apply(
+        TrelixUI::StretchImage("MenuBackground", screen, {.resourcePath = "Trelix/Backgrounds/menu"}));
+    place(TrelixUI::Image("Logo", screen,
+                          {.resourcePath = "Trelix/UI/logo", .size = {520, 330}, .position = {0, 380}})
+              ->GetNode());
+    auto* skin = place(
+        TrelixUI::Image("SelectedSkin", screen,
+                        {.resourcePath = "Trelix/Skins/" + std::to_string(TrelixSave::Get(Setting::Skin)),
+                         .size = {240, 360},
+                         .position = {0, 45}})
+            ->GetNode());
     TrelixUI::AnimatePulse(skin, 0.035f, 2.5f);
     auto* level = TrelixUI::Text("Level", screen,
                                  {.value = TrelixUI::LevelCaption(TrelixSave::Level()),
@@ -179,21 +184,36 @@ void TrelixApp::BuildMenu() {
                                   .position = {0, -210},
                                   .bold = true});
     place(level->GetNode());
-    place(TrelixUI::SpriteButton("Start", screen, "Trelix/UI/Cocos/start_button", {360, 145}, {0, -330},
-                                 [this] { ShowGame(); })
+    place(TrelixUI::SpriteButton("Start", screen,
+                                 {.resourcePath = "Trelix/UI/Cocos/start_button",
+                                  .size = {360, 145},
+                                  .position = {0, -330},
+                                  .onClick = [this] { ShowGame(); }})
               ->GetNode());
-    place(TrelixUI::IconButton("Rank", screen, "Trelix/UI/rank", {105, 132}, {-250, -500}, [this] {
-              ShowRanking();
-          })->GetNode());
-    place(TrelixUI::IconButton("Handbook", screen, "Trelix/UI/handbook", {105, 132}, {-85, -500}, [this] {
-              ShowHandbook();
-          })->GetNode());
-    place(TrelixUI::IconButton("Skin", screen, "Trelix/UI/skin", {112, 66}, {85, -500}, [this] {
-              ShowSkinPicker();
-          })->GetNode());
-    place(TrelixUI::IconButton("Settings", screen, "Trelix/UI/setting", {90, 90}, {250, -500}, [this] {
-              ShowSettings();
-          })->GetNode());
+    place(TrelixUI::SpriteButton("Rank", screen,
+                                 {.resourcePath = "Trelix/UI/rank",
+                                  .size = {105, 132},
+                                  .position = {-250, -500},
+                                  .onClick = [this] { ShowRanking(); }})
+              ->GetNode());
+    place(TrelixUI::SpriteButton("Handbook", screen,
+                                 {.resourcePath = "Trelix/UI/handbook",
+                                  .size = {105, 132},
+                                  .position = {-85, -500},
+                                  .onClick = [this] { ShowHandbook(); }})
+              ->GetNode());
+    place(TrelixUI::SpriteButton("Skin", screen,
+                                 {.resourcePath = "Trelix/UI/skin",
+                                  .size = {112, 66},
+                                  .position = {85, -500},
+                                  .onClick = [this] { ShowSkinPicker(); }})
+              ->GetNode());
+    place(TrelixUI::SpriteButton("Settings", screen,
+                                 {.resourcePath = "Trelix/UI/setting",
+                                  .size = {90, 90},
+                                  .position = {250, -500},
+                                  .onClick = [this] { ShowSettings(); }})
+              ->GetNode());
 
     if (TrelixSave::ClaimDailyReward()) StartRoutine(ShowDailyRewardNextFrame());
     TrelixSmokeDriver::StartIfRequested(this);

@@ -13,20 +13,30 @@ namespace TrelixPort {
 
 TrelixLevelWaitView* TrelixLevelWaitView::Show(engine::Node* screen) {
     // The loading scene's parts, where that scene puts them.
-    engine::Node* root = TrelixUI::Rect(NodeName, screen, {0, 0}, {0, 0});
+    engine::Node* root = TrelixUI::Rect(NodeName, screen, {});
     root->SetAnchors({0, 0}, {1, 1});
     TrelixUI::SetLayer(root, TrelixUI::PopupSortingOrder + 1); // over the scene's bars and popups
-    TrelixBackgroundCover::Apply(TrelixUI::Image("bg", root, "Trelix/Backgrounds/menu", {750, 1334}, {0, 0}));
-    TrelixUI::Image("logo", root, "Trelix/UI/logo", {520, 330}, {0, 250})->SetRaycastTarget(false);
-    engine::Image* frame = TrelixUI::Image("loadingBar", root, "Trelix/UI/Loading/bar_bg", {540, 48},
-                                           {0, -380}, std::nullopt, false);
-    engine::Image* fill = TrelixUI::Image("bar", &frame->GetNode(), "Trelix/UI/Loading/bar_fill", {522, 30},
-                                          {0, 0}, std::nullopt, false);
+    TrelixBackgroundCover::Apply(
+        TrelixUI::Image("bg", root, {.resourcePath = "Trelix/Backgrounds/menu", .size = {750, 1334}}));
+    TrelixUI::Image("logo", root,
+                    {.resourcePath = "Trelix/UI/logo",
+                     .size = {520, 330},
+                     .position = {0, 250},
+                     .input = TrelixUI::Input::PassesThrough});
+    engine::Image* frame = TrelixUI::Image("loadingBar", root,
+                                           {.resourcePath = "Trelix/UI/Loading/bar_bg",
+                                            .size = {540, 48},
+                                            .position = {0, -380},
+                                            .preserveAspect = false});
+    engine::Image* fill = TrelixUI::Image(
+        "bar", &frame->GetNode(),
+        {.resourcePath = "Trelix/UI/Loading/bar_fill", .size = {522, 30}, .preserveAspect = false});
     fill->SetType(engine::ImageType::Filled);
     fill->SetFillMethod(engine::FillMethod::Horizontal);
     fill->SetFillOrigin(0);
-    engine::Image* runner =
-        TrelixUI::Image("runner", &frame->GetNode(), "Trelix/UI/Loading/runner", {100, 100}, {-261, 52});
+    engine::Image* runner = TrelixUI::Image(
+        "runner", &frame->GetNode(),
+        {.resourcePath = "Trelix/UI/Loading/runner", .size = {100, 100}, .position = {-261, 52}});
     engine::Text* tip = TrelixUI::Text("tip", root,
                                        {.value = engine::Strings::Get("loading.level_wait"),
                                         .color = engine::Color::FromHex(0x7A3E12),

@@ -69,16 +69,15 @@ void TrelixAnimal::Initialize(TrelixGameController* game, Node* parent, const An
 
     // The touch area receives presses while invisible: an almost transparent ray target whose
     // mesh is never culled.
-    engine::Image* hit =
-        TrelixUI::Image("HitArea", &node, "", NodeSize, Vec2{}, Color{1, 1, 1, 0.001f}, false);
-    hit->SetRaycastTarget(true);
+    engine::Image* hit = TrelixUI::Image(
+        "HitArea", &node, {.color = Color{1, 1, 1, 0.001f}, .size = NodeSize, .preserveAspect = false});
     hit->SetCullTransparentMesh(false);
     _hitArea = hit;
 
     float scale = std::max(0.1f, visualScale);
-    engine::Image* visual = TrelixUI::Image("Visual", &node, "", NodeSize, Vec2{}, Color::White(), true);
+    engine::Image* visual =
+        TrelixUI::Image("Visual", &node, {.size = NodeSize, .input = TrelixUI::Input::PassesThrough});
     visual->SetSprite(sprite);
-    visual->SetRaycastTarget(false);
     visual->GetNode().SetLocalRotation(180);
     visual->GetNode().SetLocalScale(scale);
     _image = visual;
@@ -133,7 +132,7 @@ void TrelixAnimal::TryCreateSpineVisual(const std::string& animalType, float vis
 
 engine::SkeletonGraphic* TrelixAnimal::CreateSkeleton(Node* parent, float visualScale) const {
     auto library = std::static_pointer_cast<const TrelixSpineLibrary>(_spineLibrary);
-    Node* spineNode = TrelixUI::Rect("SpineVisual", parent, NodeSize, Vec2{});
+    Node* spineNode = TrelixUI::Rect("SpineVisual", parent, {.size = NodeSize});
     spineNode->SetLocalScale(visualScale * _spineBinding->uiScale);
     try {
         auto* graphic = spineNode->AddComponent<engine::SkeletonGraphic>();
@@ -153,7 +152,7 @@ engine::SkeletonGraphic* TrelixAnimal::CreateSkeleton(Node* parent, float visual
 }
 
 Node* TrelixAnimal::CreateGhost(Node* parent, std::string name, Vec2 position, float alpha) const {
-    Node* ghost = TrelixUI::Rect(std::move(name), parent, NodeSize, position);
+    Node* ghost = TrelixUI::Rect(std::move(name), parent, {.size = NodeSize, .position = position});
     ghost->SetLocalRotation(_angle);
     const Color tint{1, 1, 1, alpha};
     if (_spine) {
@@ -161,9 +160,9 @@ Node* TrelixAnimal::CreateGhost(Node* parent, std::string name, Vec2 position, f
             CreateSkeleton(ghost, _spine->GetNode().LocalScale().x / _spineBinding->uiScale);
         graphic->SetColor(tint);
     } else if (_image) {
-        engine::Image* look = TrelixUI::Image("Visual", ghost, "", NodeSize, Vec2{}, tint, true);
+        engine::Image* look = TrelixUI::Image(
+            "Visual", ghost, {.color = tint, .size = NodeSize, .input = TrelixUI::Input::PassesThrough});
         look->SetSprite(_image->GetSprite());
-        look->SetRaycastTarget(false);
         look->GetNode().SetLocalRotation(_image->GetNode().LocalRotation());
         look->GetNode().SetLocalScale(_image->GetNode().LocalScale());
     }

@@ -36,7 +36,7 @@ bool IsResting(const TrelixAnimal* animal) {
 void TrelixGameBoard::CreateRoot(Node* levelArea, const LevelDefinition& level) {
     _rootPosition = {level.gameX, level.gameY};
     _frame = {};
-    Node* board = TrelixUI::Rect("RuntimeLevel", levelArea, Vec2{0, 0}, _rootPosition);
+    Node* board = TrelixUI::Rect("RuntimeLevel", levelArea, {.position = _rootPosition});
     board->SetLocalRotation(level.gameAngle);
     _root = board;
 }
@@ -59,7 +59,7 @@ void TrelixGameBoard::BuildPhase(TrelixGameController* game, const LevelDefiniti
     _animals.clear();
 
     Vec2 placed{_phase.x + _phase.groupX, _phase.y + _phase.groupY};
-    Node* phaseNode = TrelixUI::Rect("Phase_" + _phase.name, _root.Get(), Vec2{0, 0}, placed);
+    Node* phaseNode = TrelixUI::Rect("Phase_" + _phase.name, _root.Get(), {.position = placed});
     TrelixUI::SetLayer(phaseNode, TrelixUI::AnimalSortingOrder, TrelixUI::Input::Takes);
     phaseNode->SetLocalRotation(_phase.angle);
     _phaseRoot = phaseNode;

@@ -116,13 +116,13 @@ Node* TrelixGameController::ResultPanel(std::string_view name, const std::string
                                         const std::string& message) {
     Node* screen = _host ? _host->ScreenRoot() : _cocosCanvas.Get();
     engine::Image* overlay =
-        TrelixUI::StretchImage(std::string(name) + "Overlay", screen, "", Color{0, 0, 0, 0.62f});
+        TrelixUI::StretchImage(std::string(name) + "Overlay", screen, {.color = Color{0, 0, 0, 0.62f}});
     TrelixUI::SetLayer(&overlay->GetNode(), TrelixUI::PopupSortingOrder, TrelixUI::Input::Takes);
     if (_effects) _effects->PlayFireworks(&overlay->GetNode()); // over the dark overlay, behind the panel
 
     engine::Image* panel =
-        TrelixUI::Image(std::string(name) + "Panel", &overlay->GetNode(), "Trelix/UI/Cocos/result_panel",
-                        {600, 520}, {0, 0}, Color::White(), true);
+        TrelixUI::Image(std::string(name) + "Panel", &overlay->GetNode(),
+                        {.resourcePath = "Trelix/UI/Cocos/result_panel", .size = {600, 520}});
     Node* p = &panel->GetNode();
     TrelixUI::AnimateEntrance(p);
     TrelixUI::Text(std::string(name) + "Title", p,

@@ -221,9 +221,12 @@ void TrelixGameHud::Toast(const std::string& message) {
         const float aboveBar = at.y - TrelixBoardRules::BoardRoom.y;
         at = screen->WorldToLocal(_levelArea->LocalToWorld({0, BoardRoom(*_levelArea).y + aboveBar}));
     }
-    engine::Image* toast =
-        TrelixUI::Image("Toast", screen, "", {520, 70}, at, engine::Color{0, 0, 0, 0.68f}, false);
-    toast->SetRaycastTarget(false);
+    engine::Image* toast = TrelixUI::Image("Toast", screen,
+                                           {.color = engine::Color{0, 0, 0, 0.68f},
+                                            .size = {520, 70},
+                                            .position = at,
+                                            .preserveAspect = false,
+                                            .input = TrelixUI::Input::PassesThrough});
     TrelixUI::SetLayer(&toast->GetNode(), TrelixUI::ToastSortingOrder, TrelixUI::Input::PassesThrough);
     _toastObject = &toast->GetNode();
     TrelixUI::Text("Message", &toast->GetNode(), {.value = message, .fontSize = 25, .size = {500, 60}});

@@ -89,10 +89,12 @@ void TrelixStopPreview::Show(TrelixAnimal& animal) {
     }
     Vec2 direction = TrelixBoardRules::Direction(animal.Angle());
     float length = LaneLength(board.RulesBoard(), animal.Position(), direction);
-    engine::Image* lane = TrelixUI::Image(
-        "StopPreview", phase, "", {TrelixBoardRules::ColliderWidth * LaneWidthShare, length},
-        animal.Position() + direction * (length / 2), engine::Color{1, 1, 1, LaneAlpha}, false);
-    lane->SetRaycastTarget(false);
+    engine::Image* lane = TrelixUI::Image("StopPreview", phase,
+                                          {.color = engine::Color{1, 1, 1, LaneAlpha},
+                                           .size = {TrelixBoardRules::ColliderWidth * LaneWidthShare, length},
+                                           .position = animal.Position() + direction * (length / 2),
+                                           .preserveAspect = false,
+                                           .input = TrelixUI::Input::PassesThrough});
     lane->GetNode().SetLocalRotation(animal.Angle());
     _preview = &lane->GetNode();
 }

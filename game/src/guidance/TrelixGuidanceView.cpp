@@ -85,9 +85,10 @@ void TrelixGuidanceView::ShowTarget(Node* screen, GuideTarget target,
     _target = std::move(target);
     std::array<engine::Ref<Node>, 4> shades;
     for (int i = 0; i < 4; ++i) {
-        engine::Image* shade = TrelixUI::Image("SpotlightShade" + std::to_string(i), _root.Get(), "", {0, 0},
-                                               {0, 0}, Color{0, 0, 0, 80.0f / 255}, false);
-        shade->SetRaycastTarget(false);
+        engine::Image* shade = TrelixUI::Image("SpotlightShade" + std::to_string(i), _root.Get(),
+                                               {.color = Color{0, 0, 0, 80.0f / 255},
+                                                .preserveAspect = false,
+                                                .input = TrelixUI::Input::PassesThrough});
         shades[i] = &shade->GetNode();
     }
     _shades = shades;
@@ -113,18 +114,21 @@ void TrelixGuidanceView::ShowSelection(Node* screen, GuideTarget target, std::fu
     _target = std::move(target);
     Node* root = _root.Get();
 
-    engine::Image* shade = TrelixUI::StretchImage("SelectionShade", root, "", Color{0, 0, 0, 150.0f / 255});
-    shade->SetRaycastTarget(false);
+    engine::Image* shade = TrelixUI::StretchImage(
+        "SelectionShade", root,
+        {.color = Color{0, 0, 0, 150.0f / 255}, .input = TrelixUI::Input::PassesThrough});
     TrelixUI::SetLayer(&shade->GetNode(), SelectionShadeOrder, TrelixUI::Input::PassesThrough);
     HideHud();
 
-    engine::Image* banner = TrelixUI::Image("ChooseTarget", root, ChooseTargetPath, {299, 46}, {0, 0});
-    banner->SetRaycastTarget(false);
+    engine::Image* banner = TrelixUI::Image(
+        "ChooseTarget", root,
+        {.resourcePath = ChooseTargetPath, .size = {299, 46}, .input = TrelixUI::Input::PassesThrough});
     banner->GetNode().SetAnchors({0.5f, 0}, {0.5f, 0});
     banner->GetNode().SetAnchoredPosition({0, 65});
 
-    engine::Image* arrow = TrelixUI::Image("Arrow", root, ArrowPath, {56, 48}, {0, 0});
-    arrow->SetRaycastTarget(false);
+    engine::Image* arrow = TrelixUI::Image(
+        "Arrow", root,
+        {.resourcePath = ArrowPath, .size = {56, 48}, .input = TrelixUI::Input::PassesThrough});
     arrow->GetNode().SetAnchors({0.5f, 0}, {0.5f, 0});
     arrow->GetNode().SetAnchoredPosition({0, 120});
     _arrow = &arrow->GetNode();
@@ -150,7 +154,7 @@ void TrelixGuidanceView::Create(Node* screen, const char* name, Guide guide) {
     Clear();
     _screen = screen;
     _guide = guide;
-    Node* root = TrelixUI::Rect(name, screen, {0, 0}, {0, 0});
+    Node* root = TrelixUI::Rect(name, screen, {});
     root->SetAnchors({0, 0}, {1, 1});
     root->SetSizeDelta({0, 0});
     root->SetAnchoredPosition({0, 0});
@@ -165,8 +169,9 @@ void TrelixGuidanceView::Create(Node* screen, const char* name, Guide guide) {
 }
 
 void TrelixGuidanceView::CreateBubble(const std::string& message) {
-    engine::Image* bubble = TrelixUI::Image("Bubble", _root.Get(), BubblePath, BubbleSize, {0, 0});
-    bubble->SetRaycastTarget(false);
+    engine::Image* bubble = TrelixUI::Image(
+        "Bubble", _root.Get(),
+        {.resourcePath = BubblePath, .size = BubbleSize, .input = TrelixUI::Input::PassesThrough});
     _bubble = &bubble->GetNode();
     engine::Text* text = TrelixUI::Text("Message", _bubble.Get(),
                                         {.value = message,
@@ -180,8 +185,9 @@ void TrelixGuidanceView::CreateBubble(const std::string& message) {
 }
 
 void TrelixGuidanceView::CreateHand() {
-    engine::Image* hand = TrelixUI::Image("Hand", _root.Get(), HandPath, HandSize, {0, 0});
-    hand->SetRaycastTarget(false);
+    engine::Image* hand = TrelixUI::Image(
+        "Hand", _root.Get(),
+        {.resourcePath = HandPath, .size = HandSize, .input = TrelixUI::Input::PassesThrough});
     _hand = hand;
 }
 

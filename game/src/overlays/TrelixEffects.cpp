@@ -72,9 +72,11 @@ void TrelixEffects::PlayAtomBurst(Node* screen, Vec2 origin) {
     if (!screen) return;
     for (int i = 0; i < AtomCount; ++i) {
         Vec2 start = origin + engine::Random::InsideUnitCircle() * AtomSpread;
-        engine::Image* atom = TrelixUI::Image("Atom" + std::to_string(i), screen, AtomPath,
-                                              {AtomSize, AtomSize}, start, Color::White(), true);
-        atom->SetRaycastTarget(false);
+        engine::Image* atom = TrelixUI::Image("Atom" + std::to_string(i), screen,
+                                              {.resourcePath = AtomPath,
+                                               .size = {AtomSize, AtomSize},
+                                               .position = start,
+                                               .input = TrelixUI::Input::PassesThrough});
         TrelixUI::SetLayer(&atom->GetNode(), TrelixUI::EffectSortingOrder, TrelixUI::Input::PassesThrough);
         float angle = engine::Random::Range(0.0f, 2 * Pi);
         float speed = engine::Random::Range(75.0f, 190.0f);
@@ -107,10 +109,11 @@ engine::Routine TrelixEffects::AnimateAtom(engine::Ref<engine::Image> particle, 
 void TrelixEffects::PlayFireworks(Node* parent) {
     if (!parent) return;
     for (int i = 0; i < static_cast<int>(FireworkPositions.size()); ++i) {
-        engine::Image* firework =
-            TrelixUI::Image("Firework" + std::to_string(i), parent, FireworkPath,
-                            {FireworkSize, FireworkSize}, FireworkPositions[i], Color::White(), true);
-        firework->SetRaycastTarget(false);
+        engine::Image* firework = TrelixUI::Image("Firework" + std::to_string(i), parent,
+                                                  {.resourcePath = FireworkPath,
+                                                   .size = {FireworkSize, FireworkSize},
+                                                   .position = FireworkPositions[i],
+                                                   .input = TrelixUI::Input::PassesThrough});
         firework->GetNode().SetAsFirstSibling();
         StartRoutine(AnimateFirework(firework, i * FireworkStagger));
     }
@@ -152,11 +155,12 @@ engine::Routine TrelixEffects::PlayDifficultyTransition(Node* screen) {
             if (effects) effects->ClearDifficultyTransition();
         }
     } clearOnExit{this};
-    engine::Image* overlay = TrelixUI::StretchImage("DifficultyTransition", screen, "", Color{0, 0, 0, 0});
+    engine::Image* overlay =
+        TrelixUI::StretchImage("DifficultyTransition", screen, {.color = Color{0, 0, 0, 0}});
     _difficultyOverlay = &overlay->GetNode();
     TrelixUI::SetLayer(_difficultyOverlay.Get(), TrelixUI::BannerSortingOrder, TrelixUI::Input::Takes);
 
-    Node* banner = TrelixUI::Rect("难度升级动画", _difficultyOverlay.Get(), BannerSize, {0, 0});
+    Node* banner = TrelixUI::Rect("难度升级动画", _difficultyOverlay.Get(), {.size = BannerSize});
     TrelixUI::SetLayer(banner, TrelixUI::BannerSortingOrder + 1, TrelixUI::Input::PassesThrough);
     auto* graphic = banner->AddComponent<engine::SkeletonGraphic>();
     graphic->SetSkeletonData(binding->skeletonData);

@@ -149,28 +149,29 @@ std::shared_ptr<engine::Sprite> TrelixUI::Thumbnail(std::string_view resourcePat
 
 // --- Builders --------------------------------------------------------------------------------------
 
-engine::Node* TrelixUI::Rect(std::string name, engine::Node* parent, engine::Vec2 size,
-                             engine::Vec2 anchoredPosition) {
+engine::Node* TrelixUI::Rect(std::string name, engine::Node* parent, RectDesc desc) {
     auto* node = engine::Node::Create(std::move(name), parent);
-    node->SetSizeDelta(size);
-    node->SetAnchoredPosition(anchoredPosition);
+    node->SetSizeDelta(desc.size);
+    node->SetAnchoredPosition(desc.position);
     return node;
 }
 
-engine::Image* TrelixUI::Image(std::string name, engine::Node* parent, std::string_view resourcePath,
-                               engine::Vec2 size, engine::Vec2 position, std::optional<engine::Color> color,
-                               bool preserveAspect) {
-    auto* image = Rect(std::move(name), parent, size, position)->AddComponent<engine::Image>();
-    image->SetSprite(resourcePath.empty() ? WhiteSprite() : LoadSprite(resourcePath));
-    image->SetColor(color.value_or(engine::Color::White()));
-    image->SetPreserveAspect(preserveAspect);
-    image->SetRaycastTarget(true);
+engine::Image* TrelixUI::Image(std::string name, engine::Node* parent, ImageDesc desc) {
+    auto* image = Rect(std::move(name), parent, {.size = desc.size, .position = desc.position})
+                      ->AddComponent<engine::Image>();
+    image->SetSprite(desc.resourcePath.empty() ? WhiteSprite() : LoadSprite(desc.resourcePath));
+    image->SetColor(desc.color);
+    image->SetPreserveAspect(desc.preserveAspect);
+    image->SetRaycastTarget(desc.input == Input::Takes);
     return image;
 }
 
-engine::Image* TrelixUI::StretchImage(std::string name, engine::Node* parent, std::string_view resourcePath,
-                                      std::optional<engine::Color> color) {
-    auto* image = Image(std::move(name), parent, resourcePath, {0, 0}, {0, 0}, color, false);
+engine::Image* TrelixUI::StretchImage(std::string name, engine::Node* parent, StretchDesc desc) {
+    auto* image = Image(std::move(name), parent,
+                        {.resourcePath = std::move(desc.resourcePath),
+                         .color = desc.color,
+                         .preserveAspect = false,
+                         .input = desc.input});
     auto& node = image->GetNode();
     node.SetAnchors({0, 0}, {1, 1});
     node.SetSizeDelta({0, 0});
@@ -185,7 +186,8 @@ void TrelixUI::ShrinkToFit(engine::Text* text, float fontSize) {
 }
 
 engine::Text* TrelixUI::Text(std::string name, engine::Node* parent, TextDesc desc) {
-    auto* text = Rect(std::move(name), parent, desc.size, desc.position)->AddComponent<engine::Text>();
+    auto* text = Rect(std::move(name), parent, {.size = desc.size, .position = desc.position})
+                     ->AddComponent<engine::Text>();
     text->SetFont(Font());
     text->SetFontSize(static_cast<float>(desc.fontSize));
     text->SetColor(desc.color);
@@ -200,7 +202,9 @@ engine::Text* TrelixUI::Text(std::string name, engine::Node* parent, TextDesc de
 }
 
 engine::Button* TrelixUI::Button(std::string name, engine::Node* parent, ButtonDesc desc) {
-    auto* image = Image(std::move(name), parent, "", desc.size, desc.position, desc.color, false);
+    auto* image =
+        Image(std::move(name), parent,
+              {.color = desc.color, .size = desc.size, .position = desc.position, .preserveAspect = false});
     auto* button = image->GetNode().AddComponent<engine::Button>();
     TrelixButtonFeedback::Bind(button, std::move(desc.onClick));
     auto* label =
@@ -212,26 +216,22 @@ engine::Button* TrelixUI::Button(std::string name, engine::Node* parent, ButtonD
     return button;
 }
 
-engine::Button* TrelixUI::SpriteButton(std::string name, engine::Node* parent, std::string_view resourcePath,
-                                       engine::Vec2 size, engine::Vec2 position,
-                                       std::function<void()> onClick, bool preserveAspect) {
-    auto* image =
-        Image(std::move(name), parent, resourcePath, size, position, engine::Color::White(), preserveAspect);
+engine::Button* TrelixUI::SpriteButton(std::string name, engine::Node* parent, SpriteButtonDesc desc) {
+    auto* image = Image(std::move(name), parent,
+                        {.resourcePath = std::move(desc.resourcePath),
+                         .size = desc.size,
+                         .position = desc.position,
+                         .preserveAspect = desc.preserveAspect});
     auto* button = image->GetNode().AddComponent<engine::Button>();
     button->SetTransition(engine::Transition::None);
-    TrelixButtonFeedback::Bind(button, std::move(onClick));
+    TrelixButtonFeedback::Bind(button, std::move(desc.onClick));
     return button;
 }
 
-engine::Button* TrelixUI::IconButton(std::string name, engine::Node* parent, std::string_view resourcePath,
-                                     engine::Vec2 size, engine::Vec2 position,
-                                     std::function<void()> onClick) {
-    return SpriteButton(std::move(name), parent, resourcePath, size, position, std::move(onClick), true);
-}
-
-engine::Node* TrelixUI::Panel(std::string name, engine::Node* parent, engine::Vec2 size,
-                              engine::Color color) {
-    auto* image = Image(std::move(name), parent, "", size, {0, 0}, color, false);
+engine::Node* TrelixUI::Panel(std::string name, engine::Node* parent, PanelDesc desc) {
+    auto* image =
+        Image(std::move(name), parent,
+              {.color = desc.color, .size = desc.size, .position = desc.position, .preserveAspect = false});
     auto* outline = image->GetNode().AddComponent<engine::Outline>();
     outline->SetEffectColor({0.45f, 0.18f, 0.08f, 0.55f});
     outline->SetEffectDistance({4, -4});

@@ -11,7 +11,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -75,17 +74,32 @@ public:
     // Each takes the node's name, its parent and a description of what differs from the defaults
     // written in the description, named with designated initializers:
     //     TrelixUI::Text("Message", panel, {.value = message, .fontSize = 26, .size = {600, 130}});
-    static engine::Node* Rect(std::string name, engine::Node* parent, engine::Vec2 size,
-                              engine::Vec2 anchoredPosition);
-    // An image of the picture at resourcePath (the white sprite when empty), tinted by color
-    // (opaque white when none); a pointer target, so it blocks taps below it.
-    static engine::Image* Image(std::string name, engine::Node* parent, std::string_view resourcePath,
-                                engine::Vec2 size, engine::Vec2 position,
-                                std::optional<engine::Color> color = std::nullopt,
-                                bool preserveAspect = true);
-    // An image that fills its parent exactly (backgrounds, full-screen dims).
-    static engine::Image* StretchImage(std::string name, engine::Node* parent, std::string_view resourcePath,
-                                       std::optional<engine::Color> color = std::nullopt);
+    // The fields come in one order (what is drawn, its box, then behaviour), which a call follows.
+    // A bare node of that size at that position.
+    struct RectDesc {
+        engine::Vec2 size{};
+        engine::Vec2 position{};
+    };
+    static engine::Node* Rect(std::string name, engine::Node* parent, RectDesc desc);
+    // An image of the picture at resourcePath (the white sprite when empty), tinted by color and
+    // kept in its own shape inside the box unless preserveAspect is off; with Input::Takes a
+    // pointer target, so it blocks taps below it.
+    struct ImageDesc {
+        std::string resourcePath{};
+        engine::Color color{engine::Color::White()};
+        engine::Vec2 size{};
+        engine::Vec2 position{};
+        bool preserveAspect{true};
+        Input input{Input::Takes};
+    };
+    static engine::Image* Image(std::string name, engine::Node* parent, ImageDesc desc);
+    // An image that fills its parent exactly (backgrounds, full-screen dims), stretched to it.
+    struct StretchDesc {
+        std::string resourcePath{};
+        engine::Color color{engine::Color::White()};
+        Input input{Input::Takes};
+    };
+    static engine::Image* StretchImage(std::string name, engine::Node* parent, StretchDesc desc);
     // A text that would not fit its box at `fontSize` (a longer translation) is drawn smaller,
     // down to MinFitScale of it, rather than cut off.
     static constexpr float MinFitScale = 0.5f;
@@ -112,15 +126,22 @@ public:
         std::function<void()> onClick{};
     };
     static engine::Button* Button(std::string name, engine::Node* parent, ButtonDesc desc);
-    static engine::Button* SpriteButton(std::string name, engine::Node* parent, std::string_view resourcePath,
-                                        engine::Vec2 size, engine::Vec2 position,
-                                        std::function<void()> onClick, bool preserveAspect = true);
-    static engine::Button* IconButton(std::string name, engine::Node* parent, std::string_view resourcePath,
-                                      engine::Vec2 size, engine::Vec2 position,
-                                      std::function<void()> onClick);
+    // A button drawn by the picture at resourcePath, with the press feedback and no colour tint.
+    struct SpriteButtonDesc {
+        std::string resourcePath{};
+        engine::Vec2 size{};
+        engine::Vec2 position{};
+        bool preserveAspect{true};
+        std::function<void()> onClick{};
+    };
+    static engine::Button* SpriteButton(std::string name, engine::Node* parent, SpriteButtonDesc desc);
     // A plain rectangle of color with a brown outline; returns its node.
-    static engine::Node* Panel(std::string name, engine::Node* parent, engine::Vec2 size,
-                               engine::Color color);
+    struct PanelDesc {
+        engine::Color color{engine::Color::White()};
+        engine::Vec2 size{};
+        engine::Vec2 position{};
+    };
+    static engine::Node* Panel(std::string name, engine::Node* parent, PanelDesc desc);
 
     // --- Behaviours --------------------------------------------------------------------------------
     static TrelixPulseAnimation* AnimatePulse(engine::Node* target, float amount = 0.045f,

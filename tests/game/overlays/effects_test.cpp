@@ -63,8 +63,8 @@ TEST_F(Effects, TheAtomBurstSpraysFourteenFadingSparksAboveTheBoardThatAllGo) {
 
 TEST_F(Effects, FireworksBloomOneAfterAnotherBehindTheirParentAndEndAfterAboutOnePointTwoSeconds) {
     TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)})}));
-    engine::Node* panel = TrelixPort::TrelixUI::Rect("Panel", Screen(), {600, 600}, {0, 0});
-    TrelixPort::TrelixUI::Rect("Content", panel, {100, 100}, {0, 0});
+    engine::Node* panel = TrelixPort::TrelixUI::Rect("Panel", Screen(), {.size = {600, 600}});
+    TrelixPort::TrelixUI::Rect("Content", panel, {.size = {100, 100}});
     game->Effects().PlayFireworks(panel);
     ASSERT_EQ(panel->ChildCount(), 7);
     EXPECT_EQ(panel->Child(6)->Name(), "Content"); // the fireworks go behind everything

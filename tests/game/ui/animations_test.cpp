@@ -28,8 +28,8 @@ protected:
 };
 
 TEST_F(AnimationTest, PulsesBreatheAroundTheirRestingSizeOutOfStep) {
-    auto* a = TrelixUI::Rect("A", _canvas, {10, 10}, {0, 0});
-    auto* b = TrelixUI::Rect("B", _canvas, {10, 10}, {0, 0});
+    auto* a = TrelixUI::Rect("A", _canvas, {.size = {10, 10}});
+    auto* b = TrelixUI::Rect("B", _canvas, {.size = {10, 10}});
     b->SetLocalScale(2);
     auto* pa = TrelixUI::AnimatePulse(a, 0.035f, 2.5f);
     auto* pb = TrelixUI::AnimatePulse(b);
@@ -46,7 +46,7 @@ TEST_F(AnimationTest, PulsesBreatheAroundTheirRestingSizeOutOfStep) {
 }
 
 TEST_F(AnimationTest, AnEntranceStartsInvisibleAtSeventyTwoPercentAndEndsExactly) {
-    auto* panel = TrelixUI::Rect("Panel", _canvas, {600, 400}, {0, 0});
+    auto* panel = TrelixUI::Rect("Panel", _canvas, {.size = {600, 400}});
     panel->SetLocalScale(engine::Vec3{1.5f, 1.5f, 1});
     auto* entrance = TrelixUI::AnimateEntrance(panel);
     auto* group = panel->GetComponent<engine::CanvasGroup>();
@@ -72,9 +72,9 @@ TEST_F(AnimationTest, AnEntranceStartsInvisibleAtSeventyTwoPercentAndEndsExactly
 }
 
 TEST_F(AnimationTest, ALongFrameStillEndsTheEntranceAtItsSize) {
-    auto* panel = TrelixUI::Rect("Panel", _canvas, {600, 400}, {0, 0});
+    auto* panel = TrelixUI::Rect("Panel", _canvas, {.size = {600, 400}});
     TrelixUI::AnimateEntrance(panel);
-    auto* zero = TrelixUI::Rect("Zero", _canvas, {600, 400}, {0, 0});
+    auto* zero = TrelixUI::Rect("Zero", _canvas, {.size = {600, 400}});
     zero->SetLocalScale(0);
     TrelixUI::AnimateEntrance(zero);
     _h->Frames(1);

@@ -111,7 +111,7 @@ TEST_F(ButtonFeedbackTest, SlidingOffShrinksItAndDoesNotClick) {
 }
 
 TEST_F(ButtonFeedbackTest, AScrollThatStartsOnItDropsThePress) {
-    auto* list = TrelixUI::Rect("List", _canvas, {600, 800}, {0, 0});
+    auto* list = TrelixUI::Rect("List", _canvas, {.size = {600, 800}});
     list->AddComponent<engine::ScrollRect>();
     int clicks = 0;
     auto* button =
@@ -176,7 +176,7 @@ TEST_F(ButtonFeedbackTest, ProfilesAndSourceRecordsDecideZoomAndSound) {
         {"built", {}, false, 1.1f, 0.1f, true},                        // made by code
     };
     for (const auto& c : cases) {
-        auto* node = TrelixUI::Image(c.name, _canvas, "", {100, 100}, {0, 0})->NodePtr();
+        auto* node = TrelixUI::Image(c.name, _canvas, {.size = {100, 100}})->NodePtr();
         if (c.record) Record(node, c.components);
         auto* button = node->AddComponent<engine::Button>();
         int clicks = 0;
@@ -196,7 +196,7 @@ TEST_F(ButtonFeedbackTest, ProfilesAndSourceRecordsDecideZoomAndSound) {
 }
 
 TEST_F(ButtonFeedbackTest, AButtonThatDoesNotZoomLeavesItsScaleToLayout) {
-    auto* node = TrelixUI::Image("quiet", _canvas, "", {200, 100}, {0, 0})->NodePtr();
+    auto* node = TrelixUI::Image("quiet", _canvas, {.size = {200, 100}})->NodePtr();
     Record(node, {"cc.Button"});
     TrelixButtonFeedback::Bind(node->AddComponent<engine::Button>(), [] {});
     node->SetLocalScale(0.5f);
@@ -220,8 +220,8 @@ TEST_F(ButtonFeedbackTest, HidingAPressedButtonRestoresItsRestingSize) {
 }
 
 TEST_F(ButtonFeedbackTest, PrepareHierarchyReachesInactiveButtons) {
-    auto* hidden = TrelixUI::Rect("Popup", _canvas, {100, 100}, {0, 0});
-    auto* image = TrelixUI::Image("Close", hidden, "", {50, 50}, {0, 0});
+    auto* hidden = TrelixUI::Rect("Popup", _canvas, {.size = {100, 100}});
+    auto* image = TrelixUI::Image("Close", hidden, {.size = {50, 50}});
     auto* button = image->GetNode().AddComponent<engine::Button>();
     hidden->SetActive(false);
     TrelixButtonFeedback::PrepareHierarchy(_canvas);

@@ -17,7 +17,7 @@ using TrelixPort::TrelixCocosWidgets;
 class BoardWidgets : public BoardTest {};
 
 TEST_F(BoardWidgets, BindMakesAPlainNodeAButtonThatClicksWithSound) {
-    engine::Image* image = TrelixPort::TrelixUI::Image("Plain", Screen(), "", {200, 100}, {0, 0});
+    engine::Image* image = TrelixPort::TrelixUI::Image("Plain", Screen(), {.size = {200, 100}});
     image->SetRaycastTarget(false);
     TrelixPort::TrelixUI::SetLayer(&image->GetNode(), 300, TrelixPort::TrelixUI::Input::Takes);
     int clicks = 0;
@@ -65,7 +65,7 @@ TEST_F(BoardWidgets, LabelShowsAndRestylesAnAuthoredTextAndDescriptionsShrinkBef
 }
 
 TEST_F(BoardWidgets, PictureShowsACatalogSprite) {
-    engine::Node* holder = TrelixPort::TrelixUI::Rect("Holder", Screen(), {10, 10}, {0, 0});
+    engine::Node* holder = TrelixPort::TrelixUI::Rect("Holder", Screen(), {.size = {10, 10}});
     holder->SetActive(false);
     TrelixPort::TrelixCollectionItem pet;
     pet.sprite = "Trelix/Pets/1";
@@ -78,8 +78,9 @@ TEST_F(BoardWidgets, PictureShowsACatalogSprite) {
 }
 
 TEST_F(BoardWidgets, TopContentAndScrollSetUpAClampedVerticalList) {
-    engine::Node* owner = TrelixPort::TrelixUI::Rect("List", Screen(), {450, 490}, {0, 0});
-    engine::Node* content = TrelixPort::TrelixUI::Rect("group", owner, {10, 10}, {30, 40});
+    engine::Node* owner = TrelixPort::TrelixUI::Rect("List", Screen(), {.size = {450, 490}});
+    engine::Node* content =
+        TrelixPort::TrelixUI::Rect("group", owner, {.size = {10, 10}, .position = {30, 40}});
     auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
     auto* fitter = content->AddComponent<engine::ContentSizeFitter>();
     TrelixCocosWidgets::TopContent(content, 440, 880);

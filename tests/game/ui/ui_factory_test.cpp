@@ -51,9 +51,11 @@ TEST_F(UiFactoryTest, SpritesAreCachedOnSuccessAndRetriedOnMiss) {
         << "the cache draws the packed picture";
 
     // An image of a missing picture has no sprite; one without a path is the white rectangle.
-    EXPECT_EQ(TrelixUI::Image("Missing", _canvas, "Trelix/UI/none", {10, 10}, {0, 0})->GetSprite(), nullptr);
+    EXPECT_EQ(TrelixUI::Image("Missing", _canvas, {.resourcePath = "Trelix/UI/none", .size = {10, 10}})
+                  ->GetSprite(),
+              nullptr);
     auto& white = TrelixUI::WhiteSprite();
-    EXPECT_EQ(TrelixUI::Image("Plain", _canvas, "", {10, 10}, {0, 0})->GetSprite(), white);
+    EXPECT_EQ(TrelixUI::Image("Plain", _canvas, {.size = {10, 10}})->GetSprite(), white);
     // One white pixel of an atlas page, white all round so that filtering at its edges stays white.
     const engine::Rect r = white->PixelRect();
     EXPECT_EQ(r.Size(), (engine::Vec2{1, 1}));
@@ -69,12 +71,17 @@ TEST_F(UiFactoryTest, SpritesAreCachedOnSuccessAndRetriedOnMiss) {
 // What a player would notice if a builder got it wrong: a caption that swallows taps, a backdrop
 // that leaves an edge uncovered, a button without its caption or one that does not click.
 TEST_F(UiFactoryTest, BuildersPlaceWhatTheyBuildAndOnlyButtonsTakeTaps) {
-    auto* image = TrelixUI::Image("Pic", _canvas, "", {120, 80}, {10, -20});
+    auto* image = TrelixUI::Image("Pic", _canvas, {.size = {120, 80}, .position = {10, -20}});
     EXPECT_EQ(image->GetNode().Parent(), _canvas);
     EXPECT_EQ(image->GetNode().GetRect().Size(), (engine::Vec2{120, 80}));
     EXPECT_EQ(image->GetNode().AnchoredPosition(), (engine::Vec2{10, -20}));
 
-    auto* dim = TrelixUI::StretchImage("Dim", _canvas, "", engine::Color(0, 0, 0, 0.5f));
+    // A picture over the board (a guide's hand) lets taps through to the animal below it.
+    EXPECT_TRUE(image->RaycastTarget());
+    EXPECT_FALSE(TrelixUI::Image("Hand", _canvas, {.size = {50, 50}, .input = TrelixUI::Input::PassesThrough})
+                     ->RaycastTarget());
+
+    auto* dim = TrelixUI::StretchImage("Dim", _canvas, {.color = engine::Color(0, 0, 0, 0.5f)});
     EXPECT_EQ(dim->GetNode().GetRect(), _canvas->GetRect());
 
     auto* text = TrelixUI::Text(
@@ -110,7 +117,7 @@ TEST_F(UiFactoryTest, BuildersPlaceWhatTheyBuildAndOnlyButtonsTakeTaps) {
 TEST_F(UiFactoryTest, LayersOverrideSortingAndOnlyAddInput) {
     EXPECT_EQ(TrelixUI::SetLayer(nullptr, 300), nullptr);
 
-    auto* sparks = TrelixUI::Rect("Sparks", _canvas, {10, 10}, {0, 0});
+    auto* sparks = TrelixUI::Rect("Sparks", _canvas, {.size = {10, 10}});
     auto* canvas = TrelixUI::SetLayer(sparks, TrelixUI::EffectSortingOrder, TrelixUI::Input::PassesThrough);
     ASSERT_TRUE(canvas);
     EXPECT_TRUE(canvas->OverrideSorting());
@@ -118,7 +125,7 @@ TEST_F(UiFactoryTest, LayersOverrideSortingAndOnlyAddInput) {
     EXPECT_EQ(canvas->SortingLayerId(), 0);
     EXPECT_FALSE(sparks->GetComponent<engine::GraphicRaycaster>());
 
-    auto* popup = TrelixUI::Rect("Popup", _canvas, {10, 10}, {0, 0});
+    auto* popup = TrelixUI::Rect("Popup", _canvas, {.size = {10, 10}});
     TrelixUI::SetLayer(popup, TrelixUI::PopupSortingOrder, TrelixUI::Input::Takes);
     EXPECT_TRUE(popup->GetComponent<engine::GraphicRaycaster>());
     // Asking for no input later keeps the tester in place.
@@ -155,7 +162,7 @@ TEST_F(UiFactoryTest, SceneLayersLiftTheListedNodesAndSkipTheRest) {
 
 TEST_F(UiFactoryTest, DestroyChildrenAndTheEventSystem) {
     for (const char* name : {"a", "b", "c"})
-        TrelixUI::Rect(name, _canvas, {1, 1}, {0, 0});
+        TrelixUI::Rect(name, _canvas, {.size = {1, 1}});
     TrelixUI::DestroyChildren(_canvas);
     _h->Frames(1);
     EXPECT_EQ(_canvas->ChildCount(), 0);
