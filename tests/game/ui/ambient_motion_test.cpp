@@ -65,7 +65,7 @@ TEST_F(AmbientMotionTest, AnIdleSkeletonComesToItsRestPoseAndLoopsAgainWhenWoken
     ASSERT_TRUE(library);
     const TrelixPort::TrelixSpineBinding* binding = library->Find("zhu");
     ASSERT_TRUE(binding && binding->skeletonData);
-    auto* graphic = TrelixPort::TrelixUI::Rect("Pig", _canvas, {76, 112}, {0, 0})
+    auto* graphic = TrelixPort::TrelixUI::Rect("Pig", _canvas, {.size = {76, 112}})
                         ->AddComponent<engine::SkeletonGraphic>();
     graphic->SetSkeletonData(binding->skeletonData);
     graphic->SetStartingAnimation(binding->idleAnimation, engine::SkeletonLoop::Yes);
