@@ -33,29 +33,33 @@ for _name, _fn in B.BOARDS:
 
 
 # ==== menu icons ==================================================================================
-def icon_badge(w, h, fn, label, color):
-    """A tall icon button: a round tile with the icon, and a label plate under it."""
+# Captions are never drawn into a picture: the game writes them over it from its string tables, so
+# every language reads its own. A picture that carries one leaves it a plain plate or a clear band,
+# and its note says where the caption's box is (in units from the picture's centre, y up).
+def icon_badge(w, h, fn, color):
+    """A tall icon button: a round tile with the icon, and a plate under it for its name."""
     tile = K.rounded_tile(8, 6, w - 16, w - 16, 30, color)
     ico = K.icon(fn, w / 2, 6 + (w - 16) / 2 - 2, (w - 16) * 0.74)
-    pl = K.plate(4, h - 56, w - 8, 48, "#8A4A22") + K.caption(w / 2, h - 20, label, 30, sw=0)
-    return tile + ico + pl
+    return tile + ico + K.plate(4, h - 56, w - 8, 48, "#8A4A22")
 
 
-@picture("Trelix/UI/rank", (210, 264), note="menu icon 105 x 132")
+BADGE_NOTE = "menu icon 105 x 132; its name on the plate, box 96 x 24 at (0, -50)"
+
+
+@picture("Trelix/UI/rank", (210, 264), note=BADGE_NOTE)
 def ui_rank():
-    return svg_doc(210, 264, icon_badge(210, 264, K.icon_trophy, "排行", "#6FB7E8"))
+    return svg_doc(210, 264, icon_badge(210, 264, K.icon_trophy, "#6FB7E8"))
 
 
-@picture("Trelix/UI/handbook", (210, 264), note="menu icon 105 x 132")
+@picture("Trelix/UI/handbook", (210, 264), note=BADGE_NOTE)
 def ui_handbook():
-    return svg_doc(210, 264, icon_badge(210, 264, K.icon_book, "图鉴", "#FFC857"))
+    return svg_doc(210, 264, icon_badge(210, 264, K.icon_book, "#FFC857"))
 
 
-@picture("Trelix/UI/skin", (224, 132), note="menu icon 112 x 66")
+@picture("Trelix/UI/skin", (224, 132), note="menu icon 112 x 66; its name right of the shirt, box 60 x 40 at (17, 0)")
 def ui_skin():
     body = K.pill(4, 4, 216, 124, "#FF7FA8", r=46)
     body += K.icon(lambda: K.icon_shirt(WHITE), 52, 62, 78)
-    body += K.caption(145, 82, "换肤", 46, sw=7)
     return svg_doc(224, 132, body)
 
 
@@ -64,7 +68,8 @@ def ui_setting():
     return svg_doc(180, 180, K.round_button(90, 86, 82, ORANGE) + K.icon(K.icon_gear, 90, 84, 120))
 
 
-@picture("Trelix/UI/logo", (780, 495), units=(520, 330), note="title 520 x 330")
+@picture("Trelix/UI/logo", (780, 495), units=(520, 330),
+         note="title 520 x 330; the subtitle on the green band, box 250 x 40 at (0, -122)")
 def ui_logo():
     o = []
     # a sunny plaque with the name, and three little runners peeking over it
@@ -76,7 +81,6 @@ def ui_logo():
     o.append(path("M40,150 Q260,110 480,150 L470,262 Q260,232 50,262 Z", "none", sw=6))
     o.append(text(260, 228, "Trelix", 92, fill=WHITE, stroke=INK, sw=12, weight="bold"))
     o.append(path("M120,262 Q260,246 400,262 L392,312 Q260,298 128,312 Z", "#5CC45A", sw=5))
-    o.append(text(260, 300, "萌宠快跑", 36, fill=WHITE, stroke=INK, sw=6, spacing=8))
     o.append(K.sparkle(62, 132, 16, YELLOW))
     o.append(K.sparkle(470, 120, 12, YELLOW))
     o.append(K.sparkle(495, 215, 9, WHITE))
@@ -84,11 +88,11 @@ def ui_logo():
 
 
 # ==== cocos pictures ==============================================================================
-@picture("Trelix/UI/Cocos/start_button", (720, 290), units=(360, 145), note="start button 360 x 145")
+@picture("Trelix/UI/Cocos/start_button", (720, 290), units=(360, 145),
+         note="start button 360 x 145; its caption right of the play disc, box 210 x 76 at (42, 3)")
 def start_button():
     body = K.pill(6, 8, 348, 130, ORANGE, r=58, lip=12)
     body += K.round_button(70, 66, 40, "#5CC45A", sw=4) + K.icon(K.icon_play, 73, 64, 50)
-    body += K.caption(214, 88, "开始游戏", 50, sw=8)
     return svg_doc(720, 290, body, view="0 0 360 145")
 
 
@@ -191,10 +195,10 @@ def arrow():
                                                            opacity=0.7), view="0 0 56 48")
 
 
-@picture("Trelix/UI/Guidance/choose_target", (598, 92), units=(299, 46), note="banner 299 x 46")
+@picture("Trelix/UI/Guidance/choose_target", (598, 92), units=(299, 46),
+         note="banner 299 x 46; its request over the whole face, box 270 x 36 at (0, 2)")
 def choose_target():
     o = K.pill(2, 2, 295, 42, ORANGE, r=21, lip=4, sw=2.5)
-    o += K.caption(149.5, 30, "请点击选择一只小动物", 20, sw=3.4)
     return svg_doc(598, 92, o, view="0 0 299 46")
 
 
@@ -239,17 +243,19 @@ def btn_close():
     return svg_doc(144, 144, K.round_button(36, 34, 32, RED, sw=3) + K.icon(K.icon_close, 36, 33, 50), view="0 0 72 72")
 
 
-@picture("Trelix/UI/Common/toggle_on", (240, 112), units=(120, 56), note="toggle 'kai' (on) 120 x 56")
+@picture("Trelix/UI/Common/toggle_on", (240, 112), units=(120, 56),
+         note="toggle 'kai' (on) 120 x 56; its word left of the knob, box 60 x 40 at (-20, 2)")
 def toggle_on():
     o = K.pill(2, 2, 116, 52, GREEN, r=24, lip=5, sw=3)
-    o += circle(90, 25, 18, WHITE, sw=3) + K.caption(42, 36, "开", 28, sw=4)
+    o += circle(90, 25, 18, WHITE, sw=3)
     return svg_doc(240, 112, o, view="0 0 120 56")
 
 
-@picture("Trelix/UI/Common/toggle_off", (240, 112), units=(120, 56), note="toggle 'guan' (off) 120 x 56")
+@picture("Trelix/UI/Common/toggle_off", (240, 112), units=(120, 56),
+         note="toggle 'guan' (off) 120 x 56; its word right of the knob, box 60 x 40 at (20, 2)")
 def toggle_off():
     o = K.pill(2, 2, 116, 52, "#B3AAA0", r=24, lip=5, sw=3)
-    o += circle(30, 25, 18, WHITE, sw=3) + K.caption(80, 36, "关", 28, sw=4)
+    o += circle(30, 25, 18, WHITE, sw=3)
     return svg_doc(240, 112, o, view="0 0 120 56")
 
 
@@ -334,19 +340,17 @@ def star():
                    ellipse(24, 24, 6, 4, WHITE, sw=0, opacity=0.6), view="0 0 64 64")
 
 
-@picture("Trelix/UI/Common/ribbon_win", (1040, 280), units=(520, 140), note="victory ribbon 520 x 140 with its title")
+@picture("Trelix/UI/Common/ribbon_win", (1040, 280), units=(520, 140), note="victory ribbon 520 x 140; its title on the plank, box 340 x 70 at (0, -2)")
 def ribbon_win():
     o = K.plank(70, 30, 380, 90, RED)
-    o += K.caption(260, 92, "闯关成功", 52, sw=8)
     for x, y, s in ((90, 24, 16), (430, 24, 16), (260, 14, 20)):
         o += path(K.rounded_star_path(x, y, s, s * 0.45), YELLOW, sw=3)
     return svg_doc(1040, 280, o, view="0 0 520 140")
 
 
-@picture("Trelix/UI/Common/ribbon_unlock", (1040, 280), units=(520, 140), note="unlock ribbon 520 x 140 with its title")
+@picture("Trelix/UI/Common/ribbon_unlock", (1040, 280), units=(520, 140), note="unlock ribbon 520 x 140; its title on the plank, box 340 x 70 at (0, -2)")
 def ribbon_unlock():
     o = K.plank(70, 30, 380, 90, "#5CC45A")
-    o += K.caption(260, 92, "新伙伴", 52, sw=8)
     for x, y, s in ((90, 24, 16), (430, 24, 16), (260, 14, 20)):
         o += path(K.rounded_star_path(x, y, s, s * 0.45), YELLOW, sw=3)
     return svg_doc(1040, 280, o, view="0 0 520 140")
@@ -405,15 +409,15 @@ for _name, _fn, _color in (("btn_pause", K.icon_pause, ORANGE), ("btn_restart", 
     picture(f"Trelix/UI/Main/{_name}", (176, 176), units=(88, 88), note="round HUD button 88 x 88")(_mk)
 
 
-for _name, _fn, _label, _color in (("tool_flip", K.icon_flip, "翻转", "#6FB7E8"), ("tool_ufo", K.icon_ufo, "飞碟", "#B08CF0"),
-                                    ("tool_shuffle", K.icon_shuffle, "洗牌", "#5CC45A"),
-                                    ("tool_remove", K.icon_remove, "消除", "#FF7FA8")):
-    def _mk(fn=_fn, label=_label, c=_color):
+for _name, _fn, _color in (("tool_flip", K.icon_flip, "#6FB7E8"), ("tool_ufo", K.icon_ufo, "#B08CF0"),
+                           ("tool_shuffle", K.icon_shuffle, "#5CC45A"), ("tool_remove", K.icon_remove, "#FF7FA8")):
+    def _mk(fn=_fn, c=_color):
         o = K.rounded_tile(6, 4, 128, 128, 34, c, sw=4, lip=8)
         o += K.icon(fn, 70, 60, 84)
-        o += K.plate(14, 120, 112, 36, "#8A4A22", sw=3) + K.caption(70, 146, label, 24, sw=0)
+        o += K.plate(14, 120, 112, 36, "#8A4A22", sw=3)
         return svg_doc(280, 320, o, view="0 0 140 160")
-    picture(f"Trelix/UI/Main/{_name}", (280, 320), units=(140, 160), note="tool button 140 x 160 with its name")(_mk)
+    picture(f"Trelix/UI/Main/{_name}", (280, 320), units=(140, 160),
+            note="tool button 140 x 160; its name on the plate, box 104 x 30 at (0, -58)")(_mk)
 
 
 @picture("Trelix/UI/Main/count_badge", (96, 96), units=(48, 48), note="prop count badge 48 x 48 (number by text)")
@@ -443,10 +447,10 @@ def progress_light():
     return svg_doc(128, 128, o, view="0 0 64 64")
 
 
-@picture("Trelix/UI/Main/combo_bg", (440, 200), units=(220, 100), note="combo display 220 x 100; the count goes at the right")
+@picture("Trelix/UI/Main/combo_bg", (440, 200), units=(220, 100),
+         note="combo display 220 x 100; its word in the star, box 76 x 40 at (-50, 1), the count at the right")
 def combo_bg():
     o = path(K.rounded_star_path(60, 50, 46, 34, 10), "#FF5C7A", sw=3.5)
-    o += K.caption(60, 60, "连击", 28, sw=4.5)
     o += K.pill(96, 26, 118, 52, "#FFD447", r=22, lip=5, sw=3)
     return svg_doc(440, 200, o, view="0 0 220 100")
 
@@ -484,26 +488,26 @@ def runner():
 # ==== start scene: its buttons and popups ======================================================
 # The start screen's own buttons: tall badges for the bottom row (the handbook's "图鉴" badge
 # above is their model), round buttons with a name plate for the top corners.
-for _name, _fn, _label, _color in (("btn_region", K.icon_pin, "地区", "#6FB7E8"),
-                                    ("btn_skin", lambda: K.icon_shirt(WHITE), "换肤", "#FF7FA8"),
-                                    ("btn_share", K.icon_share, "分享", "#5CC45A")):
-    def _mk(fn=_fn, label=_label, c=_color):
-        return svg_doc(210, 264, icon_badge(210, 264, fn, label, c))
-    picture(f"Trelix/UI/Start/{_name}", (210, 264), units=(105, 132), note="start screen badge 105 x 132")(_mk)
+for _name, _fn, _color in (("btn_region", K.icon_pin, "#6FB7E8"), ("btn_skin", lambda: K.icon_shirt(WHITE), "#FF7FA8"),
+                           ("btn_share", K.icon_share, "#5CC45A")):
+    def _mk(fn=_fn, c=_color):
+        return svg_doc(210, 264, icon_badge(210, 264, fn, c))
+    picture(f"Trelix/UI/Start/{_name}", (210, 264), units=(105, 132),
+            note="start screen badge 105 x 132; its name on the plate, box 96 x 24 at (0, -50)")(_mk)
 
 
-def round_badge(fn, label, color):
-    """A round button over a name plate, in a 110 x 130 box."""
+def round_badge(fn, color):
+    """A round button over a plate for its name, in a 110 x 130 box."""
     o = K.round_button(55, 48, 44, color, sw=3.5) + K.icon(fn, 55, 47, 60)
-    return o + K.plate(9, 94, 92, 32, "#8A4A22", sw=3) + K.caption(55, 117, label, 21, sw=0)
+    return o + K.plate(9, 94, 92, 32, "#8A4A22", sw=3)
 
 
-for _name, _fn, _label, _color in (("top_service", K.icon_service, "客服", "#6FB7E8"),
-                                    ("top_limit", K.icon_gift, "限时", "#FF7FA8"),
-                                    ("top_setting", K.icon_gear, "设置", ORANGE)):
-    def _mk(fn=_fn, label=_label, c=_color):
-        return svg_doc(220, 260, round_badge(fn, label, c), view="0 0 110 130")
-    picture(f"Trelix/UI/Start/{_name}", (220, 260), units=(110, 130), note="start screen corner button 110 x 130")(_mk)
+for _name, _fn, _color in (("top_service", K.icon_service, "#6FB7E8"), ("top_limit", K.icon_gift, "#FF7FA8"),
+                           ("top_setting", K.icon_gear, ORANGE)):
+    def _mk(fn=_fn, c=_color):
+        return svg_doc(220, 260, round_badge(fn, c), view="0 0 110 130")
+    picture(f"Trelix/UI/Start/{_name}", (220, 260), units=(110, 130),
+            note="start screen corner button 110 x 130; its name on the plate, box 88 x 28 at (0, -45)")(_mk)
 
 
 @picture("Trelix/UI/Start/level_plate", (640, 160), units=(320, 80), note="the level plate over the start button 320 x 80")

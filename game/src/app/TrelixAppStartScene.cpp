@@ -166,9 +166,15 @@ void TrelixApp::BuildMenu() {
 
     TrelixBackgroundCover::Apply(
         TrelixUI::StretchImage("MenuBackground", screen, {.resourcePath = "Trelix/Backgrounds/menu"}));
-    place(TrelixUI::Image("Logo", screen,
-                          {.resourcePath = "Trelix/UI/logo", .size = {520, 330}, .position = {0, 380}})
-              ->GetNode());
+    auto* logo = TrelixUI::Image(
+        "Logo", screen, {.resourcePath = "Trelix/UI/logo", .size = {520, 330}, .position = {0, 380}});
+    TrelixUI::Caption(&logo->GetNode(), {.value = engine::Strings::Get("logo.subtitle"),
+                                         .fontSize = 36,
+                                         .size = {260, 54},
+                                         .position = {0, -119},
+                                         .rim = 3})
+        ->SetCharacterSpacing(16);
+    place(logo->GetNode());
     auto* skin = place(
         TrelixUI::Image("SelectedSkin", screen,
                         {.resourcePath = "Trelix/Skins/" + std::to_string(TrelixSave::Get(Setting::Skin)),
@@ -184,30 +190,37 @@ void TrelixApp::BuildMenu() {
                                   .position = {0, -210},
                                   .bold = true});
     place(level->GetNode());
-    place(TrelixUI::SpriteButton("Start", screen,
+    // The buttons' names are written on their pictures' plates (the skin button's beside its shirt).
+    auto named = [&place](engine::Button* button, const char* id, TrelixUI::CaptionDesc caption) {
+        caption.value = engine::Strings::Get(id);
+        TrelixUI::Caption(&button->GetNode(), std::move(caption));
+        place(button->GetNode());
+    };
+    const TrelixUI::CaptionDesc onPlate{.fontSize = 15, .size = {96, 24}, .position = {0, -49.5f}};
+    named(TrelixUI::SpriteButton("Start", screen,
                                  {.resourcePath = "Trelix/UI/Cocos/start_button",
                                   .size = {360, 145},
                                   .position = {0, -330},
-                                  .onClick = [this] { ShowGame(); }})
-              ->GetNode());
-    place(TrelixUI::SpriteButton("Rank", screen,
+                                  .onClick = [this] { ShowGame(); }}),
+          "menu.play", {.fontSize = 50, .size = {210, 76}, .position = {34, 6}, .rim = 4});
+    named(TrelixUI::SpriteButton("Rank", screen,
                                  {.resourcePath = "Trelix/UI/rank",
                                   .size = {105, 132},
                                   .position = {-250, -500},
-                                  .onClick = [this] { ShowRanking(); }})
-              ->GetNode());
-    place(TrelixUI::SpriteButton("Handbook", screen,
+                                  .onClick = [this] { ShowRanking(); }}),
+          "menu.rank", onPlate);
+    named(TrelixUI::SpriteButton("Handbook", screen,
                                  {.resourcePath = "Trelix/UI/handbook",
                                   .size = {105, 132},
                                   .position = {-85, -500},
-                                  .onClick = [this] { ShowHandbook(); }})
-              ->GetNode());
-    place(TrelixUI::SpriteButton("Skin", screen,
+                                  .onClick = [this] { ShowHandbook(); }}),
+          "menu.handbook", onPlate);
+    named(TrelixUI::SpriteButton("Skin", screen,
                                  {.resourcePath = "Trelix/UI/skin",
                                   .size = {112, 66},
                                   .position = {85, -500},
-                                  .onClick = [this] { ShowSkinPicker(); }})
-              ->GetNode());
+                                  .onClick = [this] { ShowSkinPicker(); }}),
+          "menu.skins", {.fontSize = 23, .size = {64, 36}, .position = {16.5f, 2}, .rim = 1.75f});
     place(TrelixUI::SpriteButton("Settings", screen,
                                  {.resourcePath = "Trelix/UI/setting",
                                   .size = {90, 90},

@@ -125,6 +125,11 @@ void TrelixGuidanceView::ShowSelection(Node* screen, GuideTarget target, std::fu
         {.resourcePath = ChooseTargetPath, .size = {299, 46}, .input = TrelixUI::Input::PassesThrough});
     banner->GetNode().SetAnchors({0.5f, 0}, {0.5f, 0});
     banner->GetNode().SetAnchoredPosition({0, 65});
+    TrelixUI::Caption(&banner->GetNode(), {.value = engine::Strings::Get("guide.choose_target"),
+                                           .fontSize = 20,
+                                           .size = {276, 32},
+                                           .position = {0, 1.7f},
+                                           .rim = 1.7f});
 
     engine::Image* arrow = TrelixUI::Image(
         "Arrow", root,

@@ -88,8 +88,10 @@ const std::shared_ptr<engine::FontAsset>& TrelixUI::Font() {
         settings.name = FontName;
         settings.samplingSize = 64;
         settings.padding = 6;
-        settings.atlasWidth = 1024;
-        settings.atlasHeight = 1024;
+        // One page holds about 700 of the font's CJK glyphs: a session's texts share it, so a screen
+        // never needs a second glyph texture beside its sprite atlases (one call binds four).
+        settings.atlasWidth = 2048;
+        settings.atlasHeight = 2048;
         settings.multipleAtlases = true;
         font = engine::FontAsset::Create(file, settings);
     }
@@ -198,6 +200,22 @@ engine::Text* TrelixUI::Text(std::string name, engine::Node* parent, TextDesc de
     text->SetBold(desc.bold);
     text->SetOverflow(engine::TextOverflow::Truncate);
     text->SetRaycastTarget(false);
+    return text;
+}
+
+engine::Text* TrelixUI::Caption(engine::Node* picture, CaptionDesc desc) {
+    auto* text = Text("Label", picture,
+                      {.value = std::move(desc.value),
+                       .fontSize = desc.fontSize,
+                       .size = desc.size,
+                       .position = desc.position,
+                       .bold = true});
+    text->SetWordWrapping(false);
+    if (desc.rim > 0) {
+        auto* outline = text->GetNode().AddComponent<engine::Outline>();
+        outline->SetEffectColor({0.35f, 0.16f, 0.07f, 1});
+        outline->SetEffectDistance({desc.rim, -desc.rim});
+    }
     return text;
 }
 

@@ -115,6 +115,17 @@ public:
         bool bold{false};
     };
     static engine::Text* Text(std::string name, engine::Node* parent, TextDesc desc);
+    // The caption "Label" written over a picture drawn with room for one (a badge's plate, a
+    // banner's face), in the box the art pipeline's note gives: white and bold, one line shrunk to
+    // fit; a rim > 0 is the pictures' dark-brown outline of that width.
+    struct CaptionDesc {
+        std::string value{};
+        int fontSize{28};
+        engine::Vec2 size{};
+        engine::Vec2 position{};
+        float rim{0};
+    };
+    static engine::Text* Caption(engine::Node* picture, CaptionDesc desc);
     // A plain rectangle of color with a bold white caption "Label" of the button's size, and the
     // press feedback; onClick may be empty (a caller that binds its own).
     struct ButtonDesc {

@@ -182,7 +182,7 @@ TEST(UiFont, TheGameFontOrTheDefaultWithALoggedError) {
         EXPECT_EQ(font->Name(), "Trelix Chinese Dynamic");
         EXPECT_EQ(font->Settings().samplingSize, 64);
         EXPECT_EQ(font->Settings().padding, 6);
-        EXPECT_EQ(font->Settings().atlasWidth, 1024);
+        EXPECT_EQ(font->Settings().atlasWidth, 2048);
         EXPECT_TRUE(font->Settings().multipleAtlases);
         EXPECT_TRUE(font->GetGlyph(U'关'));
         EXPECT_EQ(&TrelixUI::Font(), &font);
