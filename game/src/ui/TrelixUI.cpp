@@ -204,7 +204,7 @@ engine::Text* TrelixUI::Text(std::string name, engine::Node* parent, TextDesc de
 }
 
 engine::Text* TrelixUI::Caption(engine::Node* picture, CaptionDesc desc) {
-    auto* text = Text("Label", picture,
+    auto* text = Text("Caption", picture,
                       {.value = std::move(desc.value),
                        .fontSize = desc.fontSize,
                        .size = desc.size,

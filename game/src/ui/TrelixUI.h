@@ -115,7 +115,7 @@ public:
         bool bold{false};
     };
     static engine::Text* Text(std::string name, engine::Node* parent, TextDesc desc);
-    // The caption "Label" written over a picture drawn with room for one (a badge's plate, a
+    // The text "Caption" written over a picture drawn with room for one (a badge's plate, a
     // banner's face), in the box the art pipeline's note gives: white and bold, one line shrunk to
     // fit; a rim > 0 is the pictures' dark-brown outline of that width.
     struct CaptionDesc {
