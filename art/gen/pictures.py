@@ -466,6 +466,17 @@ def level_badge():
     return svg_doc(336, 120, K.pill(3, 3, 162, 54, "#FFF3D6", r=24, lip=5, sw=3), view="0 0 168 60")
 
 
+@picture("Trelix/UI/Main/cue_arrow", (88, 72), units=(44, 36),
+         note="direction arrow on an animal's back 44 x 36, pointing up like the skins' heads")
+def cue_arrow():
+    # A white core in a near-black band in a white halo: the band stands out on light fur, the
+    # halo keeps it apart from dark fur and spots, and no part is a hue a colour-vision deficiency
+    # takes away.
+    d = "M8,25 L22,11 L36,25"
+    return svg_doc(88, 72, path(d, "none", stroke=WHITE, sw=16) + path(d, "none", stroke="#1E0E05", sw=11) +
+                   path(d, "none", stroke=WHITE, sw=4.5), view="0 0 44 36")
+
+
 @picture("Trelix/UI/Loading/bar_bg", (1080, 96), units=(540, 48), note="loading bar track 540 x 48")
 def bar_bg():
     return svg_doc(1080, 96, rect(3, 3, 534, 42, 21, "#8A4A22", sw=3) + rect(9, 9, 522, 30, 15, "#6A3518", sw=0),

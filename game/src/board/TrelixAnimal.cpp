@@ -5,6 +5,7 @@
 
 #include "board/TrelixGameController.h"
 #include "board/TrelixStopPreview.h"
+#include "data/TrelixSave.h"
 #include "data/TrelixSpineLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -95,6 +96,7 @@ void TrelixAnimal::Initialize(TrelixGameController* game, Node* parent, const An
     UpdateHitArea();
 
     TryCreateSpineVisual(_animalType, visualScale, _visualTypeOverride);
+    if (TrelixSave::IsOn(Setting::DirectionCues)) AddDirectionCue(scale);
 
     engine::Button* button = node.AddComponent<engine::Button>();
     button->SetTargetGraphic(hit);
@@ -149,6 +151,17 @@ engine::SkeletonGraphic* TrelixAnimal::CreateSkeleton(Node* parent, float visual
         engine::Destroy(spineNode);
         throw;
     }
+}
+
+void TrelixAnimal::AddDirectionCue(float visualScale) {
+    engine::Image* cue = TrelixUI::Image("DirectionCue", &GetNode(),
+                                         {.resourcePath = std::string(DirectionCuePath),
+                                          .size = DirectionCueSize,
+                                          .position = {0, DirectionCueOffset * visualScale},
+                                          .input = TrelixUI::Input::PassesThrough});
+    cue->GetNode().SetLocalRotation(180); // the picture's up to the node's -y, where the animal runs
+    cue->GetNode().SetLocalScale(visualScale);
+    _cue = cue;
 }
 
 Node* TrelixAnimal::CreateGhost(Node* parent, std::string name, Vec2 position, float alpha) const {
@@ -215,6 +228,7 @@ void TrelixAnimal::SetVisualColor(Color color) {
         _spine->SetColor(color);
     else if (_image)
         _image->SetColor(color);
+    if (_cue) _cue->SetColor({1, 1, 1, color.a});
 }
 
 BoardAnimal TrelixAnimal::AsBoardAnimal() const {

@@ -1,6 +1,7 @@
 #pragma once
 // TrelixAnimal: one animal on the board. It holds its facing and its state, draws itself (a
-// skeleton animation when the library binds one to its type, otherwise the skin sprite), keeps an
+// skeleton animation when the library binds one to its type, otherwise the skin sprite, and with
+// the 方向提示 setting an arrow on its back pointing where it runs), keeps an
 // invisible touch area around what is visible, and runs its own timed motions: turning, running
 // to a point, a squash when it stops and a fade while it escapes. Where it runs and what follows
 // is decided by the controller; the animal only carries the motion out and reports its end.
@@ -50,6 +51,11 @@ public:
     static constexpr float SquashScale = 0.86f;
     static constexpr float SquashSeconds = 0.08f;
     static constexpr float TouchMarginPixels = 12;
+    // The arrow on the animal's back that points where it runs (the 方向提示 setting): its picture
+    // points up, as the skins' heads do, and it sits towards the tail, clear of the face.
+    static constexpr std::string_view DirectionCuePath = "Trelix/UI/Main/cue_arrow";
+    static constexpr engine::Vec2 DirectionCueSize{44, 36};
+    static constexpr float DirectionCueOffset = 18;
 
     // Called once by the controller right after it created the node with this component.
     void Initialize(TrelixGameController* game, engine::Node* parent, const AnimalDefinition& definition,
@@ -116,6 +122,7 @@ public:
     engine::Rect VisualBounds() const { return _visualBounds; }
     engine::Image* HitArea() const { return _hitArea.Get(); }
     engine::Image* Visual() const { return _image.Get(); }
+    engine::Image* DirectionCue() const { return _cue.Get(); } // null while the setting is off
     engine::SkeletonGraphic* Spine() const { return _spine.Get(); }
     const TrelixSpineBinding* SpineBinding() const { return _spineBinding; }
     engine::Button* PressButton() const { return _button.Get(); }
@@ -129,6 +136,8 @@ private:
     void TryCreateSpineVisual(const std::string& animalType, float visualScale,
                               const std::string& visualTypeOverride);
     void UpdateSpineHitArea();
+    // Above the animal's look, turning, running and fading with it.
+    void AddDirectionCue(float visualScale);
     // The skeleton of this animal's binding under `parent` at this visual scale, playing idle.
     engine::SkeletonGraphic* CreateSkeleton(engine::Node* parent, float visualScale) const;
     void SetSpineAnimation(const std::string& name, bool loop);
@@ -145,6 +154,7 @@ private:
     engine::Ref<TrelixGameController> _game;
     engine::Ref<engine::Image> _image;
     engine::Ref<engine::Image> _hitArea;
+    engine::Ref<engine::Image> _cue;
     engine::Rect _visualBounds{-38, -56, 76, 112};
     float _touchAreaScale{1};
     engine::Ref<engine::Canvas> _inputCanvas;

@@ -193,5 +193,66 @@ TEST_F(BoardAnimal, LowAnimationModeRebuildsAnIdleMeshEveryThirdFrame) {
     EXPECT_EQ(pig->Spine()->MeshBuildCount() - before, 3);
 }
 
+// With 方向提示 on, the arrow on the animal's back points where it runs (on the screen), sits on
+// the tail side of its middle, drawn over the skeleton, and turns, runs and fades with the animal.
+TEST_F(BoardAnimal, TheDirectionCuePointsWhereTheAnimalRunsAndFollowsItsMotions) {
+    EXPECT_EQ(Make(Animal(0, 0, 0), nullptr, 1, 1, "")->DirectionCue(), nullptr); // off at first
+    TrelixPort::TrelixSave::Set(TrelixPort::Setting::DirectionCues, true);
+
+    // The screen direction the cue's picture points (its picture's up), and where it sits from
+    // the animal's centre.
+    auto pointing = [](TrelixAnimal* animal) {
+        const engine::Node& cue = animal->DirectionCue()->GetNode();
+        return (cue.LocalToScreen({0, 1}) - cue.LocalToScreen({0, 0})).Normalized();
+    };
+    auto offset = [](TrelixAnimal* animal) {
+        return animal->DirectionCue()->GetNode().LocalToScreen({0, 0}) -
+               animal->Rect()->LocalToScreen({0, 0});
+    };
+    auto expectFacing = [&](TrelixAnimal* animal, const char* when) {
+        const Vec2 run = TrelixAnimal::Direction(animal->Angle());
+        EXPECT_NEAR(pointing(animal).Dot(run), 1, 1e-3f) << when << " at " << animal->Angle();
+        EXPECT_LT(offset(animal).Dot(run), -5) << when; // towards the tail, clear of the face
+    };
+
+    for (float angle : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        TrelixAnimal* animal = Make(Animal(0, 0, angle, "niu"), nullptr, 0.74f, 1, "");
+        ASSERT_NE(animal->DirectionCue(), nullptr);
+        ASSERT_NE(animal->Spine(), nullptr);
+        EXPECT_GT(animal->DirectionCue()->GetNode().SiblingIndex(),
+                  animal->Spine()->GetNode().SiblingIndex());
+        EXPECT_FALSE(animal->DirectionCue()->RaycastTarget());
+        Frames(1);
+        expectFacing(animal, "placed");
+    }
+
+    TrelixAnimal* animal = Make(Animal(0, 0, 0), nullptr, 1, 1, "");
+    animal->SetAngle(90, true); // the flip tool's and the shuffle's turn
+    Seconds(0.14);
+    EXPECT_GT(pointing(animal).Dot(TrelixAnimal::Direction(0)), 0.3f); // on its way round with the animal
+    EXPECT_GT(pointing(animal).Dot(TrelixAnimal::Direction(90)), 0.3f);
+    Seconds(0.2);
+    expectFacing(animal, "turned");
+
+    const Vec2 before = offset(animal);
+    animal->MoveTo({-200, 0}, 0.2f, false, nullptr); // a bump, squashed at its end
+    Seconds(0.25);
+    expectFacing(animal, "bumped");
+    Seconds(0.2);
+    EXPECT_NEAR((offset(animal) - before).Length(), 0, 0.01f);
+
+    animal->MoveTo({-1500, 0}, 1.0f, true, nullptr); // an escape fades the cue with the animal
+    Seconds(0.8);
+    EXPECT_LT(animal->DirectionCue()->GetColor().a, 0.9f);
+    EXPECT_FLOAT_EQ(animal->DirectionCue()->GetColor().a, animal->VisualColor().a);
+    Seconds(0.3);
+    animal->GlideBack({-200, 0}, 0.4f, nullptr); // a rewind brings it back, fading in
+    Seconds(0.2);
+    EXPECT_FLOAT_EQ(animal->DirectionCue()->GetColor().a, animal->VisualColor().a);
+    Seconds(0.3);
+    EXPECT_FLOAT_EQ(animal->DirectionCue()->GetColor().a, 1);
+    expectFacing(animal, "rewound");
+}
+
 } // namespace
 } // namespace TrelixTest
