@@ -16,7 +16,6 @@ namespace engine {
 
 namespace {
 unsigned s_transformCounter = 0;
-unsigned s_hierarchyVersion = 0;
 } // namespace
 
 // --- Creation and hierarchy --------------------------------------------------------------------
@@ -28,7 +27,6 @@ Node::Node(std::string name) {
 Node::~Node() {
     // Refs read empty while the subtree goes, so nothing reaches a half-deleted node.
     Lifeline()->target = nullptr;
-    ++s_hierarchyVersion;
 }
 
 Node* Node::Create(std::string name, Node* parent) {
@@ -39,7 +37,6 @@ Node* Node::Create(std::string name, Node* parent) {
     node->_activeInHierarchy = parent->_activeInHierarchy;
     node->MarkPendingDestroy({}, parent->IsPendingDestroy());
     parent->_children.push_back(std::move(owned));
-    ++s_hierarchyVersion;
     return node;
 }
 
@@ -48,7 +45,6 @@ Node* Node::Create(std::string name, Scene& scene) {
     Node* node = owned.get();
     node->_scene = &scene;
     scene.Roots({}).push_back(std::move(owned));
-    ++s_hierarchyVersion;
     return node;
 }
 
@@ -79,10 +75,6 @@ Node* Node::Instantiate(const Node& original, Node* parent) {
         if (!child->IsPendingDestroy()) Instantiate(*child, copy);
     copy->SetActive(original._activeSelf);
     return copy;
-}
-
-unsigned Node::HierarchyVersion() {
-    return s_hierarchyVersion;
 }
 
 std::vector<std::unique_ptr<Node>>& Node::SiblingList() const {
@@ -134,7 +126,6 @@ std::unique_ptr<Node> Node::Detach(detail::TreeKey) {
     siblings.erase(it);
     // The parent and scene stay as they were until the caller places the node again (or deletes
     // it: a component's destructor still sees where it was).
-    ++s_hierarchyVersion;
     return self;
 }
 
@@ -169,7 +160,6 @@ void Node::SetSiblingIndex(int index) {
         std::rotate(first + from, first + from + 1, first + to + 1);
     else
         std::rotate(first + to, first + from, first + from + 1);
-    ++s_hierarchyVersion;
 }
 
 void Node::SetAsLastSibling() {
@@ -237,7 +227,6 @@ std::string Node::Path() const {
 void Node::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
-    ++s_hierarchyVersion;
     PropagateActive(!detail::Lifecycle::IsBuilding(*this));
 }
 
@@ -350,25 +339,15 @@ void Node::EnsureClean() const {
     const Vec2 anchorMax = parent.Min() + Vec2::Scale(parent.Size(), _anchorMax);
     const Vec2 size = anchorMax - anchorMin + _sizeDelta;
     _rect = Rect{-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
-    _localPosition = Vec2::Lerp(anchorMin, anchorMax, _pivot) + _anchoredPosition;
-    _localMatrix = Matrix2D::TRS(_localPosition, _localRotation, _localScale.XY());
-    _worldMatrix = _parent ? _parent->_worldMatrix * _localMatrix : _localMatrix;
+    const Vec2 localPosition = Vec2::Lerp(anchorMin, anchorMax, _pivot) + _anchoredPosition;
+    const Matrix2D localMatrix = Matrix2D::TRS(localPosition, _localRotation, _localScale.XY());
+    _worldMatrix = _parent ? _parent->_worldMatrix * localMatrix : localMatrix;
     _dirty = false;
 }
 
 Rect Node::GetRect() const {
     EnsureClean();
     return _rect;
-}
-
-Vec2 Node::LocalPosition() const {
-    EnsureClean();
-    return _localPosition;
-}
-
-Matrix2D Node::LocalMatrix() const {
-    EnsureClean();
-    return _localMatrix;
 }
 
 Matrix2D Node::WorldMatrix() const {

@@ -27,10 +27,6 @@ void ComponentRegistry::Register(std::string name, std::type_index type, Factory
     R().factories[std::move(name)] = std::move(factory);
 }
 
-bool ComponentRegistry::IsRegistered(std::string_view name) {
-    return R().factories.count(name) != 0;
-}
-
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
     auto it = R().factories.find(name);
     return it == R().factories.end() ? nullptr : it->second();

@@ -80,14 +80,6 @@ std::shared_ptr<TrackEntry> AnimationState::GetCurrent(int track) const {
     return _tracks[static_cast<size_t>(track)];
 }
 
-void AnimationState::ClearTrack(int track) {
-    if (track >= 0 && track < static_cast<int>(_tracks.size())) _tracks[static_cast<size_t>(track)].reset();
-}
-
-void AnimationState::ClearTracks() {
-    _tracks.clear();
-}
-
 void AnimationState::Update(float delta) {
     if (!(delta > 0)) return;
     for (auto& entry : _tracks) {

@@ -57,7 +57,6 @@ JavaResult AdSdkStandIn::CallStatic(const std::string& className, const std::str
     }
     if (!className.empty() && className == names.listenerClass && method == names.videoMethod &&
         args.empty()) {
-        ++_videosRequested;
         if (IsPlaying()) {
             // One video at a time, as on a phone: the request is dropped, and so is its answer.
             Log::Warning("Ad SDK stand-in: a video is already playing; the request is ignored");

@@ -36,11 +36,6 @@ void Button::SetTransition(Transition transition) {
     ApplyTransition();
 }
 
-void Button::SetColors(const ColorBlock& colors) {
-    _colors = colors;
-    ApplyTransition();
-}
-
 void Button::Press() {
     if (!IsInteractable()) return;
     _onClick.InvokeGuarded([](auto&& f) { detail::Guarded(f); });

@@ -23,12 +23,6 @@ void Shadow::SetEffectDistance(Vec2 distance) {
     MarkGraphicDirty();
 }
 
-void Shadow::SetUseGraphicAlpha(bool use) {
-    if (_useGraphicAlpha == use) return;
-    _useGraphicAlpha = use;
-    MarkGraphicDirty();
-}
-
 void Shadow::MarkGraphicDirty() {
     if (NodePtr())
         if (auto* g = GetComponent<Graphic>()) g->SetVerticesDirty();

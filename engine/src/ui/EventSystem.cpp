@@ -151,11 +151,6 @@ bool EventSystem::IsPointerDragging(int pointerId) const {
     return d && d->dragging;
 }
 
-bool EventSystem::IsPointerOverUi(int pointerId) const {
-    const PointerEventData* d = Pointer(pointerId);
-    return d && d->pointerCurrent;
-}
-
 void EventSystem::Process(const PointerInput& input) {
     // Only the primary button presses; other buttons still move the pointer.
     if ((input.phase == PointerPhase::Down || input.phase == PointerPhase::Up) &&

@@ -14,10 +14,6 @@ void Graphic::SetColor(Color color) {
     SetVerticesDirty();
 }
 
-Canvas* Graphic::GetCanvas() const {
-    return Canvas::Of(GetNode());
-}
-
 const Mesh& Graphic::GetMesh() {
     if (_meshDirty || !(GetNode().GetRect() == _meshRect)) Rebuild();
     return _mesh;

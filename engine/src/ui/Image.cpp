@@ -49,16 +49,6 @@ void Image::SetFillOrigin(int origin) {
     SetVerticesDirty();
 }
 
-void Image::SetFillClockwise(bool clockwise) {
-    if (_fillClockwise == clockwise) return;
-    _fillClockwise = clockwise;
-    SetVerticesDirty();
-}
-
-void Image::SetNativeSize() {
-    if (_sprite) GetNode().SetSize(_sprite->Size());
-}
-
 Texture* Image::MainTexture() const {
     return _sprite && _sprite->GetTexture() ? _sprite->GetTexture() : Texture::White().get();
 }

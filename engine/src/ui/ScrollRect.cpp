@@ -127,25 +127,6 @@ Vec2 ScrollRect::NormalizedPosition() {
     return out;
 }
 
-void ScrollRect::SetNormalizedPosition(Vec2 position) {
-    SetHorizontalNormalizedPosition(position.x);
-    SetVerticalNormalizedPosition(position.y);
-}
-
-void ScrollRect::SetHorizontalNormalizedPosition(float value) {
-    Node* content = _content.Get();
-    if (!content) return;
-    const Bounds v = ViewBounds(), c = ContentBounds();
-    const float hidden = c.Size().x - v.Size().x;
-    const float target = v.min.x - value * hidden;
-    Vec2 anchored = content->AnchoredPosition();
-    anchored.x += target - c.min.x;
-    const bool was = _horizontal;
-    _horizontal = true; // setting a position works whichever axes drag
-    SetContentPosition(anchored);
-    _horizontal = was;
-}
-
 void ScrollRect::SetVerticalNormalizedPosition(float value) {
     Node* content = _content.Get();
     if (!content) return;

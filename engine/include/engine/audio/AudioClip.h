@@ -37,7 +37,6 @@ public:
 
     Format GetFormat() const { return _info.format; }
     int Frequency() const { return _info.frequency; }
-    int Channels() const { return _info.channels; }
     float Length() const { return _info.length; }
     const std::vector<unsigned char>& Bytes() const { return _bytes; }
     // Never reused within a process, so backends can key decoded data by it.

@@ -107,9 +107,6 @@ public:
 
     // The node's rectangle in its local space (relative to the pivot).
     Rect GetRect() const;
-    // Local position of the pivot in the parent's space (parent rect + anchors + anchored position).
-    Vec2 LocalPosition() const;
-    Matrix2D LocalMatrix() const;
     Matrix2D WorldMatrix() const;
     Vec2 WorldPosition() const;
     // Moves the anchored position so that the pivot lands on this world point.
@@ -126,9 +123,6 @@ public:
     bool ContainsScreenPoint(Vec2 screen) const { return GetRect().Contains(ScreenToLocal(screen)); }
     // Changes whenever this node's or an ancestor's transform changes; lets caches notice.
     unsigned TransformVersion() const;
-    // Changes whenever any node is created, deleted, moved, reordered or (de)activated; lets
-    // draw lists and hit-test caches notice.
-    static unsigned HierarchyVersion();
 
     // --- Components ----------------------------------------------------------------------------
     // The component's Awake (and OnEnable) run inside AddComponent when the node is active; on an
@@ -142,13 +136,6 @@ public:
         for (auto& c : _components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentPendingDestroy(c.get())) return t;
         return nullptr;
-    }
-    template <typename T> std::vector<T*> GetComponents() const {
-        std::vector<T*> out;
-        for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentPendingDestroy(c.get()))
-                out.push_back(t);
-        return out;
     }
     template <typename T> T* GetOrAddComponent() {
         if (auto* t = GetComponent<T>()) return t;
@@ -222,8 +209,6 @@ private:
     // NOTE: a dirty node's descendants are always dirty too, so marking stops at a dirty node.
     mutable bool _dirty{true};
     mutable Rect _rect{};
-    mutable Vec2 _localPosition{};
-    mutable Matrix2D _localMatrix{};
     mutable Matrix2D _worldMatrix{};
     mutable unsigned _transformVersion{0};
 };

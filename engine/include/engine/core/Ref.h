@@ -32,9 +32,6 @@ public:
         _object = nullptr;
     }
 
-    // A checked downcast: empty when the object is not a U.
-    template <typename U> Ref<U> As() const { return Ref<U>(dynamic_cast<U*>(Get())); }
-
 private:
     std::shared_ptr<detail::Lifeline> _lifeline;
     T* _object{nullptr};

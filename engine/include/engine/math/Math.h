@@ -43,10 +43,6 @@ struct Vec2 {
 
     float Length() const { return std::sqrt(x * x + y * y); }
     constexpr float Dot(Vec2 o) const { return x * o.x + y * o.y; }
-    Vec2 Normalized() const {
-        float l = Length();
-        return l > 1e-6f ? *this / l : Vec2{};
-    }
     static constexpr Vec2 Scale(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
     static constexpr Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
     // Each axis by its own fraction (a pivot inside an anchor box).
@@ -79,7 +75,6 @@ struct Color {
     constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
     constexpr bool operator==(const Color&) const = default;
     constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
-    constexpr Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
     // 0xRRGGBB or 0xRRGGBBAA written as in design tools.
     static constexpr Color FromHex(unsigned rgb, float alpha = 1) {
         return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, alpha};
@@ -145,7 +140,6 @@ struct Matrix2D {
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Vec2 TransformPoint(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    Vec2 TransformVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     float Determinant() const { return a * d - b * c; }
     Matrix2D Inverse() const {
         float det = Determinant();

@@ -16,7 +16,6 @@ public:
     // Opens the window (size in window points) or the offscreen surface (size in pixels).
     bool Open(DisplayMode mode, int width, int height, const std::string& title, std::string* error);
     void Close();
-    bool IsOpen() const { return _context != nullptr; }
     DisplayMode Mode() const { return _mode; }
 
     // False when the context cannot be made current (a phone may have lost it in the background).

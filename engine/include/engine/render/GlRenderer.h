@@ -26,7 +26,6 @@ public:
 
     // Compiles the shaders and creates the buffers; false with the reason in *error.
     bool Initialize(std::string* error);
-    bool Initialized() const { return _initialized; }
 
     // Clears the framebuffer (colour and stencil) and draws the list, which must be batched.
     void Draw(const DrawList& list, int width, int height, Color clear);

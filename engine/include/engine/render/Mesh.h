@@ -25,7 +25,6 @@ struct Color32 {
         auto to8 = [](float v) { return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f); };
         return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
     }
-    Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 };
 
 enum class Material : std::uint8_t {

@@ -28,7 +28,6 @@ public:
     using Factory = std::function<std::unique_ptr<Component>()>;
 
     static void Register(std::string name, std::type_index type, Factory factory);
-    static bool IsRegistered(std::string_view name);
     // A new, unattached component of that type, or null for an unknown name.
     static std::unique_ptr<Component> Create(std::string_view name);
     // The registered name of the component's type (or of the type), else a readable C++ name.

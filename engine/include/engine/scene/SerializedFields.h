@@ -44,7 +44,6 @@ public:
     bool Has(std::string_view name) const { return Find(name) != nullptr; }
     // The raw value (for structures a component reads itself), or null when absent.
     const nlohmann::json* Find(std::string_view name) const;
-    const nlohmann::json& Json() const { return _fields; }
 
     // Each Read returns true when the field was present and valid.
     bool Read(std::string_view name, float& out);

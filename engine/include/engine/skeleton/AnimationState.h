@@ -50,8 +50,6 @@ public:
     // track as it was and returns null.
     std::shared_ptr<TrackEntry> SetAnimation(int track, std::string_view name, bool loop);
     std::shared_ptr<TrackEntry> GetCurrent(int track) const;
-    void ClearTrack(int track);
-    void ClearTracks();
 
     // Advances every track by delta × TimeScale() × the entry's time scale (negative deltas count as 0).
     void Update(float delta);

@@ -55,7 +55,6 @@ public:
     explicit Skeleton(std::shared_ptr<const SkeletonData> data);
 
     const SkeletonData& Data() const { return *_data; }
-    const std::shared_ptr<const SkeletonData>& DataPtr() const { return _data; }
 
     // Back to the values written in the file.
     void SetToSetupPose();

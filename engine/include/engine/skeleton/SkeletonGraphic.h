@@ -41,17 +41,13 @@ public:
     void SetMaterialName(std::string name) { _materialName = std::move(name); }
     const std::string& MaterialName() const { return _materialName; }
     void SetStartingAnimation(std::string name, SkeletonLoop loop = SkeletonLoop::Yes);
-    const std::string& StartingAnimation() const { return _startingAnimation; }
-    bool StartingLoop() const { return _startingLoop; }
 
     // Builds the skeleton and its animation state from the data, sets the starting animation on
     // track 0 (an unknown name logs a warning and leaves the setup pose) and builds the mesh.
     // Without data it logs a warning and stays uninitialised.
     void Initialize();
-    bool IsInitialized() const { return _skeleton != nullptr; }
 
     // --- Playing ---------------------------------------------------------------------------------
-    Skeleton* GetSkeleton() { return _skeleton.get(); }
     AnimationState* GetAnimationState() { return _state.get(); }
     // Track 0's entry, or null.
     std::shared_ptr<TrackEntry> CurrentEntry() const;
@@ -62,7 +58,6 @@ public:
     // Poses the skeleton at the animation's current time and rebuilds the mesh now.
     void RebuildMesh();
 
-    SkeletonUpdateMode UpdateMode() const { return _updateMode; }
     void SetUpdateMode(SkeletonUpdateMode mode) { _updateMode = mode; }
     // Real time keeps an animation going while the game's time is scaled (or stopped).
     bool UnscaledTime() const { return _unscaledTime; }

@@ -63,17 +63,14 @@ public:
 
     AdsMode Mode() const { return _mode; }
     bool IsPlaying() const { return _secondsLeft > 0; }
-    float SecondsLeft() const { return _secondsLeft; }
     // The close button: ends the video before its end.
     void Close();
-    int VideosRequested() const { return _videosRequested; }
 
 private:
     void Finish(bool watchedToTheEnd);
 
     AdsMode _mode;
     float _secondsLeft{0};
-    int _videosRequested{0};
     std::unique_ptr<AdVideoOverlay> _overlay;
     std::unique_ptr<AdVideoOverlay> _retiredOverlay;
     // Lets the overlay's close callback notice that the stand-in is gone.

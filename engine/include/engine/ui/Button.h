@@ -42,7 +42,6 @@ public:
     Transition GetTransition() const { return _transition; }
     void SetTransition(Transition transition);
     const ColorBlock& Colors() const { return _colors; }
-    void SetColors(const ColorBlock& colors);
 
     // Runs the click listeners as a click would (when interactable).
     void Press();

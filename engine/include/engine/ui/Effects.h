@@ -12,10 +12,7 @@ class Shadow : public Component, public IMeshModifier {
 public:
     void SetEffectColor(Color color);
     // In the node's local units; (1, -1) is one unit right and down.
-    Vec2 EffectDistance() const { return _effectDistance; }
     void SetEffectDistance(Vec2 distance);
-    // The effect's alpha is multiplied by each vertex's alpha.
-    void SetUseGraphicAlpha(bool use);
 
     void ModifyMesh(Mesh& mesh, const Graphic& graphic) override;
     void Deserialize(SerializedFields& fields) override;

@@ -148,8 +148,6 @@ public:
     // The pointer's state while it exists (a touch from down to up; the mouse always), else null.
     const PointerEventData* Pointer(int pointerId) const;
     bool IsPointerDragging(int pointerId) const;
-    // True when the pointer hovers over a graphic that takes presses.
-    bool IsPointerOverUi(int pointerId = PointerEventData::MouseId) const;
 
     void Deserialize(SerializedFields& fields) override;
 

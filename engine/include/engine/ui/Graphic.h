@@ -52,9 +52,6 @@ public:
     Color Tint() const { return _tint; }
     void SetTint(Color tint) { _tint = tint; }
 
-    // The nearest canvas on this node or above it (null outside any canvas).
-    Canvas* GetCanvas() const;
-
     // The mesh in local space, rebuilt first if it is dirty or the rectangle changed size.
     const Mesh& GetMesh();
     void SetVerticesDirty() { _meshDirty = true; }

@@ -37,10 +37,7 @@ public:
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top, 3 left.
     int FillOrigin() const { return _fillOrigin; }
     void SetFillOrigin(int origin);
-    void SetFillClockwise(bool clockwise);
 
-    // Sizes the node to the sprite's size in units.
-    void SetNativeSize();
     // The area the sprite covers inside the rectangle (smaller than it when the aspect is kept).
     Rect DrawingRect() const;
 

@@ -36,7 +36,6 @@ public:
 
     // Opens the window (in window points) to draw into; false with the reason in *error.
     bool OpenWindow(int width, int height, std::string* error);
-    bool HasWindow() const { return _window; }
     // The window's display, or null without a window.
     Display* WindowDisplay() const;
     // Opens the offscreen display if there is no window; false with the reason in *error.

@@ -40,8 +40,6 @@ public:
     void StopMovement() { _velocity = {}; }
 
     Vec2 NormalizedPosition();
-    void SetNormalizedPosition(Vec2 position);
-    void SetHorizontalNormalizedPosition(float value);
     float VerticalNormalizedPosition() { return NormalizedPosition().y; }
     void SetVerticalNormalizedPosition(float value);
 
