@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -121,28 +122,39 @@ void BM_ProofPerBoardMetInPlay(benchmark::State& state) {
 BENCHMARK(BM_ProofPerBoardMetInPlay)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Levels 201-260 past the shipped set of 200, each made and proven from its number alone, with the
-// generator options the shipped file records, as the game makes them.
+// generator options the shipped file records, as the game makes them. Timed by the clock and by
+// the process's CPU time (one thread works here), which a machine shared with other work leaves
+// as it is.
 void BM_EndlessLevel(benchmark::State& state) {
     const GenerateOptions set = TrelixEndless::SetOptions(*ReadLevelText(ShippedText()).database);
-    std::vector<double> millis;
+    std::vector<double> millis, cpuMillis;
     int retried = 0;
     for (auto _ : state) {
         millis.clear();
+        cpuMillis.clear();
         for (int number = 201; number <= 260; ++number) {
             auto start = std::chrono::steady_clock::now();
+            std::clock_t cpuStart = std::clock();
             TrelixEndless::Generated generated = TrelixEndless::Make(set, number);
             benchmark::DoNotOptimize(generated.level.phases.data());
             retried += generated.attempt > 0;
+            cpuMillis.push_back(1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
             millis.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
-    std::sort(millis.begin(), millis.end());
-    auto at = [&](double share) { return millis[static_cast<size_t>(share * double(millis.size() - 1))]; };
+    auto report = [&](const std::string& prefix, std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        auto at = [&](double share) {
+            return values[static_cast<size_t>(share * double(values.size() - 1))];
+        };
+        state.counters[prefix + "medianMs"] = at(0.5);
+        state.counters[prefix + "p90Ms"] = at(0.9);
+        state.counters[prefix + "maxMs"] = values.back();
+    };
     state.counters["levels"] = static_cast<double>(millis.size());
-    state.counters["medianMs"] = at(0.5);
-    state.counters["p90Ms"] = at(0.9);
-    state.counters["maxMs"] = millis.back();
+    report("", millis);
+    report("cpu", cpuMillis);
     state.counters["retried"] = retried; // levels whose first board was not proven
 }
 BENCHMARK(BM_EndlessLevel)->Unit(benchmark::kSecond)->Iterations(1);

@@ -209,29 +209,28 @@ void TrelixApp::BindAuthoredSceneCanvas(engine::Scene& scene) {
 void TrelixApp::RenderGame() {
     CloseModal();
     StopAllRoutines();
-    if (!EndlessDue()) {
-        BuildBoard(GetCurrentLevel());
-        return;
-    }
-    const int number = TrelixSave::Level();
-    if (Endless().Ready(number))
-        BuildBoard(Endless().Take(number));
+    if (EndlessDue())
+        _levelWait = StartRoutine(PlayEndlessLevel(TrelixSave::Level()));
     else
-        _levelWait = StartRoutine(WaitForEndlessLevel(number));
+        BuildBoard(GetCurrentLevel());
 }
 
-engine::Routine TrelixApp::WaitForEndlessLevel(int number) {
-    engine::Ref<TrelixLevelWaitView> view = TrelixLevelWaitView::Show(_screen.Get());
+engine::Routine TrelixApp::PlayEndlessLevel(int number) {
+    engine::Ref<TrelixLevelWaitView> view;
     const auto step = std::chrono::milliseconds(static_cast<long long>(1000 * engine::Time::FixedStep()));
-    while (!Endless().Ready(number, step) || engine::Application::InBackground())
+    while (!Endless().Ready(number, view ? step : std::chrono::milliseconds{0}) ||
+           engine::Application::InBackground()) {
+        if (!view) view = TrelixLevelWaitView::Show(_screen.Get());
         co_await engine::NextFrame();
+    }
     try {
         const LevelDefinition& level = Endless().Take(number);
         if (view) engine::Destroy(&view->GetNode());
         BuildBoard(level);
     } catch (const engine::InvalidOperation& e) {
         // The waiting screen stays with the reason on it; back leaves for the start screen.
-        if (view) view->Stop();
+        if (!view) view = TrelixLevelWaitView::Show(_screen.Get());
+        view->Stop();
         ShowLoadingError(EndlessFaultHeading, e.what());
         throw;
     }

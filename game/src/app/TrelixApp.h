@@ -221,12 +221,14 @@ private:
     engine::Node* TopScenePopup() const;
     void BuildCanvas();
     void BindAuthoredSceneCanvas(engine::Scene& scene);
-    // The board of the saved level, or the waiting screen while its endless level is being made.
+    // The board of the saved level; in endless play through PlayEndlessLevel.
     void RenderGame();
-    // The wait of the main scene for its endless level: a fixed-step run's waiting frame lasts its
-    // step, so the wait lasts as long in game time as it would in a window; it goes on while the
-    // app is in the background, so the board starts in front of the player.
-    engine::Routine WaitForEndlessLevel(int number);
+    // The endless level's board, at once when it is made, else after TrelixLevelWaitView has
+    // shown until it is. A fixed-step run's waiting frame lasts its step, so the wait lasts as
+    // long in game time as it would in a window; it goes on while the app is in the background,
+    // so the board starts in front of the player. A level that could not be made leaves the
+    // waiting screen with the reason on it.
+    engine::Routine PlayEndlessLevel(int number);
     void BuildBoard(const LevelDefinition& level);
     // The start scene's menu; also bound for every scene that is neither "loading" nor "main".
     void BindCocosStartScene();

@@ -27,16 +27,21 @@ TrelixLevelWaitView* TrelixLevelWaitView::Show(engine::Node* screen) {
                                            {.resourcePath = "Trelix/UI/Loading/bar_bg",
                                             .size = {540, 48},
                                             .position = {0, -380},
-                                            .preserveAspect = false});
-    engine::Image* fill = TrelixUI::Image(
-        "bar", &frame->GetNode(),
-        {.resourcePath = "Trelix/UI/Loading/bar_fill", .size = {522, 30}, .preserveAspect = false});
+                                            .preserveAspect = false,
+                                            .input = TrelixUI::Input::PassesThrough});
+    engine::Image* fill = TrelixUI::Image("bar", &frame->GetNode(),
+                                          {.resourcePath = "Trelix/UI/Loading/bar_fill",
+                                           .size = {522, 30},
+                                           .preserveAspect = false,
+                                           .input = TrelixUI::Input::PassesThrough});
     fill->SetType(engine::ImageType::Filled);
     fill->SetFillMethod(engine::FillMethod::Horizontal);
     fill->SetFillOrigin(0);
-    engine::Image* runner = TrelixUI::Image(
-        "runner", &frame->GetNode(),
-        {.resourcePath = "Trelix/UI/Loading/runner", .size = {100, 100}, .position = {-261, 52}});
+    engine::Image* runner = TrelixUI::Image("runner", &frame->GetNode(),
+                                            {.resourcePath = "Trelix/UI/Loading/runner",
+                                             .size = {100, 100},
+                                             .position = {-261, 52},
+                                             .input = TrelixUI::Input::PassesThrough});
     engine::Text* tip = TrelixUI::Text("tip", root,
                                        {.value = engine::Strings::Get("loading.level_wait"),
                                         .color = engine::Color::FromHex(0x7A3E12),
