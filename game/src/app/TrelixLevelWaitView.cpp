@@ -15,7 +15,8 @@ TrelixLevelWaitView* TrelixLevelWaitView::Show(engine::Node* screen) {
     // The loading scene's parts, where that scene puts them.
     engine::Node* root = TrelixUI::Rect(NodeName, screen, {});
     root->SetAnchors({0, 0}, {1, 1});
-    TrelixUI::SetLayer(root, TrelixUI::PopupSortingOrder + 1); // over the scene's bars and popups
+    // Over the HUD, under the popup layer, where a fault that stops the wait is shown.
+    TrelixUI::SetLayer(root, TrelixUI::BannerSortingOrder);
     TrelixBackgroundCover::Apply(
         TrelixUI::Image("bg", root, {.resourcePath = "Trelix/Backgrounds/menu", .size = {750, 1334}}));
     TrelixUI::Image("logo", root,
