@@ -166,14 +166,7 @@ void TrelixApp::BuildMenu() {
 
     TrelixBackgroundCover::Apply(
         TrelixUI::StretchImage("MenuBackground", screen, {.resourcePath = "Trelix/Backgrounds/menu"}));
-    auto* logo = TrelixUI::Image(
-        "Logo", screen, {.resourcePath = "Trelix/UI/logo", .size = {520, 330}, .position = {0, 380}});
-    TrelixUI::Caption(&logo->GetNode(), {.value = engine::Strings::Get("logo.subtitle"),
-                                         .fontSize = 36,
-                                         .size = {260, 54},
-                                         .position = {0, -119},
-                                         .rim = 3})
-        ->SetCharacterSpacing(16);
+    auto* logo = TrelixUI::Logo("Logo", screen, {0, 380});
     place(logo->GetNode());
     auto* skin = place(
         TrelixUI::Image("SelectedSkin", screen,

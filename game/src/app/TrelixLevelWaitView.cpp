@@ -19,11 +19,7 @@ TrelixLevelWaitView* TrelixLevelWaitView::Show(engine::Node* screen) {
     TrelixUI::SetLayer(root, TrelixUI::BannerSortingOrder);
     TrelixBackgroundCover::Apply(
         TrelixUI::Image("bg", root, {.resourcePath = "Trelix/Backgrounds/menu", .size = {750, 1334}}));
-    TrelixUI::Image("logo", root,
-                    {.resourcePath = "Trelix/UI/logo",
-                     .size = {520, 330},
-                     .position = {0, 250},
-                     .input = TrelixUI::Input::PassesThrough});
+    TrelixUI::Logo("logo", root, {0, 250}, TrelixUI::Input::PassesThrough);
     engine::Image* frame = TrelixUI::Image("loadingBar", root,
                                            {.resourcePath = "Trelix/UI/Loading/bar_bg",
                                             .size = {540, 48},

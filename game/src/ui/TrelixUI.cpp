@@ -2,6 +2,7 @@
 #include "ui/TrelixUI.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/StaticReset.h"
@@ -217,6 +218,19 @@ engine::Text* TrelixUI::Caption(engine::Node* picture, CaptionDesc desc) {
         outline->SetEffectDistance({desc.rim, -desc.rim});
     }
     return text;
+}
+
+engine::Image* TrelixUI::Logo(std::string name, engine::Node* parent, engine::Vec2 position, Input input) {
+    auto* logo =
+        Image(std::move(name), parent,
+              {.resourcePath = "Trelix/UI/logo", .size = {520, 330}, .position = position, .input = input});
+    Caption(&logo->GetNode(), {.value = engine::Strings::Get("logo.subtitle"),
+                               .fontSize = 36,
+                               .size = {260, 54},
+                               .position = {0, -119},
+                               .rim = 3})
+        ->SetCharacterSpacing(16);
+    return logo;
 }
 
 engine::Button* TrelixUI::Button(std::string name, engine::Node* parent, ButtonDesc desc) {

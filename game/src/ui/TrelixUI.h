@@ -126,6 +126,10 @@ public:
         float rim{0};
     };
     static engine::Text* Caption(engine::Node* picture, CaptionDesc desc);
+    // The game's logo (520 x 330) with its subtitle, as the authored screens show it; a pointer
+    // target only with Input::Takes.
+    static engine::Image* Logo(std::string name, engine::Node* parent, engine::Vec2 position,
+                               Input input = Input::Takes);
     // A plain rectangle of color with a bold white caption "Label" of the button's size, and the
     // press feedback; onClick may be empty (a caller that binds its own).
     struct ButtonDesc {
