@@ -96,6 +96,12 @@ void Text::SetLineSpacing(float spacing) {
     SettingsChanged();
 }
 
+void Text::SetCharacterSpacing(float spacing) {
+    if (_settings.characterSpacing == spacing) return;
+    _settings.characterSpacing = spacing;
+    SettingsChanged();
+}
+
 void Text::SetMargins(TextMargins margins) {
     if (_settings.margins == margins) return;
     _settings.margins = margins;

@@ -43,6 +43,10 @@ struct Vec2 {
 
     float Length() const { return std::sqrt(x * x + y * y); }
     constexpr float Dot(Vec2 o) const { return x * o.x + y * o.y; }
+    Vec2 Normalized() const {
+        float l = Length();
+        return l > 1e-6f ? *this / l : Vec2{};
+    }
     static constexpr Vec2 Scale(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
     static constexpr Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
     // Each axis by its own fraction (a pivot inside an anchor box).

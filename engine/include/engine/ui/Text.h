@@ -47,6 +47,7 @@ public:
     void SetBold(bool bold) { SetStyle(bold ? FontStyle::Bold : FontStyle::Normal); }
     // Extra space between lines, in hundredths of the point size.
     void SetLineSpacing(float spacing);
+    void SetCharacterSpacing(float spacing);
     TextMargins Margins() const { return _settings.margins; }
     void SetMargins(TextMargins margins);
     const TextLayoutSettings& Settings() const { return _settings; }
