@@ -255,6 +255,14 @@ def banner_skeleton():
              {"name": "star_l", "bone": "star_l", "attachment": "star", "color": "ffffff00"},
              {"name": "star_r", "bone": "star_r", "attachment": "star", "color": "ffffff00"}]
 
+    return {"skeleton": "difficulty", "atlas": f"{folder}/difficulty_atlas", "bones": bones, "slots": slots,
+            "attachments": atts, "animations": banner_animations()}
+
+
+def banner_animations():
+    """"daiji": the banner pops in over a turning burst of light with two spinning stars. "daiji_calm",
+    for players who reduce motion, lasts as long: the ribbon, title and arrows only fade in and out
+    where they rest, without the burst and the stars."""
     def fade(t_in, t_full, t_out, t_end, peak="ff"):
         return {"color": [{"time": 0, "color": "ffffff00"}, {"time": t_in, "color": "ffffff00"},
                           {"time": t_full, "color": "ffffff" + peak}, {"time": t_out, "color": "ffffff" + peak},
@@ -291,8 +299,9 @@ def banner_skeleton():
             "star_r": fade(0.28, 0.36, 1.0, 1.2),
         },
     }
-    return {"skeleton": "difficulty", "atlas": f"{folder}/difficulty_atlas", "bones": bones, "slots": slots,
-            "attachments": atts, "animations": {"daiji": anim}}
+    calm = {"duration": anim["duration"],
+            "slots": {name: anim["slots"][name] for name in ("ribbon", "title", "arrow_l", "arrow_r")}}
+    return {"daiji": anim, "daiji_calm": calm}
 
 
 def write_json(rel, data):
@@ -310,7 +319,7 @@ def main():
                          "runAnimation": "pao2", "uiScale": UI_SCALE})
     write_json("Trelix/Spine/difficulty/difficulty.json", banner_skeleton())
     bindings.append({"key": "difficulty", "skeletonData": "Trelix/Spine/difficulty/difficulty",
-                     "idleAnimation": "daiji", "uiScale": UI_SCALE})
+                     "idleAnimation": "daiji", "calmAnimation": "daiji_calm", "uiScale": UI_SCALE})
     write_json("Trelix/Spine/SpineLibrary.json", {"skeletonGraphicMaterial": "skeleton", "bindings": bindings})
     print(f"skeletons: {len(bindings)} bindings")
 

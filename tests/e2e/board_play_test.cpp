@@ -1,8 +1,8 @@
 // The real executable, headless, played through its automation driver: from the start screen into
 // the first shipped level, which is solved with the level tool's tap order, to the win, the victory
 // screen and its ways out, and the saved level 2; the first level that needs a deliberate bump,
-// solved the same way, and a level of each trap family. And the self-play switch, which must report within
-// its 3.4 s.
+// solved the same way (also with reduced motion, at the same moment), and a level of each trap family.
+// And the self-play switch, which must report within its 3.4 s.
 
 #include "LevelFile.h"
 #include "TrelixGameRun.h"
@@ -92,6 +92,34 @@ TEST_F(BoardPlay, TheFirstLevelThatNeedsADeliberateBumpIsWonWithTheSolversOrder)
     auto prefs = nlohmann::json::parse(Read("prefs/prefs.json"), nullptr, false);
     ASSERT_TRUE(prefs.is_object()) << Read("prefs/prefs.json");
     EXPECT_EQ(prefs.value("TrelixStage.Level", 0), level + 1);
+}
+
+// With 减少动画 on, the same level (an easy phase, the banner, a difficult one with its bump) is
+// won by the solver's order at the same moment as with it off, and its victory screen has no
+// fireworks: reduced motion changes no gameplay motion and no timing of the rules.
+TEST_F(BoardPlay, WithReducedMotionALevelIsWonByTheSolversOrderAtTheSameMoment) {
+    const int level = TrelixPort::LevelTool::FirstBumpLevel;
+    std::string wonAt[2];
+    for (int reduced : {0, 1}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        std::ofstream(_dir / "prefs" / "prefs.json", std::ios::trunc)
+            << "{\"TrelixStage.Level\": " << level << ", \"TrelixStage.ReducedMotion\": " << reduced << "}";
+        _log.clear();
+        Child game(Trelix({"--automation"}));
+        ASSERT_TRUE(game.Started());
+        PlayLevel(game, level);
+        if (HasFatalFailure()) return;
+        wonAt[reduced] = game.Ask("time");
+        game.Ask("advance 0.3");
+        int fireworks = 0;
+        VisitNodes(Dump(game), [&](const nlohmann::json& node) {
+            fireworks += node.value("name", "").rfind("Firework", 0) == 0 && node.value("active", false);
+        });
+        EXPECT_EQ(fireworks > 0, !reduced) << fireworks;
+        game.Ask("quit");
+        EXPECT_EQ(game.Wait(), 0);
+    }
+    EXPECT_EQ(wonAt[1], wonAt[0]);
 }
 
 // One level for each trap family the level tool reads in the shipped set (the first level whose

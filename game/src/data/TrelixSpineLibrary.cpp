@@ -60,6 +60,7 @@ std::shared_ptr<TrelixSpineLibrary> TrelixSpineLibrary::Parse(std::string_view j
         // name or a zero scale would make the binding useless, so both take the documented defaults.
         if (!r.idleAnimation.empty()) binding.idleAnimation = r.idleAnimation;
         if (!r.runAnimation.empty()) binding.runAnimation = r.runAnimation;
+        binding.calmAnimation = r.calmAnimation;
         if (r.uiScale != 0) binding.uiScale = r.uiScale;
         if (!r.skeletonData.empty()) {
             binding.skeletonData = engine::Resources::Load<engine::SkeletonData>(r.skeletonData);

@@ -1,6 +1,7 @@
 #pragma once
 // TrelixSpineLibrary: the table that binds the game's skeleton keys ("zhu", "niu", "difficulty",
-// ...) to skeleton files and the names of their idle and run animations. It is one resource,
+// ...) to skeleton files and the names of their idle and run animations (and of a calm one to play
+// instead of the idle one when the player reduces motion). It is one resource,
 // "Trelix/Spine/SpineLibrary", shared by the animals, the skin preview and the difficulty
 // transition, and cached by the engine's resources like any other asset.
 
@@ -25,6 +26,7 @@ struct TrelixSpineBinding {
     std::shared_ptr<const engine::SkeletonData> skeletonData;
     std::string idleAnimation{"daiji"};
     std::string runAnimation{"pao2"};
+    std::string calmAnimation; // none: the idle one plays whatever the motion setting
     float uiScale{0.77f};
 };
 
@@ -59,9 +61,10 @@ struct SpineBindingRecord {
     std::string skeletonData; // resource path of a skeleton file
     std::string idleAnimation;
     std::string runAnimation;
+    std::string calmAnimation;
     float uiScale{};
 };
-ENGINE_RECORD(SpineBindingRecord, key, skeletonData, idleAnimation, runAnimation, uiScale)
+ENGINE_RECORD(SpineBindingRecord, key, skeletonData, idleAnimation, runAnimation, calmAnimation, uiScale)
 // A binding has no default key or skeleton: without either it would animate nothing, unseen.
 ENGINE_RECORD_REQUIRED(SpineBindingRecord, key, skeletonData)
 

@@ -69,7 +69,7 @@ Color FromHue(float hue, float saturation) {
 // ---- Atom burst --------------------------------------------------------------------------------
 
 void TrelixEffects::PlayAtomBurst(Node* screen, Vec2 origin) {
-    if (!screen) return;
+    if (!screen || !TrelixAmbientMotion::Plays(AmbientMotion::Burst)) return;
     for (int i = 0; i < AtomCount; ++i) {
         Vec2 start = origin + engine::Random::InsideUnitCircle() * AtomSpread;
         engine::Image* atom = TrelixUI::Image("Atom" + std::to_string(i), screen,
@@ -107,7 +107,7 @@ engine::Routine TrelixEffects::AnimateAtom(engine::Ref<engine::Image> particle, 
 // ---- Fireworks ---------------------------------------------------------------------------------
 
 void TrelixEffects::PlayFireworks(Node* parent) {
-    if (!parent) return;
+    if (!parent || !TrelixAmbientMotion::Plays(AmbientMotion::Burst)) return;
     for (int i = 0; i < static_cast<int>(FireworkPositions.size()); ++i) {
         engine::Image* firework = TrelixUI::Image("Firework" + std::to_string(i), parent,
                                                   {.resourcePath = FireworkPath,
@@ -169,11 +169,15 @@ engine::Routine TrelixEffects::PlayDifficultyTransition(Node* screen) {
     graphic->SetUnscaledTime(true);
     // An animation the skeleton does not have leaves no entry to wait for: that counts as
     // played (waiting for it would hold the board under the overlay for good).
-    bool known = binding->skeletonData->FindAnimation(binding->idleAnimation) != nullptr;
+    const std::string& animation =
+        TrelixAmbientMotion::Plays(AmbientMotion::BannerFlourish) || binding->calmAnimation.empty()
+            ? binding->idleAnimation
+            : binding->calmAnimation;
+    bool known = binding->skeletonData->FindAnimation(animation) != nullptr;
     if (known)
-        graphic->SetStartingAnimation(binding->idleAnimation, engine::SkeletonLoop::No);
+        graphic->SetStartingAnimation(animation, engine::SkeletonLoop::No);
     else
-        engine::Log::Error("The difficulty transition has no animation \"" + binding->idleAnimation +
+        engine::Log::Error("The difficulty transition has no animation \"" + animation +
                            "\"; it is skipped.");
     graphic->Initialize();
     banner->SetLocalScale(binding->uiScale);

@@ -2,7 +2,8 @@
 // TrelixEffects: the board's short visual effects — the atom burst where a tool takes an animal
 // off, the fireworks behind the victory screen, and the difficulty transition between a completed
 // phase and the next. A component on the level controller's node: every effect's routine runs on
-// it and ends with the level, and so does the transition's input-blocking overlay.
+// it and ends with the level, and so does the transition's input-blocking overlay. With reduced
+// motion the burst and the fireworks are left out and the transition plays its calm animation.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"

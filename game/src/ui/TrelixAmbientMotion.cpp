@@ -1,5 +1,6 @@
 #include "ui/TrelixAmbientMotion.h"
 
+#include "data/TrelixSave.h"
 #include "engine/core/Node.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
@@ -16,6 +17,7 @@ namespace {
 struct RestState {
     double lastWake{0};
     std::uint64_t inputSeen{0};
+    bool reduced{false};
 };
 
 RestState s_rest;
@@ -25,24 +27,41 @@ double Now() {
     return engine::Time::UnscaledTime();
 }
 
+// Input since the last look wakes the screen.
+void NoticeInput() {
+    if (const std::uint64_t input = engine::Input::EventCount(); input != s_rest.inputSeen) {
+        s_rest.inputSeen = input;
+        TrelixAmbientMotion::Wake();
+    }
+}
+
+bool IsLoop(AmbientMotion motion) {
+    return motion < AmbientMotion::PopIn;
+}
+
 } // namespace
 
 // --- Rest --------------------------------------------------------------------------------------------
 
 void TrelixAmbientMotion::Wake() {
     s_rest.lastWake = Now();
+    // Read here, not on every frame: a read of the store makes its key.
+    s_rest.reduced = TrelixSave::IsOn(Setting::ReducedMotion);
 }
 
 bool TrelixAmbientMotion::Resting() {
-    if (const std::uint64_t input = engine::Input::EventCount(); input != s_rest.inputSeen) {
-        s_rest.inputSeen = input;
-        Wake();
-    }
+    NoticeInput();
     return Now() - s_rest.lastWake >= RestDelay;
 }
 
-bool TrelixAmbientMotion::Plays(AmbientMotion) {
-    return !Resting();
+bool TrelixAmbientMotion::Reduced() {
+    NoticeInput();
+    return s_rest.reduced;
+}
+
+bool TrelixAmbientMotion::Plays(AmbientMotion motion) {
+    if (Reduced()) return false;
+    return !IsLoop(motion) || !Resting();
 }
 
 // --- Clock -------------------------------------------------------------------------------------------
@@ -51,6 +70,7 @@ AmbientClock::AmbientClock(AmbientMotion motion, float period, float start)
     : _motion(motion), _period(period), _time(std::fmod(start, period)) {}
 
 float AmbientClock::Step() {
+    if (TrelixAmbientMotion::Reduced()) _time = 0; // still from the start
     const bool plays = TrelixAmbientMotion::Plays(_motion);
     _holding = !plays && _time == 0;
     if (_holding) return 0;
@@ -85,9 +105,12 @@ void TrelixIdleSkeleton::LateUpdate() {
     if (!entry || entry->Animation().name != _idle) return;
     const bool plays = TrelixAmbientMotion::Plays(AmbientMotion::Breathing);
     if (entry->Loop() && !plays) {
-        // The cycle it is in plays to its end, where a loop's pose is its first.
-        entry->SetTrackTime(entry->AnimationTime());
+        // The cycle it is in plays to its end, where a loop's pose is its first; reduced, it is
+        // there at once.
+        const bool reduced = TrelixAmbientMotion::Reduced();
+        entry->SetTrackTime(reduced ? entry->Animation().duration : entry->AnimationTime());
         entry->SetLoop(false);
+        if (reduced) _graphic->RebuildMesh(); // this frame already shows it still
     } else if (!entry->Loop() && plays && entry->IsComplete()) {
         entry->SetLoop(true);
         entry->SetTrackTime(0);

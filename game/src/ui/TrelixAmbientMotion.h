@@ -7,6 +7,10 @@
 // Rest: RestDelay seconds after the last input, screen, popup, guide or gameplay motion (input is
 // noticed by itself; the rest call Wake), every ambient loop finishes the cycle it is in and holds
 // its rest pose, so a window at rest draws nothing. The next wake starts them again.
+//
+// Reduced motion (the player's 减少动画, Setting::ReducedMotion): the loops hold their rest pose
+// from the start and the one-off flourishes are left out or made still, each for as long as it
+// lasted, so no rule and no guide changes its timing.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -20,13 +24,18 @@ class SkeletonGraphic;
 
 namespace TrelixPort {
 
-// Every motion that only decorates. Loops come to rest; each one's pose at the start of its cycle
-// is its rest pose.
+// Every motion that only decorates. The loops come to rest; each one's pose at the start of its
+// cycle is its rest pose. What reduced motion does to each is said beside it.
 enum class AmbientMotion {
+    // Loops: held at their rest pose.
     Breathing,    // the animals' idle skeletons (board, skin picker), the pets' breathing
     Pulse,        // pulsing pictures (TrelixPulseAnimation)
     TutorialClip, // the authored screens' looping clips: guide hands, wobbling marks and icons
     GuideHand,    // the board guides' bobbing hand, pulsing spotlight and bouncing arrow
+    // One-offs, played whenever they are due unless the motion is reduced.
+    PopIn,          // a popup's growing, overshooting entrance: it only fades in
+    Burst,          // the atom burst where a tool takes an animal, the victory fireworks: left out
+    BannerFlourish, // the difficulty banner's rays, spinning stars and pops: it only fades in and out
 };
 
 class TrelixAmbientMotion {
@@ -39,6 +48,9 @@ public:
     static void Wake();
     // No input and nothing woken for RestDelay seconds of real time.
     static bool Resting();
+    // The player's 减少动画, as stored when something last woke the screen (a tap on its switch
+    // does).
+    static bool Reduced();
     // Whether `motion` may play on now (a loop into its next cycle).
     static bool Plays(AmbientMotion motion);
 };

@@ -34,7 +34,8 @@ void TrelixPulseAnimation::Update() {
 
 void TrelixEntranceAnimation::Awake() {
     _targetScale = GetNode().LocalScale();
-    GetNode().SetLocalScale(Scaled(_targetScale, StartScale));
+    _grows = TrelixAmbientMotion::Plays(AmbientMotion::PopIn);
+    if (_grows) GetNode().SetLocalScale(Scaled(_targetScale, StartScale));
     _canvasGroup = GetNode().GetOrAddComponent<engine::CanvasGroup>();
     _canvasGroup->SetAlpha(0);
 }
@@ -50,7 +51,7 @@ void TrelixEntranceAnimation::Update() {
     float p = engine::Clamp01(_elapsed / Duration);
     float e = 1 - (1 - p) * (1 - p) * (1 - p);
     float s = StartScale + (1 - StartScale) * e + 0.08f * std::sin(engine::Pi * p);
-    GetNode().SetLocalScale(Scaled(_targetScale, s));
+    if (_grows) GetNode().SetLocalScale(Scaled(_targetScale, s));
     if (_canvasGroup) _canvasGroup->SetAlpha(p);
     if (p >= 1) {
         GetNode().SetLocalScale(_targetScale);

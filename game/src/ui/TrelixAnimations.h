@@ -36,7 +36,8 @@ private:
 };
 
 // Pops a freshly shown panel in over 0.24 s: from 72 % size, invisible, to its own size with a
-// small overshoot while fading in; then it sits idle (disabled) on the node.
+// small overshoot while fading in; then it sits idle (disabled) on the node. With reduced motion
+// it only fades in, at its own size.
 class TrelixEntranceAnimation : public engine::Component {
 public:
     static constexpr float Duration = 0.24f;
@@ -51,6 +52,7 @@ private:
     engine::Ref<engine::CanvasGroup> _canvasGroup;
     float _elapsed{0};
     bool _firstStep{true};
+    bool _grows{true};
 };
 
 } // namespace TrelixPort

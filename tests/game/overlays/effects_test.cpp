@@ -1,12 +1,16 @@
 // The board's effects as the player sees them: the sparks of a removal, the fireworks, and the
-// difficulty banner between two phases that holds every press while it plays and always goes.
+// difficulty banner between two phases that holds every press while it plays and always goes;
+// with reduced motion, no sparks or fireworks and a calm banner that holds the board as long.
 
 #include "BoardTestSupport.h"
+#include "data/TrelixSave.h"
 #include "engine/assets/Resources.h"
+#include "engine/skeleton/SkeletonGraphic.h"
 #include "engine/testing/TempFolder.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "overlays/TrelixEffects.h"
+#include "ui/TrelixAmbientMotion.h"
 #include "ui/TrelixUI.h"
 
 #include <filesystem>
@@ -116,6 +120,43 @@ TEST_F(Effects, TheDifficultyBannerHoldsEveryPressUntilItHasPlayedAndGoesWithThe
     EXPECT_EQ(Find("DifficultyTransition"), nullptr);
 }
 
+TEST_F(Effects, ReducedMotionLeavesTheBurstsOutAndCalmsTheBannerWhichHoldsTheBoardAsLong) {
+    int framesToTheNextPhase[2] = {};
+    for (int reduced : {0, 1}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        TrelixPort::TrelixSave::Set(TrelixPort::Setting::ReducedMotion, reduced);
+        TrelixPort::TrelixAmbientMotion::Wake();
+        TrelixGameController* game = PlayTwoPhases();
+        engine::Node* panel = TrelixPort::TrelixUI::Rect("Panel", Screen(), {.size = {600, 600}});
+        game->Effects().PlayFireworks(panel);
+        game->Effects().PlayAtomBurst(Screen(), {100, 50});
+        EXPECT_EQ(panel->ChildCount(), reduced ? 0 : 6);
+        EXPECT_EQ(ChildrenNamed(Screen(), "Atom").size(), reduced ? 0u : 14u);
+        engine::Destroy(panel);
+
+        Tap(*AnimalAt(0));
+        ASSERT_TRUE(H().RunUntil([&] { return Find("DifficultyTransition") != nullptr; }, 120));
+        auto* banner = Find("DifficultyTransition/难度升级动画")->GetComponent<engine::SkeletonGraphic>();
+        EXPECT_EQ(banner->CurrentEntry()->Animation().name, reduced ? "daiji_calm" : "daiji");
+        Seconds(0.5); // the rays and stars at their fullest
+        // One quad a slot, in slot order: the rays' and the stars' quads show or not.
+        float flourish = 0;
+        const auto& slots = banner->GetSkeletonData()->Slots();
+        const engine::SkeletonMesh& mesh = banner->GeneratedMesh();
+        ASSERT_EQ(mesh.colors.size(), 4 * slots.size());
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            if (slots[i].name == "burst" || slots[i].name.rfind("star", 0) == 0)
+                flourish = std::max(flourish, mesh.colors[4 * i].a);
+        EXPECT_EQ(flourish > 0, !reduced);
+        int& frames = framesToTheNextPhase[reduced];
+        while (game->PhaseIndex() == 0 && frames < 600) {
+            Frames(1);
+            ++frames;
+        }
+    }
+    EXPECT_EQ(framesToTheNextPhase[1], framesToTheNextPhase[0]);
+}
+
 // A resource root like the shipped one, with the banner's entry of the skeleton library changed.
 class EffectsWithoutBanner : public Effects {
 protected:
@@ -145,8 +186,8 @@ TEST_F(EffectsWithoutBanner, AMissingBannerIsLoggedOncePerPhaseChangeAndPlayGoes
 }
 
 TEST_F(EffectsWithoutBanner, ABannerWithoutItsAnimationCountsAsPlayedAndIsLoggedOnce) {
-    UseLibraryWhere("\"idleAnimation\": \"daiji\", \"uiScale\": 0.77\\}\\s*\\]",
-                    "\"idleAnimation\": \"nowhere\", \"uiScale\": 0.77}]");
+    UseLibraryWhere("\"idleAnimation\": \"daiji\", \"calmAnimation\"",
+                    "\"idleAnimation\": \"nowhere\", \"calmAnimation\"");
     TrelixGameController* game = PlayTwoPhases();
     Tap(*AnimalAt(0));
     Seconds(0.72 + 0.45);
