@@ -1,7 +1,8 @@
 // The app's lifecycle on the board, through the automation's `background`, `foreground` and
 // `lose-context`, headless and in a window: the level pauses behind its pause popup and nothing is
 // drawn until the app comes back; the popup stays until the player closes it; after a lost GL
-// context every texture and atlas page is back, so the next picture equals the one before.
+// context every texture and atlas page is back, so the next picture equals the one before, and no
+// picture on the GPU is held in memory as well, before or after.
 
 #include "RunModes.h"
 #include "TrelixGameRun.h"
@@ -19,6 +20,11 @@ protected:
     static long long FramesDrawn(Child& game) {
         const auto answer = nlohmann::json::parse(game.Ask("time").substr(3));
         return answer.at("drawn").get<long long>();
+    }
+    // Bytes of pixels held in memory by textures that are on the GPU as well.
+    static long long HeldTwice(Child& game) {
+        const auto answer = nlohmann::json::parse(game.Ask("memory").substr(3));
+        return answer.at("uploadedTexturePixels").get<long long>();
     }
     static bool PauseShown(Child& game) {
         return game.Ask("find TrelixPauseCanvas/stopnode").find("\"active\":true") != std::string::npos;
@@ -53,8 +59,10 @@ TEST_P(Lifecycle, BackgroundPausesTheBoardAndDrawsNothingAndALostContextComesBac
     }
 
     const auto before = Picture(game, "before.png");
+    EXPECT_EQ(HeldTwice(game), 0) << "pictures on the GPU are still held in memory";
     ASSERT_EQ(game.Ask("lose-context"), "ok \"lose-context\"");
     const auto after = Picture(game, "after.png");
+    EXPECT_EQ(HeldTwice(game), 0) << "pictures made again for the new context are still held in memory";
     ASSERT_TRUE(before && after);
     ASSERT_EQ(before->Width(), after->Width());
     ASSERT_EQ(before->Height(), after->Height());

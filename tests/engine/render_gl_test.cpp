@@ -4,6 +4,7 @@
 #include "engine/render/Display.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/TempFolder.h"
 #include "engine/text/Font.h"
@@ -335,4 +336,57 @@ TEST_F(RenderGl, TrilinearPicturesStayEvenWhenDrawnFarBelowTheirSize) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->Filter(), TextureFilter::Trilinear);
     EXPECT_EQ(Texture("made in code", 4, 4).Filter(), TextureFilter::Bilinear);
+}
+
+// Pictures are not held twice: a picture from its file, an atlas page (with a picture made in code
+// and one added after the page went up) and a glyph page let go of their pixels once drawn, and a
+// new GL context makes each of them again, from the file, the page's pictures and the glyphs.
+TEST_F(RenderGl, DrawnTexturesLetGoOfTheirPixelsAndANewContextMakesThemAgain) {
+    engine::testing::TempFolder dir("trelix-render-test-");
+    std::vector<std::uint8_t> gradient(64 * 48 * 4);
+    for (std::size_t i = 0; i < gradient.size(); ++i)
+        gradient[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(i * 7 / 3);
+    const std::string file = (dir.Path() / "gradient.png").string();
+    std::string error;
+    ASSERT_TRUE(WritePng(file, gradient, 64, 48, &error)) << error;
+    auto picture = Texture::LoadFile(file, &error);
+    ASSERT_TRUE(picture) << error;
+
+    SpriteAtlas atlas({.pageSize = 256, .maxSide = 128, .border = 8});
+    auto packed = atlas.Add(picture, "gradient");
+    auto white = atlas.Add(Texture::Filled("white", 2, 2, Color::White()), "white");
+    auto font = TestFont();
+    const Glyph* zhong = font->GetGlyph(U'中');
+    ASSERT_TRUE(packed && white && zhong);
+    Texture* page = packed->GetTexture();
+    Texture* glyphs = font->Atlas(zhong->atlas);
+    auto scene = [&](const Glyph* wen) {
+        Quad(picture.get(), {0, 0, 64, 48}, Color32{255, 255, 255, 255});
+        Quad(page, {64, 0, 96, 96}, Color32{255, 255, 255, 255});
+        Quad(glyphs, {0, 50, zhong->plane.width, zhong->plane.height}, Color32{255, 255, 255, 255},
+             Material::DistanceField, zhong->uvMin, zhong->uvMax);
+        if (wen)
+            Quad(glyphs, {70, 50, wen->plane.width, wen->plane.height}, Color32{255, 255, 255, 255},
+                 Material::DistanceField, wen->uvMin, wen->uvMax);
+        return Draw();
+    };
+    scene(nullptr);
+    EXPECT_FALSE(picture->HasPixels() || page->HasPixels() || glyphs->HasPixels());
+    // What comes after the upload goes up in patches of its own, which are let go of in turn.
+    auto late = atlas.Add(Texture::Filled("late", 30, 20, Color(1, 0, 0, 1)), "late");
+    const Glyph* wen = font->GetGlyph(U'文');
+    ASSERT_TRUE(late && wen);
+    EXPECT_EQ(late->GetTexture(), page);
+    const auto before = scene(wen);
+    EXPECT_EQ(Texture::Held().uploadedBytes, 0u);
+    EXPECT_FALSE(page->HasPixels() || glyphs->HasPixels());
+
+    delete renderer; // as a lost context: no GL calls, every name is void
+    ASSERT_TRUE(display->RecreateContext(&error)) << error;
+    renderer = new GlRenderer();
+    ASSERT_TRUE(renderer->Initialize(&error)) << error;
+    const auto after = scene(wen);
+    EXPECT_TRUE(before == after) << "a texture came back different under the new context";
+    EXPECT_EQ(Texture::Held().uploadedBytes, 0u);
+    EXPECT_GT(Ink(after, {0, 0, 64, 48}), 100) << "the picture came back empty";
 }

@@ -74,7 +74,7 @@ std::string Error(const std::string& message) {
 const char* Help =
     "commands: find PATH | tap PATH | tap X Y | press X Y [ID] | move X Y [ID] | release X Y [ID] | "
     "advance SECONDS | frames N | screenshot FILE | stats | dump [FILE] | log | back | resize W H | time | "
-    "background | foreground | lose-context | quit";
+    "background | foreground | lose-context | memory | quit";
 
 } // namespace
 
@@ -226,6 +226,10 @@ std::string AutomationDriver::Execute(const std::string& line) {
         if (!_drawing) return Error("there is no GL context to lose");
         if (!_drawing->LoseContext(&error)) return Error(error);
         return Ok(cmd);
+    }
+    if (cmd == "memory" && args.size() == 1) {
+        const Texture::HeldPixels held = Texture::Held();
+        return Ok({{"texturePixels", held.bytes}, {"uploadedTexturePixels", held.uploadedBytes}});
     }
     if (cmd == "quit" && args.size() == 1) {
         Application::Get().Quit();

@@ -286,50 +286,29 @@ void GlRenderer::Upload(Texture& texture) {
         gpu.filterChanged = true;
     }
     glBindTexture(GL_TEXTURE_2D, gpu.name);
-    const bool r8 = texture.Format() == TextureFormat::R8;
-    const GLenum format = r8 ? GL_RED : GL_RGBA;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // The region to send: everything the first time, else what changed.
+    // Everything the first time (pixels let go of after an upload under an older context are made
+    // again), else what changed: a region of the pixels held, or the patches written since.
     const bool whole = !gpu.allocated;
-    const int x0 = whole ? 0 : gpu.dirtyX0, y0 = whole ? 0 : gpu.dirtyY0;
-    const int x1 = whole ? texture.Width() : gpu.dirtyX1, y1 = whole ? texture.Height() : gpu.dirtyY1;
-    if (whole || x0 < x1) {
-        const int w = x1 - x0, h = y1 - y0, bpp = texture.BytesPerPixel();
-        const std::uint8_t* pixels = texture.Pixels();
-        int rowLength = texture.Width(), skipX = x0, skipY = y0;
-        if (!r8) {
-            // Premultiply the region into a scratch copy; the texture keeps straight alpha.
-            _scratch.resize(static_cast<std::size_t>(w) * h * 4);
-            for (int y = 0; y < h; ++y) {
-                const std::uint8_t* src =
-                    pixels + (static_cast<std::size_t>(y0 + y) * texture.Width() + x0) * bpp;
-                std::uint8_t* dst = _scratch.data() + static_cast<std::size_t>(y) * w * 4;
-                for (int x = 0; x < w; ++x, src += 4, dst += 4) {
-                    const unsigned a = src[3];
-                    dst[0] = static_cast<std::uint8_t>((src[0] * a + 127) / 255);
-                    dst[1] = static_cast<std::uint8_t>((src[1] * a + 127) / 255);
-                    dst[2] = static_cast<std::uint8_t>((src[2] * a + 127) / 255);
-                    dst[3] = static_cast<std::uint8_t>(a);
-                }
-            }
-            pixels = _scratch.data();
-            rowLength = w;
-            skipX = skipY = 0;
+    if (whole) texture.RemakePixels();
+    if (whole || gpu.dirtyX0 < gpu.dirtyX1) {
+        const int bpp = texture.BytesPerPixel();
+        if (texture.HasPixels()) {
+            const int x0 = whole ? 0 : gpu.dirtyX0, y0 = whole ? 0 : gpu.dirtyY0;
+            const int x1 = whole ? texture.Width() : gpu.dirtyX1, y1 = whole ? texture.Height() : gpu.dirtyY1;
+            const std::uint8_t* at =
+                texture.Pixels() + (static_cast<std::size_t>(y0) * texture.Width() + x0) * bpp;
+            SendRegion(texture, whole, x0, y0, x1 - x0, y1 - y0, at, texture.Width());
         }
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipX);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, skipY);
-        if (whole)
-            glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
-        else
-            glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, w, h, format, GL_UNSIGNED_BYTE, pixels);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        for (const Texture::Patch& patch : texture.Patches())
+            SendRegion(texture, false, patch.x, patch.y, patch.width, patch.height, patch.pixels.data(),
+                       patch.width);
         gpu.allocated = true;
+        texture.DropPatches();
+        texture.ReleasePixels();
         gpu.dirtyX0 = gpu.dirtyX1 = 0;
         gpu.mipmapsStale = true;
-        if (!r8 && _scratch.capacity() > (std::size_t(1) << 22)) std::vector<std::uint8_t>().swap(_scratch);
+        if (_scratch.capacity() > (std::size_t(1) << 22)) std::vector<std::uint8_t>().swap(_scratch);
     }
     const bool trilinear = texture.Filter() == TextureFilter::Trilinear;
     if (trilinear && (gpu.mipmapsStale || gpu.filterChanged)) glGenerateMipmap(GL_TEXTURE_2D);
@@ -342,6 +321,36 @@ void GlRenderer::Upload(Texture& texture) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         gpu.filterChanged = false;
     }
+}
+
+// Sends w x h pixels (rows `rowPixels` apart) to (x, y) of the bound texture, or as its whole
+// storage; colour goes premultiplied through a scratch copy, the texture keeps straight alpha.
+void GlRenderer::SendRegion(const Texture& texture, bool whole, int x, int y, int w, int h,
+                            const std::uint8_t* pixels, int rowPixels) {
+    const bool r8 = texture.Format() == TextureFormat::R8;
+    if (!r8) {
+        _scratch.resize(static_cast<std::size_t>(w) * h * 4);
+        for (int row = 0; row < h; ++row) {
+            const std::uint8_t* src = pixels + static_cast<std::size_t>(row) * rowPixels * 4;
+            std::uint8_t* dst = _scratch.data() + static_cast<std::size_t>(row) * w * 4;
+            for (int i = 0; i < w; ++i, src += 4, dst += 4) {
+                const unsigned a = src[3];
+                dst[0] = static_cast<std::uint8_t>((src[0] * a + 127) / 255);
+                dst[1] = static_cast<std::uint8_t>((src[1] * a + 127) / 255);
+                dst[2] = static_cast<std::uint8_t>((src[2] * a + 127) / 255);
+                dst[3] = static_cast<std::uint8_t>(a);
+            }
+        }
+        pixels = _scratch.data();
+        rowPixels = w;
+    }
+    const GLenum format = r8 ? GL_RED : GL_RGBA;
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
+    if (whole)
+        glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+    else
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, format, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 unsigned GlRenderer::TextureName(Texture* texture) {

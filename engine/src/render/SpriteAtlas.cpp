@@ -22,6 +22,32 @@ bool Opaque(const Texture& picture) {
     return true;
 }
 
+// Every pixel of the slot takes the picture's pixel nearest to it: the picture in the middle, its
+// edge rows and columns repeated out to the slot's edges.
+void CopyWithBorder(const Texture& picture, Texture& page, int x, int y, int border) {
+    const int w = picture.Width(), h = picture.Height();
+    const int slotWidth = RoundUp(w, std::max(border, 1)) + 2 * border;
+    const int slotHeight = RoundUp(h, std::max(border, 1)) + 2 * border;
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+    const Texture::Region out = page.Write(x, y, slotWidth, slotHeight);
+    for (int sy = 0; sy < slotHeight; ++sy) {
+        const std::uint8_t* row =
+            picture.Pixels() + static_cast<std::size_t>(std::clamp(sy - border, 0, h - 1)) * rowBytes;
+        std::uint8_t* to = out.pixels + static_cast<std::size_t>(sy) * out.stride;
+        for (int sx = 0; sx < border; ++sx)
+            std::memcpy(to + sx * 4, row, 4);
+        std::memcpy(to + border * 4, row, rowBytes);
+        for (int sx = border + w; sx < slotWidth; ++sx)
+            std::memcpy(to + sx * 4, row + rowBytes - 4, 4);
+    }
+}
+
+// The picture's pixels: its own, or made again when it has let go of them.
+std::shared_ptr<const Texture> Readable(const std::shared_ptr<Texture>& picture) {
+    if (picture->HasPixels()) return picture;
+    return picture->RemadeCopy();
+}
+
 } // namespace
 
 SpriteAtlas::SpriteAtlas(Settings settings) : _settings(settings) {
@@ -46,6 +72,8 @@ std::shared_ptr<Sprite> SpriteAtlas::Add(const std::shared_ptr<Texture>& picture
         slotHeight > size)
         return Sprite::Create(picture, pixelsPerUnit, std::move(name));
 
+    const auto pixels = Readable(picture);
+    if (!pixels) return nullptr;
     std::erase_if(_pages, [](const Page& p) { return p.texture.expired(); });
     // Only the newest page takes pictures: those loaded together (one screen's) are the ones drawn
     // together, and a later screen's small pictures filling the gaps of an earlier page would split
@@ -55,18 +83,45 @@ std::shared_ptr<Sprite> SpriteAtlas::Add(const std::shared_ptr<Texture>& picture
     if (!_pages.empty() && Place(_pages.back(), slotWidth, slotHeight, slot))
         page = _pages.back().texture.lock();
     if (!page) {
-        page = std::make_shared<Texture>("SpriteAtlas" + std::to_string(++_pagesMade), size, size);
-        page->SetFilter(TextureFilter::Trilinear);
-        _pages.push_back({page, {{0, 0, size}}});
+        page = NewPage();
         Place(_pages.back(), slotWidth, slotHeight, slot);
     }
-    CopyWithBorder(*picture, *page, slot, slotWidth, slotHeight);
+    // A picture without a remake is kept as its own source: only what was made in code (small).
+    Texture::Remake source = picture->GetRemake();
+    if (!source)
+        source = [kept = pixels](Texture& into) {
+            std::memcpy(into.Pixels(), kept->Pixels(),
+                        static_cast<std::size_t>(kept->Width()) * kept->Height() * 4);
+            return true;
+        };
+    _pages.back().placed->push_back({slot, w, h, std::move(source)});
+    CopyWithBorder(*pixels, *page, slot.x, slot.y, border);
     // Sprite rects count rows from the bottom; slots count them from the top.
     const Rect rect{float(slot.x + border), float(size - slot.y - border - h), float(w), float(h)};
     auto sprite =
         std::make_shared<Sprite>(std::move(page), rect, Vec2{0.5f, 0.5f}, pixelsPerUnit, std::move(name));
-    sprite->SetOpaque(Opaque(*picture));
+    sprite->SetOpaque(Opaque(*pixels));
     return sprite;
+}
+
+std::shared_ptr<Texture> SpriteAtlas::NewPage() {
+    const int size = _settings.pageSize, border = _settings.border;
+    auto page = std::make_shared<Texture>("SpriteAtlas" + std::to_string(++_pagesMade), size, size);
+    page->SetFilter(TextureFilter::Trilinear);
+    auto placed = std::make_shared<std::vector<Placed>>();
+    page->SetRemake([placed, border](Texture& into) {
+        bool whole = true;
+        for (const Placed& p : *placed) {
+            Texture picture("", p.width, p.height);
+            if (p.picture(picture))
+                CopyWithBorder(picture, into, p.slot.x, p.slot.y, border);
+            else
+                whole = false;
+        }
+        return whole;
+    });
+    _pages.push_back({page, {{0, 0, size}}, std::move(placed)});
+    return page;
 }
 
 std::vector<std::shared_ptr<Texture>> SpriteAtlas::Pages() const {
@@ -119,26 +174,6 @@ bool SpriteAtlas::Place(Page& page, int width, int height, Slot& slot) {
         }
     }
     return true;
-}
-
-// Every pixel of the slot takes the picture's pixel nearest to it: the picture in the middle, its
-// edge rows and columns repeated out to the slot's edges.
-void SpriteAtlas::CopyWithBorder(const Texture& picture, Texture& page, Slot slot, int slotWidth,
-                                 int slotHeight) const {
-    const int w = picture.Width(), h = picture.Height(), border = _settings.border;
-    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
-    for (int sy = 0; sy < slotHeight; ++sy) {
-        const std::uint8_t* row =
-            picture.Pixels() + static_cast<std::size_t>(std::clamp(sy - border, 0, h - 1)) * rowBytes;
-        std::uint8_t* out =
-            page.Pixels() + (static_cast<std::size_t>(slot.y + sy) * page.Width() + slot.x) * 4;
-        for (int sx = 0; sx < border; ++sx)
-            std::memcpy(out + sx * 4, row, 4);
-        std::memcpy(out + border * 4, row, rowBytes);
-        for (int sx = border + w; sx < slotWidth; ++sx)
-            std::memcpy(out + sx * 4, row + rowBytes - 4, 4);
-    }
-    page.MarkDirty(slot.x, slot.y, slotWidth, slotHeight);
 }
 
 } // namespace engine

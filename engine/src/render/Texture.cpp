@@ -8,20 +8,84 @@
 #include <SDL_image.h>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
 
 // --- Texture -----------------------------------------------------------------------------------
 
+namespace {
+
+struct HeldCounters {
+    std::atomic<std::size_t> bytes{0}, uploadedBytes{0};
+};
+HeldCounters& Counters() {
+    static HeldCounters counters;
+    return counters;
+}
+
+} // namespace
+
 Texture::Texture(std::string name, int width, int height, TextureFormat format)
     : _name(std::move(name)), _width(std::max(width, 1)), _height(std::max(height, 1)), _format(format) {
     _pixels.assign(static_cast<std::size_t>(_width) * _height * BytesPerPixel(), 0);
+    CountHeld();
     Apply();
 }
 
 Texture::~Texture() {
     render_detail::QueueTextureDelete(_gpu.name, _gpu.context);
+    _pixels.clear();
+    _patches.clear();
+    CountHeld();
+}
+
+Texture::HeldPixels Texture::Held() {
+    return {Counters().bytes, Counters().uploadedBytes};
+}
+
+void Texture::CountHeld() {
+    std::size_t bytes = _pixels.size();
+    for (const Patch& patch : _patches)
+        bytes += patch.pixels.size();
+    const std::size_t uploaded = _gpu.allocated ? bytes : 0;
+    // Unsigned wrap-around adds a negative change.
+    Counters().bytes += bytes - _held.bytes;
+    Counters().uploadedBytes += uploaded - _held.uploadedBytes;
+    _held = {bytes, uploaded};
+}
+
+Texture::Region Texture::Write(int x, int y, int width, int height) {
+    MarkDirty(x, y, width, height);
+    const int bpp = BytesPerPixel();
+    if (HasPixels()) return {_pixels.data() + (static_cast<std::size_t>(y) * _width + x) * bpp, _width * bpp};
+    Patch& patch = _patches.emplace_back(Patch{
+        x, y, width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * bpp)});
+    CountHeld();
+    return {patch.pixels.data(), width * bpp};
+}
+
+bool Texture::RemakePixels() {
+    if (HasPixels()) return true;
+    // The remake writes everything, the patches' changes included.
+    _patches.clear();
+    _pixels.assign(static_cast<std::size_t>(_width) * _height * BytesPerPixel(), 0);
+    CountHeld();
+    if (_remake && _remake(*this)) return true;
+    Log::Once(LogLevel::Warning, "texture-remake:" + _name,
+              "Texture \"" + _name + "\" could not be made again; it shows clear.");
+    return false;
+}
+
+void Texture::ReleasePixels() {
+    if (_remake) std::vector<std::uint8_t>().swap(_pixels);
+    CountHeld();
+}
+
+void Texture::DropPatches() {
+    _patches.clear();
+    CountHeld();
 }
 
 namespace {
@@ -163,7 +227,16 @@ std::shared_ptr<Texture> Decode(SDL_RWops* rw, std::string name, std::string* er
 } // namespace
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& file, std::string* error) {
-    return Decode(SDL_RWFromFile(file.c_str(), "rb"), StemOf(file), error);
+    auto picture = Decode(SDL_RWFromFile(file.c_str(), "rb"), StemOf(file), error);
+    if (picture)
+        picture->SetRemake([file](Texture& into) {
+            auto again = Decode(SDL_RWFromFile(file.c_str(), "rb"), into.Name(), nullptr);
+            if (!again || again->Width() != into.Width() || again->Height() != into.Height()) return false;
+            std::memcpy(into.Pixels(), again->Pixels(),
+                        static_cast<std::size_t>(into.Width()) * into.Height() * 4);
+            return true;
+        });
+    return picture;
 }
 
 std::shared_ptr<Texture> Texture::FromMemory(const void* data, std::size_t size, std::string name,
@@ -171,46 +244,84 @@ std::shared_ptr<Texture> Texture::FromMemory(const void* data, std::size_t size,
     return Decode(SDL_RWFromConstMem(data, static_cast<int>(size)), std::move(name), error);
 }
 
-std::shared_ptr<Texture> Texture::Downscaled(Rect region, int width, int height, std::string name) const {
-    auto out = std::make_shared<Texture>(std::move(name), std::max(width, 1), std::max(height, 1));
-    const int bpp = BytesPerPixel();
-    const float sx = region.width / float(out->Width()), sy = region.height / float(out->Height());
-    for (int y = 0; y < out->Height(); ++y)
-        for (int x = 0; x < out->Width(); ++x) {
+namespace {
+
+// Each pixel of `out` (RGBA8) the average of the area of the region it covers.
+void ShrinkInto(const Texture& source, Rect region, Texture& out) {
+    const int bpp = source.BytesPerPixel(), width = source.Width(), height = source.Height();
+    const float sx = region.width / float(out.Width()), sy = region.height / float(out.Height());
+    for (int y = 0; y < out.Height(); ++y)
+        for (int x = 0; x < out.Width(); ++x) {
             // The source pixels whose centres fall in the output pixel's area.
-            const int x0 = std::clamp(int(std::ceil(region.x + x * sx - 0.5f)), 0, _width - 1);
-            const int x1 = std::clamp(int(std::ceil(region.x + (x + 1) * sx - 0.5f)), x0 + 1, _width);
-            const int y0 = std::clamp(int(std::ceil(region.y + y * sy - 0.5f)), 0, _height - 1);
-            const int y1 = std::clamp(int(std::ceil(region.y + (y + 1) * sy - 0.5f)), y0 + 1, _height);
+            const int x0 = std::clamp(int(std::ceil(region.x + x * sx - 0.5f)), 0, width - 1);
+            const int x1 = std::clamp(int(std::ceil(region.x + (x + 1) * sx - 0.5f)), x0 + 1, width);
+            const int y0 = std::clamp(int(std::ceil(region.y + y * sy - 0.5f)), 0, height - 1);
+            const int y1 = std::clamp(int(std::ceil(region.y + (y + 1) * sy - 0.5f)), y0 + 1, height);
             double r = 0, g = 0, b = 0, a = 0;
             for (int v = y0; v < y1; ++v)
                 for (int u = x0; u < x1; ++u) {
-                    const std::uint8_t* p = &_pixels[(static_cast<std::size_t>(v) * _width + u) * bpp];
+                    const std::uint8_t* p = source.Pixels() + (static_cast<std::size_t>(v) * width + u) * bpp;
                     const double alpha = bpp == 4 ? p[3] : 255;
                     r += p[0] * alpha;
                     g += (bpp == 4 ? p[1] : p[0]) * alpha;
                     b += (bpp == 4 ? p[2] : p[0]) * alpha;
                     a += alpha;
                 }
-            std::uint8_t* o = &out->_pixels[(static_cast<std::size_t>(y) * out->Width() + x) * 4];
+            std::uint8_t* o = out.Pixels() + (static_cast<std::size_t>(y) * out.Width() + x) * 4;
             const double n = double(x1 - x0) * (y1 - y0);
             o[0] = a > 0 ? static_cast<std::uint8_t>(r / a + 0.5) : 0;
             o[1] = a > 0 ? static_cast<std::uint8_t>(g / a + 0.5) : 0;
             o[2] = a > 0 ? static_cast<std::uint8_t>(b / a + 0.5) : 0;
             o[3] = static_cast<std::uint8_t>(a / n + 0.5);
         }
+}
+
+// The picture's pixels from its remake, in a texture of its own.
+std::unique_ptr<Texture> Remade(int width, int height, TextureFormat format, const Texture::Remake& remake) {
+    if (!remake) return nullptr;
+    auto copy = std::make_unique<Texture>("", width, height, format);
+    if (!remake(*copy)) return nullptr;
+    return copy;
+}
+
+} // namespace
+
+std::unique_ptr<Texture> Texture::RemadeCopy() const {
+    return Remade(_width, _height, _format, _remake);
+}
+
+std::shared_ptr<Texture> Texture::Downscaled(Rect region, int width, int height, std::string name) const {
+    auto out = std::make_shared<Texture>(std::move(name), std::max(width, 1), std::max(height, 1));
+    std::unique_ptr<Texture> remade;
+    if (!HasPixels()) remade = RemadeCopy();
+    if (HasPixels() || remade) ShrinkInto(remade ? *remade : *this, region, *out);
+    if (_remake)
+        out->SetRemake([remake = _remake, w = _width, h = _height, format = _format, region](Texture& into) {
+            auto source = Remade(w, h, format, remake);
+            if (source) ShrinkInto(*source, region, into);
+            return source != nullptr;
+        });
     out->SetFilter(TextureFilter::Trilinear);
     out->Apply();
     return out;
 }
 
+std::shared_ptr<Texture> Texture::Filled(std::string name, int width, int height, Color color) {
+    auto fill = [color](Texture& into) {
+        for (int y = 0; y < into.Height(); ++y)
+            for (int x = 0; x < into.Width(); ++x)
+                into.SetPixel(x, y, color);
+        return true;
+    };
+    auto texture = std::make_shared<Texture>(std::move(name), width, height, TextureFormat::Rgba8);
+    fill(*texture);
+    texture->SetRemake(fill);
+    texture->Apply();
+    return texture;
+}
+
 const std::shared_ptr<Texture>& Texture::White() {
-    static const std::shared_ptr<Texture> white = [] {
-        auto t = std::make_shared<Texture>("EngineWhite", 1, 1, TextureFormat::Rgba8);
-        t->SetPixel(0, 0, Color::White());
-        t->Apply();
-        return t;
-    }();
+    static const std::shared_ptr<Texture> white = Filled("EngineWhite", 1, 1, Color::White());
     return white;
 }
 
@@ -222,7 +333,7 @@ void Texture::SetFilter(TextureFilter filter) {
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
-    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    if (x < 0 || y < 0 || x >= _width || y >= _height || !HasPixels()) return;
     auto to8 = [](float v) { return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f); };
     std::uint8_t* p = _pixels.data() + (static_cast<std::size_t>(y) * _width + x) * BytesPerPixel();
     if (_format == TextureFormat::R8) {
@@ -236,7 +347,7 @@ void Texture::SetPixel(int x, int y, Color c) {
 }
 
 Color Texture::GetPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
+    if (x < 0 || y < 0 || x >= _width || y >= _height || !HasPixels()) return Color::Clear();
     const std::uint8_t* p = _pixels.data() + (static_cast<std::size_t>(y) * _width + x) * BytesPerPixel();
     if (_format == TextureFormat::R8) return {p[0] / 255.0f, p[0] / 255.0f, p[0] / 255.0f, 1};
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
@@ -294,11 +405,16 @@ std::shared_ptr<Texture> LoadLogged(const std::string& file) {
 
 } // namespace
 
+const std::vector<std::string>& PictureExtensions() {
+    static const std::vector<std::string> extensions{".png", ".jpg", ".jpeg"};
+    return extensions;
+}
+
 void RegisterImageLoaders() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    const std::vector<std::string> extensions{".png", ".jpg", ".jpeg"};
+    const std::vector<std::string>& extensions = PictureExtensions();
     Resources::RegisterLoader<Texture>(
         extensions, [](const std::string& file) -> std::shared_ptr<Asset> { return LoadLogged(file); });
     // A sprite's picture goes into the shared atlas, so the pictures of a screen draw together.

@@ -259,6 +259,25 @@ int FontAsset::AddCharacters(std::string_view utf8) {
     return added;
 }
 
+namespace {
+
+// The glyph's anti-aliased coverage in the face's glyph slot, at `size` pixels an em.
+bool RenderCoverage(FT_Face face, FT_UInt index, int size) {
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
+    return FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+           FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
+}
+
+// The distance field of the coverage in the face's glyph slot, into its cell at (x, y) of a page.
+void WriteField(FT_Face face, int padding, Texture& page, int x, int y, std::vector<float>& scratch) {
+    const FT_Bitmap& bmp = face->glyph->bitmap;
+    const int w = static_cast<int>(bmp.width), h = static_cast<int>(bmp.rows);
+    const Texture::Region cell = page.Write(x, y, w + 2 * padding, h + 2 * padding);
+    CoverageToDistanceField(bmp.buffer, w, h, bmp.pitch, padding, cell.pixels, cell.stride, scratch);
+}
+
+} // namespace
+
 bool FontAsset::AllocateIn(AtlasPage& page, int w, int h, int& x, int& y) {
     const int W = _settings.atlasWidth, H = _settings.atlasHeight;
     // Best shelf: tall enough, not much taller (keeps rows of CJK glyphs dense), with room left.
@@ -289,6 +308,19 @@ bool FontAsset::Allocate(int w, int h, int& atlas, int& x, int& y) {
     AtlasPage page;
     page.texture = std::make_shared<Texture>(_settings.name + " Atlas " + std::to_string(_atlases.size()),
                                              _settings.atlasWidth, _settings.atlasHeight, TextureFormat::R8);
+    page.placed = std::make_shared<std::vector<PlacedGlyph>>();
+    // The page lets go of its pixels once they are on the GPU; its glyphs are drawn again when a
+    // new GL context needs them.
+    page.texture->SetRemake([font = _font, size = _settings.samplingSize, padding = _settings.padding,
+                             placed = page.placed](Texture& into) {
+        std::vector<float> scratch;
+        FT_Face face = font->GetImpl().face;
+        for (const PlacedGlyph& g : *placed) {
+            if (!RenderCoverage(face, g.index, size)) return false;
+            WriteField(face, padding, into, g.x, g.y, scratch);
+        }
+        return true;
+    });
     _atlases.push_back(std::move(page));
     if (!AllocateIn(_atlases.back(), w, h, x, y)) return false; // larger than an empty atlas
     atlas = AtlasCount() - 1;
@@ -310,10 +342,7 @@ const Glyph* FontAsset::Rasterise(char32_t codepoint) {
     FT_Face face = _font->GetImpl().face;
     FT_UInt index = FT_Get_Char_Index(face, codepoint);
     if (index == 0) return missing("has no glyph for");
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(_settings.samplingSize));
-    if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
-        return missing("could not render");
+    if (!RenderCoverage(face, index, _settings.samplingSize)) return missing("could not render");
 
     FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bmp = slot->bitmap;
@@ -326,10 +355,8 @@ const Glyph* FontAsset::Rasterise(char32_t codepoint) {
         int atlas = -1, x = 0, y = 0;
         if (!Allocate(cw, ch, atlas, x, y)) return missing("has no atlas room for");
         Texture& texture = *_atlases[atlas].texture;
-        CoverageToDistanceField(bmp.buffer, w, h, bmp.pitch, p,
-                                texture.Pixels() + static_cast<std::size_t>(y) * texture.Width() + x,
-                                texture.Width(), _scratch);
-        texture.MarkDirty(x, y, cw, ch);
+        WriteField(face, p, texture, x, y, _scratch);
+        _atlases[atlas].placed->push_back({index, x, y});
         const float W = float(texture.Width()), H = float(texture.Height());
         glyph.atlas = atlas;
         glyph.plane = {float(slot->bitmap_left - p), float(slot->bitmap_top - h - p), float(cw), float(ch)};

@@ -108,8 +108,7 @@ const std::shared_ptr<engine::Sprite>& TrelixUI::WhiteSprite() {
     if (!white) {
         // A white pixel in the shared atlas (its border keeps it white at every edge), so shades and
         // bars batch with the pictures around them.
-        auto pixel = std::make_shared<engine::Texture>("TrelixWhite", 1, 1, engine::TextureFormat::Rgba8);
-        pixel->SetPixel(0, 0, engine::Color::White());
+        auto pixel = engine::Texture::Filled("TrelixWhite", 1, 1, engine::Color::White());
         white = engine::SpriteAtlas::Shared().Add(pixel, "TrelixWhite", 1.0f);
     }
     return white;
@@ -136,16 +135,18 @@ std::shared_ptr<engine::Sprite> TrelixUI::Thumbnail(std::string_view resourcePat
     auto& sprites = S().sprites;
     std::string key = std::string(resourcePath) + "#thumbnail";
     if (auto it = sprites.find(key); it != sprites.end()) return it->second;
-    auto picture = engine::Resources::Load<engine::Sprite>(resourcePath);
-    if (!picture || !picture->GetTexture()) return nullptr;
-    const engine::Rect rect = picture->PixelRect(); // rows from the bottom
-    const float scale = std::min({pixels.x / rect.width, pixels.y / rect.height, 1.0f});
-    const engine::Texture& source = *picture->GetTexture();
-    const engine::Rect rows{rect.x, float(source.Height()) - rect.y - rect.height, rect.width, rect.height};
+    // The picture is read for the thumbnail alone and not kept: a full-screen background costs
+    // megabytes that no screen shows at that size.
+    auto picture =
+        engine::Texture::LoadFile(engine::Resources::Resolve(resourcePath, engine::PictureExtensions()));
+    if (!picture) return nullptr;
+    const float width = float(picture->Width()), height = float(picture->Height());
+    const float scale = std::min({pixels.x / width, pixels.y / height, 1.0f});
     const std::string name = LastSegment(resourcePath) + "_Thumbnail";
-    auto small = source.Downscaled(rows, int(std::lround(rect.width * scale)),
-                                   int(std::lround(rect.height * scale)), name);
-    auto sprite = engine::SpriteAtlas::Shared().Add(small, name, picture->PixelsPerUnit() * scale);
+    auto small = picture->Downscaled({0, 0, width, height}, int(std::lround(width * scale)),
+                                     int(std::lround(height * scale)), name);
+    auto sprite =
+        engine::SpriteAtlas::Shared().Add(small, name, 100 * scale); // a picture is 100 pixels a unit
     sprites.emplace(std::move(key), sprite);
     return sprite;
 }

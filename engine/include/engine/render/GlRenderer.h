@@ -41,6 +41,8 @@ public:
 
 private:
     void Upload(Texture& texture);
+    void SendRegion(const Texture& texture, bool whole, int x, int y, int w, int h,
+                    const std::uint8_t* pixels, int rowPixels);
     unsigned TextureName(Texture* texture);
     void SetFirstVertex(std::uint32_t first);
     void UploadStyles(const std::vector<TextStyle>& styles);

@@ -12,7 +12,9 @@
 // Only the newest page takes pictures; one that does not fit opens the next page.
 //
 // The atlas holds its pages weakly: the sprites that use a page keep it alive, and a page nobody
-// uses any more is freed with its last sprite.
+// uses any more is freed with its last sprite. A page remembers how to make each of its pictures
+// again (the picture's own remake, or the picture itself when it has none), so it lets go of its
+// pixels once they are on the GPU and is put together again for a new GL context.
 
 #include "engine/render/Texture.h"
 
@@ -37,8 +39,8 @@ public:
     static SpriteAtlas& Shared();
 
     // A sprite (pivot at the centre) of the picture, an RGBA8 texture with straight alpha: a copy in
-    // a page, or the picture itself when it is too large for a slot (or of another format). The
-    // picture is not kept when it was copied.
+    // a page, or the picture itself when it is too large for a slot (or of another format). A
+    // copied picture is kept only when it has no remake (its page needs it to be made again).
     std::shared_ptr<Sprite> Add(const std::shared_ptr<Texture>& picture, std::string name,
                                 float pixelsPerUnit = 100);
 
@@ -50,17 +52,23 @@ private:
     struct Segment {
         int x, y, width;
     };
-    struct Page {
-        std::weak_ptr<Texture> texture;
-        std::vector<Segment> skyline;
-    };
     struct Slot {
         int x, y;
     };
+    // A picture of a page: where it lies and how to make its pixels again.
+    struct Placed {
+        Slot slot;
+        int width, height;
+        Texture::Remake picture;
+    };
+    struct Page {
+        std::weak_ptr<Texture> texture;
+        std::vector<Segment> skyline;
+        std::shared_ptr<std::vector<Placed>> placed; // shared with the page's remake
+    };
 
     bool Place(Page& page, int width, int height, Slot& slot);
-    void CopyWithBorder(const Texture& picture, Texture& page, Slot slot, int slotWidth,
-                        int slotHeight) const;
+    std::shared_ptr<Texture> NewPage();
 
     Settings _settings;
     std::vector<Page> _pages;

@@ -105,10 +105,16 @@ private:
         int height{0};
         int x{0};
     };
+    // A glyph of a page, by the font's glyph index, at the corner of its cell.
+    struct PlacedGlyph {
+        unsigned index;
+        int x, y;
+    };
     struct AtlasPage {
-        std::shared_ptr<Texture> texture;
+        std::shared_ptr<Texture> texture; // drawn again from `placed` for a new GL context
         std::vector<Shelf> shelves;
         int nextY{0};
+        std::shared_ptr<std::vector<PlacedGlyph>> placed;
     };
     bool Allocate(int width, int height, int& atlas, int& x, int& y);
     bool AllocateIn(AtlasPage& page, int width, int height, int& x, int& y);
