@@ -24,6 +24,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace engine {
 
@@ -71,6 +74,17 @@ void InstallStopSignals() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+// A picture-sized buffer (a decoded picture, an atlas page's pixels, the driver's copy of a texture
+// under a software renderer) goes back to the system when it is freed. glibc otherwise raises its
+// mapping threshold to the largest block freed so far and serves the next ones from its heap,
+// which keeps the freed megabytes in the process: 35 MB more at the peak of a visit to every
+// screen. Smaller blocks (a frame's vertices) stay on the heap.
+void ReturnLargeBlocksToTheSystem() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 } // namespace
 
 // --- Launch options ----------------------------------------------------------------------------
@@ -104,6 +118,7 @@ static std::string CheckLaunchOptions() {
 
 int FrameLoop::Run(int argc, const char* const* argv, const LaunchSettings& settings) {
     InstallStopSignals(); // first, so that SDL, finding them set, adds no handlers of its own
+    ReturnLargeBlocksToTheSystem();
     RegisterLaunchOptions();
     if (std::string error = CommandLine::Parse(argc, argv); !error.empty()) {
         std::cerr << error << "\n" << CommandLine::Help();

@@ -296,13 +296,13 @@ void GlRenderer::Upload(Texture& texture) {
         if (texture.HasPixels()) {
             const int x0 = whole ? 0 : gpu.dirtyX0, y0 = whole ? 0 : gpu.dirtyY0;
             const int x1 = whole ? texture.Width() : gpu.dirtyX1, y1 = whole ? texture.Height() : gpu.dirtyY1;
-            const std::uint8_t* at =
-                texture.Pixels() + (static_cast<std::size_t>(y0) * texture.Width() + x0) * bpp;
-            SendRegion(texture, whole, x0, y0, x1 - x0, y1 - y0, at, texture.Width());
+            std::uint8_t* at = texture.Pixels() + (static_cast<std::size_t>(y0) * texture.Width() + x0) * bpp;
+            SendRegion(texture, whole, x0, y0, x1 - x0, y1 - y0, at, texture.Width(),
+                       texture.GetRemake() != nullptr);
         }
-        for (const Texture::Patch& patch : texture.Patches())
+        for (Texture::Patch& patch : texture.Patches())
             SendRegion(texture, false, patch.x, patch.y, patch.width, patch.height, patch.pixels.data(),
-                       patch.width);
+                       patch.width, true);
         gpu.allocated = true;
         texture.DropPatches();
         texture.ReleasePixels();
@@ -324,15 +324,19 @@ void GlRenderer::Upload(Texture& texture) {
 }
 
 // Sends w x h pixels (rows `rowPixels` apart) to (x, y) of the bound texture, or as its whole
-// storage; colour goes premultiplied through a scratch copy, the texture keeps straight alpha.
+// storage. Colour goes premultiplied: where the pixels lie when they are let go of after the
+// upload (`dropped`: no second picture-sized buffer at the moment memory peaks), else through a
+// scratch copy, so a texture that keeps its pixels keeps straight alpha.
 void GlRenderer::SendRegion(const Texture& texture, bool whole, int x, int y, int w, int h,
-                            const std::uint8_t* pixels, int rowPixels) {
+                            std::uint8_t* pixels, int rowPixels, bool dropped) {
     const bool r8 = texture.Format() == TextureFormat::R8;
     if (!r8) {
-        _scratch.resize(static_cast<std::size_t>(w) * h * 4);
+        if (!dropped) _scratch.resize(static_cast<std::size_t>(w) * h * 4);
+        const int toRow = dropped ? rowPixels : w;
         for (int row = 0; row < h; ++row) {
             const std::uint8_t* src = pixels + static_cast<std::size_t>(row) * rowPixels * 4;
-            std::uint8_t* dst = _scratch.data() + static_cast<std::size_t>(row) * w * 4;
+            std::uint8_t* dst =
+                (dropped ? pixels : _scratch.data()) + static_cast<std::size_t>(row) * toRow * 4;
             for (int i = 0; i < w; ++i, src += 4, dst += 4) {
                 const unsigned a = src[3];
                 dst[0] = static_cast<std::uint8_t>((src[0] * a + 127) / 255);
@@ -341,8 +345,10 @@ void GlRenderer::SendRegion(const Texture& texture, bool whole, int x, int y, in
                 dst[3] = static_cast<std::uint8_t>(a);
             }
         }
-        pixels = _scratch.data();
-        rowPixels = w;
+        if (!dropped) {
+            pixels = _scratch.data();
+            rowPixels = w;
+        }
     }
     const GLenum format = r8 ? GL_RED : GL_RGBA;
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);

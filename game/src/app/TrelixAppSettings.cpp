@@ -73,7 +73,8 @@ std::string BackgroundPath(int index) {
 
 // A background's button shows the picture shrunk to twice the button's size (sharp up to a
 // tablet's density), not the full-screen picture: six of those cost a draw call and the fill of a
-// whole screen each.
+// whole screen each, and four megabytes of memory (the buttons name no picture of their own, so
+// the full one is never loaded for them).
 void ShowBackgroundThumbnail(Node* button, int index) {
     auto* image = button ? button->GetComponent<engine::Image>() : nullptr;
     if (!image) return;
@@ -225,14 +226,12 @@ void TrelixApp::ShowSettings() {
     const int stored = TrelixSave::Get(Setting::Background);
     for (int i = 0; i < BackgroundCount; ++i) {
         // The outline marks the choice this window opened with; it moves on the next opening.
-        engine::Button* bg = TrelixUI::SpriteButton("BG" + std::to_string(i), window,
-                                                    {.resourcePath = BackgroundPath(i),
-                                                     .size = {78, 120},
-                                                     .position = {84.0f * i - 210, -205},
-                                                     .onClick = [this, i] {
-                                                         TrelixSave::Set(Setting::Background, i);
-                                                         if (auto* audio = Audio()) audio->Play("button", 1);
-                                                     }});
+        engine::Button* bg = TrelixUI::SpriteButton(
+            "BG" + std::to_string(i), window,
+            {.size = {78, 120}, .position = {84.0f * i - 210, -205}, .onClick = [this, i] {
+                 TrelixSave::Set(Setting::Background, i);
+                 if (auto* audio = Audio()) audio->Play("button", 1);
+             }});
         ShowBackgroundThumbnail(&bg->GetNode(), i);
         if (i == stored) Outline(bg->GetNode(), {1, 0.48f, 0.05f});
     }

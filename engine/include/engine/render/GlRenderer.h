@@ -41,8 +41,8 @@ public:
 
 private:
     void Upload(Texture& texture);
-    void SendRegion(const Texture& texture, bool whole, int x, int y, int w, int h,
-                    const std::uint8_t* pixels, int rowPixels);
+    void SendRegion(const Texture& texture, bool whole, int x, int y, int w, int h, std::uint8_t* pixels,
+                    int rowPixels, bool dropped);
     unsigned TextureName(Texture* texture);
     void SetFirstVertex(std::uint32_t first);
     void UploadStyles(const std::vector<TextStyle>& styles);

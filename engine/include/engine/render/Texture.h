@@ -108,7 +108,7 @@ public:
         int x, y, width, height;
         std::vector<std::uint8_t> pixels;
     };
-    const std::vector<Patch>& Patches() const { return _patches; }
+    std::vector<Patch>& Patches() { return _patches; }
     void DropPatches();
 
     // --- GPU mirror (the renderer's business) ---------------------------------------------------
