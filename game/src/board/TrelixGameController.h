@@ -47,6 +47,9 @@ class TrelixStopPreview;
 class TrelixGameTools;
 
 enum class ToolMode : int { None = 0, Rotate = 1, Remove = 2 };
+// What clearing the guides does to a tool waiting for its animal: a tap on an animal keeps it (the
+// tap is the choice), everything else cancels it.
+enum class ToolSelection { Keep, Cancel };
 
 // Where the level sits in the level order, as the app saw it when it started the level.
 struct LevelPlace {
@@ -98,9 +101,9 @@ public:
     // The app went to the background: the level pauses behind its pause popup, which stays until
     // the player closes it. Nothing happens when it is up already or the level has ended.
     void PauseForBackground();
-    // Clears any guide; with `cancelSelection` also the pending tool selection. Restarts the idle
-    // period either way.
-    void ResetGuidance(bool cancelSelection);
+    // Clears any guide and, with ToolSelection::Cancel, the pending tool selection. Restarts the
+    // idle period either way.
+    void ResetGuidance(ToolSelection selection);
     // Points the player at the first animal that can escape. When none can, the solver is asked (on
     // its worker) whether the board can still be won: then the hint points at a bump that keeps it
     // winnable ("试试撞一下！"); when it is lost or undecided, at the shuffle tool.

@@ -73,7 +73,7 @@ void TrelixGameController::FitBoardToScreen() {
 void TrelixGameController::LoadPhase(int phaseIndex) {
     if (_ended) return;
     TrelixAmbientMotion::Wake();
-    ResetGuidance(true);
+    ResetGuidance(ToolSelection::Cancel);
     phaseIndex = PhaseWithAnimalsFrom(phaseIndex);
     _phaseIndex = phaseIndex;
     if (phaseIndex >= static_cast<int>(_level.phases.size())) {
@@ -166,7 +166,7 @@ void TrelixGameController::ShowCocosPause() {
     // Once the last animal is out the board is no longer played: the completion's short wait
     // leads straight on, and a pause opened then would stay drawn under the victory screen.
     if (_completing || _ended) return;
-    ResetGuidance(true);
+    ResetGuidance(ToolSelection::Cancel);
     TrelixQvAds::TriggerScene(TrelixQvAds::PauseScene);
     Node* popup = _hud->OpenPausePopup();
     if (!popup) {
@@ -204,7 +204,7 @@ void TrelixGameController::OnBack() {
     if (_host && _host->CloseTopScenePopup()) return;
     // A tool waiting for its animal: back is the selection's own cancel.
     if (CurrentGuide() == GuideKind::Selection) {
-        ResetGuidance(true);
+        ResetGuidance(ToolSelection::Cancel);
         return;
     }
     ShowCocosPause();

@@ -71,14 +71,14 @@ void TrelixGameController::OnRewound(int remaining, int combo) {
     _remaining = remaining;
     _combo = combo;
     _lastEscapeTime = Now();
-    ResetGuidance(true);
+    ResetGuidance(ToolSelection::Cancel);
 }
 
 // ---- Phase completion and win ------------------------------------------------------------------
 
 engine::Routine TrelixGameController::CompletePhaseRoutine() {
     if (_transitioning || _ended) co_return;
-    ResetGuidance(true);
+    ResetGuidance(ToolSelection::Cancel);
     _transitioning = true;
     _completing = true;
     PlaySound("right", 0.8f);
@@ -137,7 +137,7 @@ engine::Routine TrelixGameController::CheckDeadlockAfter(float delay) {
     if (_ended || _transitioning || _remaining == 0) co_return;
     if (!_board.IsDeadlocked()) co_return;
     if (BumpLessonDue()) {
-        ResetGuidance(true);
+        ResetGuidance(ToolSelection::Cancel);
         _bumpLessonDue = true;
         ShowHint();
     } else {
@@ -171,11 +171,11 @@ engine::Node* TrelixGameController::ShuffleButton() const {
     return screen ? screen->FindPath(ScenePaths::Main::ShuffleButton) : nullptr;
 }
 
-void TrelixGameController::ResetGuidance(bool cancelSelection) {
+void TrelixGameController::ResetGuidance(ToolSelection selection) {
     if (_guidance) _guidance->Clear();
     _hintTicket = 0; // the board the hint's proof was about may change now
     _bumpLessonDue = false;
-    if (cancelSelection) _toolMode = ToolMode::None;
+    if (selection == ToolSelection::Cancel) _toolMode = ToolMode::None;
     _lastInteractionTime = Now();
     _idleBubbleShown = false;
 }
@@ -232,7 +232,7 @@ std::vector<engine::Rect> TrelixGameController::AnimalBoxes() const {
 
 void TrelixGameController::PromptShuffleProp() {
     if (_ended || _transitioning || _tools->RewardAdPlaying()) return;
-    ResetGuidance(true);
+    ResetGuidance(ToolSelection::Cancel);
     Guidance().ShowShuffle(GuidanceScreen(), ShuffleButton());
 }
 

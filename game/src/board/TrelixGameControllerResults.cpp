@@ -36,7 +36,7 @@ void DressButton(engine::Button* button, std::string_view picture) {
 // ---- Result ------------------------------------------------------------------------------------
 
 void TrelixGameController::ShowResult(const std::string& message, std::function<void()> primary) {
-    ResetGuidance(true);
+    ResetGuidance(ToolSelection::Cancel);
     _hud->ClearToast();
     if (ShowCocosWin(primary)) return;
     BuildResultPanel(message, std::move(primary));

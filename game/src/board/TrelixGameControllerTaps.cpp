@@ -26,7 +26,7 @@ bool TrelixGameController::IsTapTarget(const TrelixAnimal* animal, engine::Vec2 
 void TrelixGameController::OnAnimalTapped(TrelixAnimal* animal) {
     if (_ended || _transitioning || _rewind->Busy() || !animal || !animal->IsActive() || animal->IsMoving())
         return;
-    ResetGuidance(false);
+    ResetGuidance(ToolSelection::Keep);
     if (_tools->ApplySelection(animal)) return;
     _rewind->RecordTap(_board.IndexOf(animal), _combo);
 

@@ -101,7 +101,7 @@ void TrelixGameHud::BindButton(Node* root, std::string_view path, std::function<
     if (!button) return;
     engine::Ref<TrelixGameController> game = _game;
     TrelixButtonFeedback::Bind(button, [game, action = std::move(action)] {
-        if (game) game->ResetGuidance(true);
+        if (game) game->ResetGuidance(ToolSelection::Cancel);
         if (action) action();
     });
 }

@@ -68,7 +68,7 @@ void TrelixGameTools::ShowToolReward(const std::string& placement, Prop prop,
         _game->Hud().Toast(engine::Strings::Get(VideoPlaying));
         return;
     }
-    _game->ResetGuidance(true);
+    _game->ResetGuidance(ToolSelection::Cancel);
     _rewardAdPlaying = true;
     TrelixRewardedAds::Show("tool_" + placement, *this,
                             [this, prop, completed = std::move(completed)](bool ok) {
@@ -87,11 +87,11 @@ void TrelixGameTools::RequestRewardedProp(Prop prop) {
         _game->Hud().Toast(engine::Strings::Get(VideoPlaying));
         return;
     }
-    _game->ResetGuidance(true);
+    _game->ResetGuidance(ToolSelection::Cancel);
     _rewardAdPlaying = true;
     TrelixRewardedAds::Show(std::string("prop_") + PropName(prop), *this, [this, prop](bool ok) {
         _rewardAdPlaying = false;
-        _game->ResetGuidance(true);
+        _game->ResetGuidance(ToolSelection::Cancel);
         if (!ok) {
             _game->Hud().Toast(engine::Strings::Get(RewardVideoIncomplete));
             return;
@@ -152,7 +152,7 @@ void TrelixGameTools::BeginRotate() {
 
 void TrelixGameTools::BeginRotateCore() {
     if (!Idle()) return;
-    _game->ResetGuidance(true);
+    _game->ResetGuidance(ToolSelection::Cancel);
     if (!EnsurePropAvailable(Prop::Rotate)) return;
     _game->SetToolMode(ToolMode::Rotate);
     ShowSelectionGuide();
@@ -160,7 +160,7 @@ void TrelixGameTools::BeginRotateCore() {
 
 void TrelixGameTools::BeginRemove() {
     if (!Idle()) return;
-    _game->ResetGuidance(true);
+    _game->ResetGuidance(ToolSelection::Cancel);
     if (!EnsurePropAvailable(Prop::Remove)) return;
     _game->SetToolMode(ToolMode::Remove);
     ShowSelectionGuide();
@@ -169,12 +169,12 @@ void TrelixGameTools::BeginRemove() {
 void TrelixGameTools::ShowSelectionGuide() {
     std::vector<TrelixAnimal*> resting = _game->Board().RestingAnimals();
     if (resting.empty()) {
-        _game->ResetGuidance(true);
+        _game->ResetGuidance(ToolSelection::Cancel);
         return;
     }
     engine::Ref<TrelixGameController> game = _game;
     _game->Guidance().ShowSelection(_game->GuidanceScreen(), resting.front()->AsGuideTarget(), [game] {
-        if (game) game->ResetGuidance(true);
+        if (game) game->ResetGuidance(ToolSelection::Cancel);
     });
 }
 
@@ -231,7 +231,7 @@ void TrelixGameTools::UseUfo() {
 
 void TrelixGameTools::UseUfoCore() {
     if (!Idle()) return;
-    _game->ResetGuidance(true);
+    _game->ResetGuidance(ToolSelection::Cancel);
     if (!ConsumeProp(Prop::Ufo)) return;
     _game->Rewind().Forget();
     _game->PlaySound("feidie", 0.8f);
@@ -254,7 +254,7 @@ void TrelixGameTools::UseShuffle() {
 
 void TrelixGameTools::UseShuffleCore() {
     if (!Idle()) return;
-    _game->ResetGuidance(true);
+    _game->ResetGuidance(ToolSelection::Cancel);
     if (!ConsumeProp(Prop::Shuffle)) return;
     _game->Rewind().Forget();
     std::vector<TrelixAnimal*> resting = _game->Board().RestingAnimals();
