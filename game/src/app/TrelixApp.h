@@ -88,13 +88,12 @@ public:
     // The same for a node that may have no button yet: it gets one, targeting its own graphic.
     void BindImageButton(std::string_view path, std::function<void()> action);
     // Shows an authored popup over its parent on the popup layer (its mask catching the taps
-    // behind it, drawn over its siblings), or hides it.
-    void SetScenePopup(std::string_view path, bool visible);
+    // behind it, drawn over its siblings). A missing path does nothing, here and in Hide.
+    void ShowScenePopup(std::string_view path);
+    void HideScenePopup(std::string_view path);
     // Stretches the popup's first "mask", "mask2", "gameover_bg" or "bg" child over it and makes
     // its graphic catch taps.
     static void EnsureScenePopupMask(engine::Node* popup);
-    // SetScenePopup(path, true), drawn over every sibling.
-    void ShowCocosTemplate(std::string_view path);
 
     // --- Start screen ----------------------------------------------------------------------------
     // The menu built from code: the fallback of a start screen without its authored menu, and the

@@ -127,19 +127,19 @@ void TrelixApp::BindImageButton(std::string_view path, std::function<void()> act
 
 // --- Scene popups ----------------------------------------------------------------------------------
 
-void TrelixApp::SetScenePopup(std::string_view path, bool visible) {
+void TrelixApp::ShowScenePopup(std::string_view path) {
     Node* popup = FindSceneTransform(path);
     if (!popup) return;
-    if (!visible) {
-        popup->SetActive(false);
-        return;
-    }
     TrelixAmbientMotion::Wake();
     popup->SetActive(true);
     popup->Stretch();
     TrelixUI::SetLayer(popup, TrelixUI::PopupSortingOrder, TrelixUI::Input::Takes);
     EnsureScenePopupMask(popup);
     popup->SetAsLastSibling();
+}
+
+void TrelixApp::HideScenePopup(std::string_view path) {
+    if (Node* popup = FindSceneTransform(path)) popup->SetActive(false);
 }
 
 void TrelixApp::EnsureScenePopupMask(Node* popup) {
@@ -151,11 +151,6 @@ void TrelixApp::EnsureScenePopupMask(Node* popup) {
         if (auto* graphic = mask->GetComponent<engine::Graphic>()) graphic->SetRaycastTarget(true);
         return;
     }
-}
-
-void TrelixApp::ShowCocosTemplate(std::string_view path) {
-    SetScenePopup(path, true);
-    if (Node* popup = FindSceneTransform(path)) popup->SetAsLastSibling();
 }
 
 } // namespace TrelixPort

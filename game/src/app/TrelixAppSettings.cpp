@@ -104,7 +104,7 @@ std::span<const TrelixApp::SkinOption> TrelixApp::SkinOptions() {
 // --- Authored settings popup ---------------------------------------------------------------------
 
 void TrelixApp::PrepareCocosSettings() {
-    auto hide = [this] { SetScenePopup("settingNode", false); };
+    auto hide = [this] { HideScenePopup("settingNode"); };
     BindButton("settingNode/mask", hide);
     BindButton("settingNode/kuang/close", hide);
     Node* panel = FindSceneTransform(SettingsPanel);
@@ -154,7 +154,7 @@ void TrelixApp::ShowCocosSettings() {
     // A screen without the authored popup still answers its settings button.
     if (!FindSceneTransform("settingNode")) return ShowSettings();
     RefreshCocosSettingVisuals();
-    ShowCocosTemplate("settingNode");
+    ShowScenePopup("settingNode");
     TrelixUI::FitInParent(FindSceneTransform(SettingsPanel));
 }
 
@@ -359,7 +359,7 @@ void TrelixApp::AddToggle(Node* parent, const std::string& title, Vec2 position,
 void TrelixApp::ShowSkinPicker() {
     if (Node* authored = FindSceneTransform("skinnode")) {
         CloseModal();
-        SetScenePopup("skinnode", true);
+        ShowScenePopup("skinnode");
         TrelixUI::FitInParent(authored->Find("kuang"));
         StartRoutine(ConfigureAuthoredSkinPickerNextFrame(authored));
         return;
@@ -491,7 +491,7 @@ void TrelixApp::ApplyAnimalSkin(int skinIndex, std::string_view key, bool author
     TrelixSave::Set(Setting::Skin, skinIndex + 1);
     if (auto* audio = Audio()) audio->Play("button", 1);
     if (authoredPicker) {
-        SetScenePopup("skinnode", false);
+        HideScenePopup("skinnode");
         return;
     }
     CloseModal();

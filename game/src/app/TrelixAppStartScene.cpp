@@ -41,8 +41,8 @@ const MenuButton ScreenButtons[] = {
 
 // The popups' openers and closers, the two videos and the two features still to come.
 const MenuButton PopupButtons[] = {
-    {Paths::RegionButton, [](TrelixApp& app) { app.SetScenePopup(Paths::RegionPopup, true); }},
-    {Paths::LimitButton, [](TrelixApp& app) { app.SetScenePopup(Paths::LimitPopup, true); }},
+    {Paths::RegionButton, [](TrelixApp& app) { app.ShowScenePopup(Paths::RegionPopup); }},
+    {Paths::LimitButton, [](TrelixApp& app) { app.ShowScenePopup(Paths::LimitPopup); }},
     {Paths::LimitReward, [](TrelixApp& app) { app.ShowRewardedAd("start_reward"); }},
     {Paths::LoginRewardVideo, [](TrelixApp& app) { app.ShowRewardedAd("daily_reward"); }},
     {Paths::ServiceButton,
@@ -53,19 +53,19 @@ const MenuButton PopupButtons[] = {
      [](TrelixApp& app) {
          app.ShowMessageModal(engine::Strings::Get("common.share"), engine::Strings::Get("share.message"));
      }},
-    {Paths::RankBack, [](TrelixApp& app) { app.SetScenePopup(Paths::RankPopup, false); }},
-    {Paths::RegionClose, [](TrelixApp& app) { app.SetScenePopup(Paths::RegionPopup, false); }},
-    {Paths::LimitClose, [](TrelixApp& app) { app.SetScenePopup(Paths::LimitPopup, false); }},
-    {Paths::HandbookClose, [](TrelixApp& app) { app.SetScenePopup(Paths::HandbookPopup, false); }},
-    {Paths::HandbookMask, [](TrelixApp& app) { app.SetScenePopup(Paths::HandbookPopup, false); }},
-    {Paths::SkinClose, [](TrelixApp& app) { app.SetScenePopup(Paths::SkinPopup, false); }},
-    {Paths::SkinMask, [](TrelixApp& app) { app.SetScenePopup(Paths::SkinPopup, false); }},
+    {Paths::RankBack, [](TrelixApp& app) { app.HideScenePopup(Paths::RankPopup); }},
+    {Paths::RegionClose, [](TrelixApp& app) { app.HideScenePopup(Paths::RegionPopup); }},
+    {Paths::LimitClose, [](TrelixApp& app) { app.HideScenePopup(Paths::LimitPopup); }},
+    {Paths::HandbookClose, [](TrelixApp& app) { app.HideScenePopup(Paths::HandbookPopup); }},
+    {Paths::HandbookMask, [](TrelixApp& app) { app.HideScenePopup(Paths::HandbookPopup); }},
+    {Paths::SkinClose, [](TrelixApp& app) { app.HideScenePopup(Paths::SkinPopup); }},
+    {Paths::SkinMask, [](TrelixApp& app) { app.HideScenePopup(Paths::SkinPopup); }},
 };
 
 // Backdrops authored without a button of their own; they close their popup like every other one.
 const MenuButton PopupBackdrops[] = {
-    {Paths::RegionMask, [](TrelixApp& app) { app.SetScenePopup(Paths::RegionPopup, false); }},
-    {Paths::LimitMask, [](TrelixApp& app) { app.SetScenePopup(Paths::LimitPopup, false); }},
+    {Paths::RegionMask, [](TrelixApp& app) { app.HideScenePopup(Paths::RegionPopup); }},
+    {Paths::LimitMask, [](TrelixApp& app) { app.HideScenePopup(Paths::LimitPopup); }},
 };
 
 struct RegionalTeam {

@@ -27,8 +27,9 @@ void Centre(Node& node, Vec2 position) {
     node.SetAnchoredPosition(position);
 }
 
-void SetShown(Node* root, std::string_view path, bool visible) {
-    if (Node* node = root ? root->FindPath(path) : nullptr) node->SetActive(visible);
+// Hides the authored part at path, if the scene has it.
+void Hide(Node* root, std::string_view path) {
+    if (Node* node = root ? root->FindPath(path) : nullptr) node->SetActive(false);
 }
 
 // Labels laid out by code sit at their given place whatever the authored text had.
@@ -63,9 +64,9 @@ void TrelixHandbookView::Show(TrelixApp* app) {
         TrelixCocosWidgets::Bind(_detail.Get(), "kuang/close", [this] { CloseDetail(); });
     }
 
-    SetShown(&node, "kuang/typenode", false);
+    Hide(&node, "kuang/typenode");
     if (Node* plank = node.FindPath("kuang/plank_title")) {
-        SetShown(plank, "title_szg", false);
+        Hide(plank, "title_szg");
         if (!plank->Find("CollectionTitle")) {
             TrelixUI::Text("CollectionTitle", plank,
                            {.value = engine::Strings::Get("handbook.title"),
@@ -106,8 +107,8 @@ void TrelixHandbookView::BuildGrid() {
     Node* viewport = owner ? owner->Find("view") : nullptr;
     Node* content = viewport ? viewport->Find("pet") : nullptr;
     if (!content) return;
-    SetShown(viewport, "dessert", false);
-    SetShown(viewport, "building", false);
+    Hide(viewport, "dessert");
+    Hide(viewport, "building");
     Node* templ = content->Find("gezi");
     if (templ) templ->SetActive(false);
     // Cells of an earlier showing go at once: deactivated now, deleted at the end of the frame.
@@ -161,7 +162,7 @@ void TrelixHandbookView::BuildGrid() {
                                 {0, 0}, {0.4f, 0.4f, 0.4f, 1});
             }
         }
-        SetShown(cell, "shareicon", false);
+        Hide(cell, "shareicon");
         const int id = item.id;
         TrelixCocosWidgets::Bind(cell, "", [this, id] {
             if (id > TrelixSave::CollectedPets()) {
@@ -207,7 +208,7 @@ void TrelixHandbookView::ShowDetail(const TrelixCollectionItem& item) {
     if (frame->Find("shuoming"))
         TrelixCocosWidgets::CollectionDescription(frame, "shuoming", item.ShownDescription(),
                                                   {0.78f * w, 0.28f * h}, {0, -0.12f * h});
-    SetShown(frame, "btn_share", false);
+    Hide(frame, "btn_share");
     TrelixUI::FitInParent(frame);
     if (pet) _breathing = StartRoutine(Breathe(pet));
 }

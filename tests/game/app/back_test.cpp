@@ -100,8 +100,8 @@ TEST_F(BackButton, OnTheStartScreenItClosesTheTopPopupFirstAndOtherwiseAsksWheth
     EXPECT_EQ(App()->Modal(), nullptr) << "back again keeps the game";
     EXPECT_FALSE(engine::Application::Get().IsQuitting());
 
-    App()->SetScenePopup("diqu_pop", true);
-    App()->SetScenePopup("limit_pop", true);
+    App()->ShowScenePopup("diqu_pop");
+    App()->ShowScenePopup("limit_pop");
     App()->ShowMessageModal("联系客服", "客服功能将在平台接口接入后开放");
     Back();
     EXPECT_EQ(App()->Modal(), nullptr);

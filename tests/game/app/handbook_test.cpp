@@ -103,7 +103,7 @@ TEST_F(Handbook, ALockedPetSaysSoAndAnOwnedOneOpensABreathingDetail) {
     EXPECT_FALSE(view->Breathing());
     Tap(CellPath(1));
     ASSERT_TRUE(view->Breathing());
-    App().SetScenePopup("handbook", false); // hidden by anyone: the detail goes with it
+    App().HideScenePopup("handbook"); // hidden by anyone: the detail goes with it
     EXPECT_FALSE(view->Breathing());
     EXPECT_FALSE(Find("handbook/node1")->ActiveSelf());
 }

@@ -227,7 +227,7 @@ TEST_F(Overlays, ANewNoticeReplacesTheShownOneAndLivesItsFullTime) {
 }
 
 TEST_F(Overlays, AShownPopupCoversItsParentOnThePopupLayerWithItsMaskCatchingTaps) {
-    App().SetScenePopup("diqu_pop", true);
+    App().ShowScenePopup("diqu_pop");
     Node* popup = Find("diqu_pop");
     EXPECT_TRUE(popup->ActiveSelf());
     EXPECT_EQ(popup->GetRect().Size(), Find("")->GetRect().Size());
@@ -247,16 +247,16 @@ TEST_F(Overlays, AShownPopupCoversItsParentOnThePopupLayerWithItsMaskCatchingTap
     TapAt({40, 40});
     EXPECT_EQ(underClicks, 0);
 
-    App().SetScenePopup("diqu_pop", false);
+    App().HideScenePopup("diqu_pop");
     EXPECT_FALSE(popup->ActiveSelf());
     TapAt({40, 40});
     EXPECT_EQ(underClicks, 1);
 
-    // A template is drawn over every sibling, like a shown popup; missing paths do nothing.
-    App().ShowCocosTemplate("plain");
+    // The popup shown last is drawn over every sibling; missing paths do nothing.
+    App().ShowScenePopup("plain");
     EXPECT_EQ(Find("plain")->SiblingIndex(), Find("")->ChildCount() - 1);
-    App().SetScenePopup("nowhere", true);
-    App().ShowCocosTemplate("nowhere");
+    App().ShowScenePopup("nowhere");
+    App().HideScenePopup("nowhere");
     TrelixApp::EnsureScenePopupMask(nullptr);
 }
 

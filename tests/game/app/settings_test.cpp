@@ -219,7 +219,7 @@ TEST_F(SkinPicker, TheNextBoardDrawsTheChosenSkin) {
 
 TEST_F(SkinPicker, ClosedBeforeTheNextFrameItIsNotFilled) {
     App().ShowSkinPicker();
-    App().SetScenePopup("skinnode", false);
+    App().HideScenePopup("skinnode");
     _h->Frames(2);
     EXPECT_FALSE(Content()->Find("SpineSkin0"));
 }

@@ -86,7 +86,7 @@ TEST_F(StartSceneTest, EachPopupOpensOverTheMenuHoldsTapsAndClosesWithItsButtonO
     for (std::string popup : {"handbook", "skinnode"}) {
         for (std::string closer : {"/kuang/close_btn", "/mask"}) {
             SCOPED_TRACE(popup + closer);
-            App()->SetScenePopup(popup, true);
+            App()->ShowScenePopup(popup);
             ASSERT_TRUE(Shown(popup));
             auto corners = Find(popup + closer)->WorldCorners(); // near the lower left, off the window
             TapAt(corners[0] * 0.97f + corners[2] * 0.03f);

@@ -59,7 +59,7 @@ TEST_F(PopupFit, TallPopupsStayWholeOnEveryScreenHeight) {
             ->ShowDetail(TrelixPort::TrelixCollectionData::Items().at(0));
         Frames(2);
         ExpectWhole("handbook/node1/kuang", shape.design);
-        App()->SetScenePopup("handbook", false);
+        App()->HideScenePopup("handbook");
         App()->ShowSkinPicker();
         Frames(2);
         ExpectWhole("skinnode/kuang", shape.design);
