@@ -84,7 +84,7 @@ struct Board {
             if (running >= Moving) break;
             if (!animal || animal->IsMoving() || !animal->IsActive()) continue;
             engine::Vec2 p = animal->Position();
-            animal->MoveTo({p.x, -p.y}, 2.0f, false, nullptr);
+            animal->MoveTo({p.x, -p.y}, 2.0f, TrelixAnimal::Move::Stop, nullptr);
             ++running;
         }
     }

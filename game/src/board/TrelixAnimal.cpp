@@ -105,7 +105,7 @@ void TrelixAnimal::Initialize(TrelixGameController* game, Node* parent, const An
     _button = button;
 
     _isActive = true;
-    SetAngle(definition.angle, false);
+    SetAngle(definition.angle, Turn::AtOnce);
 }
 
 void TrelixAnimal::TryCreateSpineVisual(const std::string& animalType, float visualScale,
@@ -308,7 +308,7 @@ void TrelixAnimal::OnPointerUp(engine::PointerEventData&) {
 
 // ---- Turning and running -----------------------------------------------------------------------
 
-void TrelixAnimal::SetAngle(float angle, bool animate) {
+void TrelixAnimal::SetAngle(float angle, Turn turn) {
     if (_isEscaping) return;
     _angle = TrelixBoardRules::NormalizeAngle(angle);
     UseFullSkeletonUpdates();
@@ -318,7 +318,7 @@ void TrelixAnimal::SetAngle(float angle, bool animate) {
         _isMoving = false;
         if (_isActive && _button) _button->SetInteractable(true);
     }
-    if (!animate) {
+    if (turn == Turn::AtOnce) {
         GetNode().SetLocalRotation(_angle);
         RestoreSkeletonUpdateMode();
         return;
@@ -343,14 +343,14 @@ engine::Routine TrelixAnimal::TurnRoutine(float from, float to) {
     RestoreSkeletonUpdateMode();
 }
 
-void TrelixAnimal::MoveTo(Vec2 target, float duration, bool escape, std::function<void()> finished) {
+void TrelixAnimal::MoveTo(Vec2 target, float duration, Move move, std::function<void()> finished) {
     if (!_isActive || _isMoving) return;
     StopRoutine(_animation);
-    _isEscaping = escape;
+    _isEscaping = move == Move::Escape;
     UseFullSkeletonUpdates();
-    if (_spineBinding) SetSpineAnimation(_spineBinding->runAnimation, true);
+    if (_spineBinding) LoopSpineAnimation(_spineBinding->runAnimation);
     _animation = StartRoutine(
-        MoveRoutine(target, duration, escape ? Motion::Escape : Motion::Stop, std::move(finished)));
+        MoveRoutine(target, duration, _isEscaping ? Motion::Escape : Motion::Stop, std::move(finished)));
 }
 
 engine::Routine TrelixAnimal::MoveRoutine(Vec2 target, float duration, Motion motion,
@@ -384,7 +384,7 @@ engine::Routine TrelixAnimal::MoveRoutine(Vec2 target, float duration, Motion mo
             SetVisualColor({1, 1, 1, 1}); // whatever an escape cut short had faded
         }
         if (_button) _button->SetInteractable(true);
-        if (_spineBinding) SetSpineAnimation(_spineBinding->idleAnimation, true);
+        if (_spineBinding) LoopSpineAnimation(_spineBinding->idleAnimation);
     }
     RestoreSkeletonUpdateMode();
     _isMoving = false;
@@ -414,17 +414,17 @@ void TrelixAnimal::GlideBack(Vec2 target, float duration, std::function<void()> 
     }
     _isEscaping = false;
     UseFullSkeletonUpdates();
-    if (_spineBinding) SetSpineAnimation(_spineBinding->runAnimation, true);
+    if (_spineBinding) LoopSpineAnimation(_spineBinding->runAnimation);
     _animation = StartRoutine(
         MoveRoutine(target, duration, returning ? Motion::Return : Motion::Glide, std::move(finished)));
 }
 
-void TrelixAnimal::SetSpineAnimation(const std::string& name, bool loop) {
+void TrelixAnimal::LoopSpineAnimation(const std::string& name) {
     if (!_spine || name.empty()) return;
     const auto& data = _spine->GetSkeletonData();
     engine::AnimationState* state = _spine->GetAnimationState();
     if (!data || !state || !data->FindAnimation(name)) return;
-    state->SetAnimation(0, name, loop);
+    state->SetAnimation(0, name, true);
 }
 
 // ---- Per-frame step and low animation mode -----------------------------------------------------

@@ -64,11 +64,13 @@ public:
 
     // Turns to `angle` (rounded to a whole degree, brought into [0, 360)), at once or over
     // 0.28 s the short way round. Ignored while escaping.
-    void SetAngle(float angle, bool animate);
+    enum class Turn { AtOnce, Animated };
+    void SetAngle(float angle, Turn turn);
     // Runs to `target` (anchored position in the phase root) in `duration` scaled seconds (at
     // least 0.08). An escape fades out on the way and leaves the board at its end; a stop squashes.
     // `finished` runs when the move is over. Ignored unless active and not moving.
-    void MoveTo(engine::Vec2 target, float duration, bool escape, std::function<void()> finished);
+    enum class Move { Stop, Escape };
+    void MoveTo(engine::Vec2 target, float duration, Move move, std::function<void()> finished);
     // Takes the animal off the board at once (ends any motion).
     void RemoveImmediately();
     // Glides back to `target` in `duration` scaled seconds, cutting short any motion: a rewind to
@@ -140,7 +142,7 @@ private:
     void AddDirectionCue(float visualScale);
     // The skeleton of this animal's binding under `parent` at this visual scale, playing idle.
     engine::SkeletonGraphic* CreateSkeleton(engine::Node* parent, float visualScale) const;
-    void SetSpineAnimation(const std::string& name, bool loop);
+    void LoopSpineAnimation(const std::string& name);
     void UseFullSkeletonUpdates();
     void RestoreSkeletonUpdateMode();
     engine::Routine TurnRoutine(float from, float to);

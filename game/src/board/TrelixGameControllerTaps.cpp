@@ -41,7 +41,7 @@ void TrelixGameController::OnAnimalTapped(TrelixAnimal* animal) {
     if (TrelixSave::IsOn(Setting::Vibration)) engine::Vibration::Vibrate();
     TapPlan plan = TrelixBoardRules::PlanTap(animal->Position(), animal->Angle(), 0, hitDistance);
     engine::Ref<TrelixAnimal> tapped = animal;
-    animal->MoveTo(plan.target, plan.duration, false, [this, tapped] {
+    animal->MoveTo(plan.target, plan.duration, TrelixAnimal::Move::Stop, [this, tapped] {
         if (tapped) ResolveStoppedAnimal(tapped.Get());
     });
 }
@@ -52,7 +52,8 @@ void TrelixGameController::EscapeAnimal(TrelixAnimal* animal) {
     if (!animal) return;
     TapPlan plan = TrelixBoardRules::PlanTap(animal->Position(), animal->Angle(), -1, 0);
     engine::Ref<TrelixAnimal> escaping = animal;
-    animal->MoveTo(plan.target, plan.duration, true, [this, escaping] { OnEscaped(escaping.Get()); });
+    animal->MoveTo(plan.target, plan.duration, TrelixAnimal::Move::Escape,
+                   [this, escaping] { OnEscaped(escaping.Get()); });
 }
 
 void TrelixGameController::ResolveStoppedAnimal(TrelixAnimal* animal) {

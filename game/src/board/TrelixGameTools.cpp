@@ -207,7 +207,7 @@ bool TrelixGameTools::ApplySelection(TrelixAnimal* animal) {
 void TrelixGameTools::TurnAbout(TrelixAnimal* animal) {
     // A turn cuts short whatever motion runs: a bump would keep its squash and never resolve.
     if (!animal || !animal->IsActive() || animal->IsMoving()) return;
-    animal->SetAngle(animal->Angle() + 180, true);
+    animal->SetAngle(animal->Angle() + 180, TrelixAnimal::Turn::Animated);
 }
 
 void TrelixGameTools::RemoveWithEffect(TrelixAnimal* animal) {
@@ -218,9 +218,10 @@ void TrelixGameTools::RemoveWithEffect(TrelixAnimal* animal) {
     engine::Ref<TrelixGameController> game = _game;
     if (engine::Node* screen = game->Host() ? game->Host()->ScreenRoot() : nullptr)
         game->Effects().PlayAtomBurst(screen, screen->WorldToLocal(animal->GetNode().WorldPosition()));
-    animal->MoveTo(animal->Position() + engine::Vec2{0, RemoveRise}, RemoveSeconds, true, [game, removed] {
-        if (game) game->OnEscaped(removed.Get());
-    });
+    animal->MoveTo(animal->Position() + engine::Vec2{0, RemoveRise}, RemoveSeconds,
+                   TrelixAnimal::Move::Escape, [game, removed] {
+                       if (game) game->OnEscaped(removed.Get());
+                   });
 }
 
 // ---- UFO and shuffle: the resting animals ------------------------------------------------------

@@ -43,7 +43,7 @@ TEST_F(BoardAnimal, AnglesAreWholeDegreesInAFullTurnAndFacingsQuarterTurns) {
     TrelixAnimal* animal = Make(Animal(0, 0, 0));
     const std::pair<float, float> angles[] = {{-90, 270}, {450, 90}, {89.5f, 90}, {90.5f, 90}, {360, 0}};
     for (auto [given, held] : angles) {
-        animal->SetAngle(given, false);
+        animal->SetAngle(given, TrelixAnimal::Turn::AtOnce);
         EXPECT_EQ(animal->Angle(), held) << given;
         EXPECT_FLOAT_EQ(animal->Rect()->LocalRotation(), held) << given;
     }
@@ -56,7 +56,7 @@ TEST_F(BoardAnimal, AnglesAreWholeDegreesInAFullTurnAndFacingsQuarterTurns) {
 TEST_F(BoardAnimal, TurnsTakeTheShortWayAndLastARoughQuarterSecond) {
     TrelixAnimal* animal = Make(Animal(0, 0, 0));
     // Exactly half a turn goes counter-clockwise.
-    animal->SetAngle(180, true);
+    animal->SetAngle(180, TrelixAnimal::Turn::Animated);
     EXPECT_TRUE(animal->IsMoving());
     Seconds(0.14);
     EXPECT_GT(animal->Rect()->LocalRotation(), 60); // eased, on its way the positive way round
@@ -66,8 +66,8 @@ TEST_F(BoardAnimal, TurnsTakeTheShortWayAndLastARoughQuarterSecond) {
     EXPECT_FLOAT_EQ(animal->Rect()->LocalRotation(), 180);
 
     // From 350 to 10 runs +20 through 0, not -340.
-    animal->SetAngle(350, false);
-    animal->SetAngle(10, true);
+    animal->SetAngle(350, TrelixAnimal::Turn::AtOnce);
+    animal->SetAngle(10, TrelixAnimal::Turn::Animated);
     Seconds(0.14);
     float mid = animal->Rect()->LocalRotation();
     EXPECT_NEAR(mid, 360, 2);
@@ -75,19 +75,19 @@ TEST_F(BoardAnimal, TurnsTakeTheShortWayAndLastARoughQuarterSecond) {
     EXPECT_FLOAT_EQ(animal->Rect()->LocalRotation(), 10);
 
     // An escaping animal does not turn.
-    animal->MoveTo({0, -1700}, 0.72f, true, nullptr);
-    animal->SetAngle(90, false);
+    animal->MoveTo({0, -1700}, 0.72f, TrelixAnimal::Move::Escape, nullptr);
+    animal->SetAngle(90, TrelixAnimal::Turn::AtOnce);
     EXPECT_EQ(animal->Angle(), 10);
 }
 
 TEST_F(BoardAnimal, MovesEaseAndAnEscapeFadesInItsLastFortyPercent) {
     TrelixAnimal* animal = Make(Animal(0, 0, 0));
     bool finished = false;
-    animal->MoveTo({0, -1000}, 1.0f, true, [&] { finished = true; });
+    animal->MoveTo({0, -1000}, 1.0f, TrelixAnimal::Move::Escape, [&] { finished = true; });
     EXPECT_TRUE(animal->IsEscaping());
     EXPECT_FALSE(animal->PressButton()->Interactable());
     // A move already running takes no second one.
-    animal->MoveTo({500, 0}, 0.1f, false, nullptr);
+    animal->MoveTo({500, 0}, 0.1f, TrelixAnimal::Move::Stop, nullptr);
     Seconds(0.5); // half-way in time is half-way along the eased path, still opaque
     EXPECT_NEAR(animal->Position().y, -500, 20);
     EXPECT_FLOAT_EQ(animal->VisualColor().a, 1);
@@ -102,7 +102,7 @@ TEST_F(BoardAnimal, MovesEaseAndAnEscapeFadesInItsLastFortyPercent) {
 
     // A move shorter than 0.08 s still takes 0.08 s.
     TrelixAnimal* quick = Make(Animal(0, 0, 0));
-    quick->MoveTo({0, -10}, 0.01f, false, nullptr);
+    quick->MoveTo({0, -10}, 0.01f, TrelixAnimal::Move::Stop, nullptr);
     Frames(3);
     EXPECT_LT(quick->Position().y, 0);
     EXPECT_GT(quick->Position().y, -10);
@@ -113,7 +113,7 @@ TEST_F(BoardAnimal, MovesEaseAndAnEscapeFadesInItsLastFortyPercent) {
 TEST_F(BoardAnimal, RemovalTakesTheAnimalOffAtOnceAndEndsItsMotion) {
     TrelixAnimal* animal = Make(Animal(0, 0, 0));
     bool finished = false;
-    animal->MoveTo({0, -500}, 0.5f, false, [&] { finished = true; });
+    animal->MoveTo({0, -500}, 0.5f, TrelixAnimal::Move::Stop, [&] { finished = true; });
     Seconds(0.1);
     animal->RemoveImmediately();
     EXPECT_FALSE(animal->IsActive());
@@ -121,7 +121,7 @@ TEST_F(BoardAnimal, RemovalTakesTheAnimalOffAtOnceAndEndsItsMotion) {
     EXPECT_FALSE(animal->Rect()->ActiveSelf());
     Seconds(1);
     EXPECT_FALSE(finished);
-    animal->MoveTo({0, 0}, 0.1f, false, nullptr); // ignored: not on the board
+    animal->MoveTo({0, 0}, 0.1f, TrelixAnimal::Move::Stop, nullptr); // ignored: not on the board
     EXPECT_FALSE(animal->IsMoving());
 }
 
@@ -162,7 +162,7 @@ TEST_F(BoardAnimal, ASkeletonVisualReplacesTheSpriteAndSetsTheBounds) {
     EXPECT_NE(b, (engine::Rect{-38, -56, 76, 112}));
 
     // The run animation plays while it moves, the idle one when it rests again.
-    pig->MoveTo({0, -50}, 0.2f, false, nullptr);
+    pig->MoveTo({0, -50}, 0.2f, TrelixAnimal::Move::Stop, nullptr);
     EXPECT_EQ(pig->Spine()->CurrentEntry()->Animation().name, "pao2");
     Seconds(0.4);
     EXPECT_EQ(pig->Spine()->CurrentEntry()->Animation().name, "daiji");
@@ -183,7 +183,7 @@ TEST_F(BoardAnimal, LowAnimationModeRebuildsAnIdleMeshEveryThirdFrame) {
     EXPECT_EQ(pig->Spine()->MeshBuildCount() - before, 3);
 
     // A move runs with full updates and returns to the reduced mode at its end.
-    pig->MoveTo({0, -20}, 0.1f, false, nullptr);
+    pig->MoveTo({0, -20}, 0.1f, TrelixAnimal::Move::Stop, nullptr);
     before = pig->Spine()->MeshBuildCount();
     Frames(3);
     EXPECT_GE(pig->Spine()->MeshBuildCount() - before, 3);
@@ -227,7 +227,7 @@ TEST_F(BoardAnimal, TheDirectionCuePointsWhereTheAnimalRunsAndFollowsItsMotions)
     }
 
     TrelixAnimal* animal = Make(Animal(0, 0, 0), nullptr, 1, 1, "");
-    animal->SetAngle(90, true); // the flip tool's and the shuffle's turn
+    animal->SetAngle(90, TrelixAnimal::Turn::Animated); // the flip tool's and the shuffle's turn
     Seconds(0.14);
     EXPECT_GT(pointing(animal).Dot(TrelixAnimal::Direction(0)), 0.3f); // on its way round with the animal
     EXPECT_GT(pointing(animal).Dot(TrelixAnimal::Direction(90)), 0.3f);
@@ -235,13 +235,14 @@ TEST_F(BoardAnimal, TheDirectionCuePointsWhereTheAnimalRunsAndFollowsItsMotions)
     expectFacing(animal, "turned");
 
     const Vec2 before = offset(animal);
-    animal->MoveTo({-200, 0}, 0.2f, false, nullptr); // a bump, squashed at its end
+    animal->MoveTo({-200, 0}, 0.2f, TrelixAnimal::Move::Stop, nullptr); // a bump, squashed at its end
     Seconds(0.25);
     expectFacing(animal, "bumped");
     Seconds(0.2);
     EXPECT_NEAR((offset(animal) - before).Length(), 0, 0.01f);
 
-    animal->MoveTo({-1500, 0}, 1.0f, true, nullptr); // an escape fades the cue with the animal
+    animal->MoveTo({-1500, 0}, 1.0f, TrelixAnimal::Move::Escape,
+                   nullptr); // an escape fades the cue with the animal
     Seconds(0.8);
     EXPECT_LT(animal->DirectionCue()->GetColor().a, 0.9f);
     EXPECT_FLOAT_EQ(animal->DirectionCue()->GetColor().a, animal->VisualColor().a);

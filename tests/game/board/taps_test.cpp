@@ -169,7 +169,7 @@ TEST_F(BoardTaps, ATurningAnimalIsStillAnObstacleAnEscapingOneIsNot) {
     EXPECT_EQ(game->Board().FindNearestObstacle(bottom, hit), top);
     EXPECT_NEAR(hit, 900 - 45, 0.01f);
     // A turning animal counts where it is, with the angle it turns to.
-    top->SetAngle(0, true);
+    top->SetAngle(0, TrelixAnimal::Turn::Animated);
     EXPECT_TRUE(top->IsMoving());
     EXPECT_EQ(game->Board().FindNearestObstacle(bottom, hit), top);
     EXPECT_NEAR(hit, 900 - 85, 0.01f);

@@ -181,7 +181,7 @@ TEST_F(Guidance, TheSelectionGuideHidesTheHudAndGivesItBackExactly) {
 
     // The target runs off (not by a tap, which clears every guide): the hand goes, the rest
     // stays, the guide does not time out.
-    AnimalAt(0)->MoveTo(AnimalAt(0)->Position() + Vec2{0, -1700}, 0.72f, true, nullptr);
+    AnimalAt(0)->MoveTo(AnimalAt(0)->Position() + Vec2{0, -1700}, 0.72f, TrelixAnimal::Move::Escape, nullptr);
     Seconds(4);
     ASSERT_TRUE(view.IsShowing());
     EXPECT_FALSE(root->FindPath("Hand")->ActiveSelf());
