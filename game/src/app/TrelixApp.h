@@ -207,8 +207,10 @@ private:
     // The key's skeleton, animated, on a canvas of its own above the picker; nothing when the key
     // has no skeleton.
     static void CreateSpineSkinPreview(engine::Node* parent, std::string_view key);
-    // Stores the choice (AnimalSkin, AnimalSkinOverride, RedPig, Skin) and closes the picker.
-    void ApplyAnimalSkin(int skinIndex, std::string_view key, bool authoredPicker);
+    // Stores the choice (AnimalSkin, AnimalSkinOverride, RedPig, Skin) and closes the picker it
+    // was made in: the scene's own popup, or the modal built from code.
+    enum class SkinPicker { Authored, BuiltFromCode };
+    void ApplyAnimalSkin(int skinIndex, std::string_view key, SkinPicker picker);
     // The stored board background on the main scene's authored "bg".
     void ApplyBoardBackground();
     // The procedural "图鉴" window of the 25 skins.

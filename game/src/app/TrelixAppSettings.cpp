@@ -375,13 +375,14 @@ void TrelixApp::ShowSkinPicker() {
     const int stored = TrelixSave::Get(Setting::AnimalSkin);
     for (int i = 0; i < static_cast<int>(Skins.size()); ++i) {
         const SkinOption& skin = Skins[i];
-        engine::Button* slot = TrelixUI::Button(
-            "SpineSkin" + std::to_string(i), window,
-            {.fontSize = 20,
-             .color = {1, 0.93f, 0.76f},
-             .size = {150, 180},
-             .position = skin.slot,
-             .onClick = [this, i, key = std::string(skin.key)] { ApplyAnimalSkin(i, key, false); }});
+        engine::Button* slot = TrelixUI::Button("SpineSkin" + std::to_string(i), window,
+                                                {.fontSize = 20,
+                                                 .color = {1, 0.93f, 0.76f},
+                                                 .size = {150, 180},
+                                                 .position = skin.slot,
+                                                 .onClick = [this, i, key = std::string(skin.key)] {
+                                                     ApplyAnimalSkin(i, key, SkinPicker::BuiltFromCode);
+                                                 }});
         Node& node = slot->GetNode();
         if (Node* caption = node.Find("Label")) caption->SetActive(false);
         CreateSpineSkinPreview(&node, skin.key);
@@ -452,8 +453,9 @@ void TrelixApp::ConfigureAuthoredSkinPicker(Node* root) {
 
         auto* button = slot->GetOrAddComponent<engine::Button>();
         if (auto* graphic = slot->GetComponent<engine::Graphic>()) button->SetTargetGraphic(graphic);
-        TrelixButtonFeedback::Bind(button,
-                                   [this, i, key = std::string(skin.key)] { ApplyAnimalSkin(i, key, true); });
+        TrelixButtonFeedback::Bind(button, [this, i, key = std::string(skin.key)] {
+            ApplyAnimalSkin(i, key, SkinPicker::Authored);
+        });
 
         CreateSpineSkinPreview(slot, skin.key);
         if (Node* mark = slot->Find("CheckMark")) {
@@ -483,14 +485,14 @@ void TrelixApp::CreateSpineSkinPreview(Node* parent, std::string_view key) {
     graphic->RebuildMesh();
 }
 
-void TrelixApp::ApplyAnimalSkin(int skinIndex, std::string_view key, bool authoredPicker) {
+void TrelixApp::ApplyAnimalSkin(int skinIndex, std::string_view key, SkinPicker picker) {
     TrelixSave::Set(Setting::AnimalSkin, skinIndex);
     TrelixSave::Set(Setting::AnimalSkinOverride, true);
     if (key == "zhu") TrelixSave::Set(Setting::RedPig, false);
     if (key == "zhu_red") TrelixSave::Set(Setting::RedPig, true);
     TrelixSave::Set(Setting::Skin, skinIndex + 1);
     if (auto* audio = Audio()) audio->Play("button", 1);
-    if (authoredPicker) {
+    if (picker == SkinPicker::Authored) {
         HideScenePopup("skinnode");
         return;
     }

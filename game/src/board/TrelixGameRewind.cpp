@@ -108,11 +108,15 @@ void TrelixGameRewind::Answered(const ProofAnswer& answer) {
             _game->Hud().Toast(engine::Strings::Get(NothingToRewind));
             return;
         }
-        RestoreTo(before, false);
+        RestoreTo(before, Proven::No);
+        return;
+    }
+    if (answer.winnable >= 0) {
+        RestoreTo(answer.winnable, Proven::Yes);
         return;
     }
     // Nothing walked can be won (a tool left the board lost): back to where the history starts.
-    RestoreTo(answer.winnable >= 0 ? answer.winnable : 0, answer.winnable >= 0);
+    RestoreTo(0, Proven::No);
 }
 
 int TrelixGameRewind::BeforeLatestBump() const {
@@ -123,12 +127,12 @@ int TrelixGameRewind::BeforeLatestBump() const {
 
 // ---- The glide back ----------------------------------------------------------------------------
 
-void TrelixGameRewind::RestoreTo(int step, bool proven) {
+void TrelixGameRewind::RestoreTo(int step, Proven proven) {
     TrelixGameController* game = _game.Get();
     if (!game || game->Ended() || !game->Tools().ConsumeProp(Prop::Rewind)) return;
     const int latest = static_cast<int>(_history.size()) - 1;
     engine::Log::Info("TRELIX_REWIND step " + std::to_string(latest) + " -> " + std::to_string(step) +
-                      (proven ? " proven" : " unproven"));
+                      (proven == Proven::Yes ? " proven" : " unproven"));
     const Step& target = _history[step];
     for (int i = 0; i < target.board.Count(); ++i) {
         TrelixAnimal* animal = game->AnimalAt(i);

@@ -57,7 +57,9 @@ private:
     void Answered(const ProofAnswer& answer);
     // The board before the latest bump, or -1.
     int BeforeLatestBump() const;
-    void RestoreTo(int step, bool proven);
+    // Proven: the solver proved the step winnable (the log says which).
+    enum class Proven { No, Yes };
+    void RestoreTo(int step, Proven proven);
     // Drops the proof's ticket (a late answer is never taken); the button stops breathing.
     void StopThinking();
 

@@ -233,11 +233,12 @@ struct Gadget {
 };
 
 // The piece turned by quarter turns and possibly mirrored.
-Gadget MakeGadget(int piece, int quarterTurns, bool mirrored) {
+enum class Mirror { No, Yes };
+Gadget MakeGadget(int piece, int quarterTurns, Mirror mirror) {
     Gadget g;
     float xMin = 1e9f, xMax = -1e9f, yMin = 1e9f, yMax = -1e9f;
     for (Piece::Member a : Pieces()[piece].animals) {
-        if (mirrored) {
+        if (mirror == Mirror::Yes) {
             a.position.x = -a.position.x;
             a.angle = TrelixBoardRules::NormalizeAngle(360 - a.angle);
         }
@@ -263,7 +264,7 @@ Gadget MakeGadget(int piece, int quarterTurns, bool mirrored) {
 
 // Grid cells of the block a piece takes, at the given spacing.
 int BlockCells(int piece, float spacing) {
-    Gadget gadget = MakeGadget(piece, 0, false);
+    Gadget gadget = MakeGadget(piece, 0, Mirror::No);
     const float cell = CellSize * spacing;
     constexpr float Margin = 3;
     return static_cast<int>(std::ceil((gadget.size.x + 2 * Margin) / cell)) *
@@ -407,7 +408,7 @@ private:
         std::vector<std::pair<int, int>> blocks;
         for (int turn = 0; turn < 2 && blocks.empty(); ++turn) {
             if (turn == 1) r.quarterTurns = (r.quarterTurns + 1) % 4;
-            Gadget gadget = MakeGadget(r.piece, r.quarterTurns, false);
+            Gadget gadget = MakeGadget(r.piece, r.quarterTurns, Mirror::No);
             const float cell = CellSize * _spacing;
             constexpr float Margin = 3;
             r.bw = static_cast<int>(std::ceil((gadget.size.x + 2 * Margin) / cell));
@@ -453,7 +454,8 @@ private:
         for (int k = 0; k < 4; ++k) {
             int variant =
                 (first + k) % 4; // same footprint: the turn and the turn plus a half, each mirrored or not
-            Gadget gadget = MakeGadget(r.piece, (r.quarterTurns + 2 * (variant / 2)) % 4, variant % 2 == 1);
+            Gadget gadget = MakeGadget(r.piece, (r.quarterTurns + 2 * (variant / 2)) % 4,
+                                       variant % 2 == 1 ? Mirror::Yes : Mirror::No);
             std::vector<Slot> members;
             bool clear = true;
             for (const Piece::Member& a : gadget.animals) {
