@@ -285,11 +285,12 @@ TEST(NodeTree, ComponentsInChildrenHonourInactiveNodes) {
     off->SetActive(false);
 
     EXPECT_EQ(root->GetComponentsInChildren<Marker>(), (std::vector<Marker*>{m0, m1}));
-    EXPECT_EQ(root->GetComponentsInChildren<Marker>(true), (std::vector<Marker*>{m0, m1, m2}));
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>(engine::Inactive::Include),
+              (std::vector<Marker*>{m0, m1, m2}));
     EXPECT_EQ(off->GetComponentInChildren<Marker>(), nullptr);
-    EXPECT_EQ(off->GetComponentInChildren<Marker>(true), m2);
+    EXPECT_EQ(off->GetComponentInChildren<Marker>(engine::Inactive::Include), m2);
     EXPECT_EQ(deep->GetComponentInParent<Marker>(), m2);
     EXPECT_EQ(on->GetComponent<Other>(), on->GetOrAddComponent<Other>());
     EXPECT_EQ(SceneManager::FindObjectsOfType<Marker>().size(), 3u);
-    EXPECT_EQ(SceneManager::FindObjectsOfType<Marker>(false).size(), 2u);
+    EXPECT_EQ(SceneManager::FindObjectsOfType<Marker>(engine::Inactive::Skip).size(), 2u);
 }

@@ -128,7 +128,7 @@ protected:
 
     TrelixPort::TrelixApp* App() const { return TrelixPort::TrelixApp::Instance(); }
     TrelixGameController* Game() const {
-        return engine::SceneManager::FindObjectOfType<TrelixGameController>(false);
+        return engine::SceneManager::FindObjectOfType<TrelixGameController>(engine::Inactive::Skip);
     }
     engine::Node* Screen() const { return App() ? App()->ScreenRoot() : nullptr; }
     engine::Node* Find(std::string_view path) const { return Screen() ? Screen()->FindPath(path) : nullptr; }

@@ -55,7 +55,8 @@ inline TrelixPort::TrelixGameController* PlayOnMainScene(engine::testing::Harnes
                                                          const TrelixPort::LevelDefinition& level) {
     TrelixPort::TrelixApp* app = TrelixPort::TrelixApp::Instance();
     engine::Node* screen = app->ScreenRoot();
-    if (auto* old = engine::SceneManager::FindObjectOfType<TrelixPort::TrelixGameController>(false))
+    if (auto* old =
+            engine::SceneManager::FindObjectOfType<TrelixPort::TrelixGameController>(engine::Inactive::Skip))
         engine::Destroy(&old->GetNode());
     if (engine::Node* board = screen->FindPath("main/levelParent/RuntimeLevel")) {
         board->SetName("RuntimeLevel (old)"); // gone at the end of the frame; found no more meanwhile

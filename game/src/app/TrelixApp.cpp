@@ -191,7 +191,7 @@ void TrelixApp::EnterScene(engine::Scene& scene) {
 void TrelixApp::BindAuthoredSceneCanvas(engine::Scene& scene) {
     _screen.Reset();
     for (engine::Node* root : scene.RootNodes()) {
-        auto* canvas = root->GetComponentInChildren<engine::Canvas>(true);
+        auto* canvas = root->GetComponentInChildren<engine::Canvas>(engine::Inactive::Include);
         if (!canvas) continue;
         _screen = &canvas->GetNode();
         if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>()) {

@@ -140,7 +140,7 @@ void TrelixHandbookView::BuildGrid() {
         cell->SetActive(true);
 
         // Only the cell's own picture takes taps, so a press anywhere on it reaches the cell.
-        for (auto* graphic : cell->GetComponentsInChildren<engine::Graphic>(true))
+        for (auto* graphic : cell->GetComponentsInChildren<engine::Graphic>(engine::Inactive::Include))
             graphic->SetRaycastTarget(false);
         if (Node* plate = cell->Find("mp_xz")) {
             Centre(*plate, {0, -65});

@@ -136,7 +136,7 @@ void TrelixButtonFeedback::Configure(engine::Button& button) {
 
 void TrelixButtonFeedback::PrepareHierarchy(engine::Node* root) {
     if (!root) return;
-    for (auto* button : root->GetComponentsInChildren<engine::Button>(true))
+    for (auto* button : root->GetComponentsInChildren<engine::Button>(engine::Inactive::Include))
         Ensure(button);
 }
 

@@ -244,7 +244,7 @@ TEST(AdVideoStandIn, DrawsItsCaptionsInTheGameFont) {
     h->Frames(2);
     engine::Node* overlay = h->Find("AdSdkVideoOverlay");
     ASSERT_TRUE(overlay);
-    const auto texts = overlay->GetComponentsInChildren<engine::Text>(true);
+    const auto texts = overlay->GetComponentsInChildren<engine::Text>(engine::Inactive::Include);
     ASSERT_GE(texts.size(), 3u); // title, countdown, the close button's label
     for (const engine::Text* text : texts)
         EXPECT_EQ(&text->ResolvedFont(), TrelixPort::TrelixUI::Font().get()) << text->GetText();

@@ -153,7 +153,7 @@ protected:
     Node* Content() { return Find("skinnode/kuang/ScrollView/view/content"); }
     int Previews() {
         int count = 0;
-        for (auto* g : Content()->GetComponentsInChildren<engine::SkeletonGraphic>(true))
+        for (auto* g : Content()->GetComponentsInChildren<engine::SkeletonGraphic>(engine::Inactive::Include))
             count += g->GetNode().Name() == "SpinePreview" && !g->GetNode().IsPendingDestroy();
         return count;
     }

@@ -38,7 +38,11 @@ TEST_F(BoardSmoke, WithTheSwitchItWalksIntoALevelTapsTwiceAndReportsAfterThreePo
     // Back on the start screen later in the run, no second driver begins.
     App()->ShowMenu();
     Seconds(5);
-    EXPECT_EQ(App()->GetNode().GetComponentsInChildren<TrelixPort::TrelixSmokeDriver>(true).size(), 1u);
+    EXPECT_EQ(App()
+                  ->GetNode()
+                  .GetComponentsInChildren<TrelixPort::TrelixSmokeDriver>(engine::Inactive::Include)
+                  .size(),
+              1u);
     EXPECT_EQ(H().Log().Count(TrelixPort::TrelixSmokeDriver::SuccessLine), 1);
 }
 

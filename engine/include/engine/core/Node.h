@@ -31,6 +31,8 @@ class Component;
 class Scene;
 
 enum class KeepWorld { No, Yes };
+// Whether a search of a subtree also looks into inactive nodes.
+enum class Inactive { Skip, Include };
 
 class Node final : public Object {
 public:
@@ -141,18 +143,18 @@ public:
         if (auto* t = GetComponent<T>()) return t;
         return AddComponent<T>();
     }
-    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const {
+    template <typename T> T* GetComponentInChildren(Inactive inactive = Inactive::Skip) const {
         T* found = nullptr;
-        VisitComponents(includeInactive, [&](Component* c) {
+        VisitComponents(inactive, [&](Component* c) {
             found = dynamic_cast<T*>(c);
             return found == nullptr;
         });
         return found;
     }
     // This node and its descendants, depth-first in hierarchy order.
-    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <typename T> std::vector<T*> GetComponentsInChildren(Inactive inactive = Inactive::Skip) const {
         std::vector<T*> out;
-        VisitComponents(includeInactive, [&](Component* c) {
+        VisitComponents(inactive, [&](Component* c) {
             if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
             return true;
         });
@@ -175,12 +177,12 @@ private:
     explicit Node(std::string name);
 
     // Calls visit(component) depth-first until it returns false.
-    template <typename F> bool VisitComponents(bool includeInactive, F&& visit) const {
-        if (!includeInactive && !_activeInHierarchy) return true;
+    template <typename F> bool VisitComponents(Inactive inactive, F&& visit) const {
+        if (inactive == Inactive::Skip && !_activeInHierarchy) return true;
         for (auto& c : _components)
             if (!IsComponentPendingDestroy(c.get()) && !visit(c.get())) return false;
         for (auto& child : _children)
-            if (!child->VisitComponents(includeInactive, visit)) return false;
+            if (!child->VisitComponents(inactive, visit)) return false;
         return true;
     }
     static bool IsComponentPendingDestroy(const Component* c);

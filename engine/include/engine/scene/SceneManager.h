@@ -4,6 +4,7 @@
 // scene at the end of the frame; roots marked with DontDestroyOnLoad stay; then the scene-loaded
 // notification fires once with the new scene.
 
+#include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 
 #include <functional>
@@ -46,8 +47,8 @@ public:
     static bool LoadSceneFromJson(std::string_view name, std::string_view json, std::string* error = nullptr);
 
     // Every component of type T in the loaded scenes, inactive nodes included by default.
-    template <typename T> static std::vector<T*> FindObjectsOfType(bool includeInactive = true);
-    template <typename T> static T* FindObjectOfType(bool includeInactive = true);
+    template <typename T> static std::vector<T*> FindObjectsOfType(Inactive inactive = Inactive::Include);
+    template <typename T> static T* FindObjectOfType(Inactive inactive = Inactive::Include);
 
 private:
     // Makes a built scene the active one: the old one unloads, the new one wakes, listeners hear.
