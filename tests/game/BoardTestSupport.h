@@ -66,23 +66,23 @@ inline LevelDefinition Level(std::vector<PhaseDefinition> phases, std::string id
 
 class HeldVideos final : public TrelixPort::ITrelixRewardedAdService {
 public:
-    void Show(const std::string& placement, std::function<void(bool)> completed) override {
+    void Show(const std::string& placement, std::function<void(TrelixPort::AdOutcome)> completed) override {
         _asked.push_back(placement);
         _pending.push_back(std::move(completed));
     }
     // Answers the oldest video still waiting.
-    void Answer(bool completed) {
+    void Answer(TrelixPort::AdOutcome outcome) {
         ASSERT_FALSE(_pending.empty()) << "no video is waiting";
         auto answer = std::move(_pending.front());
         _pending.erase(_pending.begin());
-        if (answer) answer(completed);
+        if (answer) answer(outcome);
     }
     const std::vector<std::string>& Asked() const { return _asked; }
     size_t Waiting() const { return _pending.size(); }
 
 private:
     std::vector<std::string> _asked;
-    std::vector<std::function<void(bool)>> _pending;
+    std::vector<std::function<void(TrelixPort::AdOutcome)>> _pending;
 };
 
 // The fixture ---------------------------------------------------------------------------------------

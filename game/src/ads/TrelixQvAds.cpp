@@ -82,11 +82,11 @@ bool TrelixQvAds::BeginReward(const TrelixRewardedAds::Completed& completed) {
     return true;
 }
 
-void TrelixQvAds::DispatchRewardResult(bool completed) {
+void TrelixQvAds::DispatchRewardResult(AdOutcome outcome) {
     // The slot is free before the callback runs, so the callback may ask for the next video.
     auto callback = std::move(S().pending);
     S().pending = nullptr;
-    if (callback) callback(completed);
+    if (callback) callback(outcome);
 }
 
 bool TrelixQvAds::HasPendingReward() {
@@ -119,7 +119,7 @@ void QvAdsStageReceiver::OnRewardedAdResult(const std::string& result) {
                              "\" came after its request had timed out; ignored");
         return;
     }
-    DispatchRewardResult(IsCompleted(result));
+    DispatchRewardResult(IsCompleted(result) ? AdOutcome::Watched : AdOutcome::NotWatched);
 }
 
 engine::Routine QvAdsStageReceiver::TimeOut(int request) {
@@ -130,7 +130,7 @@ engine::Routine QvAdsStageReceiver::TimeOut(int request) {
                          std::to_string(static_cast<int>(RewardTimeoutSeconds)) +
                          " s; reported as not completed");
     StartRoutine(GiveUpLateResult(request));
-    DispatchRewardResult(false);
+    DispatchRewardResult(AdOutcome::NotWatched);
 }
 
 engine::Routine QvAdsStageReceiver::GiveUpLateResult(int request) {
@@ -147,7 +147,7 @@ engine::Routine QvAdsStageReceiver::GiveUpLateResult(int request) {
 
 void QvAdsRewardedAdService::Show(const std::string& placement, TrelixRewardedAds::Completed completed) {
     if (!TrelixQvAds::BeginReward(completed)) {
-        if (completed) completed(false);
+        if (completed) completed(AdOutcome::NotWatched);
         return;
     }
     engine::Log::Info(std::string("QV Ads invoking ") + TrelixQvAds::EntryClass +
@@ -155,7 +155,7 @@ void QvAdsRewardedAdService::Show(const std::string& placement, TrelixRewardedAd
     if (auto result = engine::JavaBridge::CallStatic(TrelixQvAds::ListenerClass, TrelixQvAds::VideoMethod);
         !result) {
         engine::Log::Error(result.error);
-        TrelixQvAds::DispatchRewardResult(false);
+        TrelixQvAds::DispatchRewardResult(AdOutcome::NotWatched);
         return;
     }
     engine::Log::Info("QV Ads rewarded video requested: " + placement);

@@ -67,7 +67,7 @@ public:
     // owes a result (AwaitingResult); an accepted one waits for DispatchRewardResult or its time-out.
     static bool BeginReward(const TrelixRewardedAds::Completed& completed);
     // Clears the slot, then answers the pending callback, if any.
-    static void DispatchRewardResult(bool completed);
+    static void DispatchRewardResult(AdOutcome outcome);
     static bool HasPendingReward();
     // A video was asked for and the SDK has not answered yet: it is pending, or it timed out and
     // its late result may still come. A new request now is refused.

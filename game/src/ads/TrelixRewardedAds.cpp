@@ -14,7 +14,7 @@ engine::StaticReset s_reset([] { s_service.reset(); });
 } // namespace
 
 void TrelixRewardedAds::DevelopmentRewardedAdService::Show(const std::string&, Completed completed) {
-    if (completed) completed(true);
+    if (completed) completed(AdOutcome::Watched);
 }
 
 void TrelixRewardedAds::Show(const std::string& placement, Completed completed) {
@@ -23,8 +23,8 @@ void TrelixRewardedAds::Show(const std::string& placement, Completed completed) 
 
 void TrelixRewardedAds::Show(const std::string& placement, engine::Component& owner, Completed completed) {
     engine::Ref<engine::Component> alive(&owner);
-    Show(placement, [alive, completed = std::move(completed)](bool ok) {
-        if (alive && !alive->IsPendingDestroy() && completed) completed(ok);
+    Show(placement, [alive, completed = std::move(completed)](AdOutcome outcome) {
+        if (alive && !alive->IsPendingDestroy() && completed) completed(outcome);
     });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // TrelixRewardedAds: the one way the game asks for a rewarded video. Every caller (the menu's video
 // buttons, the board's tools, props and level skip) names where the video was asked for and gets
-// one answer: true when the video was watched to the end and the reward is to be granted. Which
+// one answer: AdOutcome::Watched when the video was watched to the end and the reward is to be
+// granted, NotWatched otherwise (refused, failed, closed early or timed out). Which
 // service shows the video is set at start-up (TrelixQvAds::Install); until then a development
 // service grants every reward at once.
 
@@ -15,17 +16,19 @@ class Component;
 
 namespace TrelixPort {
 
+enum class AdOutcome { NotWatched, Watched };
+
 class ITrelixRewardedAdService {
 public:
     virtual ~ITrelixRewardedAdService() = default;
     // Shows a video for `placement` and calls `completed` once with the outcome; a null
     // `completed` asks for nothing.
-    virtual void Show(const std::string& placement, std::function<void(bool)> completed) = 0;
+    virtual void Show(const std::string& placement, std::function<void(AdOutcome)> completed) = 0;
 };
 
 class TrelixRewardedAds {
 public:
-    using Completed = std::function<void(bool)>;
+    using Completed = std::function<void(AdOutcome)>;
 
     // Grants every reward at once, before Show returns.
     class DevelopmentRewardedAdService final : public ITrelixRewardedAdService {

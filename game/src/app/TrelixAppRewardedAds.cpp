@@ -11,9 +11,9 @@ void TrelixApp::ShowRewardedAd(const std::string& placement) {
     _rewardAdPlaying = true;
     engine::Log::Info(RewardedClickLog + placement);
     // The app lives for the whole run, but the answer is dropped all the same if it is gone.
-    TrelixRewardedAds::Show(placement, *this, [this](bool completed) {
+    TrelixRewardedAds::Show(placement, *this, [this](AdOutcome outcome) {
         _rewardAdPlaying = false;
-        ShowNotice(engine::Strings::Get(completed ? "video.completed" : "video.failed"));
+        ShowNotice(engine::Strings::Get(outcome == AdOutcome::Watched ? "video.completed" : "video.failed"));
     });
 }
 

@@ -71,9 +71,9 @@ void TrelixGameTools::ShowToolReward(const std::string& placement, Prop prop,
     _game->ResetGuidance(ToolSelection::Cancel);
     _rewardAdPlaying = true;
     TrelixRewardedAds::Show("tool_" + placement, *this,
-                            [this, prop, completed = std::move(completed)](bool ok) {
+                            [this, prop, completed = std::move(completed)](AdOutcome outcome) {
                                 _rewardAdPlaying = false;
-                                if (!ok) {
+                                if (outcome != AdOutcome::Watched) {
                                     _game->Hud().Toast(engine::Strings::Get(ToolVideoIncomplete));
                                     return;
                                 }
@@ -89,10 +89,10 @@ void TrelixGameTools::RequestRewardedProp(Prop prop) {
     }
     _game->ResetGuidance(ToolSelection::Cancel);
     _rewardAdPlaying = true;
-    TrelixRewardedAds::Show(std::string("prop_") + PropName(prop), *this, [this, prop](bool ok) {
+    TrelixRewardedAds::Show(std::string("prop_") + PropName(prop), *this, [this, prop](AdOutcome outcome) {
         _rewardAdPlaying = false;
         _game->ResetGuidance(ToolSelection::Cancel);
-        if (!ok) {
+        if (outcome != AdOutcome::Watched) {
             _game->Hud().Toast(engine::Strings::Get(RewardVideoIncomplete));
             return;
         }
@@ -114,9 +114,9 @@ void TrelixGameTools::SkipLevelWithReward() {
         return;
     }
     _rewardAdPlaying = true;
-    TrelixRewardedAds::Show("skip_level", *this, [this](bool ok) {
+    TrelixRewardedAds::Show("skip_level", *this, [this](AdOutcome outcome) {
         _rewardAdPlaying = false;
-        if (!ok) {
+        if (outcome != AdOutcome::Watched) {
             _game->Hud().Toast(engine::Strings::Get(RewardVideoIncomplete));
             return;
         }

@@ -16,6 +16,7 @@
 
 #include <optional>
 
+using TrelixPort::AdOutcome;
 using TrelixPort::QvAdsStageReceiver;
 using TrelixPort::TrelixApp;
 using TrelixPort::TrelixQvAds;
@@ -37,8 +38,8 @@ protected:
     }
 
     // Asks for a video through the facade; the answer lands in `answer`.
-    void Ask(std::optional<bool>& answer, const char* placement = "tool_feidie") {
-        TrelixRewardedAds::Show(placement, [&answer](bool ok) { answer = ok; });
+    void Ask(std::optional<AdOutcome>& answer, const char* placement = "tool_feidie") {
+        TrelixRewardedAds::Show(placement, [&answer](AdOutcome outcome) { answer = outcome; });
     }
     // The answer message the SDK sends, delivered at the start of the next frame.
     void Answer(const std::string& result) {
@@ -57,9 +58,9 @@ protected:
 
 TEST(RewardedAdsFacade, TheDevelopmentServiceGrantsAtOnceAndIsPutBackForNone) {
     engine::testing::Harness h;
-    std::optional<bool> answer;
-    TrelixRewardedAds::Show("prop_ufo", [&](bool ok) { answer = ok; });
-    EXPECT_EQ(answer, true) << "answered before Show returned";
+    std::optional<AdOutcome> answer;
+    TrelixRewardedAds::Show("prop_ufo", [&](AdOutcome outcome) { answer = outcome; });
+    EXPECT_EQ(answer, AdOutcome::Watched) << "answered before Show returned";
     TrelixRewardedAds::Show("prop_ufo", nullptr); // nothing asked, nothing happens
 
     TrelixRewardedAds::SetService(std::make_shared<TrelixPort::QvAdsRewardedAdService>());
@@ -83,19 +84,20 @@ TEST_F(RewardedAds, TheBridgeIsInstalledOnceBeforeTheFirstSceneAndSurvivesSceneL
     _h->Frames(2);
     EXPECT_EQ(engine::SceneManager::FindObjectsOfType<QvAdsStageReceiver>().size(), 1u);
     EXPECT_EQ(_h->Log().Count("QV Ads Stage bridge installed"), 1);
-    std::optional<bool> answer;
+    std::optional<AdOutcome> answer;
     Ask(answer);
     _h->Seconds(engine::AdSdkStandIn::VideoSeconds + 0.1);
-    EXPECT_EQ(answer, true) << "the receiver still answers after the scene load";
+    EXPECT_EQ(answer, AdOutcome::Watched) << "the receiver still answers after the scene load";
 }
 
 TEST_F(RewardedAds, OnlyOneAndTrueInAnyCaseGrantTheReward) {
     Start("silent");
-    const std::pair<const char*, bool> cases[] = {{"1", true},    {"true", true}, {"TRUE", true},
-                                                  {"tRuE", true}, {"0", false},   {"false", false},
-                                                  {"", false},    {"yes", false}, {"11", false}};
+    constexpr AdOutcome Watched = AdOutcome::Watched, NotWatched = AdOutcome::NotWatched;
+    const std::pair<const char*, AdOutcome> cases[] = {
+        {"1", Watched},        {"true", Watched}, {"TRUE", Watched},   {"tRuE", Watched}, {"0", NotWatched},
+        {"false", NotWatched}, {"", NotWatched},  {"yes", NotWatched}, {"11", NotWatched}};
     for (auto [result, granted] : cases) {
-        std::optional<bool> answer;
+        std::optional<AdOutcome> answer;
         Ask(answer);
         Answer(result);
         EXPECT_EQ(answer, granted) << '"' << result << '"';
@@ -104,44 +106,44 @@ TEST_F(RewardedAds, OnlyOneAndTrueInAnyCaseGrantTheReward) {
 
 TEST_F(RewardedAds, ASecondRequestIsRefusedAtOnceWhileTheFirstWaitsForItsResult) {
     Start("silent");
-    std::optional<bool> first, second;
+    std::optional<AdOutcome> first, second;
     Ask(first, "tool_xipai");
     EXPECT_TRUE(
         _h->Log().Contains("QV Ads invoking trelix.qvads.QvAdsSdk.showRewardVideo placement=tool_xipai"));
     EXPECT_TRUE(_h->Log().Contains("QV Ads rewarded video requested: tool_xipai"));
     Ask(second, "skip_level");
-    EXPECT_EQ(second, false);
+    EXPECT_EQ(second, AdOutcome::NotWatched);
     EXPECT_FALSE(first);
     EXPECT_FALSE(_h->Log().Contains("placement=skip_level")) << "a refused request never reaches the SDK";
 
     Answer("1");
-    EXPECT_EQ(first, true);
+    EXPECT_EQ(first, AdOutcome::Watched);
     // A result with nothing pending changes nothing.
     Answer("1");
-    EXPECT_EQ(first, true);
+    EXPECT_EQ(first, AdOutcome::Watched);
     EXPECT_FALSE(TrelixQvAds::HasPendingReward());
 }
 
 TEST_F(RewardedAds, ASilentSdkIsTimedOutOnceAndItsLateResultIsIgnored) {
     Start("silent");
     int calls = 0;
-    bool last = true;
-    TrelixRewardedAds::Show("prop_rotate", [&](bool ok) { ++calls, last = ok; });
+    AdOutcome last = AdOutcome::Watched;
+    TrelixRewardedAds::Show("prop_rotate", [&](AdOutcome outcome) { ++calls, last = outcome; });
     _h->Seconds(TrelixQvAds::RewardTimeoutSeconds - 0.5);
     EXPECT_EQ(calls, 0);
-    std::optional<bool> refused;
+    std::optional<AdOutcome> refused;
     Ask(refused);
-    EXPECT_EQ(refused, false) << "still pending until the time-out";
+    EXPECT_EQ(refused, AdOutcome::NotWatched) << "still pending until the time-out";
 
     _h->Seconds(1.0);
     EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(last);
+    EXPECT_EQ(last, AdOutcome::NotWatched);
     EXPECT_EQ(_h->Log().Count("QV Ads rewarded video: no result within 60 s; reported as not completed"), 1);
 
     // Its result is still owed: a request now could be answered by it, so none is made.
-    std::optional<bool> waiting;
+    std::optional<AdOutcome> waiting;
     Ask(waiting, "prop_ufo");
-    EXPECT_EQ(waiting, false);
+    EXPECT_EQ(waiting, AdOutcome::NotWatched);
     EXPECT_FALSE(_h->Log().Contains("placement=prop_ufo"));
 
     Answer("1"); // the SDK's answer to the timed-out request, late
@@ -150,10 +152,10 @@ TEST_F(RewardedAds, ASilentSdkIsTimedOutOnceAndItsLateResultIsIgnored) {
         "QV Ads rewarded video result \"1\" came after its request had timed out; ignored"));
 
     // The next request is accepted and answered normally; its own time-out never fires.
-    std::optional<bool> next;
+    std::optional<AdOutcome> next;
     Ask(next);
     Answer("true");
-    EXPECT_EQ(next, true);
+    EXPECT_EQ(next, AdOutcome::Watched);
     _h->Seconds(TrelixQvAds::RewardTimeoutSeconds + 1);
     EXPECT_EQ(_h->Log().Count("no result within"), 1);
     EXPECT_EQ(calls, 1);
@@ -161,25 +163,26 @@ TEST_F(RewardedAds, ASilentSdkIsTimedOutOnceAndItsLateResultIsIgnored) {
 
 TEST_F(RewardedAds, AnOwedResultThatNeverComesIsGivenUpAndVideosAreAskedForAgain) {
     Start("silent");
-    std::optional<bool> first, refused, next;
+    std::optional<AdOutcome> first, refused, next;
     Ask(first);
     _h->Seconds(TrelixQvAds::RewardTimeoutSeconds + 0.1);
-    EXPECT_EQ(first, false);
+    EXPECT_EQ(first, AdOutcome::NotWatched);
     _h->Seconds(TrelixQvAds::LateResultSeconds - 0.5);
     Ask(refused);
-    EXPECT_EQ(refused, false) << "still owed";
+    EXPECT_EQ(refused, AdOutcome::NotWatched) << "still owed";
     _h->Seconds(0.6);
     EXPECT_EQ(_h->Log().Count("result did not come within 60 s more; given up"), 1);
     Ask(next);
     EXPECT_FALSE(next) << "accepted: it waits for its own result";
     Answer("1");
-    EXPECT_EQ(next, true);
+    EXPECT_EQ(next, AdOutcome::Watched);
 }
 
 TEST_F(RewardedAds, EachStandInAnswerReachesTheCallerAfterTheVideo) {
-    for (auto [mode, granted] : {std::pair{"complete", true}, std::pair{"fail", false}}) {
+    for (auto [mode, granted] :
+         {std::pair{"complete", AdOutcome::Watched}, std::pair{"fail", AdOutcome::NotWatched}}) {
         Start(mode);
-        std::optional<bool> answer;
+        std::optional<AdOutcome> answer;
         Ask(answer);
         _h->Seconds(engine::AdSdkStandIn::VideoSeconds - 0.2);
         EXPECT_FALSE(answer) << mode;
@@ -192,9 +195,9 @@ TEST_F(RewardedAds, EachStandInAnswerReachesTheCallerAfterTheVideo) {
 TEST_F(RewardedAds, AFailingJavaCallIsLoggedAndAnsweredNotCompleted) {
     Start();
     engine::JavaBridge::SetBackend(nullptr);
-    std::optional<bool> answer;
+    std::optional<AdOutcome> answer;
     Ask(answer, "prop_remove");
-    EXPECT_EQ(answer, false);
+    EXPECT_EQ(answer, AdOutcome::NotWatched);
     EXPECT_TRUE(
         _h->Log().Contains("QV Ads invoking trelix.qvads.QvAdsSdk.showRewardVideo placement=prop_remove"));
     EXPECT_FALSE(_h->Log().Contains("QV Ads rewarded video requested: prop_remove"));
@@ -227,7 +230,7 @@ TEST_F(RewardedAds, AnAnswerForAComponentThatIsGoneIsDroppedAndFreesTheSlot) {
     engine::Ref<engine::Node> owner = engine::Node::Create("owner");
     auto* component = owner->AddComponent<Owner>();
     bool reached = false;
-    TrelixRewardedAds::Show("tool_fanzhuan", *component, [&](bool) { reached = true; });
+    TrelixRewardedAds::Show("tool_fanzhuan", *component, [&](AdOutcome) { reached = true; });
     engine::Destroy(owner.Get());
     _h->Seconds(engine::AdSdkStandIn::VideoSeconds + 0.1);
     EXPECT_FALSE(owner);
@@ -240,7 +243,7 @@ TEST(AdVideoStandIn, DrawsItsCaptionsInTheGameFont) {
     engine::Application::AddSubsystem(std::make_unique<engine::PlatformServices>(engine::AdSdkStandIn::Make));
     auto h = TrelixTest::StartGame({.resourceRoot = TRELIX_RESOURCE_DIR, .firstScene = "start"});
     h->Frames(1);
-    TrelixRewardedAds::Show("tool_feidie", [](bool) {});
+    TrelixRewardedAds::Show("tool_feidie", [](AdOutcome) {});
     h->Frames(2);
     engine::Node* overlay = h->Find("AdSdkVideoOverlay");
     ASSERT_TRUE(overlay);
@@ -316,12 +319,13 @@ protected:
 };
 
 TEST_F(JniRewardedAds, JniJavaAnswersEachVideoFromItsOwnThreadAndTheCallbackRunsOnTheMainThread) {
-    for (auto [mode, granted] : {std::pair{"complete", true}, std::pair{"fail", false}}) {
+    for (auto [mode, granted] :
+         {std::pair{"complete", AdOutcome::Watched}, std::pair{"fail", AdOutcome::NotWatched}}) {
         StartJvm(mode);
-        std::optional<bool> answer;
+        std::optional<AdOutcome> answer;
         std::thread::id thread;
-        TrelixRewardedAds::Show("start_reward", [&](bool ok) {
-            answer = ok;
+        TrelixRewardedAds::Show("start_reward", [&](AdOutcome outcome) {
+            answer = outcome;
             thread = std::this_thread::get_id();
         });
         EXPECT_TRUE(_h->Log().Contains("QV Ads rewarded video requested: start_reward")) << mode;

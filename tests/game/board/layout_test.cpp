@@ -14,6 +14,7 @@ namespace {
 
 using engine::Vec2;
 using engine::Vec3;
+using TrelixPort::AdOutcome;
 
 class BoardLayout : public BoardTest {};
 
@@ -191,7 +192,7 @@ TEST_F(BoardLayout, PlayTimeCountsUnscaledAndStopsForVideosAndAtTheEnd) {
     ASSERT_TRUE(game->Tools().RewardAdPlaying());
     Seconds(1);
     EXPECT_NEAR(game->ElapsedSeconds() - t0, 1, 0.03); // the tap's frame, then nothing
-    videos.Answer(false);
+    videos.Answer(AdOutcome::NotWatched);
     Tap(*game->AnimalAt(0));
     Seconds(2);
     ASSERT_TRUE(game->Ended());

@@ -14,6 +14,7 @@
 namespace TrelixTest {
 namespace {
 
+using TrelixPort::AdOutcome;
 using TrelixPort::Prop;
 using TrelixPort::ToolMode;
 using TrelixPort::TrelixQvAds;
@@ -44,7 +45,7 @@ TEST_F(BoardTools, FlipThroughItsVideoTurnsTheChosenAnimalAndCancelKeepsTheGrant
     TapNode("bottom/fanzhuan_btn");
     ASSERT_EQ(videos.Asked(), std::vector<std::string>{"tool_fanzhuan"});
     EXPECT_EQ(game->CurrentGuide(), Guide::None); // the video cleared the entrance's hint
-    videos.Answer(true);
+    videos.Answer(AdOutcome::Watched);
     EXPECT_EQ(Count(Prop::Rotate), 4);
     EXPECT_EQ(Label("bottom/fanzhuan_btn/count/New Label"), "4");
     EXPECT_EQ(Played("right"), 1);
@@ -65,7 +66,7 @@ TEST_F(BoardTools, FlipThroughItsVideoTurnsTheChosenAnimalAndCancelKeepsTheGrant
 
     // Cancel instead of a tap: the granted prop stays.
     TapNode("bottom/fanzhuan_btn");
-    videos.Answer(true);
+    videos.Answer(AdOutcome::Watched);
     ASSERT_EQ(game->CurrentGuide(), Guide::Selection);
     TapNode("TargetSelectionGuide/Cancel");
     EXPECT_EQ(game->CurrentToolMode(), ToolMode::None);
@@ -94,7 +95,7 @@ TEST_F(BoardTools, AVideoThatDoesNotCompleteGrantsNothingAndOneAtATimeIsAsked) {
         TapNode(c.button);
         EXPECT_EQ(ToastText(), "广告正在播放，请稍候");
         EXPECT_EQ(videos.Asked().size(), 1u);
-        videos.Answer(false);
+        videos.Answer(AdOutcome::NotWatched);
         EXPECT_EQ(ToastText(), "广告未完整播放，未获得道具使用权");
         EXPECT_EQ(Count(c.prop), 3);
         EXPECT_EQ(game->CurrentToolMode(), ToolMode::None);
@@ -110,12 +111,12 @@ TEST_F(BoardTools, RemoveWithNoneLeftAsksForItsVideoAndTheGrantedOneIsUsedOnTheN
     TapNode("bottom/xiaochu_btn");
     EXPECT_EQ(game->CurrentGuide(), Guide::None); // no selection without a prop
     ASSERT_EQ(videos.Asked(), std::vector<std::string>{"prop_remove"});
-    videos.Answer(false);
+    videos.Answer(AdOutcome::NotWatched);
     EXPECT_EQ(ToastText(), "广告未完整播放，未获得奖励");
     EXPECT_EQ(Count(Prop::Remove), 0);
 
     TapNode("bottom/xiaochu_btn");
-    videos.Answer(true);
+    videos.Answer(AdOutcome::Watched);
     EXPECT_EQ(ToastText(), "成功播放广告获取奖励");
     EXPECT_EQ(Count(Prop::Remove), 1);
     EXPECT_EQ(Label("bottom/xiaochu_btn/count/New Label"), "1");
@@ -142,7 +143,7 @@ TEST_F(BoardTools, AGrantedVideoRaisesACountBelowZeroToOneAndTheLargestCountStay
         TrelixGameController* game = Play(Board4());
         HeldVideos& videos = HoldVideos();
         TapNode("bottom/fanzhuan_btn");
-        videos.Answer(true); // the tool's video grants one, which the flip then holds ready
+        videos.Answer(AdOutcome::Watched); // the tool's video grants one, which the flip then holds ready
         EXPECT_EQ(Count(Prop::Rotate), granted);
         EXPECT_EQ(game->CurrentToolMode(), ToolMode::Rotate) << "one was granted, so no second video";
         EXPECT_EQ(videos.Asked().size(), 1u);
@@ -265,13 +266,13 @@ TEST_F(BoardTools, SkipLevelFromThePausePopupOpensTheNextLevelOnlyForACompletedV
     TapAt(ScreenOf(*Game()->Hud().PausePopup()->FindPath("kuang/btn_skin")));
     EXPECT_EQ(videos.Asked().size(), 1u); // refused while it plays, with a word
     EXPECT_EQ(ToastText(), "广告正在播放，请稍候");
-    videos.Answer(false);
+    videos.Answer(AdOutcome::NotWatched);
     Frames(2);
     EXPECT_EQ(TrelixSave::Level(), 1);
     EXPECT_EQ(ToastText(), "广告未完整播放，未获得奖励"); // said as the other videos say it
 
     TapAt(ScreenOf(*Game()->Hud().PausePopup()->FindPath("kuang/btn_skin")));
-    videos.Answer(true);
+    videos.Answer(AdOutcome::Watched);
     Frames(3);
     EXPECT_EQ(TrelixSave::Level(), 2);
     EXPECT_EQ(Find("top/levelBg/levellabel")->GetComponent<engine::Text>()->GetText(), "第 2 关");
@@ -285,7 +286,7 @@ TEST_F(BoardTools, SkipAtTheLargestLevelStaysThere) {
     HeldVideos& videos = HoldVideos();
     Game()->ShowCocosPause();
     TapAt(ScreenOf(*Game()->Hud().PausePopup()->FindPath("kuang/btn_skin")));
-    videos.Answer(true);
+    videos.Answer(AdOutcome::Watched);
     Frames(3);
     EXPECT_EQ(TrelixSave::Level(), Max);
 }
