@@ -448,7 +448,7 @@ def progress_light():
 
 
 @picture("Trelix/UI/Main/combo_bg", (440, 200), units=(220, 100),
-         note="combo display 220 x 100; its word in the star, box 76 x 40 at (-50, 1), the count at the right")
+         note="combo display 220 x 100; its word in the star, box 64 x 40 at (-50, 2), the count at the right")
 def combo_bg():
     o = path(K.rounded_star_path(60, 50, 46, 34, 10), "#FF5C7A", sw=3.5)
     o += K.pill(96, 26, 118, 52, "#FFD447", r=22, lip=5, sw=3)

@@ -192,7 +192,7 @@ def animal_skeleton(key, sp, density=2.0):
 
 
 # ==== the difficulty banner =======================================================================
-def banner_parts():
+def banner_parts(title_text):
     """The "difficulty up" banner: a wide ribbon, its title, a burst of light behind, two stars and
     two rising arrows. Drawn at 1 px per unit, around their centres."""
     p = {}
@@ -210,9 +210,9 @@ def banner_parts():
     stitch = path(f"M{-w / 2 + 58},{h / 2 - 18} Q0,{h / 2 - 42} {w / 2 - 58},{h / 2 - 18}", "none",
                   stroke="#FFD0A0", sw=3, stroke_dasharray="10 10")
     p["ribbon"] = (f"<defs>{g}</defs>" + ends + face + shine + stitch, w + 60, h + 70, (0, 0))
-    title = text(0, 40, "难度升级", 118, fill=WHITE, stroke=INK, sw=20, spacing=10)
-    title_shade = text(0, 48, "难度升级", 118, fill=INK, stroke=INK, sw=20, spacing=10)
-    title_gold = text(0, 40, "难度升级", 118, fill="url(#tg)", spacing=10)
+    title = text(0, 40, title_text, 118, fill=WHITE, stroke=INK, sw=20, spacing=10)
+    title_shade = text(0, 48, title_text, 118, fill=INK, stroke=INK, sw=20, spacing=10)
+    title_gold = text(0, 40, title_text, 118, fill="url(#tg)", spacing=10)
     tg = linear_gradient("tg", [(0, "#FFFFFF"), (0.55, "#FFF3B0"), (1, "#FFD447")])
     p["title"] = (f"<defs>{tg}</defs>" + title_shade + title + title_gold, 640, 170, (0, 0))
     rays = ""
@@ -230,13 +230,33 @@ def banner_parts():
     return p
 
 
-def banner_skeleton():
+# The banner's title is part of its drawing (a gold gradient under a stamp animation, which a text
+# over it could not follow), so there is one banner per string table, titled from the table: the
+# Chinese one is "difficulty", another language's "difficulty_<code>".
+TEXT_DIR = os.path.join(RES, "Trelix/Text")
+BANNER_TITLE = "difficulty.banner"
+
+
+def banner_languages():
+    """(language code, binding key, title) for every string table, Chinese first."""
+    codes = sorted(n[:-5] for n in os.listdir(TEXT_DIR) if n.endswith(".json"))
+    codes.sort(key=lambda c: c != "zh")
+    out = []
+    for code in codes:
+        with open(os.path.join(TEXT_DIR, code + ".json"), encoding="utf-8") as fh:
+            title = json.load(fh).get(BANNER_TITLE)
+        if title:
+            out.append((code, "difficulty" if code == "zh" else f"difficulty_{code}", title))
+    return out
+
+
+def banner_skeleton(key, title_text):
     density = 1.0
-    parts = banner_parts()
+    parts = banner_parts(title_text)
     aw, ah, regions = pack(parts, density, width=1100)
     folder = "Trelix/Spine/difficulty"
-    png = render(atlas_svg(parts, regions, density, aw, ah), f"{folder}/difficulty_atlas.svg",
-                 f"{folder}/difficulty_atlas.png", aw, ah)
+    png = render(atlas_svg(parts, regions, density, aw, ah), f"{folder}/{key}_atlas.svg",
+                 f"{folder}/{key}_atlas.png", aw, ah)
     parts, regions = tighten(png, parts, regions, density)
     atts = {n: attachment(parts, regions, density, n) for n in parts}
     bones = [{"name": "root"},
@@ -255,7 +275,7 @@ def banner_skeleton():
              {"name": "star_l", "bone": "star_l", "attachment": "star", "color": "ffffff00"},
              {"name": "star_r", "bone": "star_r", "attachment": "star", "color": "ffffff00"}]
 
-    return {"skeleton": "difficulty", "atlas": f"{folder}/difficulty_atlas", "bones": bones, "slots": slots,
+    return {"skeleton": key, "atlas": f"{folder}/{key}_atlas", "bones": bones, "slots": slots,
             "attachments": atts, "animations": banner_animations()}
 
 
@@ -317,9 +337,10 @@ def main():
         write_json(f"Trelix/Spine/{key}/{key}.json", animal_skeleton(key, A.BY_KEY[species]))
         bindings.append({"key": key, "skeletonData": f"Trelix/Spine/{key}/{key}", "idleAnimation": "daiji",
                          "runAnimation": "pao2", "uiScale": UI_SCALE})
-    write_json("Trelix/Spine/difficulty/difficulty.json", banner_skeleton())
-    bindings.append({"key": "difficulty", "skeletonData": "Trelix/Spine/difficulty/difficulty",
-                     "idleAnimation": "daiji", "calmAnimation": "daiji_calm", "uiScale": UI_SCALE})
+    for _code, key, title in banner_languages():
+        write_json(f"Trelix/Spine/difficulty/{key}.json", banner_skeleton(key, title))
+        bindings.append({"key": key, "skeletonData": f"Trelix/Spine/difficulty/{key}",
+                         "idleAnimation": "daiji", "calmAnimation": "daiji_calm", "uiScale": UI_SCALE})
     write_json("Trelix/Spine/SpineLibrary.json", {"skeletonGraphicMaterial": "skeleton", "bindings": bindings})
     print(f"skeletons: {len(bindings)} bindings")
 

@@ -83,4 +83,10 @@ const TrelixSpineBinding* TrelixSpineLibrary::Find(std::string_view key) const {
     return nullptr;
 }
 
+const TrelixSpineBinding* TrelixSpineLibrary::FindInLanguage(std::string_view key,
+                                                             std::string_view language) const {
+    const TrelixSpineBinding* own = Find(std::string(key) + "_" + std::string(language));
+    return own ? own : Find(key);
+}
+
 } // namespace TrelixPort

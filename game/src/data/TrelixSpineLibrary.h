@@ -46,6 +46,9 @@ public:
     // The binding for a skeleton key, ignoring case; "cangshu" is looked up as "yang" and "tu" as
     // "zhu_red". The first match in file order wins; entries without a key are skipped.
     const TrelixSpineBinding* Find(std::string_view key) const;
+    // A skeleton with words drawn into it (the difficulty banner's title) has a binding per
+    // language, "<key>_<language>" beside the Chinese "<key>": the one of `language`, else "<key>".
+    const TrelixSpineBinding* FindInLanguage(std::string_view key, std::string_view language) const;
 
     const std::string& SkeletonGraphicMaterial() const { return _skeletonGraphicMaterial; }
     const std::vector<TrelixSpineBinding>& Bindings() const { return _bindings; }

@@ -3,6 +3,7 @@
 #include "overlays/TrelixEffects.h"
 
 #include "data/TrelixSpineLibrary.h"
+#include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -140,7 +141,8 @@ engine::Routine TrelixEffects::AnimateFirework(engine::Ref<engine::Image> firewo
 
 engine::Routine TrelixEffects::PlayDifficultyTransition(Node* screen) {
     auto library = TrelixSpineLibrary::Load();
-    const TrelixSpineBinding* binding = library ? library->Find(DifficultyKey) : nullptr;
+    const TrelixSpineBinding* binding =
+        library ? library->FindInLanguage(DifficultyKey, engine::Strings::Language()) : nullptr;
     if (!binding || !binding->skeletonData || library->SkeletonGraphicMaterial().empty()) {
         engine::Log::Error(DifficultyMissing);
         co_return;

@@ -1,6 +1,7 @@
 // The skeleton library: its lookup rules, the defaults of a binding, and the shipped library.
 
 #include "GameTestSupport.h"
+#include "data/TrelixLanguage.h"
 #include "data/TrelixSpineLibrary.h"
 #include "engine/skeleton/SkeletonData.h"
 
@@ -102,6 +103,25 @@ TEST_F(SpineLibraryTest, TheShippedLibraryBindsEveryAnimalAndTheTransition) {
     }
     // The same asset from the cache.
     EXPECT_EQ(TrelixSpineLibrary::Load(), library);
+}
+
+// The banner's title is drawn into it: every language the settings offer has a banner of its own,
+// and a language without one shows the Chinese banner.
+TEST_F(SpineLibraryTest, TheDifficultyBannerIsDrawnInEveryLanguageOffered) {
+    engine::SkeletonData::RegisterLoader();
+    engine::Resources::SetRoot(TRELIX_RESOURCE_DIR);
+    auto library = TrelixSpineLibrary::Load();
+    ASSERT_TRUE(library);
+    const TrelixSpineBinding* chinese = library->Find("difficulty");
+    ASSERT_TRUE(chinese);
+    for (const TrelixLanguage::Option& option : TrelixLanguage::Options()) {
+        const std::string code = option.code;
+        const TrelixSpineBinding* banner = library->FindInLanguage("difficulty", code);
+        ASSERT_TRUE(banner && banner->skeletonData) << code;
+        EXPECT_TRUE(banner->skeletonData->FindAnimation(banner->idleAnimation)) << code;
+        EXPECT_EQ(banner == chinese, code == TrelixLanguage::Fallback) << code;
+    }
+    EXPECT_EQ(library->FindInLanguage("difficulty", "fr"), chinese);
 }
 
 } // namespace
