@@ -96,7 +96,7 @@ void TrelixAnimal::Initialize(TrelixGameController* game, Node* parent, const An
     UpdateHitArea();
 
     TryCreateSpineVisual(_animalType, visualScale, _visualTypeOverride);
-    if (TrelixSave::IsOn(Setting::DirectionCues)) AddDirectionCue(scale);
+    if (TrelixSave::IsOn(Setting::DirectionCues)) _cue = CreateDirectionCue(&node, scale, Color::White());
 
     engine::Button* button = node.AddComponent<engine::Button>();
     button->SetTargetGraphic(hit);
@@ -153,15 +153,16 @@ engine::SkeletonGraphic* TrelixAnimal::CreateSkeleton(Node* parent, float visual
     }
 }
 
-void TrelixAnimal::AddDirectionCue(float visualScale) {
-    engine::Image* cue = TrelixUI::Image("DirectionCue", &GetNode(),
+engine::Image* TrelixAnimal::CreateDirectionCue(Node* parent, float visualScale, Color tint) {
+    engine::Image* cue = TrelixUI::Image("DirectionCue", parent,
                                          {.resourcePath = std::string(DirectionCuePath),
+                                          .color = tint,
                                           .size = DirectionCueSize,
                                           .position = {0, DirectionCueOffset * visualScale},
                                           .input = TrelixUI::Input::PassesThrough});
     cue->GetNode().SetLocalRotation(180); // the picture's up to the node's -y, where the animal runs
     cue->GetNode().SetLocalScale(visualScale);
-    _cue = cue;
+    return cue;
 }
 
 Node* TrelixAnimal::CreateGhost(Node* parent, std::string name, Vec2 position, float alpha) const {
@@ -179,6 +180,7 @@ Node* TrelixAnimal::CreateGhost(Node* parent, std::string name, Vec2 position, f
         look->GetNode().SetLocalRotation(_image->GetNode().LocalRotation());
         look->GetNode().SetLocalScale(_image->GetNode().LocalScale());
     }
+    if (_cue) CreateDirectionCue(ghost, _cue->GetNode().LocalScale().x, tint);
     return ghost;
 }
 

@@ -83,8 +83,8 @@ public:
     // the press in between.
     void OnPointerDown(engine::PointerEventData& data) override;
     void OnPointerUp(engine::PointerEventData& data) override;
-    // A translucent copy of the animal's look under `parent` (at `position`, facing as it faces),
-    // for showing where it would go.
+    // A translucent copy of the animal's look, its arrow included, under `parent` (at `position`,
+    // facing as it faces), for showing where it would go.
     engine::Node* CreateGhost(engine::Node* parent, std::string name, engine::Vec2 position,
                               float alpha) const;
 
@@ -138,8 +138,9 @@ private:
     void TryCreateSpineVisual(const std::string& animalType, float visualScale,
                               const std::string& visualTypeOverride);
     void UpdateSpineHitArea();
-    // Above the animal's look, turning, running and fading with it.
-    void AddDirectionCue(float visualScale);
+    // The arrow under `parent` (the animal's node or its ghost), drawn above the look added
+    // before it: it turns, runs and fades with its parent.
+    static engine::Image* CreateDirectionCue(engine::Node* parent, float visualScale, engine::Color tint);
     // The skeleton of this animal's binding under `parent` at this visual scale, playing idle.
     engine::SkeletonGraphic* CreateSkeleton(engine::Node* parent, float visualScale) const;
     void LoopSpineAnimation(const std::string& name);

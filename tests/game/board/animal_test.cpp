@@ -234,6 +234,16 @@ TEST_F(BoardAnimal, TheDirectionCuePointsWhereTheAnimalRunsAndFollowsItsMotions)
     Seconds(0.2);
     expectFacing(animal, "turned");
 
+    // A held animal's ghost at its stop point wears the arrow too, as translucent as the ghost.
+    engine::Node* ghost = animal->CreateGhost(Find("main/levelParent"), "Ghost", {0, 300}, 0.4f);
+    engine::Node* ghostCue = ghost->Find("DirectionCue");
+    ASSERT_NE(ghostCue, nullptr);
+    EXPECT_FLOAT_EQ(ghostCue->GetComponent<engine::Image>()->GetColor().a, 0.4f);
+    EXPECT_NEAR((ghostCue->LocalToScreen({0, 1}) - ghostCue->LocalToScreen({0, 0}))
+                    .Normalized()
+                    .Dot(pointing(animal)),
+                1, 1e-3f);
+
     const Vec2 before = offset(animal);
     animal->MoveTo({-200, 0}, 0.2f, TrelixAnimal::Move::Stop, nullptr); // a bump, squashed at its end
     Seconds(0.25);
