@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Effects.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutSwitches.h"
 #include "engine/ui/ScrollRect.h"
@@ -139,6 +140,9 @@ TEST(UiSceneData, InstantiateCopiesASubtreeWithItsPicturesAndTextsButNotWhatCann
     badge->SetAnchoredPosition({7, -9});
     badge->SetLocalScale(0.9f);
     h.Find("Canvas/Badge/Label")->SetActive(false);
+    auto* outline = h.Find("Canvas/Badge/Label")->AddComponent<Outline>();
+    outline->SetEffectColor({0.35f, 0.16f, 0.07f});
+    outline->SetEffectDistance({3, -3});
 
     Node* copy = Node::Instantiate(*badge, h.Find("Canvas/List/Content"));
     ASSERT_EQ(copy->Parent(), h.Find("Canvas/List/Content"));
@@ -168,6 +172,18 @@ TEST(UiSceneData, InstantiateCopiesASubtreeWithItsPicturesAndTextsButNotWhatCann
     EXPECT_EQ(text->Margins(), (TextMargins{2, 1, 2, 1}));
     EXPECT_TRUE(text->Bold());
     EXPECT_FALSE(text->RaycastTarget());
+    // The outline comes along as an outline, drawn as the original's: same colour, same width.
+    ASSERT_TRUE(dynamic_cast<Outline*>(label->GetComponent<Shadow>()));
+    label->SetActive(true);
+    h.Find("Canvas/Badge/Label")->SetActive(true);
+    const Mesh& copied = text->GetMesh();
+    const Mesh& original = h.Find("Canvas/Badge/Label")->GetComponent<Text>()->GetMesh();
+    ASSERT_FALSE(copied.Vertices().empty());
+    ASSERT_EQ(copied.Vertices().size(), original.Vertices().size());
+    EXPECT_EQ(copied.Vertices()[0].outlineColor, original.Vertices()[0].outlineColor);
+    EXPECT_EQ(copied.Vertices()[0].outlineWidth, original.Vertices()[0].outlineWidth);
+    label->SetActive(false);
+    h.Find("Canvas/Badge/Label")->SetActive(false);
 
     // The copy is its own: changing it leaves the original alone.
     label->SetActive(true);

@@ -50,6 +50,10 @@ void Shadow::Deserialize(SerializedFields& f) {
     f.Read("useGraphicAlpha", _useGraphicAlpha);
 }
 
+std::unique_ptr<Component> Shadow::Clone() const {
+    return CloneAs<Shadow>();
+}
+
 // --- Outline -------------------------------------------------------------------------------------
 
 void Outline::ModifyMesh(Mesh& mesh, const Graphic& graphic) {

@@ -6,6 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Graphic.h"
 
+#include <memory>
+
 namespace engine {
 
 class Shadow : public Component, public IMeshModifier {
@@ -16,8 +18,17 @@ public:
 
     void ModifyMesh(Mesh& mesh, const Graphic& graphic) override;
     void Deserialize(SerializedFields& fields) override;
+    std::unique_ptr<Component> Clone() const override;
 
 protected:
+    // This effect's colour, distance and alpha rule on a copy (Clone).
+    template <class Effect> std::unique_ptr<Component> CloneAs() const {
+        auto copy = std::make_unique<Effect>();
+        copy->_effectColor = _effectColor;
+        copy->_effectDistance = _effectDistance;
+        copy->_useGraphicAlpha = _useGraphicAlpha;
+        return copy;
+    }
     void OnEnable() override { MarkGraphicDirty(); }
     void OnDisable() override { MarkGraphicDirty(); }
     void MarkGraphicDirty();
@@ -31,6 +42,7 @@ protected:
 class Outline : public Shadow {
 public:
     void ModifyMesh(Mesh& mesh, const Graphic& graphic) override;
+    std::unique_ptr<Component> Clone() const override { return CloneAs<Outline>(); }
 };
 
 } // namespace engine
