@@ -276,13 +276,11 @@ TrelixEndless& TrelixApp::Endless() {
 
 const std::vector<std::string>& TrelixApp::PreloadPaths() {
     static const std::vector<std::string> paths = [] {
-        std::vector<std::string> p = {"Trelix/Data/levels",      "Trelix/Spine/SpineLibrary",
-                                      "Trelix/Backgrounds/menu", "Trelix/Backgrounds/game",
-                                      "Trelix/UI/logo",          "Trelix/Audio/bgm_main",
-                                      "Trelix/Audio/button",     "Trelix/Audio/click",
-                                      "Trelix/Audio/tan",        "Trelix/Audio/right",
-                                      "Trelix/Audio/win",        "Trelix/Audio/fail",
-                                      "Trelix/Audio/feidie"};
+        std::vector<std::string> p = {
+            "Trelix/Data/levels", "Trelix/Spine/SpineLibrary", "Trelix/Backgrounds/menu",
+            "Trelix/UI/logo",     "Trelix/Audio/bgm_main",     "Trelix/Audio/button",
+            "Trelix/Audio/click", "Trelix/Audio/tan",          "Trelix/Audio/right",
+            "Trelix/Audio/win",   "Trelix/Audio/fail",         "Trelix/Audio/feidie"};
         for (int n = 1; n <= 25; ++n)
             p.push_back("Trelix/Skins/" + std::to_string(n));
         return p;
