@@ -89,17 +89,17 @@ void AdSdkStandIn::OnFrame(float unscaledDelta) {
     _secondsLeft -= unscaledDelta;
     // A frame-time rounding error must not leave the video a sliver short of its end.
     if (_secondsLeft <= 1e-4f) {
-        Finish(true);
+        Finish(Ending::AtItsEnd);
         return;
     }
     if (_overlay) _overlay->SetSecondsLeft(_secondsLeft);
 }
 
 void AdSdkStandIn::Close() {
-    if (IsPlaying()) Finish(false);
+    if (IsPlaying()) Finish(Ending::ClosedEarly);
 }
 
-void AdSdkStandIn::Finish(bool watchedToTheEnd) {
+void AdSdkStandIn::Finish(Ending ending) {
     _secondsLeft = 0;
     if (_overlay) {
         // The overlay may be the caller (its close button): it is hidden now and deleted on the
@@ -112,9 +112,9 @@ void AdSdkStandIn::Finish(bool watchedToTheEnd) {
         Log::Info("Ad SDK stand-in: the video ended; no answer (--ads silent)");
         return;
     }
-    const char* result = watchedToTheEnd && _mode == AdsMode::Complete ? "1" : "0";
-    Log::Info(std::string("Ad SDK stand-in: the video ") + (watchedToTheEnd ? "ended" : "was closed early") +
-              "; answering \"" + result + "\"");
+    const char* result = ending == Ending::AtItsEnd && _mode == AdsMode::Complete ? "1" : "0";
+    Log::Info(std::string("Ad SDK stand-in: the video ") +
+              (ending == Ending::AtItsEnd ? "ended" : "was closed early") + "; answering \"" + result + "\"");
     JavaBridge::SendMessage(names.resultNode, names.resultMethod, result);
 }
 

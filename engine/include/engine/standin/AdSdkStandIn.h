@@ -67,7 +67,8 @@ public:
     void Close();
 
 private:
-    void Finish(bool watchedToTheEnd);
+    enum class Ending { AtItsEnd, ClosedEarly };
+    void Finish(Ending ending);
 
     AdsMode _mode;
     float _secondsLeft{0};
