@@ -66,7 +66,7 @@ struct Animal {
     AnimationState state;
     SkeletonMesh mesh;
     explicit Animal(const std::shared_ptr<SkeletonData>& data) : skeleton(data), state(data) {
-        state.SetAnimation(0, "daiji", true);
+        state.SetAnimation(0, "daiji", engine::SkeletonLoop::Yes);
     }
 };
 

@@ -12,6 +12,7 @@
 using engine::AnimationState;
 using engine::Skeleton;
 using engine::SkeletonData;
+using engine::SkeletonLoop;
 using engine::SkeletonMesh;
 using nlohmann::json;
 
@@ -180,7 +181,7 @@ TEST(AnimationState, SamplesKeysAtTimes) {
     ASSERT_TRUE(data);
     struct Case {
         const char* what;
-        bool loop;
+        SkeletonLoop loop;
         float time;
         engine::Vec2 position; // body, setup (0, 10) + translate
         float rotation;        // body
@@ -189,15 +190,22 @@ TEST(AnimationState, SamplesKeysAtTimes) {
         bool eyeShown;
     };
     const Case cases[] = {
-        {"first key", false, 0.0f, {0, 10}, 90, {1, 1}, 0, true},
-        {"before a late first key", false, 0.25f, {2.5f, 15}, 90, {1.125f, 0.9375f}, 0.125f, true},
-        {"linear between keys", false, 0.5f, {5, 20}, 90, {1.25f, 0.875f}, 0.25f, true},
-        {"on a stepped key", false, 1.0f, {10, 30}, 67.5f, {1.5f, 0.75f}, 0.5f, true},
-        {"held by a stepped key", false, 1.75f, {10, 30}, 33.75f, {1.875f, 0.5625f}, 0.875f, false},
-        {"after the last key", false, 2.75f, {30, 10}, 0, {2, 0.5f}, 1, false},
-        {"past the end, not looping", false, 7.0f, {30, 10}, 0, {2, 0.5f}, 1, false},
-        {"looping wraps by duration", true, 3.5f, {5, 20}, 90, {1.25f, 0.875f}, 0.25f, true},
-        {"looping at exactly the duration", true, 6.0f, {0, 10}, 90, {1, 1}, 0, true},
+        {"first key", SkeletonLoop::No, 0.0f, {0, 10}, 90, {1, 1}, 0, true},
+        {"before a late first key", SkeletonLoop::No, 0.25f, {2.5f, 15}, 90, {1.125f, 0.9375f}, 0.125f, true},
+        {"linear between keys", SkeletonLoop::No, 0.5f, {5, 20}, 90, {1.25f, 0.875f}, 0.25f, true},
+        {"on a stepped key", SkeletonLoop::No, 1.0f, {10, 30}, 67.5f, {1.5f, 0.75f}, 0.5f, true},
+        {"held by a stepped key",
+         SkeletonLoop::No,
+         1.75f,
+         {10, 30},
+         33.75f,
+         {1.875f, 0.5625f},
+         0.875f,
+         false},
+        {"after the last key", SkeletonLoop::No, 2.75f, {30, 10}, 0, {2, 0.5f}, 1, false},
+        {"past the end, not looping", SkeletonLoop::No, 7.0f, {30, 10}, 0, {2, 0.5f}, 1, false},
+        {"looping wraps by duration", SkeletonLoop::Yes, 3.5f, {5, 20}, 90, {1.25f, 0.875f}, 0.25f, true},
+        {"looping at exactly the duration", SkeletonLoop::Yes, 6.0f, {0, 10}, 90, {1, 1}, 0, true},
     };
     for (const Case& c : cases) {
         AnimationState state(data);
@@ -222,11 +230,11 @@ TEST(AnimationState, SwitchingAnimationsReturnsUnkeyedValuesToTheSetupPose) {
     ASSERT_TRUE(data);
     AnimationState state(data);
     Skeleton skeleton(data);
-    state.SetAnimation(0, "walk", true);
+    state.SetAnimation(0, "walk", SkeletonLoop::Yes);
     state.Update(1.75f);
     state.Apply(skeleton);
     ASSERT_NE(skeleton.Bones()[1].position.x, 0);
-    state.SetAnimation(0, "once", false);
+    state.SetAnimation(0, "once", SkeletonLoop::No);
     state.Apply(skeleton);
     EXPECT_EQ(skeleton.Bones()[1].position, (engine::Vec2{0, 10}));
     EXPECT_EQ(skeleton.Slots()[1].color, data->Slots()[1].color);
@@ -237,7 +245,7 @@ TEST(AnimationState, NonLoopingEntryCompletesAtItsDurationAndHonoursTimeScales) 
     auto data = Load(Fixture());
     ASSERT_TRUE(data);
     AnimationState state(data);
-    auto once = state.SetAnimation(0, "once", false);
+    auto once = state.SetAnimation(0, "once", SkeletonLoop::No);
     ASSERT_TRUE(once);
     state.Update(0.5f);
     EXPECT_FALSE(once->IsComplete());
@@ -249,14 +257,14 @@ TEST(AnimationState, NonLoopingEntryCompletesAtItsDurationAndHonoursTimeScales) 
     EXPECT_TRUE(once->IsComplete()) << "complete at exactly its duration";
     EXPECT_EQ(state.GetCurrent(0), once);
 
-    auto loop = state.SetAnimation(0, "once", true);
+    auto loop = state.SetAnimation(0, "once", SkeletonLoop::Yes);
     loop->SetTimeScale(0.5f);
     state.Update(10);
     EXPECT_FALSE(loop->IsComplete());
     EXPECT_EQ(loop->LoopCount(), 10);
     EXPECT_FLOAT_EQ(once->TrackTime(), 1.0f) << "a replaced entry no longer advances";
 
-    EXPECT_EQ(state.SetAnimation(0, "fly", true), nullptr);
+    EXPECT_EQ(state.SetAnimation(0, "fly", SkeletonLoop::Yes), nullptr);
     EXPECT_EQ(state.GetCurrent(0), loop) << "an unknown name leaves the track alone";
 }
 

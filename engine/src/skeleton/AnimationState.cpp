@@ -58,7 +58,8 @@ int TrackEntry::LoopCount() const {
 
 AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : _data(std::move(data)) {}
 
-std::shared_ptr<TrackEntry> AnimationState::SetAnimation(int track, std::string_view name, bool loop) {
+std::shared_ptr<TrackEntry> AnimationState::SetAnimation(int track, std::string_view name,
+                                                         SkeletonLoop loop) {
     if (track < 0 || track >= MaxTracks) {
         Log::Warning("AnimationState: track " + std::to_string(track) + " is out of range 0.." +
                      std::to_string(MaxTracks - 1));
@@ -70,7 +71,7 @@ std::shared_ptr<TrackEntry> AnimationState::SetAnimation(int track, std::string_
         return nullptr;
     }
     if (static_cast<int>(_tracks.size()) <= track) _tracks.resize(static_cast<size_t>(track) + 1);
-    auto entry = std::make_shared<TrackEntry>(*animation, loop);
+    auto entry = std::make_shared<TrackEntry>(*animation, loop == SkeletonLoop::Yes);
     _tracks[static_cast<size_t>(track)] = entry;
     return entry;
 }

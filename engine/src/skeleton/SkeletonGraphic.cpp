@@ -24,7 +24,7 @@ void SkeletonGraphic::SetSkeletonData(std::shared_ptr<const SkeletonData> data) 
 
 void SkeletonGraphic::SetStartingAnimation(std::string name, SkeletonLoop loop) {
     _startingAnimation = std::move(name);
-    _startingLoop = loop == SkeletonLoop::Yes;
+    _startingLoop = loop;
 }
 
 void SkeletonGraphic::Initialize() {

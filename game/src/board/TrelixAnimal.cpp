@@ -426,7 +426,7 @@ void TrelixAnimal::LoopSpineAnimation(const std::string& name) {
     const auto& data = _spine->GetSkeletonData();
     engine::AnimationState* state = _spine->GetAnimationState();
     if (!data || !state || !data->FindAnimation(name)) return;
-    state->SetAnimation(0, name, true);
+    state->SetAnimation(0, name, engine::SkeletonLoop::Yes);
 }
 
 // ---- Per-frame step and low animation mode -----------------------------------------------------

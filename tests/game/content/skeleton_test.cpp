@@ -48,7 +48,8 @@ protected:
 
     // The visible bounds of a skeleton posed by `animation` at `time`, in skeleton units.
     static std::optional<engine::Rect> Bounds(const std::shared_ptr<engine::SkeletonData>& data,
-                                              const std::string& animation, float time, bool loop) {
+                                              const std::string& animation, float time,
+                                              engine::SkeletonLoop loop) {
         engine::Skeleton skeleton(data);
         engine::AnimationState state(data);
         state.SetAnimation(0, animation, loop);
@@ -80,7 +81,7 @@ TEST_F(ContentSkeletons, EveryAnimalFitsItsNodeFacesDownAndPlaysIdleAndRun) {
         // Over a whole run cycle the animal fills most of the 76 x 112 node and hardly leaves it:
         // its visible bounds become the animal's touch area and its rectangle for tap choice.
         for (float t : {0.0f, 0.1f, 0.2f, 0.3f}) {
-            auto box = Bounds(data, b.run, t, true);
+            auto box = Bounds(data, b.run, t, engine::SkeletonLoop::Yes);
             ASSERT_TRUE(box);
             EXPECT_GE(box->height * b.uiScale, 95.0f) << "t=" << t;
             EXPECT_LE(box->height * b.uiScale, 118.0f) << "t=" << t;
@@ -105,12 +106,12 @@ TEST_F(ContentSkeletons, DifficultyBannerSpansTheScreenAndEndsHidden) {
     const auto* anim = data->FindAnimation(b.idle);
     ASSERT_TRUE(anim);
     EXPECT_NEAR(anim->duration, 1.2f, 0.15f);
-    auto middle = Bounds(data, b.idle, anim->duration / 2, false);
+    auto middle = Bounds(data, b.idle, anim->duration / 2, engine::SkeletonLoop::No);
     ASSERT_TRUE(middle);
     EXPECT_GT(middle->width * b.uiScale, 650.0f) << "the banner should span most of the 750-unit screen";
     EXPECT_LE(middle->width * b.uiScale, 947.0f) << "the transition's node is 947 units wide";
     // When the one-shot completes nothing of it stays on screen for the frame before it is removed.
-    EXPECT_FALSE(Bounds(data, b.idle, anim->duration, false));
+    EXPECT_FALSE(Bounds(data, b.idle, anim->duration, engine::SkeletonLoop::No));
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST_F(AmbientMotionTest, AnIdleSkeletonComesToItsRestPoseAndLoopsAgainWhenWoken
     EXPECT_NE(posed(), restPose) << "breathing again";
 
     // Another animation (an animal's run) is not the idle one: it goes on at rest.
-    graphic->GetAnimationState()->SetAnimation(0, _binding.runAnimation, true);
+    graphic->GetAnimationState()->SetAnimation(0, _binding.runAnimation, engine::SkeletonLoop::Yes);
     _h->Seconds(TrelixAmbientMotion::RestDelay + 1);
     ASSERT_TRUE(TrelixAmbientMotion::Resting());
     const std::vector<engine::Vec2> running = posed();

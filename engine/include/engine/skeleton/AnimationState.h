@@ -12,6 +12,9 @@
 
 namespace engine {
 
+// Whether an animation starts again from its beginning when it reaches its end.
+enum class SkeletonLoop { No, Yes };
+
 // One animation on one track. Holders keep it alive; once replaced on its track it stops advancing.
 class TrackEntry {
 public:
@@ -48,7 +51,7 @@ public:
 
     // Replaces the track's entry, starting at time 0. An unknown name logs a warning, leaves the
     // track as it was and returns null.
-    std::shared_ptr<TrackEntry> SetAnimation(int track, std::string_view name, bool loop);
+    std::shared_ptr<TrackEntry> SetAnimation(int track, std::string_view name, SkeletonLoop loop);
     std::shared_ptr<TrackEntry> GetCurrent(int track) const;
 
     // Advances every track by delta × TimeScale() × the entry's time scale (negative deltas count as 0).

@@ -28,7 +28,6 @@ class Sprite;
 class Texture;
 
 enum class SkeletonUpdateMode { Full, AnimationOnly };
-enum class SkeletonLoop { No, Yes };
 
 class SkeletonGraphic : public Graphic {
 public:
@@ -87,7 +86,7 @@ private:
     std::shared_ptr<const SkeletonData> _data;
     std::string _materialName;
     std::string _startingAnimation;
-    bool _startingLoop{true};
+    SkeletonLoop _startingLoop{SkeletonLoop::Yes};
     std::unique_ptr<Skeleton> _skeleton;
     std::unique_ptr<AnimationState> _state;
     SkeletonMesh _mesh;
