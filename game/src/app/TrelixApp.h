@@ -115,7 +115,6 @@ public:
     // Endless play past the shipped set: the saved level is generated (TrelixEndless) on a worker
     // from the moment the main scene is asked for, unless it is made already; the main scene
     // shows TrelixLevelWaitView until it is ready, then the board, and the next one is begun.
-    bool EndlessDue() const;
     TrelixEndless& Endless();
     const std::optional<LevelDatabase>& Database() const { return _database; }
 
@@ -135,9 +134,6 @@ public:
     void ShowCocosSettings();
     // The procedural settings window: music, sound and vibration toggles and the board background.
     void ShowSettings();
-    // A modal with the third-party notices (NoticesPath), scrolled by a drag or the wheel.
-    void ShowNotices();
-    static constexpr const char* NoticesPath = "Trelix/Legal/notices";
     // The version this build shows (the project's VERSION).
     static constexpr const char* Version = TRELIX_VERSION;
     // The authored picker "skinnode" when the screen has one (filled one frame after it shows),
@@ -184,6 +180,8 @@ private:
     // The preload list of the loading scene, in request order.
     static const std::vector<std::string>& PreloadPaths();
     static constexpr int PreviewSortingOrder = 301; // one above the popup holding the previews
+    // Endless play is due: the saved level is past the shipped set.
+    bool EndlessDue() const;
     // The authored settings popup "settingNode": its close buttons, the kai/guan toggle of each
     // row and the background choice. Once per start-scene binding.
     void PrepareCocosSettings();
@@ -197,6 +195,9 @@ private:
     void ToggleCocosSetting(Setting setting);
     // The version and, behind 开源许可与鸣谢, the third-party notices and credits (ShowNotices).
     void AddAboutRow(engine::Node* panel, engine::Vec2 position);
+    // A modal with the third-party notices (NoticesPath), scrolled by a drag or the wheel.
+    void ShowNotices();
+    static constexpr const char* NoticesPath = "Trelix/Legal/notices";
     // 语言 / Language: a button per language, each named in its own script, the shown one marked;
     // a choice is stored and the start screen is built again in it.
     void AddLanguageRow(engine::Node* panel, engine::Vec2 position);

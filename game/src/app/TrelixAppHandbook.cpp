@@ -2,6 +2,7 @@
 #include "app/TrelixApp.h"
 #include "app/TrelixHandbookView.h"
 #include "data/TrelixSave.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/assets/Strings.h"
 #include "engine/ui/Image.h"
 #include "ui/TrelixUI.h"
@@ -9,7 +10,7 @@
 namespace TrelixPort {
 
 void TrelixApp::ShowCocosHandbook() {
-    engine::Node* node = FindSceneTransform("handbook");
+    engine::Node* node = FindSceneTransform(ScenePaths::Start::HandbookPopup);
     if (!node) return ShowHandbook();
     node->GetOrAddComponent<TrelixHandbookView>()->Show(this);
 }

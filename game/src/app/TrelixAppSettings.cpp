@@ -4,6 +4,7 @@
 #include "app/TrelixAudio.h"
 #include "data/TrelixLanguage.h"
 #include "data/TrelixSave.h"
+#include "data/TrelixScenePaths.h"
 #include "data/TrelixSpineLibrary.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Strings.h"
@@ -30,6 +31,7 @@ namespace TrelixPort {
 using engine::Color;
 using engine::Node;
 using engine::Vec2;
+namespace Paths = ScenePaths::Start;
 
 namespace {
 
@@ -60,12 +62,16 @@ constexpr SettingRow SettingRows[] = {
     {"motion", Setting::ReducedMotion, "Trelix/UI/Start/icon_motion", "settings.motion"},
 };
 constexpr const char* CopiedRow = "effect";
-constexpr const char* SettingsPanel = "settingNode/kuang";
 
 std::string RowPath(const SettingRow& row) {
-    return std::string(SettingsPanel) + "/" + row.name;
+    return std::string(Paths::SettingsPanel) + "/" + row.name;
 }
 const Color Brown{0.45f, 0.16f, 0.05f};
+
+// The settings panel's button of a background.
+std::string BackgroundButtonPath(int index) {
+    return std::string(Paths::SettingsBackgrounds) + "/BG" + std::to_string(index);
+}
 
 std::string BackgroundPath(int index) {
     return "Trelix/Backgrounds/BG" + std::to_string(index);
@@ -104,10 +110,10 @@ std::span<const TrelixApp::SkinOption> TrelixApp::SkinOptions() {
 // --- Authored settings popup ---------------------------------------------------------------------
 
 void TrelixApp::PrepareCocosSettings() {
-    auto hide = [this] { HideScenePopup("settingNode"); };
-    BindButton("settingNode/mask", hide);
-    BindButton("settingNode/kuang/close", hide);
-    Node* panel = FindSceneTransform(SettingsPanel);
+    auto hide = [this] { HideScenePopup(Paths::SettingsPopup); };
+    BindButton(Paths::SettingsMask, hide);
+    BindButton(Paths::SettingsClose, hide);
+    Node* panel = FindSceneTransform(Paths::SettingsPanel);
     if (panel && !panel->Find("about")) {
         AddSettingRowCopies(*panel);
         // Under the switches, the language; along the panel's lower edge, under the backgrounds,
@@ -120,8 +126,8 @@ void TrelixApp::PrepareCocosSettings() {
             BindImageButton(RowPath(row) + "/" + state,
                             [this, setting = row.setting] { ToggleCocosSetting(setting); });
     for (int i = 0; i < BackgroundCount; ++i) {
-        ShowBackgroundThumbnail(FindSceneTransform("settingNode/kuang/background/BG" + std::to_string(i)), i);
-        BindImageButton("settingNode/kuang/background/BG" + std::to_string(i), [this, i] {
+        ShowBackgroundThumbnail(FindSceneTransform(BackgroundButtonPath(i)), i);
+        BindImageButton(BackgroundButtonPath(i), [this, i] {
             TrelixSave::Set(Setting::Background, i);
             if (auto* audio = Audio()) audio->Play("button", 1);
             RefreshCocosSettingVisuals();
@@ -152,18 +158,17 @@ void TrelixApp::AddSettingRowCopies(Node& panel) {
 
 void TrelixApp::ShowCocosSettings() {
     // A screen without the authored popup still answers its settings button.
-    if (!FindSceneTransform("settingNode")) return ShowSettings();
+    if (!FindSceneTransform(Paths::SettingsPopup)) return ShowSettings();
     RefreshCocosSettingVisuals();
-    ShowScenePopup("settingNode");
-    TrelixUI::FitInParent(FindSceneTransform(SettingsPanel));
+    ShowScenePopup(Paths::SettingsPopup);
+    TrelixUI::FitInParent(FindSceneTransform(Paths::SettingsPanel));
 }
 
 void TrelixApp::RefreshCocosSettingVisuals() {
     for (const SettingRow& row : SettingRows)
         SetToggleVisual(RowPath(row), TrelixSave::IsOn(row.setting));
     for (int i = 0; i < BackgroundCount; ++i)
-        if (Node* mark =
-                FindSceneTransform("settingNode/kuang/background/BG" + std::to_string(i) + "/CheckMark"))
+        if (Node* mark = FindSceneTransform(BackgroundButtonPath(i) + "/CheckMark"))
             mark->SetActive(TrelixSave::Get(Setting::Background) == i);
 }
 

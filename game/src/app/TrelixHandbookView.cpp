@@ -3,6 +3,7 @@
 #include "app/TrelixApp.h"
 #include "data/TrelixCollectionData.h"
 #include "data/TrelixSave.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/assets/Strings.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -18,6 +19,7 @@ namespace TrelixPort {
 
 using engine::Node;
 using engine::Vec2;
+namespace Paths = ScenePaths::Handbook;
 
 namespace {
 
@@ -52,20 +54,20 @@ void TrelixHandbookView::Show(TrelixApp* app) {
     TrelixUI::SetLayer(&node, TrelixUI::PopupSortingOrder, TrelixUI::Input::Takes);
     node.Stretch();
 
-    _detail = node.Find("node1");
+    _detail = node.FindPath(Paths::Detail);
     if (_detail) _detail->SetActive(false);
-    PrepareMask(node.Find("mask"));
-    if (_detail) PrepareMask(_detail->Find("mask"));
+    PrepareMask(node.FindPath(Paths::Mask));
+    if (_detail) PrepareMask(node.FindPath(Paths::DetailMask));
 
-    TrelixCocosWidgets::Bind(&node, "mask", [this] { Close(); });
-    TrelixCocosWidgets::Bind(&node, "kuang/close_btn", [this] { Close(); });
+    TrelixCocosWidgets::Bind(&node, Paths::Mask, [this] { Close(); });
+    TrelixCocosWidgets::Bind(&node, Paths::Close, [this] { Close(); });
     if (_detail) {
-        TrelixCocosWidgets::Bind(_detail.Get(), "mask", [this] { CloseDetail(); });
-        TrelixCocosWidgets::Bind(_detail.Get(), "kuang/close", [this] { CloseDetail(); });
+        TrelixCocosWidgets::Bind(&node, Paths::DetailMask, [this] { CloseDetail(); });
+        TrelixCocosWidgets::Bind(&node, Paths::DetailClose, [this] { CloseDetail(); });
     }
 
-    Hide(&node, "kuang/typenode");
-    if (Node* plank = node.FindPath("kuang/plank_title")) {
+    Hide(&node, Paths::Types);
+    if (Node* plank = node.FindPath(Paths::TitlePlank)) {
         Hide(plank, "title_szg");
         if (!plank->Find("CollectionTitle")) {
             TrelixUI::Text("CollectionTitle", plank,
@@ -77,7 +79,7 @@ void TrelixHandbookView::Show(TrelixApp* app) {
                             .bold = true});
         }
     }
-    if (Node* tip = node.FindPath("kuang/tip1")) {
+    if (Node* tip = node.FindPath(Paths::Progress)) {
         tip->SetActive(true);
         tip->SetAnchoredPosition({0, 305});
         if (tip->Find("New Label"))
@@ -89,7 +91,7 @@ void TrelixHandbookView::Show(TrelixApp* app) {
                 {350, 40}, 27, engine::TextAlignment::MiddleCenter);
     }
     BuildGrid();
-    TrelixUI::FitInParent(node.Find("kuang"));
+    TrelixUI::FitInParent(node.FindPath(Paths::Frame));
 }
 
 void TrelixHandbookView::PrepareMask(Node* node) {
@@ -103,13 +105,13 @@ void TrelixHandbookView::PrepareMask(Node* node) {
 }
 
 void TrelixHandbookView::BuildGrid() {
-    Node* owner = GetNode().FindPath("kuang/ScrollView");
-    Node* viewport = owner ? owner->Find("view") : nullptr;
-    Node* content = viewport ? viewport->Find("pet") : nullptr;
+    Node* owner = GetNode().FindPath(Paths::List);
+    Node* viewport = GetNode().FindPath(Paths::ListView);
+    Node* content = GetNode().FindPath(Paths::ListContent);
     if (!content) return;
     Hide(viewport, "dessert");
     Hide(viewport, "building");
-    Node* templ = content->Find("gezi");
+    Node* templ = GetNode().FindPath(Paths::CellTemplate);
     if (templ) templ->SetActive(false);
     // Cells of an earlier showing go at once: deactivated now, deleted at the end of the frame.
     for (int i = content->ChildCount() - 1; i >= 0; --i)
@@ -178,7 +180,7 @@ void TrelixHandbookView::BuildGrid() {
 void TrelixHandbookView::FollowListWithGuideHand(engine::ScrollRect* scroll, Node* content) {
     // The hand points at the first row: it shows only while the list is at its top (the content's
     // top edge on the viewport's), never at whatever pet has scrolled under it.
-    engine::Ref<Node> hand = GetNode().FindPath("kuang/guide/hand");
+    engine::Ref<Node> hand = GetNode().FindPath(Paths::GuideHand);
     if (!hand) return;
     hand->SetActive(true);
     if (_scroll) _scroll->OnValueChanged().RemoveListener(_handListener);
@@ -193,7 +195,7 @@ void TrelixHandbookView::ShowDetail(const TrelixCollectionItem& item) {
     if (!_detail) return;
     _detail->SetActive(true);
     _detail->SetAsLastSibling();
-    Node* frame = _detail->Find("kuang");
+    Node* frame = GetNode().FindPath(Paths::DetailFrame);
     if (!frame) return;
     frame->SetLocalScale(1);
     const engine::Rect box = frame->GetRect();

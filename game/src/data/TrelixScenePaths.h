@@ -45,18 +45,52 @@ inline constexpr std::string_view HandbookMask = "handbook/mask";
 inline constexpr std::string_view SkinPopup = "skinnode";
 inline constexpr std::string_view SkinClose = "skinnode/kuang/close_btn";
 inline constexpr std::string_view SkinMask = "skinnode/mask";
+// The settings popup: its switch rows (by their names) and background buttons ("BG0"...) are in
+// the panel.
+inline constexpr std::string_view SettingsPopup = "settingNode";
+inline constexpr std::string_view SettingsMask = "settingNode/mask";
+inline constexpr std::string_view SettingsClose = "settingNode/kuang/close";
+inline constexpr std::string_view SettingsPanel = "settingNode/kuang";
+inline constexpr std::string_view SettingsBackgrounds = "settingNode/kuang/background";
 // The column fitted between the logo and the bottom row's guide hand.
 inline constexpr std::string_view LevelPlate = "bottomUI/level";
 inline constexpr std::string_view GuideHand = "startGuide/yuan/hand";
 
-inline constexpr std::array<std::string_view, 29> Bound{
-    StartButton,      SettingsButton, HandbookButton, SkinButton,    RegionButton,  LimitButton,
-    ServiceButton,    ShareButton,    TopBar,         BottomBar,     LevelLabel,    RegionPopup,
-    RegionClose,      RegionMask,     LimitPopup,     LimitReward,   LimitClose,    LimitMask,
-    LoginRewardVideo, RankPopup,      RankBack,       HandbookPopup, HandbookClose, HandbookMask,
-    SkinPopup,        SkinClose,      SkinMask,       LevelPlate,    GuideHand,
+inline constexpr std::array<std::string_view, 34> Bound{
+    StartButton,      SettingsButton, HandbookButton, SkinButton,          RegionButton,  LimitButton,
+    ServiceButton,    ShareButton,    TopBar,         BottomBar,           LevelLabel,    RegionPopup,
+    RegionClose,      RegionMask,     LimitPopup,     LimitReward,         LimitClose,    LimitMask,
+    LoginRewardVideo, RankPopup,      RankBack,       HandbookPopup,       HandbookClose, HandbookMask,
+    SkinPopup,        SkinClose,      SkinMask,       LevelPlate,          GuideHand,     SettingsPopup,
+    SettingsMask,     SettingsClose,  SettingsPanel,  SettingsBackgrounds,
 };
 } // namespace Start
+
+// Inside the start screen's handbook popup (Start::HandbookPopup), by path from it.
+namespace Handbook {
+inline constexpr std::string_view Mask = "mask";
+inline constexpr std::string_view Frame = "kuang";
+inline constexpr std::string_view Close = "kuang/close_btn";
+inline constexpr std::string_view Types = "kuang/typenode";
+inline constexpr std::string_view TitlePlank = "kuang/plank_title";
+inline constexpr std::string_view Progress = "kuang/tip1";
+inline constexpr std::string_view List = "kuang/ScrollView";
+inline constexpr std::string_view ListView = "kuang/ScrollView/view";
+inline constexpr std::string_view ListContent = "kuang/ScrollView/view/pet";
+// The cell every pet's is copied from, under ListContent.
+inline constexpr std::string_view CellTemplate = "kuang/ScrollView/view/pet/gezi";
+inline constexpr std::string_view GuideHand = "kuang/guide/hand";
+// The pet detail over the list.
+inline constexpr std::string_view Detail = "node1";
+inline constexpr std::string_view DetailMask = "node1/mask";
+inline constexpr std::string_view DetailFrame = "node1/kuang";
+inline constexpr std::string_view DetailClose = "node1/kuang/close";
+
+inline constexpr std::array<std::string_view, 15> Bound{
+    Mask,        Frame,        Close,     Types,  TitlePlank, Progress,    List,        ListView,
+    ListContent, CellTemplate, GuideHand, Detail, DetailMask, DetailFrame, DetailClose,
+};
+} // namespace Handbook
 
 namespace Main {
 inline constexpr std::string_view LevelArea = "main/levelParent";

@@ -6,6 +6,7 @@
 #include "app/TrelixHandbookView.h"
 #include "data/TrelixCollectionData.h"
 #include "data/TrelixSave.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 
@@ -15,19 +16,26 @@ using engine::Node;
 using engine::Vec2;
 using TrelixPort::Setting;
 using TrelixTest::TextOf;
+namespace Paths = TrelixPort::ScenePaths::Handbook;
 
 namespace {
+
+constexpr std::string_view Popup = TrelixPort::ScenePaths::Start::HandbookPopup;
+// A node of the handbook by its path from the popup.
+std::string At(std::string_view path) {
+    return std::string(Popup) + "/" + std::string(path);
+}
 
 class Handbook : public TrelixTest::StartScreen {
 protected:
     void BeforeLaunch() override { engine::Prefs::SetInt("TrelixStage.CollectedPets", 3); }
     void Open() {
-        Tap("bottomUI/btn_book");
-        ASSERT_TRUE(Shown("handbook"));
+        Tap(TrelixPort::ScenePaths::Start::HandbookButton);
+        ASSERT_TRUE(Shown(Popup));
     }
-    Node* Content() { return Find("handbook/kuang/ScrollView/view/pet"); }
+    Node* Content() { return Find(At(Paths::ListContent)); }
     Node* Cell(int id) { return Content()->Find("Pet_" + std::to_string(id)); }
-    std::string CellPath(int id) { return "handbook/kuang/ScrollView/view/pet/Pet_" + std::to_string(id); }
+    std::string CellPath(int id) { return At(Paths::ListContent) + "/Pet_" + std::to_string(id); }
     int LiveCells() {
         int count = 0;
         for (int i = 0; i < Content()->ChildCount(); ++i)
@@ -48,9 +56,9 @@ protected:
 TEST_F(Handbook, ShowsEveryPetWithTheCollectedOnesUnlockedAndTheProgress) {
     ASSERT_EQ(TrelixPort::TrelixCollectionData::Items().size(), 25u);
     Open();
-    EXPECT_EQ(TextOf(Find("handbook/kuang/tip1/New Label")), "收藏进度  3 / 25");
-    EXPECT_EQ(TextOf(Find("handbook/kuang/plank_title/CollectionTitle")), "我的图鉴");
-    EXPECT_FALSE(Shown("handbook/kuang/typenode"));
+    EXPECT_EQ(TextOf(Find(At(Paths::Progress) + "/New Label")), "收藏进度  3 / 25");
+    EXPECT_EQ(TextOf(Find(At(Paths::TitlePlank) + "/CollectionTitle")), "我的图鉴");
+    EXPECT_FALSE(Shown(At(Paths::Types)));
     EXPECT_EQ(Content()->SizeDelta(), (Vec2{435, 13 * 220 - 5}));
     EXPECT_EQ(LiveCells(), 25);
     for (int id = 1; id <= 25; ++id) {
@@ -67,7 +75,7 @@ TEST_F(Handbook, ShowsEveryPetWithTheCollectedOnesUnlockedAndTheProgress) {
     EXPECT_EQ(Cell(4)->AnchoredPosition(), (Vec2{102.5f, -327.5f}));
 
     TapBackdrop();
-    EXPECT_FALSE(Shown("handbook"));
+    EXPECT_FALSE(Shown(Popup));
     Open();
     EXPECT_EQ(LiveCells(), 25); // the first opening's cells are gone from the picture at once
     _h->Frames(1);
@@ -77,19 +85,19 @@ TEST_F(Handbook, ShowsEveryPetWithTheCollectedOnesUnlockedAndTheProgress) {
 TEST_F(Handbook, ALockedPetSaysSoAndAnOwnedOneOpensABreathingDetail) {
     Open();
     Tap(CellPath(4));
-    EXPECT_FALSE(Shown("handbook/node1"));
+    EXPECT_FALSE(Shown(At(Paths::Detail)));
     ASSERT_TRUE(App().Notice());
     EXPECT_EQ(TextOf(App().Notice()->Find("Message")), "暂未解锁，继续闯关即可解锁～");
 
     Tap(CellPath(2), 6); // a finger that wanders a little still taps
-    ASSERT_TRUE(Shown("handbook/node1"));
+    ASSERT_TRUE(Shown(At(Paths::Detail)));
     const auto& pet = TrelixPort::TrelixCollectionData::Items()[1];
-    EXPECT_EQ(TextOf(Find("handbook/node1/kuang/name")), pet.name);
-    EXPECT_EQ(TextOf(Find("handbook/node1/kuang/shuoming")), pet.description);
-    EXPECT_FALSE(Shown("handbook/node1/kuang/btn_share"));
-    auto* view = Find("handbook")->GetComponent<TrelixPort::TrelixHandbookView>();
+    EXPECT_EQ(TextOf(Find(At(Paths::DetailFrame) + "/name")), pet.name);
+    EXPECT_EQ(TextOf(Find(At(Paths::DetailFrame) + "/shuoming")), pet.description);
+    EXPECT_FALSE(Shown(At(Paths::DetailFrame) + "/btn_share"));
+    auto* view = Find(Popup)->GetComponent<TrelixPort::TrelixHandbookView>();
     EXPECT_TRUE(view->Breathing());
-    Node* picture = Find("handbook/node1/kuang/pet");
+    Node* picture = Find(At(Paths::DetailFrame) + "/pet");
     float tallest = 1;
     for (int i = 0; i < 30; ++i) {
         _h->Frames(1);
@@ -98,46 +106,46 @@ TEST_F(Handbook, ALockedPetSaysSoAndAnOwnedOneOpensABreathingDetail) {
     }
     EXPECT_NEAR(tallest, 1.03f, 0.003f);
 
-    Tap("handbook/node1/kuang/close");
-    EXPECT_FALSE(Shown("handbook/node1"));
+    Tap(At(Paths::DetailClose));
+    EXPECT_FALSE(Shown(At(Paths::Detail)));
     EXPECT_FALSE(view->Breathing());
     Tap(CellPath(1));
     ASSERT_TRUE(view->Breathing());
-    App().HideScenePopup("handbook"); // hidden by anyone: the detail goes with it
+    App().HideScenePopup(Popup); // hidden by anyone: the detail goes with it
     EXPECT_FALSE(view->Breathing());
-    EXPECT_FALSE(Find("handbook/node1")->ActiveSelf());
+    EXPECT_FALSE(Find(At(Paths::Detail))->ActiveSelf());
 }
 
 TEST_F(Handbook, BackClosesTheOpenDetailFirstAndThenTheHandbook) {
     Open();
     Tap(CellPath(1));
-    ASSERT_TRUE(Shown("handbook/node1"));
-    auto* view = Find("handbook")->GetComponent<TrelixPort::TrelixHandbookView>();
+    ASSERT_TRUE(Shown(At(Paths::Detail)));
+    auto* view = Find(Popup)->GetComponent<TrelixPort::TrelixHandbookView>();
     engine::Input::RaiseBack();
     _h->Frames(1);
-    EXPECT_FALSE(Shown("handbook/node1"));
+    EXPECT_FALSE(Shown(At(Paths::Detail)));
     EXPECT_FALSE(view->Breathing());
-    EXPECT_TRUE(Shown("handbook")) << "the grid stays open under the detail";
+    EXPECT_TRUE(Shown(Popup)) << "the grid stays open under the detail";
     engine::Input::RaiseBack();
     _h->Frames(1);
-    EXPECT_FALSE(Shown("handbook"));
+    EXPECT_FALSE(Shown(Popup));
 }
 
 TEST_F(Handbook, ADragScrollsTheGridAndStopsAtItsEndsAndTheGuideHandShowsOnlyAtTheTop) {
     Open();
     // The guide's hand points at the first pet; once the list scrolls it would point at another.
-    const char* hand = "handbook/kuang/guide/hand";
+    const std::string hand = At(Paths::GuideHand);
     EXPECT_TRUE(Shown(hand));
-    auto* scroll = Find("handbook/kuang/ScrollView")->GetComponent<engine::ScrollRect>();
+    auto* scroll = Find(At(Paths::List))->GetComponent<engine::ScrollRect>();
     ASSERT_TRUE(scroll);
     scroll->SetInertia(false);
-    Node* view = Find("handbook/kuang/ScrollView/view");
+    Node* view = Find(At(Paths::ListView));
     const float hidden = Content()->SizeDelta().y - view->GetRect().height;
     const Vec2 centre = CentreOf(view);
     Drag(centre, centre + Vec2{0, 300});
     EXPECT_NEAR(Content()->AnchoredPosition().y, 300 - 30,
-                1);                        // less the first step, which crossed the threshold
-    EXPECT_FALSE(Shown("handbook/node1")); // a drag opens nothing
+                1);                         // less the first step, which crossed the threshold
+    EXPECT_FALSE(Shown(At(Paths::Detail))); // a drag opens nothing
     EXPECT_FALSE(Shown(hand));
     for (int i = 0; i < 12; ++i)
         Drag(centre + Vec2{0, -250}, centre + Vec2{0, 300});
@@ -151,7 +159,7 @@ TEST_F(Handbook, ADragScrollsTheGridAndStopsAtItsEndsAndTheGuideHandShowsOnlyAtT
 
     // Opened again, the list starts at its top with the hand on the first pet.
     Drag(centre, centre + Vec2{0, 300});
-    Tap("handbook/kuang/close_btn");
+    Tap(At(Paths::Close));
     Open();
     EXPECT_NEAR(Content()->AnchoredPosition().y, 0, 0.5f);
     EXPECT_TRUE(Shown(hand));

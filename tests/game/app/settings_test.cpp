@@ -7,6 +7,7 @@
 #include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
 #include "data/TrelixSave.h"
+#include "data/TrelixScenePaths.h"
 #include "data/TrelixSpineLibrary.h"
 #include "engine/assets/Strings.h"
 #include "engine/audio/AudioSource.h"
@@ -21,6 +22,7 @@ using engine::Node;
 using TrelixPort::Setting;
 using TrelixPort::TrelixSave;
 using TrelixTest::TextOf;
+namespace Paths = TrelixPort::ScenePaths::Start;
 
 namespace {
 
@@ -31,22 +33,22 @@ class MusicOffAtLaunch : public TrelixTest::StartScreen {
 TEST_F(MusicOffAtLaunch, SwitchingMusicOnStartsTheMenuTrackAndOffSilencesIt) {
     EXPECT_EQ(Plays("bgm_main"), 0);
     Tap("topUI/setting");
-    ASSERT_TRUE(Shown("settingNode/kuang"));
-    EXPECT_TRUE(Shown("settingNode/kuang/music/guan"));
-    EXPECT_FALSE(Shown("settingNode/kuang/music/kai"));
+    ASSERT_TRUE(Shown(Paths::SettingsPanel));
+    EXPECT_TRUE(Shown(std::string(Paths::SettingsPanel) + "/music/guan"));
+    EXPECT_FALSE(Shown(std::string(Paths::SettingsPanel) + "/music/kai"));
 
-    Tap("settingNode/kuang/music/guan");
+    Tap(std::string(Paths::SettingsPanel) + "/music/guan");
     EXPECT_TRUE(TrelixSave::IsOn(Setting::Music));
     ASSERT_EQ(Plays("bgm_main"), 1);
     auto* music = App().Audio()->MusicChannel();
     EXPECT_GT(_audio->CurrentVolume(_audio->PlaysOf("Trelix/Audio/bgm_main")[0].voice), 0.4f);
-    EXPECT_TRUE(Shown("settingNode/kuang/music/kai"));
+    EXPECT_TRUE(Shown(std::string(Paths::SettingsPanel) + "/music/kai"));
 
-    Tap("settingNode/kuang/music/kai");
+    Tap(std::string(Paths::SettingsPanel) + "/music/kai");
     EXPECT_FALSE(TrelixSave::IsOn(Setting::Music));
     EXPECT_TRUE(music->IsPlaying()); // muted, not stopped
     EXPECT_EQ(_audio->CurrentVolume(_audio->PlaysOf("Trelix/Audio/bgm_main")[0].voice), 0);
-    EXPECT_TRUE(Shown("settingNode/kuang/music/guan"));
+    EXPECT_TRUE(Shown(std::string(Paths::SettingsPanel) + "/music/guan"));
     ReopenStore();
     EXPECT_FALSE(TrelixSave::IsOn(Setting::Music));
 }
@@ -56,23 +58,23 @@ class Settings : public TrelixTest::StartScreen {};
 TEST_F(Settings, EffectsAndVibrationRowsTakeEffectAtOnceAndTheMaskCloses) {
     Tap("topUI/setting");
     const int buttons = Plays("button");
-    Tap("settingNode/kuang/effect/kai");
+    Tap(std::string(Paths::SettingsPanel) + "/effect/kai");
     EXPECT_FALSE(TrelixSave::IsOn(Setting::Effects));
     EXPECT_TRUE(App().Audio()->EffectsChannel()->Mute());
-    Tap("settingNode/kuang/vibrate/kai");
+    Tap(std::string(Paths::SettingsPanel) + "/vibrate/kai");
     EXPECT_FALSE(TrelixSave::IsOn(Setting::Vibration));
     EXPECT_EQ(Plays("button"), buttons + 1); // only the press that switched the sound off was heard
-    EXPECT_TRUE(Shown("settingNode/kuang/effect/guan"));
-    EXPECT_TRUE(Shown("settingNode/kuang/vibrate/guan"));
+    EXPECT_TRUE(Shown(std::string(Paths::SettingsPanel) + "/effect/guan"));
+    EXPECT_TRUE(Shown(std::string(Paths::SettingsPanel) + "/vibrate/guan"));
     ReopenStore();
     EXPECT_FALSE(TrelixSave::IsOn(Setting::Effects));
     EXPECT_FALSE(TrelixSave::IsOn(Setting::Vibration));
 
     TapBackdrop();
-    EXPECT_FALSE(Shown("settingNode"));
+    EXPECT_FALSE(Shown(Paths::SettingsPopup));
     Tap("topUI/setting");
-    Tap("settingNode/kuang/close");
-    EXPECT_FALSE(Shown("settingNode"));
+    Tap(Paths::SettingsClose);
+    EXPECT_FALSE(Shown(Paths::SettingsPopup));
 }
 
 // The rows the scene does not author are copies of its own rows: off by default, each switching
@@ -85,30 +87,31 @@ TEST_F(Settings, TheDirectionAndMotionRowsStartOffAndSwitchTheirOwnSetting) {
         const char* label;
     } rows[] = {{"cues", Setting::DirectionCues, "方向提示"}, {"motion", Setting::ReducedMotion, "减少动画"}};
     for (const auto& r : rows) {
-        const std::string path = std::string("settingNode/kuang/") + r.row;
+        const std::string path = (std::string(Paths::SettingsPanel) + "/") + r.row;
         EXPECT_EQ(TextOf(Find(path + "/label")), r.label) << r.row;
         EXPECT_TRUE(Shown(path + "/guan")) << r.row;
         Tap(path + "/guan");
         EXPECT_TRUE(TrelixSave::IsOn(r.setting)) << r.row;
         EXPECT_TRUE(Shown(path + "/kai")) << r.row;
     }
-    EXPECT_TRUE(Shown("settingNode/kuang/effect/kai")); // the row they were copied from is untouched
+    EXPECT_TRUE(Shown(std::string(Paths::SettingsPanel) +
+                      "/effect/kai")); // the row they were copied from is untouched
     EXPECT_TRUE(TrelixSave::IsOn(Setting::Effects));
     ReopenStore();
     EXPECT_TRUE(TrelixSave::IsOn(Setting::DirectionCues));
     EXPECT_TRUE(TrelixSave::IsOn(Setting::ReducedMotion));
-    Tap("settingNode/kuang/cues/kai");
+    Tap(std::string(Paths::SettingsPanel) + "/cues/kai");
     EXPECT_FALSE(TrelixSave::IsOn(Setting::DirectionCues));
     EXPECT_TRUE(TrelixSave::IsOn(Setting::ReducedMotion));
 }
 
 TEST_F(Settings, TheBackgroundChoiceIsStoredMarkedAndDrawnOnTheBoard) {
     Tap("topUI/setting");
-    EXPECT_TRUE(Shown("settingNode/kuang/background/BG0/CheckMark"));
-    Tap("settingNode/kuang/background/BG3");
+    EXPECT_TRUE(Shown(std::string(Paths::SettingsBackgrounds) + "/BG0/CheckMark"));
+    Tap(std::string(Paths::SettingsBackgrounds) + "/BG3");
     EXPECT_EQ(TrelixSave::Get(Setting::Background), 3);
-    EXPECT_TRUE(Shown("settingNode/kuang/background/BG3/CheckMark"));
-    EXPECT_FALSE(Shown("settingNode/kuang/background/BG0/CheckMark"));
+    EXPECT_TRUE(Shown(std::string(Paths::SettingsBackgrounds) + "/BG3/CheckMark"));
+    EXPECT_FALSE(Shown(std::string(Paths::SettingsBackgrounds) + "/BG0/CheckMark"));
 
     App().ShowGame();
     _h->Frames(2);
@@ -288,8 +291,9 @@ TEST_F(UnlabelledPicker, SlotsWithoutALabelStillWorkAndTheGapIsLogged) {
 // with the credit FreeType asks for.
 TEST_F(Settings, ShowTheVersionAndTheThirdPartyNotices) {
     Tap("topUI/setting");
-    EXPECT_EQ(TextOf(Find("settingNode/kuang/about/Version")), std::string("版本 ") + TRELIX_VERSION);
-    Tap("settingNode/kuang/about/Notices");
+    EXPECT_EQ(TextOf(Find(std::string(Paths::SettingsPanel) + "/about/Version")),
+              std::string("版本 ") + TRELIX_VERSION);
+    Tap(std::string(Paths::SettingsPanel) + "/about/Notices");
     engine::Node* modal = App().Modal();
     ASSERT_NE(modal, nullptr);
     const std::string notices = TextOf(modal->FindPath("Window/Notices/View/Content/Text"));

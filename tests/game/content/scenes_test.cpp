@@ -28,18 +28,21 @@ TEST(AuthoredScenes, CarryTheirRecordsTheBoundNodesAndButtonProfiles) {
     struct Case {
         const char* scene;
         std::span<const std::string_view> bound; // paths the game binds, from the scene's canvas
+        std::string_view under{};                // or from this node of it
     };
     const Case cases[] = {
         {"loading", Paths::Loading::Bound},
         {"start", Paths::Start::Bound},
+        {"start", Paths::Handbook::Bound, Paths::Start::HandbookPopup},
         {"main", Paths::Main::Bound},
     };
     auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
     for (const auto& c : cases) {
         auto& scene = h->LoadScene(c.scene);
         EXPECT_TRUE(h->Find("Canvas")) << c.scene;
+        const std::string root = c.under.empty() ? "Canvas/" : "Canvas/" + std::string(c.under) + "/";
         for (std::string_view path : c.bound)
-            EXPECT_TRUE(h->Find("Canvas/" + std::string(path))) << c.scene << ": " << path;
+            EXPECT_TRUE(h->Find(root + std::string(path))) << c.scene << ": " << root << path;
         ASSERT_EQ(scene.RootNodes().size(), 1u) << c.scene;
         EXPECT_TRUE(scene.RootNodes()[0]->GetComponent<engine::Canvas>()) << c.scene;
         int buttons = 0;
