@@ -1,11 +1,12 @@
 // How a phase is laid out on the board: the fit and spacing of easy and difficult phases, the
 // shift that keeps a difficult phase on screen, the per-animal appearance of level "2", the low
-// animation mode of crowded phases, the entrance and the idle guides.
+// animation mode of crowded phases, the entrance and the idle guides (on time over a resting board).
 
 #include "BoardTestSupport.h"
 #include "data/TrelixSpineLibrary.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "ui/TrelixAmbientMotion.h"
 
 #include <cmath>
 
@@ -173,8 +174,12 @@ TEST_F(BoardLayout, IdleGuidesAfterFourAndTwentySecondsButNotWhileAToolWaits) {
     EXPECT_TRUE(game->IdleBubbleShown());
     Seconds(4);
     EXPECT_EQ(game->CurrentGuide(), Guide::None); // shown once per idle period
-    Seconds(12);
+    Seconds(11);
+    EXPECT_TRUE(TrelixPort::TrelixAmbientMotion::Resting())
+        << "its loops rest, and the guides keep their time";
+    Seconds(1);
     EXPECT_EQ(game->CurrentGuide(), Guide::Target); // 20 s: the hint, and the idle period restarts
+    EXPECT_FALSE(TrelixPort::TrelixAmbientMotion::Resting()) << "a guide appearing wakes the screen";
     EXPECT_NEAR(game->LastInteractionTime(), engine::Time::UnscaledTime(), 0.5);
 
     game->SetToolMode(TrelixPort::ToolMode::Rotate);
