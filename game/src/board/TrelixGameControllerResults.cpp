@@ -31,6 +31,9 @@ void DressButton(engine::Button* button, std::string_view picture) {
         caption->SetAnchoredPosition({0, button->GetNode().SizeDelta().y * 0.05f});
 }
 
+// What the all-clear screen's buttons play next (stored as Setting::Endless, 1 or 0).
+enum class NextPlay { TheOrderAgain, Endless };
+
 } // namespace
 
 // ---- Result ------------------------------------------------------------------------------------
@@ -90,8 +93,8 @@ void TrelixGameController::ShowAllClear() {
     engine::Ref<TrelixHost> host = _host;
     // The saved level is already past the order's end: endless play generates it, playing again
     // walks the order from its first level.
-    auto play = [host](bool endless) {
-        TrelixSave::Set(Setting::Endless, endless ? 1 : 0);
+    auto play = [host](NextPlay next) {
+        TrelixSave::Set(Setting::Endless, next == NextPlay::Endless ? 1 : 0);
         if (host) host->ShowGame();
     };
     DressButton(TrelixUI::Button("Endless", p,
@@ -100,7 +103,7 @@ void TrelixGameController::ShowAllClear() {
                                   .color = Color{1, 0.43f, 0.05f, 1},
                                   .size = {300, 80},
                                   .position = {0, -100},
-                                  .onClick = [play] { play(true); }}),
+                                  .onClick = [play] { play(NextPlay::Endless); }}),
                 "Trelix/UI/Common/btn_orange");
     DressButton(TrelixUI::Button("Replay", p,
                                  {.caption = engine::Strings::Get("allclear.replay"),
@@ -108,7 +111,7 @@ void TrelixGameController::ShowAllClear() {
                                   .color = Color{0.35f, 0.58f, 0.75f, 1},
                                   .size = {240, 66},
                                   .position = {0, -190},
-                                  .onClick = [play] { play(false); }}),
+                                  .onClick = [play] { play(NextPlay::TheOrderAgain); }}),
                 "Trelix/UI/Common/btn_blue");
 }
 
