@@ -133,11 +133,12 @@ protected:
     engine::Node* Screen() const { return App() ? App()->ScreenRoot() : nullptr; }
     engine::Node* Find(std::string_view path) const { return Screen() ? Screen()->FindPath(path) : nullptr; }
 
-    // Replaces the app's controller by one playing `level`, and runs past the entrance (and the
-    // proof a hint may wait for).
-    TrelixGameController* Play(const LevelDefinition& level, bool skipEntrance = true) {
+    // Replaces the app's controller by one playing `level`, and with Entrance::RunPast runs past
+    // the entrance (and the proof a hint may wait for); with Entrance::Stay the level is still in it.
+    enum class Entrance { RunPast, Stay };
+    TrelixGameController* Play(const LevelDefinition& level, Entrance entrance = Entrance::RunPast) {
         TrelixGameController* game = PlayOnMainScene(*_harness, level);
-        if (skipEntrance) {
+        if (entrance == Entrance::RunPast) {
             Seconds(0.4);
             WaitForHint(*game);
         }

@@ -139,7 +139,8 @@ TEST_F(BoardLayout, PhasesOfTwentyAnimalsOrMoreUseTheLowAnimationMode) {
 }
 
 TEST_F(BoardLayout, TheEntranceGrowsAndFadesThePhaseInThenPointsAtAFreeAnimal) {
-    TrelixGameController* game = Play(Level({Phase({Animal(0, -200, 180), Animal(0, 200, 0)})}), false);
+    TrelixGameController* game =
+        Play(Level({Phase({Animal(0, -200, 180), Animal(0, 200, 0)})}), Entrance::Stay);
     engine::Node* phase = game->Board().PhaseRoot();
     Vec3 target{1.08f, 1.08f, 1};
     auto* group = phase->GetComponent<engine::CanvasGroup>();

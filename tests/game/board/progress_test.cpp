@@ -175,7 +175,7 @@ TEST_F(BoardProgress, AWinWithEveryPetCollectedSaysSoPlainlyAndTheMenuButtonLead
 
 TEST_F(BoardProgress, ALevelWithoutAnimalsIsWonAtOnceAndEmptyPhasesAreSkippedWherever) {
     TrelixPort::TrelixSave::SetLevel(3);
-    TrelixGameController* game = Play(Level({Phase({}), Phase({})}), false);
+    TrelixGameController* game = Play(Level({Phase({}), Phase({})}), Entrance::Stay);
     EXPECT_TRUE(game->Ended());
     EXPECT_EQ(TrelixPort::TrelixSave::Level(), 4);
 

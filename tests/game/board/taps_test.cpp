@@ -46,7 +46,7 @@ TEST_F(BoardTaps, ExactTiesGoToTheLaterAnimalAndTransitionsTakeNoTaps) {
     Play(Level({Phase({Animal(0, 0, 0), Animal(0, 0, 0)})}));
     EXPECT_EQ(Game()->Board().FindTapTarget(ScreenOf(*AnimalAt(0))), AnimalAt(1));
 
-    Play(Level({Phase({Animal(0, 0, 0)})}), false); // still in its entrance
+    Play(Level({Phase({Animal(0, 0, 0)})}), Entrance::Stay);
     EXPECT_TRUE(Game()->Transitioning());
     TapAt(ScreenOf(*AnimalAt(0)));
     EXPECT_FALSE(AnimalAt(0)->IsMoving());
