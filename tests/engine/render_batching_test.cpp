@@ -5,6 +5,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
 
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -16,28 +17,26 @@ namespace {
 
 struct Frame {
     DrawList list;
+    std::deque<PackedMesh> meshes; // what the items point at
+    // Adds the packed mesh as one item, or one a section.
+    void Add(const Mesh& mesh, Rect bounds, StencilMode stencil = StencilMode::Test,
+             std::uint16_t level = 0) {
+        PackedMesh& packed = meshes.emplace_back();
+        packed.Pack(mesh);
+        DrawItem item;
+        item.stencil = stencil;
+        item.stencilLevel = level;
+        item.bounds = bounds;
+        list.AddMesh(packed, item);
+    }
     // Each item gets one quad whose red channel is the item's number.
     void Add(Texture* texture, Rect r, Material m = Material::Sprite, StencilMode stencil = StencilMode::Test,
              std::uint16_t level = 0) {
-        UIVertex v[4];
-        v[0].position = r.Min();
-        v[1].position = {r.x, r.y + r.height};
-        v[2].position = r.Max();
-        v[3].position = {r.x + r.width, r.y};
-        for (UIVertex& corner : v)
-            corner.color.r = static_cast<std::uint8_t>(list.Items().size());
-        std::uint32_t base = list.AddVertices(v, 4);
-        auto& idx = list.SourceIndices();
-        DrawItem item;
-        item.texture = texture;
-        item.material = m;
-        item.stencil = stencil;
-        item.stencilLevel = level;
-        item.firstIndex = static_cast<std::uint32_t>(idx.size());
-        item.indexCount = 6;
-        item.bounds = r;
-        idx.insert(idx.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
-        list.AddItem(item);
+        Mesh mesh;
+        mesh.SetTexture(texture, m);
+        mesh.AddQuad(r.Min(), r.Max(), {}, {},
+                     {static_cast<std::uint8_t>(list.Items().size()), 255, 255, 255});
+        Add(mesh, r, stencil, level);
     }
     // Every batched vertex samples, through its slot, the texture of the item it belongs to.
     void ExpectEachVertexSamplesItsTexture() const {
@@ -199,20 +198,17 @@ TEST(DrawBatching, RandomFramesNeverSwapOverlappingItems) {
 TEST(DrawBatching, TrianglesJoinAQuadCallThroughIndices) {
     Frame f;
     f.Add(&A, {0, 0, 10, 10});
-    UIVertex fan[5];
+    Mesh fan;
+    fan.SetTexture(&A);
     for (int k = 0; k < 5; ++k) {
-        fan[k].position = {20.0f + float(k), float(k % 2) * 5};
-        fan[k].color.r = 1;
+        UIVertex v;
+        v.position = {20.0f + float(k), float(k % 2) * 5};
+        v.color.r = 1;
+        fan.AddVertex(v);
     }
-    const std::uint32_t base = f.list.AddVertices(fan, 5);
-    auto& idx = f.list.SourceIndices();
-    DrawItem item;
-    item.texture = &A;
-    item.firstIndex = static_cast<std::uint32_t>(idx.size());
-    item.indexCount = 9;
-    item.bounds = {20, 0, 5, 5};
-    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3, base, base + 3, base + 4});
-    f.list.AddItem(item);
+    for (std::uint32_t k = 1; k < 4; ++k)
+        fan.AddTriangle(0, k, k + 1);
+    f.Add(fan, {20, 0, 5, 5});
     f.Add(&A, {40, 0, 10, 10});
     f.list.Batch();
 
@@ -246,4 +242,34 @@ TEST(DrawBatching, ACallHoldsAtMostWhatSixteenBitIndicesReach) {
     EXPECT_EQ(f.list.Commands()[0].vertexCount, MaxCallVertices);
     EXPECT_EQ(f.list.Commands()[1].firstVertex, MaxCallVertices);
     EXPECT_EQ(f.list.Commands()[1].vertexCount, 4u);
+}
+
+// A list and a packed mesh are reused frame after frame: a plain text drawn where a bold one was
+// the frame before names the plain style, not the bold one's entry (it would be drawn bold).
+TEST(DrawBatching, APlainTextKeepsNoStyleOfAnEarlierFrame) {
+    DrawList list;
+    PackedMesh packed;
+    auto frame = [&](float dilate) {
+        Mesh mesh;
+        mesh.SetTexture(&Glyphs, Material::DistanceField);
+        for (int k = 0; k < 2; ++k)
+            mesh.AddQuad({k * 20.0f, 0}, {k * 20.0f + 10, 10}, {}, {}, {});
+        mesh.Vertices()[4].dilate = dilate; // the second glyph's first corner only
+        packed.Forget();
+        packed.Pack(mesh);
+        list.Clear();
+        DrawItem item;
+        item.bounds = {0, 0, 30, 10};
+        list.AddMesh(packed, item);
+        list.Batch();
+        std::vector<std::uint32_t> styles;
+        for (const GpuVertex& v : list.BatchedVertices())
+            styles.push_back(v.info >> StyleShift);
+        return styles;
+    };
+    const std::vector<std::uint32_t> bold = frame(0.1f);
+    EXPECT_EQ(bold, (std::vector<std::uint32_t>{0, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(list.TextStyles().at(1).dilate, 0.1f);
+    EXPECT_EQ(frame(0), std::vector<std::uint32_t>(8, 0));
+    EXPECT_EQ(list.TextStyles().size(), 1u);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace engine;
 
@@ -15,25 +16,17 @@ namespace {
 
 // Quads of one texture side by side, then batched.
 void Build(DrawList& list, Texture* texture, Color32 color = {}, float x = 0, int quads = 2) {
+    std::vector<PackedMesh> packed(quads); // read by Batch() only
     list.Clear();
     for (int q = 0; q < quads; ++q) {
-        UIVertex v[4];
         const Rect r{x + q * 20.0f, 0, 10, 10};
-        v[0].position = r.Min();
-        v[1].position = {r.x, r.y + r.height};
-        v[2].position = r.Max();
-        v[3].position = {r.x + r.width, r.y};
-        for (auto& vertex : v)
-            vertex.color = color;
-        const std::uint32_t base = list.AddVertices(v, 4);
-        auto& idx = list.SourceIndices();
+        Mesh mesh;
+        mesh.SetTexture(texture);
+        mesh.AddQuad(r.Min(), r.Max(), {}, {}, color);
+        packed[q].Pack(mesh);
         DrawItem item;
-        item.texture = texture;
-        item.firstIndex = static_cast<std::uint32_t>(idx.size());
-        item.indexCount = 6;
         item.bounds = r;
-        idx.insert(idx.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
-        list.AddItem(item);
+        list.AddMesh(packed[q], item);
     }
     list.Batch();
 }

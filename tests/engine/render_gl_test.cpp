@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -41,25 +42,19 @@ protected:
               Vec2 uv1 = {1, 0}, StencilMode stencil = StencilMode::Test, std::uint16_t level = 0,
               float dilate = 0, float outline = 0, Color32 outlineColor = {0, 0, 0, 0}) {
         Mesh mesh;
+        mesh.SetTexture(texture, m);
         mesh.AddQuad(r.Min(), r.Max(), uv0, uv1, color);
         for (auto& v : mesh.Vertices()) {
             v.dilate = dilate;
             v.outlineWidth = outline;
             v.outlineColor = outlineColor;
         }
-        std::uint32_t base = list.AddVertices(mesh.Vertices().data(), mesh.Vertices().size());
-        auto& idx = list.SourceIndices();
+        meshes.emplace_back().Pack(mesh);
         DrawItem item;
-        item.texture = texture;
-        item.material = m;
         item.stencil = stencil;
         item.stencilLevel = level;
-        item.firstIndex = static_cast<std::uint32_t>(idx.size());
-        item.indexCount = 6;
         item.bounds = r;
-        for (auto i : mesh.Indices())
-            idx.push_back(base + i);
-        list.AddItem(item);
+        list.AddMesh(meshes.back(), item);
     }
 
     std::vector<std::uint8_t> Draw() {
@@ -67,6 +62,7 @@ protected:
         renderer->Draw(list, W, H, Color::Black());
         auto pixels = renderer->ReadPixels(W, H);
         list.Clear();
+        meshes.clear();
         return pixels;
     }
     // (x, y) with y up from the bottom, as screen points are.
@@ -89,6 +85,7 @@ protected:
     }
 
     DrawList list;
+    std::deque<PackedMesh> meshes; // what the list's items point at, until drawn
     static Display* display;
     static GlRenderer* renderer;
 };

@@ -15,7 +15,9 @@
 #include "engine/ui/Text.h"
 #include "ui_test_support.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace engine;
 using namespace uitest;
@@ -124,7 +126,7 @@ TEST_F(DrawTest, GroupAlphaMultipliesAndInvisibleGraphicsCostNothing) {
     MakeImage("underHidden", hidden, 0, 0, 100, 100);
     Build();
     ASSERT_EQ(list.Items().size(), 1u);
-    EXPECT_EQ(list.Vertices()[0].color.a, 102); // 0.8 × 0.5 of 255
+    EXPECT_EQ(list.BatchedVertices()[0].color.a, 102); // 0.8 × 0.5 of 255
 }
 
 // A mask whose picture may hold transparent texels (a rounded frame) clips through the stencil.
@@ -304,3 +306,61 @@ TEST_P(MaskedLayerScreenshot, ThePictureShowsOnlyInsideTheViewport) {
 
 INSTANTIATE_TEST_SUITE_P(ByStencilAndByScissor, MaskedLayerScreenshot, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Stencil" : "Scissor"; });
+
+// A graphic keeps its packed vertices between frames: every change that reaches the screen (its
+// node or an ancestor moved, its rectangle, colour, tint or group alpha) is drawn on the next frame.
+TEST_F(DrawTest, KeptVerticesFollowEveryChange) {
+    Node* root = &MakeCanvas("Canvas")->GetNode();
+    Node* parent = MakeRect("parent", root, 0, 0, 200, 200);
+    auto* group = parent->AddComponent<CanvasGroup>();
+    Image* image = MakeImage("image", parent, 0, 0, 100, 100);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Rect bounds;
+        Color32 color;
+    };
+    const Step steps[] = {
+        {"first frame", [] {}, {0, 0, 100, 100}, {255, 255, 255, 255}},
+        {"nothing changed", [] {}, {0, 0, 100, 100}, {255, 255, 255, 255}},
+        {"moved",
+         [&] {
+             image->GetNode().SetAnchoredPosition({10, 0});
+         },
+         {10, 0, 100, 100},
+         {255, 255, 255, 255}},
+        {"its parent moved",
+         [&] {
+             parent->SetAnchoredPosition({0, 20});
+         },
+         {10, 20, 100, 100},
+         {255, 255, 255, 255}},
+        {"resized",
+         [&] {
+             image->GetNode().SetSizeDelta({50, 40});
+         },
+         {10, 20, 50, 40},
+         {255, 255, 255, 255}},
+        {"tinted", [&] { image->SetTint(Color(1, 0, 0, 1)); }, {10, 20, 50, 40}, {255, 0, 0, 255}},
+        {"recoloured under the tint",
+         [&] { image->SetColor(Color(1, 1, 0, 1)); },
+         {10, 20, 50, 40},
+         {255, 0, 0, 255}},
+        {"untinted", [&] { image->SetTint(Color::White()); }, {10, 20, 50, 40}, {255, 255, 0, 255}},
+        {"faded by its group", [&] { group->SetAlpha(0.5f); }, {10, 20, 50, 40}, {255, 255, 0, 128}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        Build();
+        ASSERT_EQ(list.Items().size(), 1u);
+        EXPECT_EQ(list.Items()[0].bounds, step.bounds);
+        Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+        for (const GpuVertex& v : list.BatchedVertices()) {
+            lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
+            hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
+            EXPECT_EQ(v.color, step.color);
+        }
+        EXPECT_EQ(Rect::MinMax(lo, hi), step.bounds);
+    }
+}

@@ -1,7 +1,6 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -22,36 +21,9 @@ bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-Color32 Multiply(Color32 c, const Color& m) {
-    auto mul = [](std::uint8_t v, float f) {
-        return static_cast<std::uint8_t>(Clamp01(v / 255.0f * f) * 255.0f + 0.5f);
-    };
-    return {mul(c.r, m.r), mul(c.g, m.g), mul(c.b, m.b), mul(c.a, m.a)};
-}
-
-// Textures clamp to their edges, so a coordinate past them samples as the edge does. In steps of
-// 1/UvUnit, a texel's edge on a texture of a power-of-two size up to UvUnit is exact, as in a float.
-std::uint16_t PackUv(float v) {
-    return static_cast<std::uint16_t>(std::min(std::max(v, 0.0f), 1.0f) * float(UvUnit) + 0.5f);
-}
-
-// Whether indices are whole quads of consecutive vertices, as Mesh::AddQuad makes them.
-bool QuadRun(const std::uint32_t* index, std::uint32_t count) {
-    if (count % 6 != 0) return false;
-    for (std::uint32_t q = 0, first = index[0]; q < count; q += 6, first += 4) {
-        const std::uint32_t* i = index + q;
-        if (i[0] != first || i[1] != first + 1 || i[2] != first + 2 || i[3] != first + 2 ||
-            i[4] != first + 3 || i[5] != first)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void DrawList::Clear() {
-    _vertexCount = 0;
-    _sourceIndices.clear();
     _items.clear();
     _styles.resize(1);
     _batched.clear();
@@ -59,44 +31,21 @@ void DrawList::Clear() {
     _commands.clear();
 }
 
-// Neighbouring vertices of a text share their style, so comparing with the latest one finds it;
-// a picture's vertices have the first style, compared as bits without reading the table.
+// Neighbouring texts mostly share their style, so comparing with the latest one finds it.
 std::uint32_t DrawList::StyleOf(const TextStyle& style) {
     if (style == _styles.back()) return static_cast<std::uint32_t>(_styles.size() - 1);
     _styles.push_back(style);
     return static_cast<std::uint32_t>(_styles.size() - 1);
 }
 
-std::uint32_t DrawList::AddVertices(const UIVertex* vertices, std::size_t count, const Matrix2D& toScreen,
-                                    Color tint, Rect* bounds) {
-    const auto base = _vertexCount;
-    _vertexCount += static_cast<std::uint32_t>(count);
-    if (_vertices.size() < _vertexCount) _vertices.resize(_vertexCount * 3 / 2); // grown once, never cleared
-    const bool plain = tint == Color::White();
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    GpuVertex* out = _vertices.data() + base;
-    for (const UIVertex* v = vertices; v != vertices + count; ++v, ++out) {
-        const Vec2 p = toScreen.TransformPoint(v->position);
-        out->position = p;
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
-        out->u = PackUv(v->uv.x);
-        out->v = PackUv(v->uv.y);
-        out->color = plain ? v->color : Multiply(v->color, tint);
-        std::uint32_t outline, dilate, width;
-        std::memcpy(&outline, &v->outlineColor, 4);
-        std::memcpy(&dilate, &v->dilate, 4);
-        std::memcpy(&width, &v->outlineWidth, 4);
-        if ((outline | dilate | width) != 0) {
-            const TextStyle style{plain ? v->outlineColor : Multiply(v->outlineColor, tint), v->dilate,
-                                  v->outlineWidth};
-            out->info = StyleOf(style) << StyleShift;
-        }
+void DrawList::AddMesh(const PackedMesh& mesh, DrawItem item) {
+    item.mesh = &mesh;
+    for (std::uint32_t k = 0; k < mesh.Sections().size(); ++k) {
+        item.texture = mesh.Sections()[k].texture;
+        item.material = mesh.Sections()[k].material;
+        item.section = k;
+        _items.push_back(item);
     }
-    if (bounds) *bounds = Rect::MinMax({x0, y0}, {x1, y1});
-    return base;
 }
 
 std::size_t DrawList::UploadBytes() const {
@@ -154,15 +103,8 @@ void DrawList::RankTextures(std::size_t begin, std::size_t end) {
 
 // Appends the item's vertices in draw order, to the last call when they can share it.
 void DrawList::Emit(const DrawItem& item, const SlotSet& set, std::uint8_t slot) {
-    if (item.indexCount == 0) return;
-    const std::uint32_t* source = _sourceIndices.data() + item.firstIndex;
-    const bool quads = QuadRun(source, item.indexCount);
-    std::uint32_t first = source[0], count = item.indexCount / 6 * 4;
-    if (!quads) {
-        const auto [lo, hi] = std::minmax_element(source, source + item.indexCount);
-        first = *lo;
-        count = *hi - *lo + 1;
-    }
+    const PackedMesh::Section& section = item.mesh->Sections()[item.section];
+    const std::uint32_t first = section.firstVertex, count = section.vertexCount;
     const bool text = item.material == Material::DistanceField;
     DrawCommand* call = nullptr;
     if (!_commands.empty()) {
@@ -179,16 +121,24 @@ void DrawList::Emit(const DrawItem& item, const SlotSet& set, std::uint8_t slot)
                                                    item.scissor, static_cast<std::uint32_t>(_batched.size()),
                                                    0, true, static_cast<std::uint32_t>(_indices.size()), 0});
     const std::uint32_t offset = call->vertexCount; // of the item's first vertex in the call
-    const auto out =
-        _batched.insert(_batched.end(), _vertices.begin() + first, _vertices.begin() + first + count);
-    // Vertices arrive as pictures of slot 0; only the others need marking.
-    const std::uint32_t mark = slot | (text ? TextBit : 0);
-    if (mark)
-        for (auto v = out; v != _batched.end(); ++v)
-            v->info |= mark;
+    const std::size_t at = _batched.size();
+    const GpuVertex* source = item.mesh->Vertices().data() + first;
+    _batched.insert(_batched.end(), source, source + count);
+    GpuVertex* out = _batched.data() + at;
+    // Packed vertices are pictures of slot 0 in the plain style; only the others need marking.
+    if (const std::uint32_t mark = slot | (text ? TextBit : 0))
+        for (std::uint32_t k = 0; k < count; ++k)
+            out[k].info |= mark;
+    for (const PackedMesh::StyleRun& run : item.mesh->Styles()) {
+        const std::uint32_t from = std::max(run.first, first), to = std::min(run.end, first + count);
+        if (from >= to) continue;
+        const std::uint32_t style = StyleOf(run.style) << StyleShift;
+        for (std::uint32_t k = from; k < to; ++k)
+            out[k - first].info |= style;
+    }
     call->vertexCount += count;
     call->text = call->text || text;
-    if (quads && call->quads) return;
+    if (section.quads && call->quads) return;
     auto addQuads = [&](std::uint32_t from, std::uint32_t vertices) {
         for (std::uint32_t v = from; v < from + vertices; v += 4) {
             const auto q = static_cast<std::uint16_t>(v);
@@ -201,11 +151,11 @@ void DrawList::Emit(const DrawItem& item, const SlotSet& set, std::uint8_t slot)
         call->quads = false;
         addQuads(0, offset);
     }
-    if (quads)
+    if (section.quads)
         addQuads(offset, count);
     else
-        for (const std::uint32_t* i = source; i != source + item.indexCount; ++i)
-            _indices.push_back(static_cast<std::uint16_t>(*i - first + offset));
+        for (std::uint32_t i : item.mesh->Indices().subspan(section.firstIndex, section.indexCount))
+            _indices.push_back(static_cast<std::uint16_t>(i + offset));
     call->indexCount = static_cast<std::uint32_t>(_indices.size()) - call->firstIndex;
 }
 

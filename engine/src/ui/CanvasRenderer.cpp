@@ -292,39 +292,22 @@ void CanvasRenderer::BuildDrawList(DrawList& list, Vec2 screenSize) {
         // writes still shape the stencil.
         if (!maskWrite && multiplier.a * g.GetColor().a * 255.0f < 0.5f) continue;
         CanvasRendererAccess::Prepare(g);
-        const Mesh& mesh = g.GetMesh();
-        if (mesh.Empty()) continue;
-
-        Rect bounds;
-        const std::uint32_t base = list.AddVertices(mesh.Vertices().data(), mesh.Vertices().size(),
-                                                    g.GetNode().WorldMatrix(), multiplier, &bounds);
-        if (!maskWrite && (!Intersects(bounds, screen) || (e.clipped && !Intersects(bounds, e.clip)))) {
-            list.RemoveVertices(base); // off screen or clipped away entirely
-            continue;
-        }
-        for (const MeshSection& section : mesh.Sections()) {
-            if (section.indexCount == 0) continue;
-            DrawItem item;
-            item.texture = section.texture;
-            item.material = section.material;
-            item.stencil = !maskWrite                              ? StencilMode::Test
-                           : e.kind == CanvasEntry::Kind::MaskPush ? StencilMode::Push
-                                                                   : StencilMode::Pop;
-            item.colorWrite =
-                e.kind == CanvasEntry::Kind::Draw || (e.kind == CanvasEntry::Kind::MaskPush && e.showGraphic);
-            item.stencilLevel = e.stencilLevel;
-            item.scissored = e.scissored && !maskWrite;
-            item.scissor = e.scissor;
-            item.firstIndex = static_cast<std::uint32_t>(list.SourceIndices().size());
-            item.indexCount = section.indexCount;
-            item.bounds = item.scissored ? Intersect(bounds, e.scissor) : bounds;
-            auto& indices = list.SourceIndices();
-            indices.resize(item.firstIndex + section.indexCount);
-            const std::uint32_t* source = mesh.Indices().data() + section.firstIndex;
-            for (std::uint32_t i = 0; i < section.indexCount; ++i)
-                indices[item.firstIndex + i] = base + source[i];
-            list.AddItem(item);
-        }
+        if (g.GetMesh().Empty()) continue;
+        const PackedMesh& mesh = g.Packed(multiplier);
+        const Rect& bounds = mesh.Bounds();
+        if (!maskWrite && (!Intersects(bounds, screen) || (e.clipped && !Intersects(bounds, e.clip))))
+            continue; // off screen or clipped away entirely
+        DrawItem item;
+        item.stencil = !maskWrite                              ? StencilMode::Test
+                       : e.kind == CanvasEntry::Kind::MaskPush ? StencilMode::Push
+                                                               : StencilMode::Pop;
+        item.colorWrite =
+            e.kind == CanvasEntry::Kind::Draw || (e.kind == CanvasEntry::Kind::MaskPush && e.showGraphic);
+        item.stencilLevel = e.stencilLevel;
+        item.scissored = e.scissored && !maskWrite;
+        item.scissor = e.scissor;
+        item.bounds = item.scissored ? Intersect(bounds, e.scissor) : bounds;
+        list.AddMesh(mesh, item);
     }
     list.Batch();
 }

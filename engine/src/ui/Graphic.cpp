@@ -19,8 +19,15 @@ const Mesh& Graphic::GetMesh() {
     return _mesh;
 }
 
+const PackedMesh& Graphic::Packed(Color tint) {
+    const Mesh& mesh = GetMesh();
+    _packed.Pack(mesh, GetNode().WorldMatrix(), tint);
+    return _packed;
+}
+
 void Graphic::Rebuild() {
     _meshDirty = false;
+    _packed.Forget();
     _meshRect = GetNode().GetRect();
     _mesh.Clear();
     _mesh.SetTexture(MainTexture(), GetMaterial());

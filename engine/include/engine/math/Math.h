@@ -144,6 +144,7 @@ struct Matrix2D {
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Vec2 TransformPoint(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    constexpr bool operator==(const Matrix2D&) const = default;
     float Determinant() const { return a * d - b * c; }
     Matrix2D Inverse() const {
         float det = Determinant();

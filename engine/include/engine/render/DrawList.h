@@ -21,11 +21,10 @@
 // draws it through a fixed quad index buffer); only a call with other triangles has 16-bit indices,
 // relative to its first vertex.
 
-#include "engine/render/Mesh.h"
+#include "engine/render/PackedMesh.h"
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 namespace engine {
@@ -38,32 +37,6 @@ enum class StencilMode : std::uint8_t {
     Pop,  // mask geometry again: lower it from stencilLevel back to stencilLevel - 1
 };
 
-// A vertex as the renderer uploads it, in screen space.
-struct GpuVertex {
-    Vec2 position;
-    std::uint16_t u{0}, v{0}; // the texture coordinate in steps of 1 / UvUnit
-    Color32 color;
-    // Bits 0-1: the slot of its call's textures it samples; bit 2: distance-field text; the rest:
-    // its entry in DrawList::TextStyles() (text only).
-    std::uint32_t info{0};
-    bool operator==(const GpuVertex&) const = default;
-};
-static_assert(sizeof(GpuVertex) == 20);
-
-inline constexpr std::uint32_t UvUnit = 32768; // 1.0 in GpuVertex::u and v
-inline constexpr std::uint32_t TextBit = 4;
-inline constexpr int StyleShift = 3;
-
-// How a text's vertices are drawn besides their colour; one RGBA32UI texel on the GPU.
-struct TextStyle {
-    Color32 outlineColor{0, 0, 0, 0};
-    float dilate{0};
-    float outlineWidth{0};
-    std::uint32_t unused{0};
-    bool operator==(const TextStyle&) const = default;
-};
-static_assert(sizeof(TextStyle) == 16);
-
 struct DrawItem {
     Texture* texture{nullptr};
     Material material{Material::Sprite};
@@ -72,9 +45,10 @@ struct DrawItem {
     std::uint16_t stencilLevel{0};
     bool scissored{false}; // drawn only inside `scissor` (screen pixels)
     Rect scissor;
-    std::uint32_t firstIndex{0}; // into DrawList::SourceIndices()
-    std::uint32_t indexCount{0};
     Rect bounds; // screen-space bounding box (within the scissor box when scissored)
+    // Its vertices and triangles: section `section` of `mesh`, whose texture and material it has.
+    const PackedMesh* mesh{nullptr};
+    std::uint32_t section{0};
 };
 
 // Texture units a draw call binds (the vertices' `slot`).
@@ -110,15 +84,9 @@ public:
     // Empties the list but keeps its memory, so a steady frame allocates nothing.
     void Clear();
 
-    // Appends vertices moved to the screen by `toScreen`, their colours multiplied by `tint`;
-    // returns the index of the first one and, if asked, their bounding box on the screen.
-    std::uint32_t AddVertices(const UIVertex* vertices, std::size_t count, const Matrix2D& toScreen = {},
-                              Color tint = Color::White(), Rect* bounds = nullptr);
-    // Takes back the vertices from `first` on (geometry that turned out not to be seen).
-    void RemoveVertices(std::uint32_t first) { _vertexCount = first; }
-    std::span<const GpuVertex> Vertices() const { return {_vertices.data(), _vertexCount}; }
-    std::vector<std::uint32_t>& SourceIndices() { return _sourceIndices; }
-    void AddItem(const DrawItem& item) { _items.push_back(item); }
+    // Adds an item for every section of `mesh`, drawn as `item` says (its stencil, colour write,
+    // clip and bounds). The mesh is read when the list is batched: it must outlive Batch().
+    void AddMesh(const PackedMesh& mesh, DrawItem item);
     const std::vector<DrawItem>& Items() const { return _items; }
 
     // Orders and merges the items into draw commands (see the header comment).
@@ -145,9 +113,6 @@ private:
 
     std::uint32_t StyleOf(const TextStyle& style);
 
-    std::vector<GpuVertex> _vertices; // the first _vertexCount are the frame's
-    std::uint32_t _vertexCount{0};
-    std::vector<std::uint32_t> _sourceIndices;
     std::vector<DrawItem> _items;
     std::vector<TextStyle> _styles{TextStyle{}}; // the first is no outline, no bold
     std::vector<GpuVertex> _batched;

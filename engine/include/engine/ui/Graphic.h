@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/PackedMesh.h"
 #include "engine/ui/UiKind.h"
 
 namespace engine {
@@ -55,6 +56,9 @@ public:
     // The mesh in local space, rebuilt first if it is dirty or the rectangle changed size.
     const Mesh& GetMesh();
     void SetVerticesDirty() { _meshDirty = true; }
+    // GetMesh() moved to the screen by the node's world matrix, its colours multiplied by `tint`:
+    // packed again only when the mesh, the matrix or the tint changed since the last call.
+    const PackedMesh& Packed(Color tint);
 
     // True when the screen point falls on this graphic (default: inside the node's rectangle).
     virtual bool Raycast(Vec2 screenPoint) const;
@@ -95,6 +99,7 @@ private:
     bool _meshDirty{true};
     Rect _meshRect{0, 0, -1, -1};
     Mesh _mesh;
+    PackedMesh _packed;
 };
 
 } // namespace engine
