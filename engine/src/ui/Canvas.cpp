@@ -38,8 +38,7 @@ void Canvas::OnDisable() {
 Canvas* Canvas::Of(const Node& node) {
     for (const Node* n = &node; n; n = n->Parent())
         for (const auto& c : n->Components())
-            if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->IsActiveAndEnabled())
-                return canvas;
+            if (auto* canvas = AsKind<Canvas>(c.get()); canvas && canvas->IsActiveAndEnabled()) return canvas;
     return nullptr;
 }
 
@@ -52,8 +51,7 @@ Canvas* Canvas::RootCanvas() {
     Canvas* root = this;
     for (Node* n = GetNode().Parent(); n; n = n->Parent())
         for (const auto& c : n->Components())
-            if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->IsActiveAndEnabled())
-                root = canvas;
+            if (auto* canvas = AsKind<Canvas>(c.get()); canvas && canvas->IsActiveAndEnabled()) root = canvas;
     return root;
 }
 

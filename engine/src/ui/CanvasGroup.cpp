@@ -12,7 +12,7 @@ namespace {
 template <typename F> void WalkGroups(const Node& node, F&& visit) {
     for (const Node* n = &node; n; n = n->Parent())
         for (const auto& c : n->Components()) {
-            auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+            auto* group = AsKind<CanvasGroup>(c.get());
             if (!group || !group->IsActiveAndEnabled()) continue;
             if (!visit(*group) || group->IgnoreParentGroups()) return;
         }

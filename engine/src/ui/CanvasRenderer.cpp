@@ -235,7 +235,7 @@ const std::vector<CanvasEntry>& CanvasRenderer::Collect() {
         }
         // The root canvas's own groups apply to it.
         for (const auto& c : canvas->GetNode().Components())
-            if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->IsActiveAndEnabled()) {
+            if (auto* group = AsKind<CanvasGroup>(c.get()); group && group->IsActiveAndEnabled()) {
                 ctx.alpha = group->IgnoreParentGroups() ? group->Alpha() : ctx.alpha * group->Alpha();
                 ctx.blocks = group->IgnoreParentGroups() ? group->BlocksRaycasts()
                                                          : ctx.blocks && group->BlocksRaycasts();

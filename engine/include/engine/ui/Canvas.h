@@ -30,7 +30,8 @@ enum class RenderMode {
 
 class Canvas : public Component {
 public:
-    Canvas() { SetKindTag(static_cast<std::uint8_t>(UiKind::Canvas)); }
+    static constexpr UiKind Kind = UiKind::Canvas;
+    Canvas() { SetKindTag(static_cast<std::uint8_t>(Kind)); }
     void SetRenderMode(RenderMode mode) { _renderMode = mode; }
     int SortingOrder() const { return _sortingOrder; }
     void SetSortingOrder(int order) { _sortingOrder = order; }

@@ -11,7 +11,8 @@ namespace engine {
 
 class CanvasGroup : public Component {
 public:
-    CanvasGroup() { SetKindTag(static_cast<std::uint8_t>(UiKind::CanvasGroup)); }
+    static constexpr UiKind Kind = UiKind::CanvasGroup;
+    CanvasGroup() { SetKindTag(static_cast<std::uint8_t>(Kind)); }
     float Alpha() const { return _alpha; }
     void SetAlpha(float alpha) { _alpha = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha); }
     bool Interactable() const { return _interactable; }
