@@ -35,7 +35,7 @@ for _name, _fn in B.BOARDS:
 # ==== menu icons ==================================================================================
 # Captions are never drawn into a picture: the game writes them over it from its string tables, so
 # every language reads its own. A picture that carries one leaves it a plain plate or a clear band,
-# and its note says where the caption's box is (in units from the picture's centre, y up).
+# and its note gives the "caption box" (in units from the picture's centre, y up).
 def icon_badge(w, h, fn, color):
     """A tall icon button: a round tile with the icon, and a plate under it for its name."""
     tile = K.rounded_tile(8, 6, w - 16, w - 16, 30, color)
@@ -43,7 +43,7 @@ def icon_badge(w, h, fn, color):
     return tile + ico + K.plate(4, h - 56, w - 8, 48, "#8A4A22")
 
 
-BADGE_NOTE = "menu icon 105 x 132; its name on the plate, box 96 x 24 at (0, -50)"
+BADGE_NOTE = "menu icon 105 x 132; caption box 96 x 24 at (0, -49.5), on the plate"
 
 
 @picture("Trelix/UI/rank", (210, 264), note=BADGE_NOTE)
@@ -56,7 +56,7 @@ def ui_handbook():
     return svg_doc(210, 264, icon_badge(210, 264, K.icon_book, "#FFC857"))
 
 
-@picture("Trelix/UI/skin", (224, 132), note="menu icon 112 x 66; its name right of the shirt, box 60 x 40 at (17, 0)")
+@picture("Trelix/UI/skin", (224, 132), note="menu icon 112 x 66; caption box 64 x 36 at (16.5, 2), right of the shirt")
 def ui_skin():
     body = K.pill(4, 4, 216, 124, "#FF7FA8", r=46)
     body += K.icon(lambda: K.icon_shirt(WHITE), 52, 62, 78)
@@ -69,7 +69,7 @@ def ui_setting():
 
 
 @picture("Trelix/UI/logo", (780, 495), units=(520, 330),
-         note="title 520 x 330; the subtitle on the green band, box 250 x 40 at (0, -122)")
+         note="title 520 x 330; caption box 260 x 54 at (0, -119), the subtitle on the green band")
 def ui_logo():
     o = []
     # a sunny plaque with the name, and three little runners peeking over it
@@ -89,7 +89,7 @@ def ui_logo():
 
 # ==== cocos pictures ==============================================================================
 @picture("Trelix/UI/Cocos/start_button", (720, 290), units=(360, 145),
-         note="start button 360 x 145; its caption right of the play disc, box 210 x 76 at (42, 3)")
+         note="start button 360 x 145; caption box 210 x 76 at (34, 6), right of the play disc")
 def start_button():
     body = K.pill(6, 8, 348, 130, ORANGE, r=58, lip=12)
     body += K.round_button(70, 66, 40, "#5CC45A", sw=4) + K.icon(K.icon_play, 73, 64, 50)
@@ -196,7 +196,7 @@ def arrow():
 
 
 @picture("Trelix/UI/Guidance/choose_target", (598, 92), units=(299, 46),
-         note="banner 299 x 46; its request over the whole face, box 270 x 36 at (0, 2)")
+         note="banner 299 x 46; caption box 276 x 32 at (0, 1.7)")
 def choose_target():
     o = K.pill(2, 2, 295, 42, ORANGE, r=21, lip=4, sw=2.5)
     return svg_doc(598, 92, o, view="0 0 299 46")
@@ -244,7 +244,7 @@ def btn_close():
 
 
 @picture("Trelix/UI/Common/toggle_on", (240, 112), units=(120, 56),
-         note="toggle 'kai' (on) 120 x 56; its word left of the knob, box 60 x 40 at (-20, 2)")
+         note="toggle 'kai' (on) 120 x 56; caption box 56 x 42 at (-18, 4), left of the knob")
 def toggle_on():
     o = K.pill(2, 2, 116, 52, GREEN, r=24, lip=5, sw=3)
     o += circle(90, 25, 18, WHITE, sw=3)
@@ -252,7 +252,7 @@ def toggle_on():
 
 
 @picture("Trelix/UI/Common/toggle_off", (240, 112), units=(120, 56),
-         note="toggle 'guan' (off) 120 x 56; its word right of the knob, box 60 x 40 at (20, 2)")
+         note="toggle 'guan' (off) 120 x 56; caption box 56 x 42 at (20, 4), right of the knob")
 def toggle_off():
     o = K.pill(2, 2, 116, 52, "#B3AAA0", r=24, lip=5, sw=3)
     o += circle(30, 25, 18, WHITE, sw=3)
@@ -340,7 +340,7 @@ def star():
                    ellipse(24, 24, 6, 4, WHITE, sw=0, opacity=0.6), view="0 0 64 64")
 
 
-@picture("Trelix/UI/Common/ribbon_win", (1040, 280), units=(520, 140), note="victory ribbon 520 x 140; its title on the plank, box 340 x 70 at (0, -2)")
+@picture("Trelix/UI/Common/ribbon_win", (1040, 280), units=(520, 140), note="victory ribbon 520 x 140; caption box 340 x 78 at (0, 1), on the plank")
 def ribbon_win():
     o = K.plank(70, 30, 380, 90, RED)
     for x, y, s in ((90, 24, 16), (430, 24, 16), (260, 14, 20)):
@@ -348,7 +348,7 @@ def ribbon_win():
     return svg_doc(1040, 280, o, view="0 0 520 140")
 
 
-@picture("Trelix/UI/Common/ribbon_unlock", (1040, 280), units=(520, 140), note="unlock ribbon 520 x 140; its title on the plank, box 340 x 70 at (0, -2)")
+@picture("Trelix/UI/Common/ribbon_unlock", (1040, 280), units=(520, 140), note="unlock ribbon 520 x 140; caption box 340 x 78 at (0, 1), on the plank")
 def ribbon_unlock():
     o = K.plank(70, 30, 380, 90, "#5CC45A")
     for x, y, s in ((90, 24, 16), (430, 24, 16), (260, 14, 20)):
@@ -417,7 +417,7 @@ for _name, _fn, _color in (("tool_flip", K.icon_flip, "#6FB7E8"), ("tool_ufo", K
         o += K.plate(14, 120, 112, 36, "#8A4A22", sw=3)
         return svg_doc(280, 320, o, view="0 0 140 160")
     picture(f"Trelix/UI/Main/{_name}", (280, 320), units=(140, 160),
-            note="tool button 140 x 160; its name on the plate, box 104 x 30 at (0, -58)")(_mk)
+            note="tool button 140 x 160; caption box 108 x 37 at (0, -55), on the plate")(_mk)
 
 
 @picture("Trelix/UI/Main/count_badge", (96, 96), units=(48, 48), note="prop count badge 48 x 48 (number by text)")
@@ -448,7 +448,7 @@ def progress_light():
 
 
 @picture("Trelix/UI/Main/combo_bg", (440, 200), units=(220, 100),
-         note="combo display 220 x 100; its word in the star, box 64 x 40 at (-50, 2), the count at the right")
+         note="combo display 220 x 100; caption box 63 x 42 at (-50, 2), in the star; the count at the right")
 def combo_bg():
     o = path(K.rounded_star_path(60, 50, 46, 34, 10), "#FF5C7A", sw=3.5)
     o += K.pill(96, 26, 118, 52, "#FFD447", r=22, lip=5, sw=3)
@@ -504,7 +504,7 @@ for _name, _fn, _color in (("btn_region", K.icon_pin, "#6FB7E8"), ("btn_skin", l
     def _mk(fn=_fn, c=_color):
         return svg_doc(210, 264, icon_badge(210, 264, fn, c))
     picture(f"Trelix/UI/Start/{_name}", (210, 264), units=(105, 132),
-            note="start screen badge 105 x 132; its name on the plate, box 96 x 24 at (0, -50)")(_mk)
+            note="start screen badge 105 x 132; caption box 96 x 24 at (0, -49.5), on the plate")(_mk)
 
 
 def round_badge(fn, color):
@@ -518,7 +518,7 @@ for _name, _fn, _color in (("top_service", K.icon_service, "#6FB7E8"), ("top_lim
     def _mk(fn=_fn, c=_color):
         return svg_doc(220, 260, round_badge(fn, c), view="0 0 110 130")
     picture(f"Trelix/UI/Start/{_name}", (220, 260), units=(110, 130),
-            note="start screen corner button 110 x 130; its name on the plate, box 88 x 28 at (0, -45)")(_mk)
+            note="start screen corner button 110 x 130; caption box 88 x 32 at (0, -43), on the plate")(_mk)
 
 
 @picture("Trelix/UI/Start/level_plate", (640, 160), units=(320, 80), note="the level plate over the start button 320 x 80")

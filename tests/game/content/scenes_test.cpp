@@ -1,5 +1,6 @@
 // The shipped scenes "loading", "start" and "main": they load, every converted node carries its
-// source record, the nodes the game binds are there, and every authored button has a profile.
+// source record, the nodes the game binds are there, every authored button has a profile, and every
+// picture drawn with room for a caption carries one.
 #include "GameTestSupport.h"
 #include "app/TrelixLoadingView.h"
 #include "data/TrelixScenePaths.h"
@@ -10,6 +11,11 @@
 #include "ui/TrelixButtonFeedback.h"
 #include "ui/TrelixCocosSourceMetadata.h"
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <span>
 #include <string>
 
@@ -116,6 +122,50 @@ TEST(AuthoredScenes, TheLoadingBarIsAHorizontalFillThatStartsEmpty) {
     EXPECT_NEAR(view->runner->AnchoredPosition().x, fill->GetNode().GetRect().width / 2, 1e-3f);
     view->SetProgress(0);
     EXPECT_NEAR(view->runner->AnchoredPosition().x, -fill->GetNode().GetRect().width / 2, 1e-3f);
+}
+
+// Every picture the art pipeline draws with room for a caption (its note in art/pictures.json gives
+// the caption box) carries one wherever a scene shows it: a "caption" text naming an id that both
+// string tables hold, so no scene shows such a picture blank.
+TEST(AuthoredScenes, EveryPictureLeftForACaptionHasOneFromTheTables) {
+    using json = nlohmann::json;
+    const std::filesystem::path resources = TRELIX_RESOURCE_DIR;
+    auto read = [](const std::filesystem::path& file) { return json::parse(std::ifstream(file)); };
+    std::set<std::string> captioned;
+    for (const json& picture : read(resources.parent_path() / "art/pictures.json"))
+        if (picture.value("note", "").find("caption box") != std::string::npos)
+            captioned.insert(picture["path"]);
+    const json zh = read(resources / "Trelix/Text/zh.json"), en = read(resources / "Trelix/Text/en.json");
+    auto textId = [](const json& node) {
+        for (const json& component : node.value("components", json::array()))
+            if (component.value("type", "") == "Text") return component["fields"].value("textId", "");
+        return std::string();
+    };
+    int shown = 0;
+    std::function<void(const json&, const std::string&)> visit = [&](const json& node,
+                                                                     const std::string& path) {
+        const std::string here = path + "/" + node.value("name", "");
+        for (const json& component : node.value("components", json::array())) {
+            if (component.value("type", "") != "Image" ||
+                !captioned.contains(component.value("fields", json::object()).value("sprite", "")))
+                continue;
+            ++shown;
+            std::string id;
+            for (const json& child : node.value("children", json::array()))
+                if (child.value("name", "") == "caption") id = textId(child);
+            EXPECT_TRUE(!id.empty() && zh.contains(id) && en.contains(id))
+                << here << " caption \"" << id << "\"";
+        }
+        for (const json& child : node.value("children", json::array()))
+            visit(child, here);
+    };
+    for (const char* scene : {"loading", "start", "main"}) {
+        const json file = read(resources / "Scenes" / (std::string(scene) + ".json"));
+        for (const json& root : file["nodes"])
+            visit(root, scene);
+    }
+    EXPECT_GE(captioned.size(), 20u);
+    EXPECT_GE(shown, 23); // the logo twice, eleven start-screen buttons and toggles, seven on the board
 }
 
 } // namespace
