@@ -107,6 +107,11 @@ inline const nlohmann::json* NodeAt(const nlohmann::json& dump, const std::strin
     return found;
 }
 
+// An automation answer that is not an error.
+inline bool Ok(const std::string& answer) {
+    return answer.rfind("ok", 0) == 0;
+}
+
 inline bool Shown(const nlohmann::json& dump, const std::string& path) {
     const nlohmann::json* node = NodeAt(dump, path);
     return node && node->value("active", false);

@@ -11,10 +11,6 @@
 
 namespace {
 
-bool Ok(const std::string& answer) {
-    return answer.rfind("ok", 0) == 0;
-}
-
 size_t Occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))

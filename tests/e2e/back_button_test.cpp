@@ -8,10 +8,6 @@
 
 namespace {
 
-bool Ok(const std::string& answer) {
-    return answer.rfind("ok", 0) == 0;
-}
-
 class BackButton : public TrelixGameRun {
 protected:
     bool ShownNow(Child& game, const std::string& path) { return Shown(Dump(game), path); }

@@ -19,10 +19,6 @@ namespace {
 using json = nlohmann::json;
 using namespace TrelixPort;
 
-bool Ok(const std::string& answer) {
-    return answer.rfind("ok", 0) == 0;
-}
-
 // A shipped phase that escapes leave stuck, where one of the bumps then loses the phase.
 struct FatalBump {
     int level{0};

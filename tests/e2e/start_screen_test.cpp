@@ -13,10 +13,6 @@
 
 namespace {
 
-bool Ok(const std::string& answer) {
-    return answer.rfind("ok", 0) == 0;
-}
-
 class StartScreen : public TrelixGameRun {
 protected:
     // The text at `path` when that node is shown, else "<none>".

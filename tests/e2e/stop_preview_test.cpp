@@ -19,10 +19,6 @@ namespace {
 using json = nlohmann::json;
 using namespace TrelixPort;
 
-bool Ok(const std::string& answer) {
-    return answer.rfind("ok", 0) == 0;
-}
-
 struct Point {
     double x{0}, y{0};
 };

@@ -15,10 +15,6 @@ namespace {
 
 using json = nlohmann::json;
 
-bool Ok(const std::string& answer) {
-    return answer.rfind("ok", 0) == 0;
-}
-
 struct Box {
     double x, y, w, h;
     double Right() const { return x + w; }

@@ -50,9 +50,6 @@ std::shared_ptr<const AudioClip> ClipFile(const std::string& name) {
     return AudioClip::FromBytes(std::move(bytes), name);
 }
 
-// Waits until the disk driver has written this many seconds of 16-bit stereo at 44.1 kHz, so the
-// test paces itself by the sound actually mixed, not by sleeping (a loaded machine mixes late).
-// False when that takes longer than a generous real-time deadline.
 // Seconds of sound the disk driver has written so far.
 double MixedSeconds(const std::filesystem::path& file) {
     std::error_code ec;
@@ -60,6 +57,9 @@ double MixedSeconds(const std::filesystem::path& file) {
     return ec ? 0 : double(bytes / 4) / 44100;
 }
 
+// Waits until the disk driver has written this many seconds of 16-bit stereo at 44.1 kHz, so the
+// test paces itself by the sound actually mixed, not by sleeping (a loaded machine mixes late).
+// False when that takes longer than a generous real-time deadline.
 bool WaitForMixed(const std::filesystem::path& file, double seconds) {
     const auto bytes = static_cast<std::uintmax_t>(seconds * 44100) * 4;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -73,15 +73,15 @@ bool WaitForMixed(const std::filesystem::path& file, double seconds) {
 
 // Runs of audible sound in 16-bit stereo at 44.1 kHz, cut at silences of at least 50 ms, with the
 // rate of zero crossings (twice the pitch) of each run.
-struct Run {
+struct SoundRun {
     double start{0};
     double length{0};
     double crossingsPerSecond{0};
 };
 
-std::vector<Run> AudibleRuns(const std::vector<std::int16_t>& stereo) {
+std::vector<SoundRun> AudibleRuns(const std::vector<std::int16_t>& stereo) {
     constexpr int Rate = 44100, Window = Rate / 100; // 10 ms
-    std::vector<Run> runs;
+    std::vector<SoundRun> runs;
     size_t frames = stereo.size() / 2;
     int quietWindows = 0;
     size_t runStart = 0, crossings = 0, lastLoud = 0;
@@ -116,54 +116,81 @@ std::vector<Run> AudibleRuns(const std::vector<std::int16_t>& stereo) {
     return runs;
 }
 
-} // namespace
-
-// Both ways a track plays: decoded whole on a channel (steps.wav, 1 s) and streamed as music
-// (steps_long.ogg, a looping 10.5 s). Each is 0.5 s at 300 Hz and then 1200 Hz.
-class AudioMixerMute : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(AudioMixerMute, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReached) {
-    // A file of this run's own: two runs of the test (two build trees, or ctest started twice on
-    // one) writing the same file would hear each other's sound.
-    engine::testing::TempFolder dir("trelix-audio-mixer-");
-    auto out = dir.Path() / (std::string(GetParam()) + ".raw");
-    double mutedAt = 0, heardAgainAt = 0;
-    {
-        ScopedEnv env;
-        env.Set("SDL_AUDIODRIVER", "disk");
-        env.Set("SDL_DISKAUDIOFILE", out.string());
-        auto subsystem = CreateAudioSubsystem();
-        subsystem->OnStartup();
-        AudioBackend& backend = Audio::Backend();
-        ASSERT_EQ(backend.Name(), "SDL2_mixer");
-
+// A track that loops on the SDL2_mixer backend, mixed by the "disk" driver into a file of this
+// run's own: two runs of the test (two build trees, or ctest started twice on one) writing the same
+// file would hear each other's sound. Both ways a track plays: decoded whole on a channel
+// (steps.wav, 1 s) and streamed as music (steps_long.ogg, a looping 10.5 s). Each is 0.5 s at
+// 300 Hz and then 1200 Hz.
+class DiskMix : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        _out = _dir.Path() / (std::string(GetParam()) + ".raw");
+        _env.Set("SDL_AUDIODRIVER", "disk");
+        _env.Set("SDL_DISKAUDIOFILE", _out.string());
+        _subsystem = CreateAudioSubsystem();
+        _subsystem->OnStartup();
+        ASSERT_EQ(Backend().Name(), "SDL2_mixer");
         VoiceRequest request;
         request.clip = ClipFile(GetParam());
         ASSERT_TRUE(request.clip);
         request.loop = true;
-        VoiceId track = backend.Start(request);
-        ASSERT_NE(track, 0u);
-        // Every wait counts from where the mix was when the change was made: on a busy machine
-        // this thread can be late by tenths of a second, and fixed marks would shorten the gap.
-        ASSERT_TRUE(WaitForMixed(out, 0.15));
-        backend.SetVolume(track, 0);
-        mutedAt = MixedSeconds(out);
-        ASSERT_TRUE(WaitForMixed(out, mutedAt + 0.45));
-        EXPECT_TRUE(backend.IsPlaying(track));
-        backend.SetVolume(track, 1);
-        heardAgainAt = MixedSeconds(out);
-        // Heard again at least 0.6 s into the clip: past its 300 Hz half second.
-        ASSERT_TRUE(WaitForMixed(out, heardAgainAt + 0.2));
-        backend.Stop(track);
-        EXPECT_FALSE(backend.IsPlaying(track));
-        subsystem->OnShutdown(); // closes the device, which flushes the file
+        _track = Backend().Start(request);
+        ASSERT_NE(_track, 0u);
     }
-    std::ifstream in(out, std::ios::binary);
-    std::vector<char> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::int16_t> samples(raw.size() / 2);
-    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    void TearDown() override { Close(); }
 
-    auto runs = AudibleRuns(samples);
+    static AudioBackend& Backend() { return Audio::Backend(); }
+    VoiceId Track() const { return _track; }
+    double Mixed() const { return MixedSeconds(_out); }
+    bool WaitUntilMixed(double seconds) const { return WaitForMixed(_out, seconds); }
+    // Closes the device, which flushes the file, and reads the runs of sound it holds.
+    std::vector<SoundRun> Heard() {
+        Close();
+        std::ifstream in(_out, std::ios::binary);
+        std::vector<char> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::vector<std::int16_t> samples(raw.size() / 2);
+        std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+        return AudibleRuns(samples);
+    }
+
+private:
+    void Close() {
+        if (_subsystem) _subsystem->OnShutdown();
+        _subsystem.reset();
+    }
+
+    engine::testing::TempFolder _dir{"trelix-audio-mixer-"};
+    ScopedEnv _env;
+    std::filesystem::path _out;
+    std::unique_ptr<Subsystem> _subsystem;
+    VoiceId _track{0};
+};
+
+std::string ClipName(const ::testing::TestParamInfo<const char*>& info) {
+    const std::string file = info.param;
+    return file.substr(0, file.find('.'));
+}
+
+} // namespace
+
+using AudioMixerMute = DiskMix;
+
+TEST_P(AudioMixerMute, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReached) {
+    // Every wait counts from where the mix was when the change was made: on a busy machine this
+    // thread can be late by tenths of a second, and fixed marks would shorten the gap.
+    ASSERT_TRUE(WaitUntilMixed(0.15));
+    Backend().SetVolume(Track(), 0);
+    const double mutedAt = Mixed();
+    ASSERT_TRUE(WaitUntilMixed(mutedAt + 0.45));
+    EXPECT_TRUE(Backend().IsPlaying(Track()));
+    Backend().SetVolume(Track(), 1);
+    const double heardAgainAt = Mixed();
+    // Heard again at least 0.6 s into the clip: past its 300 Hz half second.
+    ASSERT_TRUE(WaitUntilMixed(heardAgainAt + 0.2));
+    Backend().Stop(Track());
+    EXPECT_FALSE(Backend().IsPlaying(Track()));
+
+    auto runs = Heard();
     ASSERT_EQ(runs.size(), 2u) << "sound, a muted gap, sound again";
     EXPECT_NEAR(runs[1].start - (runs[0].start + runs[0].length), heardAgainAt - mutedAt, 0.1);
     EXPECT_NEAR(runs[0].crossingsPerSecond, 600, 120) << "300 Hz before the mute";
@@ -172,50 +199,26 @@ TEST_P(AudioMixerMute, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReach
 }
 
 INSTANTIATE_TEST_SUITE_P(DecodedAndStreamed, AudioMixerMute, ::testing::Values("steps.wav", "steps_long.ogg"),
-                         [](const auto& info) {
-                             return std::string(info.param).substr(0, std::string(info.param).find('.'));
-                         });
+                         ClipName);
 
 // The app in the background: the audio subsystem pauses every voice, and on coming back the
 // track goes on from where it was held, neither restarted nor moved on by the time away.
-class AudioMixerBackground : public ::testing::TestWithParam<const char*> {};
+using AudioMixerBackground = DiskMix;
 
 TEST_P(AudioMixerBackground, PausesEveryVoiceAndResumesFromWhereItWasHeld) {
-    engine::testing::TempFolder dir("trelix-audio-background-");
-    auto out = dir.Path() / (std::string(GetParam()) + ".raw");
-    double pausedAt = 0, resumedAt = 0;
-    float heldAt = 0;
-    {
-        ScopedEnv env;
-        env.Set("SDL_AUDIODRIVER", "disk");
-        env.Set("SDL_DISKAUDIOFILE", out.string());
-        auto subsystem = CreateAudioSubsystem();
-        subsystem->OnStartup();
-        AudioBackend& backend = Audio::Backend();
-        ASSERT_EQ(backend.Name(), "SDL2_mixer");
-        VoiceRequest request;
-        request.clip = ClipFile(GetParam());
-        request.loop = true;
-        VoiceId track = backend.Start(request);
-        ASSERT_NE(track, 0u);
-        ASSERT_TRUE(WaitForMixed(out, 0.1));
-        Application::SetInBackground(true);
-        EXPECT_TRUE(backend.Paused());
-        pausedAt = MixedSeconds(out);
-        heldAt = backend.Position(track);
-        ASSERT_TRUE(WaitForMixed(out, pausedAt + 0.6));
-        EXPECT_FLOAT_EQ(backend.Position(track), heldAt) << "the position moved while paused";
-        Application::SetInBackground(false);
-        resumedAt = MixedSeconds(out);
-        ASSERT_TRUE(WaitForMixed(out, resumedAt + 0.15));
-        EXPECT_GE(backend.Position(track), heldAt);
-        subsystem->OnShutdown();
-    }
-    std::ifstream in(out, std::ios::binary);
-    std::vector<char> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::int16_t> samples(raw.size() / 2);
-    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
-    auto runs = AudibleRuns(samples);
+    ASSERT_TRUE(WaitUntilMixed(0.1));
+    Application::SetInBackground(true);
+    EXPECT_TRUE(Backend().Paused());
+    const double pausedAt = Mixed();
+    const float heldAt = Backend().Position(Track());
+    ASSERT_TRUE(WaitUntilMixed(pausedAt + 0.6));
+    EXPECT_FLOAT_EQ(Backend().Position(Track()), heldAt) << "the position moved while paused";
+    Application::SetInBackground(false);
+    const double resumedAt = Mixed();
+    ASSERT_TRUE(WaitUntilMixed(resumedAt + 0.15));
+    EXPECT_GE(Backend().Position(Track()), heldAt);
+
+    auto runs = Heard();
     ASSERT_EQ(runs.size(), 2u) << "sound, silence while in the background, sound again";
     EXPECT_NEAR(runs[1].start - (runs[0].start + runs[0].length), resumedAt - pausedAt, 0.1);
     EXPECT_NEAR(runs[1].crossingsPerSecond, 600, 120)
@@ -223,9 +226,7 @@ TEST_P(AudioMixerBackground, PausesEveryVoiceAndResumesFromWhereItWasHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DecodedAndStreamed, AudioMixerBackground,
-                         ::testing::Values("steps.wav", "steps_long.ogg"), [](const auto& info) {
-                             return std::string(info.param).substr(0, std::string(info.param).find('.'));
-                         });
+                         ::testing::Values("steps.wav", "steps_long.ogg"), ClipName);
 
 TEST(AudioMixer, ADeviceThatCannotOpenLeavesTheSilentBackend) {
     ScopedEnv env;
