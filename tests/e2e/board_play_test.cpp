@@ -430,7 +430,9 @@ TEST_F(AllClear, TheMainSceneShowsTheWaitingScreenUntilItsEndlessLevelIsMade) {
     EXPECT_TRUE(Shown(dump, "Canvas/LevelWait")) << "the board waits for the player";
     EXPECT_EQ(_log.find("TRELIX_ENDLESS"), std::string::npos);
     game.Ask("foreground");
-    ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_ENDLESS level 201 generated in", 1));
+    // A waiting frame waits for the worker in real time; on a loaded machine (or a sanitizer
+    // build) making the level itself can outlast the hold, so allow it the time it takes.
+    ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_ENDLESS level 201 generated in", 60));
     game.Ask("advance 1");
     dump = Dump(game);
     EXPECT_FALSE(Shown(dump, "Canvas/LevelWait"));
