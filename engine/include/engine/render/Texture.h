@@ -31,6 +31,9 @@ class Texture : public Asset {
 public:
     Texture(std::string name, int width, int height, TextureFormat format = TextureFormat::Rgba8);
     ~Texture() override;
+    // One GPU object and one share of Held() each.
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
 
     // Neither side of a picture read from a file may be longer: three times the longest side of
     // any shipped picture (the 1334-pixel backgrounds), 64 MiB decoded at most. The size is read
@@ -83,7 +86,7 @@ public:
     Region Write(int x, int y, int width, int height);
 
     // Writes every pixel of `into` (this texture's size and format, zeroed); false when it cannot
-    // (the file has gone). Copied by whoever makes something from this texture.
+    // (the file has gone). What is made from this texture (an atlas slot, a thumbnail) keeps a copy.
     using Remake = std::function<bool(Texture& into)>;
     void SetRemake(Remake remake) { _remake = std::move(remake); }
     const Remake& GetRemake() const { return _remake; }
