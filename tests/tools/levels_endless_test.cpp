@@ -75,7 +75,7 @@ TEST(EndlessLevels, GoRoundTheLastTenthOfTheSet) {
     // The plan goes with the grade: every fifth level of the band is a breather of one difficult
     // phase, the others have two.
     const GenerateOptions set = LightSet();
-    auto all = [](const LevelDefinition&, int) { return true; };
+    auto all = [](const LevelDefinition&, int, const std::atomic<bool>*) { return true; };
     for (int number = 201; number <= 205; ++number)
         EXPECT_EQ(GenerateEndlessLevel(set, number, all)->level.phases.size(), number == 205 ? 2u : 3u)
             << "level " << number;
@@ -83,7 +83,7 @@ TEST(EndlessLevels, GoRoundTheLastTenthOfTheSet) {
 
 TEST(EndlessLevels, ABoardTheProofRejectsGivesWayToAnotherOfTheSameNumber) {
     const GenerateOptions set = LightSet();
-    auto all = [](const LevelDefinition&, int) { return true; };
+    auto all = [](const LevelDefinition&, int, const std::atomic<bool>*) { return true; };
     std::optional<EndlessLevel> first = GenerateEndlessLevel(set, 203, all);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->attempt, 0);
@@ -95,7 +95,7 @@ TEST(EndlessLevels, ABoardTheProofRejectsGivesWayToAnotherOfTheSameNumber) {
     // every time.
     const std::string rejected = Text(first->level);
     const int lastPhase = static_cast<int>(first->level.phases.size()) - 1;
-    auto notTheFirst = [&](const LevelDefinition& level, int phase) {
+    auto notTheFirst = [&](const LevelDefinition& level, int phase, const std::atomic<bool>*) {
         return phase != lastPhase || Text(level) != rejected;
     };
     std::optional<EndlessLevel> second = GenerateEndlessLevel(set, 203, notTheFirst);
@@ -106,7 +106,7 @@ TEST(EndlessLevels, ABoardTheProofRejectsGivesWayToAnotherOfTheSameNumber) {
     EXPECT_EQ(Text(GenerateEndlessLevel(set, 203, notTheFirst)->level), Text(second->level));
 
     int proofs = 0;
-    EXPECT_FALSE(GenerateEndlessLevel(set, 203, [&](const LevelDefinition&, int) {
+    EXPECT_FALSE(GenerateEndlessLevel(set, 203, [&](const LevelDefinition&, int, const std::atomic<bool>*) {
         ++proofs;
         return false;
     }));

@@ -25,9 +25,11 @@ LevelTool::GenerateOptions TrelixEndless::SetOptions(const LevelDatabase& set) {
 }
 
 TrelixEndless::Generated TrelixEndless::Make(const LevelTool::GenerateOptions& set, int levelNumber,
-                                             const LevelTool::PhaseProof& proves) {
+                                             const LevelTool::PhaseProof& proves,
+                                             const std::atomic<bool>* cancel) {
     const auto start = std::chrono::steady_clock::now();
-    std::optional<LevelTool::EndlessLevel> made = LevelTool::GenerateEndlessLevel(set, levelNumber, proves);
+    std::optional<LevelTool::EndlessLevel> made =
+        LevelTool::GenerateEndlessLevel(set, levelNumber, proves, cancel);
     if (!made)
         throw engine::InvalidOperation("Endless level " + std::to_string(levelNumber) + ": none of its " +
                                        std::to_string(LevelTool::EndlessAttempts) +
@@ -48,11 +50,25 @@ void TrelixEndless::Report(const Generated& generated) {
 TrelixEndless::TrelixEndless(LevelTool::GenerateOptions set, std::chrono::milliseconds hold)
     : _set(set), _hold(hold) {}
 
+TrelixEndless::~TrelixEndless() {
+    Cancel();
+}
+
+void TrelixEndless::Cancel() {
+    if (!_job.valid()) return;
+    _cancelJob = true;
+    _job.wait(); // a few milliseconds at most once cancelled; its GenerationCancelled is dropped
+    _job = {};
+    _cancelJob = false;
+}
+
 void TrelixEndless::Begin(int number) {
     if (_level && _level->id == std::to_string(number)) return;
     if (_job.valid() && _jobNumber == number) return;
-    if (_job.valid()) _job.wait(); // an older level's work ends before the next begins
-    _job = std::async(std::launch::async, [set = _set, number] { return Make(set, number); });
+    Cancel(); // an older level's making: nobody takes it now
+    _job = std::async(std::launch::async, [this, set = _set, number] {
+        return Make(set, number, LevelTool::SolverProvesPhase, &_cancelJob);
+    });
     _jobNumber = number;
     _jobBegun = std::chrono::steady_clock::now();
 }

@@ -2,11 +2,14 @@
 // TrelixEndless: the levels after the shipped set, made on the device by the level tool's
 // generator from their number alone (LevelTool::GenerateEndlessLevel), so the same number is the
 // same board everywhere. A level is shown only once the solver has proven each of its phases can
-// be cleared. An instance makes one set's levels one at a time on a worker thread.
+// be cleared. An instance makes one set's levels one at a time on a worker thread; a making no
+// longer wanted (another level begun, the instance going away) is cancelled, so neither waits
+// more than the few milliseconds the worker takes to notice.
 
 #include "rules/LevelGenerator.h"
 #include "rules/TrelixLevelRecords.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <future>
@@ -29,10 +32,11 @@ public:
         long long milliseconds{0}; // generating and proving it
     };
     // Level `levelNumber` (1-based, past the set), every phase proven. Throws
-    // engine::InvalidOperation when no board of it is proven. Touches nothing but its own data,
-    // so it may run on any thread.
+    // engine::InvalidOperation when no board of it is proven, LevelTool::GenerationCancelled once
+    // `cancel` is set. Touches nothing but its own data, so it may run on any thread.
     static Generated Make(const LevelTool::GenerateOptions& set, int levelNumber,
-                          const LevelTool::PhaseProof& proves = LevelTool::SolverProvesPhase);
+                          const LevelTool::PhaseProof& proves = LevelTool::SolverProvesPhase,
+                          const std::atomic<bool>* cancel = nullptr);
     // "TRELIX_ENDLESS level N generated in M ms"; main thread.
     static void Report(const Generated& generated);
 
@@ -40,8 +44,12 @@ public:
     // (the launch option that shows the waiting screen on a fast machine).
     explicit TrelixEndless(LevelTool::GenerateOptions set,
                            std::chrono::milliseconds hold = std::chrono::milliseconds{0});
+    // Cancels the level being made.
+    ~TrelixEndless();
+    TrelixEndless(const TrelixEndless&) = delete;
+    TrelixEndless& operator=(const TrelixEndless&) = delete;
     // Starts making level `number` on the worker, unless it is made or being made (an older
-    // level's work is waited for first).
+    // level's making is cancelled first).
     void Begin(int number);
     // Whether Take(number) has the level in hand: made, or its making failed, and held long
     // enough. Waits up to `wait` for the worker. Begins it when nothing else does.
@@ -51,9 +59,13 @@ public:
     const LevelDefinition& Take(int number);
 
 private:
+    // Ends the job, made or not, without taking its level.
+    void Cancel();
+
     LevelTool::GenerateOptions _set;
     std::chrono::milliseconds _hold;
     std::future<Generated> _job;
+    std::atomic<bool> _cancelJob{false}; // read by the job's generation and proofs
     int _jobNumber{0};
     std::chrono::steady_clock::time_point _jobBegun;
     std::optional<LevelDefinition> _level; // the last level taken

@@ -566,7 +566,8 @@ struct Evaluated {
 
 // The phase as the game lays it out, measured by the three players; not ok when an animal is
 // outside the playable area, the fit is below a fingertip's size or a figure is not exact.
-Evaluated Evaluate(const PhaseDefinition& phase, bool difficult, int trapRuns, std::uint64_t seed) {
+Evaluated Evaluate(const PhaseDefinition& phase, bool difficult, int trapRuns, std::uint64_t seed,
+                   const std::atomic<bool>* cancel) {
     LevelDefinition level;
     level.phases = difficult ? std::vector<PhaseDefinition>{PhaseDefinition{}, phase} : std::vector{phase};
     const int index = difficult ? 1 : 0;
@@ -580,11 +581,13 @@ Evaluated Evaluate(const PhaseDefinition& phase, bool difficult, int trapRuns, s
     options.countStates = 0;       // the orders are not part of the target
     options.budgetsAboveBound = 1; // a piece whose second ring appears only after the first bump
     options.solverFallback = false;
+    options.cancel = cancel;
     ShortestSolution shortest = FindShortestSolution(board, options);
     if (shortest.status != SolveStatus::Solved || !shortest.exact) return {};
-    SensibleResult sensible = SensibleFailure(board);
+    SensibleResult sensible = SensibleFailure(board, {.cancel = cancel});
     if (!sensible.exact) return {};
-    return {true, {sensible.failure, static_cast<double>(shortest.bumps), TrapRate(board, trapRuns, seed)}};
+    return {true,
+            {sensible.failure, static_cast<double>(shortest.bumps), TrapRate(board, trapRuns, seed, cancel)}};
 }
 
 double Distance(const PhaseTarget& measured, const PhaseTarget& target) {
@@ -684,6 +687,10 @@ std::vector<int> PickPieces(const PhaseRequest& request, float spacing, LevelRan
 
 namespace {
 
+void StopIfCancelled(const std::atomic<bool>* cancel) {
+    if (Cancelled(cancel)) throw GenerationCancelled();
+}
+
 PhaseDefinition BestCandidate(const PhaseRequest& request, LevelRandom& random, const std::string& name) {
     const int minimum = request.difficult ? 6 : 4;
     const float spacing = request.difficult ? TrelixBoardRules::DifficultAnimalSpacingScale
@@ -692,6 +699,7 @@ PhaseDefinition BestCandidate(const PhaseRequest& request, LevelRandom& random, 
     double bestScore = std::numeric_limits<double>::max();
     int built = 0;
     for (int attempt = 0; built < request.candidates && attempt < request.candidates * 8; ++attempt) {
+        StopIfCancelled(request.cancel);
         LevelRandom local = random.Fork(static_cast<std::uint64_t>(attempt));
         Knobs knobs{local.Uniform(0, 2.5), local.Uniform(1, 6),
                     request.pieces.empty() ? PickPieces(request, spacing, local) : request.pieces};
@@ -716,7 +724,8 @@ PhaseDefinition BestCandidate(const PhaseRequest& request, LevelRandom& random, 
         std::vector<Slot> placed = Builder(shape, spacing).Build(count, knobs, local, &missing);
         if (static_cast<int>(placed.size()) < minimum || missing > 0) continue;
         PhaseDefinition phase = ToPhase(placed, name, request.difficult, request.balanceKinds, local);
-        Evaluated e = Evaluate(phase, request.difficult, request.trapRuns, local.Next());
+        Evaluated e = Evaluate(phase, request.difficult, request.trapRuns, local.Next(), request.cancel);
+        StopIfCancelled(request.cancel); // a measure cut short says nothing about the candidate
         if (!e.ok) continue;
         // A difficult phase where no choice loses is a breather: kept short.
         if (request.difficult && e.measured.sensible <= 0 &&
@@ -975,7 +984,8 @@ LevelRandom LevelStream(std::uint64_t seed, int index) {
 }
 
 // A level planned as the set's level `grade` (0-based), drawn from `random`.
-LevelDefinition BuildLevel(const GenerateOptions& options, int grade, LevelRandom random) {
+LevelDefinition BuildLevel(const GenerateOptions& options, int grade, LevelRandom random,
+                           const std::atomic<bool>* cancel = nullptr) {
     if (grade < TutorialLevels) return Tutorial(grade);
     LevelDefinition level;
     level.id = std::to_string(grade + 1);
@@ -983,10 +993,11 @@ LevelDefinition BuildLevel(const GenerateOptions& options, int grade, LevelRando
     // An easy phase asks for no pieces of its own: no pieces, no lead, nothing on offer.
     PhaseRequest easy{
         plan.easy.animals, false, plan.easy.target, options.candidates, options.trapRuns, {}, -1, {}, true};
+    easy.cancel = cancel;
     level.phases.push_back(GeneratePhase(easy, random, "Easy"));
     for (const PhasePlan& hard : plan.hard) {
-        PhaseRequest request{hard.animals, true,      hard.target, options.candidates,     options.trapRuns,
-                             hard.pieces,  hard.lead, hard.offer,  grade >= TeachingLevels};
+        PhaseRequest request{hard.animals, true,      hard.target, options.candidates,      options.trapRuns,
+                             hard.pieces,  hard.lead, hard.offer,  grade >= TeachingLevels, cancel};
         level.phases.push_back(GeneratePhase(request, random, "Difficult"));
     }
     return level;
@@ -1006,21 +1017,23 @@ int EndlessGrade(int count, int number) {
     return first + static_cast<int>(((past % band) + band) % band);
 }
 
-bool SolverProvesPhase(const LevelDefinition& level, int phase) {
-    return Solve(TrelixBoard::ForPhase(level, phase)).status == SolveStatus::Solved;
+bool SolverProvesPhase(const LevelDefinition& level, int phase, const std::atomic<bool>* cancel) {
+    return Solve(TrelixBoard::ForPhase(level, phase), {.cancel = cancel}).status == SolveStatus::Solved;
 }
 
 std::optional<EndlessLevel> GenerateEndlessLevel(const GenerateOptions& set, int number,
-                                                 const PhaseProof& proves) {
+                                                 const PhaseProof& proves, const std::atomic<bool>* cancel) {
     const int grade = EndlessGrade(set.count, number);
     for (int attempt = 0; attempt < EndlessAttempts; ++attempt) {
         LevelRandom random = LevelStream(set.seed, number - 1);
         if (attempt > 0) random = random.Fork(static_cast<std::uint64_t>(attempt));
-        LevelDefinition level = BuildLevel(set, grade, random);
+        LevelDefinition level = BuildLevel(set, grade, random, cancel);
         level.id = std::to_string(number);
         bool proven = true;
-        for (int phase = 0; proven && phase < static_cast<int>(level.phases.size()); ++phase)
-            proven = proves(level, phase);
+        for (int phase = 0; proven && phase < static_cast<int>(level.phases.size()); ++phase) {
+            proven = proves(level, phase, cancel);
+            StopIfCancelled(cancel); // a proof cut short is no answer
+        }
         if (proven) return EndlessLevel{std::move(level), attempt};
     }
     return std::nullopt;

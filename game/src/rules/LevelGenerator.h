@@ -12,8 +12,10 @@
 #include "rules/Silhouette.h"
 #include "rules/TrelixLevelRecords.h"
 
+#include <atomic>
 #include <cstdint>
 #include <engine/math/Math.h>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -74,6 +76,14 @@ struct PhaseRequest {
     std::vector<int> offer;
     // A difficult phase keeps every kind at or below 45 % of its animals.
     bool balanceKinds{true};
+    // Set from another thread (TrelixSolver.h's Cancelled), it ends the making of the phase:
+    // GeneratePhase throws GenerationCancelled within a millisecond or so.
+    const std::atomic<bool>* cancel{nullptr};
+};
+
+// What a generation whose cancel flag was set ends with; what it had made is dropped.
+struct GenerationCancelled : std::exception {
+    const char* what() const noexcept override { return "level generation cancelled"; }
 };
 
 struct GenerateOptions {
@@ -104,9 +114,11 @@ LevelDefinition GenerateLevel(const GenerateOptions& options, int index);
 int EndlessGrade(int count, int number);
 
 // Whether phase `phase` of `level` can be cleared; by default the solver's proof (within its
-// default state cap, so the answer is the same on every device).
-using PhaseProof = std::function<bool(const LevelDefinition& level, int phase)>;
-bool SolverProvesPhase(const LevelDefinition& level, int phase);
+// default state cap, so the answer is the same on every device). A proof whose cancel flag is
+// set may end early with false.
+using PhaseProof =
+    std::function<bool(const LevelDefinition& level, int phase, const std::atomic<bool>* cancel)>;
+bool SolverProvesPhase(const LevelDefinition& level, int phase, const std::atomic<bool>* cancel = nullptr);
 
 // Boards tried for an endless level before it is given up.
 inline constexpr int EndlessAttempts = 8;
@@ -118,9 +130,12 @@ struct EndlessLevel {
 // EndlessGrade, drawn from the stream of the set's seed that level number - 1 of a longer set
 // would draw from. A board with a phase `proves` rejects gives way to the next attempt's, drawn
 // from a stream derived from that one and the attempt, so the same number is the same board
-// everywhere; nothing when none of EndlessAttempts boards is proven.
+// everywhere; nothing when none of EndlessAttempts boards is proven. Throws GenerationCancelled
+// once `cancel` is set (checked at a granularity of about a millisecond); a flag that is never set
+// changes nothing.
 std::optional<EndlessLevel> GenerateEndlessLevel(const GenerateOptions& set, int number,
-                                                 const PhaseProof& proves = SolverProvesPhase);
+                                                 const PhaseProof& proves = SolverProvesPhase,
+                                                 const std::atomic<bool>* cancel = nullptr);
 
 LevelDatabase GenerateLevels(const GenerateOptions& options);
 

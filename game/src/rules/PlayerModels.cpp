@@ -9,13 +9,13 @@ namespace TrelixPort::LevelTool {
 
 // ---- The careless player -------------------------------------------------------------------
 
-double TrapRate(const TrelixBoard& start, int runs, std::uint64_t seed) {
+double TrapRate(const TrelixBoard& start, int runs, std::uint64_t seed, const std::atomic<bool>* cancel) {
     if (runs <= 0 || start.Remaining() == 0) return 0;
     LevelRandom random(seed);
     int traps = 0;
     std::vector<int> taps;
     const int limit = 20 * start.Count() + 100;
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < runs && !Cancelled(cancel); ++run) {
         TrelixBoard board = start;
         for (int step = 0; step < limit && board.Remaining() > 0; ++step) {
             taps.clear();
@@ -42,14 +42,15 @@ namespace {
 // The failure probability from a board, over every bump the player may pick at each stuck board.
 class SensibleWalk {
 public:
-    explicit SensibleWalk(std::size_t maxStates) : _maxStates(maxStates) {}
+    SensibleWalk(std::size_t maxStates, const std::atomic<bool>* cancel)
+        : _maxStates(maxStates), _cancel(cancel) {}
 
     double From(TrelixBoard board) {
         TakeAllEscapes(board);
         if (board.Remaining() == 0) return 0;
         std::uint64_t key = board.StateHash();
         if (auto it = _memo.find(key); it != _memo.end()) return it->second;
-        if (++_states > _maxStates) {
+        if (++_states > _maxStates || Cancelled(_cancel)) {
             _exhausted = true;
             return 0;
         }
@@ -73,16 +74,18 @@ public:
 
 private:
     std::size_t _maxStates;
+    const std::atomic<bool>* _cancel;
     std::size_t _states{0};
     bool _exhausted{false};
     std::unordered_map<std::uint64_t, double> _memo;
 };
 
-double SampledSensibleFailure(const TrelixBoard& start, int runs, std::uint64_t seed) {
+double SampledSensibleFailure(const TrelixBoard& start, int runs, std::uint64_t seed,
+                              const std::atomic<bool>* cancel) {
     LevelRandom random(seed);
     int failures = 0;
     const int limit = 20 * start.Count() + 100;
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < runs && !Cancelled(cancel); ++run) {
         TrelixBoard board = start;
         bool failed = false;
         for (int step = 0; step < limit; ++step) {
@@ -103,10 +106,10 @@ double SampledSensibleFailure(const TrelixBoard& start, int runs, std::uint64_t 
 } // namespace
 
 SensibleResult SensibleFailure(const TrelixBoard& board, const SensibleOptions& options) {
-    SensibleWalk walk(options.maxStates);
+    SensibleWalk walk(options.maxStates, options.cancel);
     double failure = walk.From(board);
     if (!walk.Exhausted()) return {failure, true};
-    return {SampledSensibleFailure(board, options.runs, options.seed), false};
+    return {SampledSensibleFailure(board, options.runs, options.seed, options.cancel), false};
 }
 
 // ---- The shortest solution -----------------------------------------------------------------
@@ -129,14 +132,15 @@ ShortestSolution FindShortestSolution(const TrelixBoard& board, const ShortestOp
     // finds none.
     for (int budget = fewest;
          budget <= fewest + options.budgetsAboveBound && result.status != SolveStatus::Solved; ++budget) {
-        if (auto taps = SearchOrder(board, budget, SearchMode::Quick, options.maxStates, nullptr)) {
+        if (auto taps =
+                SearchOrder(board, budget, SearchMode::Quick, options.maxStates, nullptr, options.cancel)) {
             result.status = SolveStatus::Solved;
             result.taps = std::move(*taps);
         }
     }
     if (result.status != SolveStatus::Solved) {
         if (!options.solverFallback) return result;
-        SolveResult any = Solve(board);
+        SolveResult any = Solve(board, {.cancel = options.cancel});
         result.status = any.status;
         if (any.status != SolveStatus::Solved) return result;
         result.taps = std::move(any.taps);
@@ -146,8 +150,8 @@ ShortestSolution FindShortestSolution(const TrelixBoard& board, const ShortestOp
     // that bound, an exhaustive search with one bump fewer must come back empty.
     while (result.bumps > fewest) {
         bool exhausted = false;
-        auto better =
-            SearchOrder(board, result.bumps - 1, SearchMode::Exhaustive, options.proofStates, &exhausted);
+        auto better = SearchOrder(board, result.bumps - 1, SearchMode::Exhaustive, options.proofStates,
+                                  &exhausted, options.cancel);
         if (!better) {
             result.exact = !exhausted;
             break;

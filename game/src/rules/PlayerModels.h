@@ -14,9 +14,13 @@
 // so the sensible player always escapes every animal that escapes can reach before each bump:
 // its only choices are the bumps at the stuck boards between. SensibleFailure walks those choices
 // exactly; only a phase with too many stuck boards falls back to sampled runs.
+//
+// Each measure takes a cancel flag (TrelixSolver.h): once it is set the measure ends early with a
+// figure that means nothing, for a caller that cancelled and drops it.
 
 #include "rules/TrelixSolver.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,7 +29,8 @@ namespace TrelixPort::LevelTool {
 
 // The careless player. A run that has not ended after a generous number of taps counts as not
 // trapped.
-double TrapRate(const TrelixBoard& board, int runs, std::uint64_t seed);
+double TrapRate(const TrelixBoard& board, int runs, std::uint64_t seed,
+                const std::atomic<bool>* cancel = nullptr);
 
 struct SensibleResult {
     double failure{0};
@@ -35,6 +40,7 @@ struct SensibleOptions {
     std::size_t maxStates{20000}; // stuck boards walked before sampling instead
     int runs{400};
     std::uint64_t seed{1};
+    const std::atomic<bool>* cancel{nullptr};
 };
 SensibleResult SensibleFailure(const TrelixBoard& board, const SensibleOptions& options = {});
 
@@ -47,6 +53,7 @@ struct ShortestOptions {
     // generator, which builds its bumps as rings, wants none.
     int budgetsAboveBound{16};
     bool solverFallback{true};
+    const std::atomic<bool>* cancel{nullptr};
 };
 struct ShortestSolution {
     SolveStatus status{SolveStatus::Unknown};

@@ -223,7 +223,7 @@ public:
         if (budget == 0 || StuckRings(board, &dead) > budget || dead) return Back(mark);
         std::uint64_t key = board.StateHash();
         if (auto it = _failed.find(key); it != _failed.end() && it->second >= budget) return Back(mark);
-        if (++_states > _maxStates || (_cancel && _cancel->load(std::memory_order_relaxed))) {
+        if (++_states > _maxStates || Cancelled(_cancel)) {
             _exhausted = true;
             return Back(mark);
         }

@@ -32,6 +32,12 @@ std::vector<int> UsefulTaps(const TrelixBoard& board);
 enum class SolveStatus { Solved, Unsolvable, Unknown };
 const char* ToString(SolveStatus status);
 
+// A flag another thread sets to end a long search or generation early (nullptr: none). Searches
+// check it once per state they expand, so they stop within a fraction of a millisecond.
+inline bool Cancelled(const std::atomic<bool>* cancel) {
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
+
 struct SolveOptions {
     std::size_t maxStates{250000};
     // Set from another thread, it ends the search as running out of states does (Unknown).
