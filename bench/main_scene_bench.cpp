@@ -6,7 +6,9 @@
 // For each board, at rest (nothing moving, no guide showing: the frames run between the idle guide
 // and the next hint):
 //   DrawnFrameAtRest   one whole frame (updates, layout, draw-list build, GL draw)
-//   DrawListBuild      building the draw list alone (the canvas walk, geometry and batching)
+//   DrawListBuild      building the draw list alone (the canvas walk, geometry and batching); the
+//                      second argument N > 0 moves every Nth animal by a pixel before each build,
+//                      as animals on the run do, so their graphics are packed again
 // Counters: draw calls per frame, draw items, animals, and allocations per frame (every operator
 // new of the program is counted while the benchmark loop runs); for the build, the quads drawn and
 // the bytes a quad costs to upload (vertices, indices and text styles).
@@ -66,13 +68,24 @@ void DrawListBuild(benchmark::State& state) {
     engine::DrawList list;
     const engine::Vec2 screen{float(engine::Application::ScreenWidth()),
                               float(engine::Application::ScreenHeight())};
+    std::vector<engine::Node*> moving;
+    const auto& animals = scene.game->Board().Animals();
+    for (std::size_t i = 0; state.range(1) > 0 && i < animals.size();
+         i += static_cast<std::size_t>(state.range(1)))
+        moving.push_back(&animals[i]->GetNode());
     engine::CanvasRenderer::BuildDrawList(list, screen);
+    float step = 1;
     const long before = engine::testing::AllocationCount();
-    for (auto _ : state)
+    for (auto _ : state) {
+        for (engine::Node* node : moving)
+            node->SetAnchoredPosition(node->AnchoredPosition() + engine::Vec2{step, 0});
+        step = -step;
         engine::CanvasRenderer::BuildDrawList(list, screen);
+    }
     const long allocations = engine::testing::AllocationCount() - before;
     state.counters["drawCalls"] = static_cast<double>(list.Commands().size());
     state.counters["animals"] = Animals(scene);
+    state.counters["moving"] = static_cast<double>(moving.size());
     std::size_t quads = 0;
     for (const engine::DrawCommand& c : list.Commands())
         quads += c.Triangles() / 2;
@@ -122,10 +135,14 @@ void FrameWhileAProofRuns(benchmark::State& state) {
 
 } // namespace
 
-// 0: level 199's difficult phase, 1: 60 animals, 2: 240 animals.
+// 0: level 199's difficult phase, 1: 60 animals, 2: 240 animals; for the build, 0 (at rest), every
+// tenth animal or every animal moving.
 // 600 frames are ten seconds of game time, all before the next hint is due.
 BENCHMARK(DrawnFrameAtRest)->DenseRange(0, 2)->Iterations(600)->Unit(benchmark::kMicrosecond);
-BENCHMARK(DrawListBuild)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawListBuild)
+    ->ArgsProduct({{0, 1, 2}, {0}})
+    ->ArgsProduct({{1, 2}, {10, 1}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWhileAProofRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
