@@ -136,11 +136,17 @@ protected:
         request.loop = true;
         _track = Backend().Start(request);
         ASSERT_NE(_track, 0u);
+        // The device has been mixing silence since it opened, and a loaded machine (or decoding a
+        // streamed track's header) can take tenths of a second from there to the start: the sound
+        // begins about here in the file, not at its start.
+        _startedAt = Mixed();
     }
     void TearDown() override { Close(); }
 
     static AudioBackend& Backend() { return Audio::Backend(); }
     VoiceId Track() const { return _track; }
+    // Where the mix was in the file when the track started.
+    double StartedAt() const { return _startedAt; }
     double Mixed() const { return MixedSeconds(_out); }
     bool WaitUntilMixed(double seconds) const { return WaitForMixed(_out, seconds); }
     // Closes the device, which flushes the file, and reads the runs of sound it holds.
@@ -164,6 +170,7 @@ private:
     std::filesystem::path _out;
     std::unique_ptr<Subsystem> _subsystem;
     VoiceId _track{0};
+    double _startedAt{0};
 };
 
 std::string ClipName(const ::testing::TestParamInfo<const char*>& info) {
@@ -178,7 +185,7 @@ using AudioMixerMute = DiskMix;
 TEST_P(AudioMixerMute, MutedTrackGoesOnPlayingSilentlyAndIsHeardFromWhereItReached) {
     // Every wait counts from where the mix was when the change was made: on a busy machine this
     // thread can be late by tenths of a second, and fixed marks would shorten the gap.
-    ASSERT_TRUE(WaitUntilMixed(0.15));
+    ASSERT_TRUE(WaitUntilMixed(StartedAt() + 0.15));
     Backend().SetVolume(Track(), 0);
     const double mutedAt = Mixed();
     ASSERT_TRUE(WaitUntilMixed(mutedAt + 0.45));
@@ -206,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(DecodedAndStreamed, AudioMixerMute, ::testing::Values("
 using AudioMixerBackground = DiskMix;
 
 TEST_P(AudioMixerBackground, PausesEveryVoiceAndResumesFromWhereItWasHeld) {
-    ASSERT_TRUE(WaitUntilMixed(0.1));
+    ASSERT_TRUE(WaitUntilMixed(StartedAt() + 0.1));
     Application::SetInBackground(true);
     EXPECT_TRUE(Backend().Paused());
     const double pausedAt = Mixed();
