@@ -18,6 +18,7 @@ void TrelixApp::ShowCocosHandbook() {
 void TrelixApp::ShowHandbook() {
     engine::Node* window = CreateModal(engine::Strings::Get("handbook.code_title"), {650, 990});
     const int unlocked = TrelixSave::Get(Setting::UnlockedSkins);
+    const engine::Color brown{0.45f, 0.16f, 0.05f, 1};
     for (int i = 1; i <= TrelixSave::MaxSkin; ++i) {
         const bool open = i <= unlocked;
         const engine::Vec2 at{static_cast<float>((i - 1) % 5) * 120 - 240,
@@ -28,19 +29,22 @@ void TrelixApp::ShowHandbook() {
              .color = open ? engine::Color::White() : engine::Color(0.08f, 0.08f, 0.08f, 0.58f),
              .size = {90, 136},
              .position = at});
+        // Under its picture, in the gap before the next row: over it, the number hid the pet's
+        // feet and a white one was lost on the cream window.
         TrelixUI::Text("Number", &entry->GetNode(),
                        {.value = open ? "#" + std::to_string(i) : "?",
                         .fontSize = 18,
-                        .size = {50, 28},
-                        .position = {0, -57}});
+                        .color = brown,
+                        .size = {50, 22},
+                        .position = {0, -79}});
     }
     TrelixUI::Text("Progress", window,
                    {.value = engine::Strings::Format(
                         "handbook.collected", {{"collected", std::to_string(unlocked)}, {"total", "25"}}),
                     .fontSize = 26,
-                    .color = {0.45f, 0.16f, 0.05f, 1},
+                    .color = brown,
                     .size = {400, 45},
-                    .position = {0, -410}});
+                    .position = {0, -448}});
 }
 
 } // namespace TrelixPort

@@ -191,4 +191,22 @@ TEST_F(ProceduralHandbook, WithoutTheAuthoredNodeTheBookOpensTheSkinsWindow) {
     EXPECT_EQ(window->Find("Entry7")->AnchoredPosition(), (Vec2{-120, 150}));
 }
 
+TEST_F(ProceduralHandbook, EachNumberSitsInTheGapUnderItsPicture) {
+    App().ShowCocosHandbook();
+    _h->Frames(1);
+    Node* window = App().Modal() ? App().Modal()->Find("Window") : nullptr;
+    ASSERT_TRUE(window);
+    auto bottom = [](Node* node) { return node->WorldCorners()[0].y; };
+    auto top = [](Node* node) { return node->WorldCorners()[2].y; };
+    for (int i = 1; i <= 25; ++i) {
+        SCOPED_TRACE(i);
+        Node* entry = window->Find("Entry" + std::to_string(i));
+        Node* number = entry->Find("Number");
+        EXPECT_LE(top(number), bottom(entry)); // not over the pet's feet
+        Node* below = i + 5 <= 25 ? window->Find("Entry" + std::to_string(i + 5)) : window->Find("Progress");
+        EXPECT_GE(bottom(number), top(below));
+        EXPECT_GE(bottom(number), bottom(window));
+    }
+}
+
 } // namespace
