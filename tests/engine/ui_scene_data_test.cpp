@@ -1,6 +1,7 @@
 // UI components built from scene data: every field the converted scenes carry reaches the
 // component, references resolve, and a text laid out from it behaves like one made in code.
 
+#include "engine/core/Application.h"
 #include "engine/render/Texture.h"
 #include "engine/testing/Harness.h"
 #include "engine/text/Font.h"
@@ -70,6 +71,7 @@ TEST(UiSceneData, ComponentsReadTheirFields) {
     ASSERT_TRUE(canvasNode);
     auto* canvas = canvasNode->GetComponent<Canvas>();
     EXPECT_EQ(canvas->SortingOrder(), 5);
+    Application::SetScreenSize(750, 1334);
     Canvas::ForceUpdateCanvases();
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2); // 750 wide screen, 375 reference
 

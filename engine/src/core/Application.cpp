@@ -22,8 +22,9 @@ struct AppState {
     int exitCode{0};
     int targetFrameRate{-1};
     bool neverSleeps{false};
-    int screenWidth{750};
-    int screenHeight{1334};
+    // No screen until the window opens or the headless surface is made (UiSystem).
+    int screenWidth{0};
+    int screenHeight{0};
     Application::Insets safeArea;
     bool background{false};
     std::vector<std::pair<int, std::function<void(bool)>>> backgroundListeners;

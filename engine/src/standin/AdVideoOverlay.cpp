@@ -1,6 +1,7 @@
 #include "standin/AdVideoOverlay.h"
 
 #include "engine/assets/Strings.h"
+#include "engine/core/Application.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -18,8 +20,6 @@ namespace {
 
 // Above the game's highest layer (its toasts), so nothing of the game covers the video.
 constexpr int OverlaySortingOrder = 30000;
-// The overlay's own layout (the video, its countdown and close button) is drawn for this design.
-constexpr Vec2 ReferenceSize{750, 1334};
 constexpr Vec2 VideoSize{690, 388};
 
 Node* MakeNode(const char* name, Node* parent, Vec2 anchor, Vec2 position, Vec2 size) {
@@ -59,13 +59,19 @@ Color VideoColor(float progress) {
 class UiAdVideoOverlay final : public AdVideoOverlay {
 public:
     void Show(std::function<void()> onClose) override {
+        // The overlay is laid out in the game's design units (its video, countdown and close
+        // button sized for the portrait design of the screen's scaling canvas), so it scales with
+        // the screen as the game does; read before this canvas exists, so the design is the
+        // game's. With no such canvas a unit is a pixel, as for every reference unit.
+        const Vec2 design = CanvasScaler::DesignResolution().value_or(Vec2{
+            float(std::max(Application::ScreenWidth(), 1)), float(std::max(Application::ScreenHeight(), 1))});
         Node* root = Node::Create("AdSdkVideoOverlay");
         root->DontDestroyOnLoad();
         auto* canvas = root->AddComponent<Canvas>();
         canvas->SetSortingOrder(OverlaySortingOrder);
         auto* scaler = root->AddComponent<CanvasScaler>();
         scaler->SetScaleMode(ScaleMode::ScaleWithScreenSize);
-        scaler->SetReferenceResolution(ReferenceSize);
+        scaler->SetReferenceResolution(design);
         scaler->SetMatchWidthOrHeight(0);
         root->AddComponent<GraphicRaycaster>();
         _root = root;

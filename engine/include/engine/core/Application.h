@@ -56,7 +56,8 @@ public:
     static void SetScreenNeverSleeps(bool neverSleeps);
     static bool ScreenNeverSleeps();
 
-    // Screen size in pixels (the window's drawable size, or the headless surface).
+    // Screen size in pixels (the window's drawable size, or the headless surface); 0 x 0 before
+    // either exists.
     static int ScreenWidth();
     static int ScreenHeight();
     static void SetScreenSize(int width, int height);
