@@ -94,8 +94,12 @@ TEST_F(ApplicationTest, SecondsLimitAndQuitEndTheLoop) {
 TEST_F(ApplicationTest, MalformedLaunchOptionsStopBeforeAnyFrame) {
     for (std::vector<std::string> bad : {std::vector<std::string>{"--frames", "abc"},
                                          {"--frames", "0"},
+                                         {"--frames", "2.5"},
                                          {"--seconds", "-1"},
+                                         {"--seconds", "inf"},
                                          {"--seed", "x1"},
+                                         {"--seed", "4294967296"},
+                                         {"--seed", "-1"},
                                          {"--date", "20230230"},
                                          {"--date", "2024-01-01"},
                                          {"--frames"}}) {

@@ -5,6 +5,7 @@
 
 #include "engine/app/FrameLoop.h"
 
+#include "app/TextNumbers.h"
 #include "core/FrameClock.h"
 #include "core/Lifecycle.h"
 #include "core/Scheduler.h"
@@ -20,8 +21,9 @@
 #include "engine/text/Font.h"
 #include "scene/SceneLoading.h"
 
-#include <charconv>
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #if defined(__GLIBC__)
@@ -33,16 +35,16 @@ namespace engine {
 namespace {
 constexpr float HeadlessStep = 1.0f / 60.0f;
 
-template <typename T> bool ParseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc{} && ptr == end;
-}
+// The largest frame count a double holds exactly, so a parsed count converts without loss.
+constexpr double MaxFrames = 9007199254740992.0; // 2^53
 
 bool ValidDate(const std::string& text) {
-    int value = 0;
-    if (text.size() != 8 || !ParseNumber(text, value)) return false;
-    const int year = value / 10000, month = value / 100 % 100, day = value % 100;
+    double value = 0;
+    if (text.size() != 8 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        !ParseWhole(text, 0, 99999999, value))
+        return false;
+    const int date = int(value), year = date / 10000, month = date / 100 % 100, day = date % 100;
     static constexpr int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > days[month - 1]) return false;
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -102,14 +104,14 @@ void FrameLoop::RegisterLaunchOptions() {
 }
 
 static std::string CheckLaunchOptions() {
-    long long frames = 0;
-    if (auto v = CommandLine::Value("--frames"); v && (!ParseNumber(*v, frames) || frames < 1))
+    double frames = 0;
+    if (auto v = CommandLine::Value("--frames"); v && !ParseWhole(*v, 1, MaxFrames, frames))
         return "--frames: expected a positive whole number, got \"" + *v + "\"";
     double seconds = 0;
-    if (auto v = CommandLine::Value("--seconds"); v && (!ParseNumber(*v, seconds) || !(seconds >= 0)))
+    if (auto v = CommandLine::Value("--seconds"); v && (!ParseFinite(*v, seconds) || seconds < 0))
         return "--seconds: expected a number of seconds, got \"" + *v + "\"";
-    std::uint32_t seed = 0;
-    if (auto v = CommandLine::Value("--seed"); v && !ParseNumber(*v, seed))
+    double seed = 0;
+    if (auto v = CommandLine::Value("--seed"); v && !ParseWhole(*v, 0, UINT32_MAX, seed))
         return "--seed: expected an unsigned 32-bit number, got \"" + *v + "\"";
     if (auto v = CommandLine::Value("--date"); v && !ValidDate(*v))
         return "--date: expected a calendar date YYYYMMDD, got \"" + *v + "\"";
@@ -132,10 +134,11 @@ int FrameLoop::Run(int argc, const char* const* argv, const LaunchSettings& sett
         std::cerr << error << "\n";
         return 2;
     }
-    long long frameLimit = 0;
-    double secondsLimit = -1;
-    if (auto v = CommandLine::Value("--frames")) ParseNumber(*v, frameLimit);
-    if (auto v = CommandLine::Value("--seconds")) ParseNumber(*v, secondsLimit);
+    // Both were checked at start-up.
+    double frames = 0, secondsLimit = -1;
+    if (auto v = CommandLine::Value("--frames")) ParseWhole(*v, 1, MaxFrames, frames);
+    if (auto v = CommandLine::Value("--seconds")) ParseFinite(*v, secondsLimit);
+    const auto frameLimit = static_cast<std::int64_t>(frames);
     while (!Application::Get().IsQuitting()) {
         Step();
         if (s_stopSignal) {
@@ -179,8 +182,9 @@ std::string FrameLoop::Startup(const LaunchSettings& settings) {
     if (!Prefs::Open(prefs))
         return "Another game is running with the preferences in \"" + prefs +
                "\"; close it first, or start this one with --prefs DIR.";
-    std::uint32_t seed = 0;
-    if (auto v = CommandLine::Value("--seed"); v && ParseNumber(*v, seed)) Random::Seed(seed);
+    double seed = 0;
+    if (auto v = CommandLine::Value("--seed"); v && ParseWhole(*v, 0, UINT32_MAX, seed))
+        Random::Seed(static_cast<std::uint32_t>(seed));
 
     Application& app = Application::Get();
     app.Begin({}, headless);
