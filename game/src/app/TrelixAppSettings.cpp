@@ -391,12 +391,14 @@ void TrelixApp::ShowSkinPicker() {
         Node& node = slot->GetNode();
         if (Node* caption = node.Find("Label")) caption->SetActive(false);
         CreateSpineSkinPreview(&node, skin.key);
+        // Inside the slot's foot, under the preview: across the slot's edge the name ran through
+        // the chosen slot's outline.
         TrelixUI::Text("Name", &node,
                        {.value = engine::Strings::Get(skin.name),
                         .fontSize = 24,
                         .color = Brown,
-                        .size = {160, 38},
-                        .position = {0, -92}});
+                        .size = {144, 36},
+                        .position = {0, -70}});
         if (i == stored) Outline(node, {1, 0.45f, 0.05f});
     }
 }

@@ -251,6 +251,10 @@ TEST_F(ProceduralPicker, ShowsEverySkinWithItsPreviewAndAChoiceClosesIt) {
         EXPECT_FALSE(slot->Find("Label")->ActiveSelf());
         EXPECT_TRUE(slot->Find("SpinePreview"));
         EXPECT_EQ(slot->GetComponent<engine::Outline>() != nullptr, i == 2);
+        const auto box = slot->WorldCorners(), name = slot->Find("Name")->WorldCorners();
+        EXPECT_TRUE(name[0].x >= box[0].x && name[0].y >= box[0].y && name[2].x <= box[2].x &&
+                    name[2].y <= box[2].y)
+            << i << ": the name lies across its slot's edge";
     }
     Tap("Modal/Window/SpineSkin4");
     EXPECT_EQ(TrelixSave::Get(Setting::Skin), 5);
