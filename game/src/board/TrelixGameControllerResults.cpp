@@ -5,6 +5,7 @@
 #include "board/TrelixGameController.h"
 #include "board/TrelixGameHud.h"
 #include "data/TrelixSave.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
@@ -46,14 +47,14 @@ void TrelixGameController::ShowResult(const std::string& message, std::function<
 }
 
 bool TrelixGameController::ShowCocosWin(std::function<void()> primary) {
-    Node* screen = _cocosCanvas ? _cocosCanvas->Find(TrelixVictoryView::NodeName) : nullptr;
+    Node* screen = _cocosCanvas ? _cocosCanvas->FindPath(ScenePaths::Main::VictoryScreen) : nullptr;
     if (!screen) return false;
     std::vector<std::string> missing = TrelixVictoryView::MissingNodes(*screen);
     if (!missing.empty()) {
         std::string list;
         for (const auto& path : missing)
             list += (list.empty() ? "" : ", ") + path;
-        engine::Log::Error(std::string("The victory screen ") + TrelixVictoryView::NodeName + " lacks " +
+        engine::Log::Error("The victory screen " + std::string(ScenePaths::Main::VictoryScreen) + " lacks " +
                            list + "; the result panel is shown instead.");
         return false;
     }
@@ -65,7 +66,7 @@ bool TrelixGameController::ShowCocosWin(std::function<void()> primary) {
         // backdrop goes back before them, so they bloom over it and behind the panels instead of
         // dimmed under it.
         _effects->PlayFireworks(screen);
-        screen->Find("gameover_bg")->SetAsFirstSibling();
+        screen->FindPath(ScenePaths::Victory::Backdrop)->SetAsFirstSibling();
     }
     return true;
 }

@@ -117,6 +117,8 @@ inline constexpr std::string_view RewindButton = PropButtons[4];
 inline constexpr std::string_view ShuffleButton = PropButtons[2];
 // The pause popup, and its buttons by path from it (it leaves the canvas on its first opening).
 inline constexpr std::string_view PausePopup = "stopnode";
+// The victory screen (its own nodes are in Victory below).
+inline constexpr std::string_view VictoryScreen = "gameOverNode";
 inline constexpr std::string_view PauseBackdrop = "gameover_bg";
 inline constexpr std::string_view PauseResume = "kuang/btn_jixu";
 inline constexpr std::string_view PauseMenu = "kuang/btn_back";
@@ -128,12 +130,63 @@ inline constexpr std::array<std::string_view, 5> Unused{"bottom/btn_cy", "bottom
                                                         "bottom/share_xipai_btn", "daoju_pop/kuang/share_btn",
                                                         "nonead_pop/kuang/share_btn"};
 
-inline constexpr std::array<std::string_view, 23> Bound{
+inline constexpr std::array<std::string_view, 24> Bound{
     LevelArea,      EasyLight,      DifficultLight, TopBar,         BottomBar,      Combo,
     ComboNumber,    ComboMask,      LevelBadge,     LevelLabel,     PauseButton,    RestartButton,
     PropButtons[0], PropButtons[1], PropButtons[2], PropButtons[3], PropButtons[4], PropLabels[0],
-    PropLabels[1],  PropLabels[2],  PropLabels[3],  PropLabels[4],  PausePopup,
+    PropLabels[1],  PropLabels[2],  PropLabels[3],  PropLabels[4],  PausePopup,     VictoryScreen,
 };
 } // namespace Main
+
+// The main scene's victory screen, by path from it (Main::VictoryScreen).
+namespace Victory {
+inline constexpr std::string_view Backdrop = "gameover_bg";
+// The win panel: play time, today's wins, the two ways on and the leaderboard.
+inline constexpr std::string_view Win = "winNode2";
+inline constexpr std::string_view WinTime = "winNode2/label1";
+inline constexpr std::string_view WinCount = "winNode2/label2";
+inline constexpr std::string_view NextButton = "winNode2/btn_next";
+inline constexpr std::string_view BackButton = "winNode2/btn_back";
+inline constexpr std::string_view WinShare = "winNode2/btn_share";
+inline constexpr std::string_view Ranking = "winNode2/ranklist";
+inline constexpr std::string_view RankingContent = "winNode2/ranklist/group";
+// The row every leaderboard row is copied from, under RankingContent.
+inline constexpr std::string_view RowTemplate = "winNode2/ranklist/group/list";
+// The pet the win unlocked, shown before the win panel.
+inline constexpr std::string_view Unlock = "showanimal";
+inline constexpr std::string_view UnlockFirst = "showanimal/label2";
+inline constexpr std::string_view UnlockAgain = "showanimal/label3";
+inline constexpr std::string_view UnlockFrame = "showanimal/kuang";
+inline constexpr std::string_view PetName = "showanimal/kuang/name";
+inline constexpr std::string_view PetDescription = "showanimal/kuang/miaoshu";
+inline constexpr std::string_view Pet = "showanimal/light/pet";
+inline constexpr std::string_view UnlockClose = "showanimal/btn_close";
+inline constexpr std::string_view UnlockCloseLabel = "showanimal/btn_close/New Label";
+inline constexpr std::string_view UnlockShare = "showanimal/btn_share";
+
+inline constexpr std::array<std::string_view, 20> Bound{
+    Backdrop,       Win,         WinTime,     WinCount,         NextButton,
+    BackButton,     WinShare,    Ranking,     RankingContent,   RowTemplate,
+    Unlock,         UnlockFirst, UnlockAgain, UnlockFrame,      PetName,
+    PetDescription, Pet,         UnlockClose, UnlockCloseLabel, UnlockShare,
+};
+// Of Bound, those the screen writes a text into.
+inline constexpr std::array<std::string_view, 5> Texts{WinTime, WinCount, PetName, PetDescription,
+                                                       UnlockCloseLabel};
+
+// Inside a leaderboard row (Victory::RowTemplate and each copy of it), by path from it.
+namespace Row {
+inline constexpr std::string_view NumberPlate = "left";
+inline constexpr std::string_view Number = "left/num";
+inline constexpr std::string_view Bar = "right";
+inline constexpr std::string_view Name = "right/name";
+inline constexpr std::string_view Time = "right/time";
+
+inline constexpr std::array<std::string_view, 5> Bound{NumberPlate, Number, Bar, Name, Time};
+// Of Bound, the pictures the player's row changes and the texts every row writes.
+inline constexpr std::array<std::string_view, 2> Images{NumberPlate, Bar};
+inline constexpr std::array<std::string_view, 3> Texts{Number, Name, Time};
+} // namespace Row
+} // namespace Victory
 
 } // namespace TrelixPort::ScenePaths

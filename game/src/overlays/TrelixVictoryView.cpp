@@ -2,6 +2,7 @@
 
 #include "data/TrelixCollectionData.h"
 #include "data/TrelixSave.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/assets/Strings.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -13,8 +14,10 @@
 #include "ui/TrelixCocosWidgets.h"
 #include "ui/TrelixUI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace TrelixPort {
 
@@ -22,43 +25,9 @@ using engine::Node;
 using engine::TextAlignment;
 using engine::Vec2;
 using Widgets = TrelixCocosWidgets;
+namespace Paths = ScenePaths::Victory;
 
 namespace {
-
-enum class Needs { Node, Text, Image };
-struct RequiredNode {
-    const char* path;
-    Needs needs;
-};
-
-// Everything the screen touches, so that a scene lacking any of it is caught before showing.
-constexpr RequiredNode RequiredNodes[] = {
-    {"gameover_bg", Needs::Node},
-    {"winNode2", Needs::Node},
-    {"winNode2/label1", Needs::Text},
-    {"winNode2/label2", Needs::Text},
-    {"winNode2/btn_next", Needs::Node},
-    {"winNode2/btn_back", Needs::Node},
-    {"winNode2/btn_share", Needs::Node},
-    {"winNode2/ranklist", Needs::Node},
-    {"winNode2/ranklist/group", Needs::Node},
-    {"winNode2/ranklist/group/list", Needs::Node},
-    {"winNode2/ranklist/group/list/left", Needs::Image},
-    {"winNode2/ranklist/group/list/left/num", Needs::Text},
-    {"winNode2/ranklist/group/list/right", Needs::Image},
-    {"winNode2/ranklist/group/list/right/name", Needs::Text},
-    {"winNode2/ranklist/group/list/right/time", Needs::Text},
-    {"showanimal", Needs::Node},
-    {"showanimal/label2", Needs::Node},
-    {"showanimal/label3", Needs::Node},
-    {"showanimal/kuang", Needs::Node},
-    {"showanimal/kuang/name", Needs::Text},
-    {"showanimal/kuang/miaoshu", Needs::Text},
-    {"showanimal/light/pet", Needs::Node},
-    {"showanimal/btn_close", Needs::Node},
-    {"showanimal/btn_close/New Label", Needs::Text},
-    {"showanimal/btn_share", Needs::Node},
-};
 
 constexpr const char* PlayerNumberSprite = "Trelix/UI/Cocos/rank_player_number";
 constexpr const char* PlayerBarSprite = "Trelix/UI/Cocos/rank_player_bar";
@@ -78,12 +47,23 @@ Node* Find(Node* root, std::string_view path) {
 
 std::vector<std::string> TrelixVictoryView::MissingNodes(const Node& screen) {
     std::vector<std::string> missing;
-    for (const auto& required : RequiredNodes) {
-        Node* node = screen.FindPath(required.path);
-        bool present = node && (required.needs != Needs::Text || node->GetComponent<engine::Text>()) &&
-                       (required.needs != Needs::Image || node->GetComponent<engine::Image>());
-        if (!present) missing.emplace_back(required.path);
-    }
+    // Everything the screen touches, so that a scene lacking any of it is caught before showing.
+    auto check = [&missing](const Node* root, std::string_view prefix,
+                            std::span<const std::string_view> bound, std::span<const std::string_view> texts,
+                            std::span<const std::string_view> images) {
+        auto holds = [](std::span<const std::string_view> paths, std::string_view path) {
+            return std::find(paths.begin(), paths.end(), path) != paths.end();
+        };
+        for (std::string_view path : bound) {
+            const Node* node = root ? root->FindPath(path) : nullptr;
+            const bool present = node && (!holds(texts, path) || node->GetComponent<engine::Text>()) &&
+                                 (!holds(images, path) || node->GetComponent<engine::Image>());
+            if (!present) missing.push_back(std::string(prefix) + std::string(path));
+        }
+    };
+    check(&screen, "", Paths::Bound, Paths::Texts, {});
+    check(screen.FindPath(Paths::RowTemplate), std::string(Paths::RowTemplate) + "/", Paths::Row::Bound,
+          Paths::Row::Texts, Paths::Row::Images);
     return missing;
 }
 
@@ -100,8 +80,8 @@ void TrelixVictoryView::Show(engine::Ref<TrelixHost> host, int seconds, int unlo
     _rankingShown = false;
     _leaving = false;
     Node& node = GetNode();
-    _win = node.Find("winNode2");
-    _unlock = node.Find("showanimal");
+    _win = node.FindPath(Paths::Win);
+    _unlock = node.FindPath(Paths::Unlock);
 
     node.SetActive(true);
     node.Stretch();
@@ -117,7 +97,7 @@ void TrelixVictoryView::Show(engine::Ref<TrelixHost> host, int seconds, int unlo
 }
 
 void TrelixVictoryView::PrepareBackdrop() {
-    Node* backdrop = GetNode().Find("gameover_bg");
+    Node* backdrop = GetNode().FindPath(Paths::Backdrop);
     backdrop->Stretch();
     auto* image = backdrop->GetOrAddComponent<engine::Image>();
     image->SetSprite(TrelixUI::WhiteSprite());
@@ -134,23 +114,25 @@ void TrelixVictoryView::ShowUnlock() {
         return;
     }
     const TrelixCollectionItem& pet = items[_unlockedPet - 1];
+    Node* screen = &GetNode();
     Node* unlock = _unlock.Get();
     unlock->SetLocalScale(1);
     unlock->SetActive(true);
-    Find(unlock, "label2")->SetActive(true);
-    Find(unlock, "label3")->SetActive(false);
-    Find(unlock, "kuang")->SetLocalScale(1);
-    engine::Image* picture = Widgets::Picture(unlock, "light/pet", pet, {275, 200});
+    Find(screen, Paths::UnlockFirst)->SetActive(true);
+    Find(screen, Paths::UnlockAgain)->SetActive(false);
+    Find(screen, Paths::UnlockFrame)->SetLocalScale(1);
+    engine::Image* picture = Widgets::Picture(screen, Paths::Pet, pet, {275, 200});
     engine::Text* name =
-        Widgets::Label(unlock, "kuang/name", pet.ShownName(), {480, 60}, 34, TextAlignment::MiddleCenter);
+        Widgets::Label(screen, Paths::PetName, pet.ShownName(), {480, 60}, 34, TextAlignment::MiddleCenter);
     name->GetNode().SetAnchoredPosition({0, 90});
     name->SetColor(PetNameColor);
-    Widgets::CollectionDescription(unlock, "kuang/miaoshu", pet.ShownDescription(), {480, 190}, {0, -28});
-    Widgets::Label(unlock, "btn_close/New Label", engine::Strings::Get("common.continue"), {150, 60}, 38,
+    Widgets::CollectionDescription(screen, Paths::PetDescription, pet.ShownDescription(), {480, 190},
+                                   {0, -28});
+    Widgets::Label(screen, Paths::UnlockCloseLabel, engine::Strings::Get("common.continue"), {150, 60}, 38,
                    TextAlignment::MiddleCenter);
-    Find(unlock, "btn_share")->SetActive(false);
+    Find(screen, Paths::UnlockShare)->SetActive(false);
     engine::Ref<TrelixVictoryView> self = this;
-    Widgets::Bind(unlock, "btn_close", [self] {
+    Widgets::Bind(screen, Paths::UnlockClose, [self] {
         if (self) self->RevealRanking();
     });
     _unlockScale = TrelixUI::FitInParent(unlock);
@@ -162,31 +144,32 @@ void TrelixVictoryView::RevealRanking() {
     _rankingShown = true;
     StopAllRoutines();
     _unlock->SetActive(false);
+    Node* screen = &GetNode();
     Node* win = _win.Get();
     win->SetActive(true);
     TrelixUI::FitInParent(win); // scale 1 unless the screen is shorter than the panel
     Widgets::Label(
-        win, "label1",
+        screen, Paths::WinTime,
         engine::Strings::Format("victory.time", {{"time", TrelixVictoryRanking::FormatTime(_seconds)}}),
         {430, 58}, 38, TextAlignment::MiddleCenter);
     Widgets::Label(
-        win, "label2",
+        screen, Paths::WinCount,
         engine::Strings::Format("victory.team", {{"count", std::to_string(TrelixSave::DailyWins())}}),
         {445, 44}, 27, TextAlignment::MiddleCenter);
     engine::Ref<TrelixVictoryView> self = this;
-    Widgets::Bind(win, "btn_next", [self] {
+    Widgets::Bind(screen, Paths::NextButton, [self] {
         if (self) self->Leave(self->_next);
     });
-    Widgets::Bind(win, "btn_back", [self] {
+    Widgets::Bind(screen, Paths::BackButton, [self] {
         if (!self) return;
         engine::Ref<TrelixHost> host = self->_host;
         self->Leave([host] {
             if (host) host->ShowMenu();
         });
     });
-    Find(win, "btn_share")->SetActive(false);
-    for (const char* path : {"btn_next", "btn_back"}) {
-        Node* button = Find(win, path);
+    Find(screen, Paths::WinShare)->SetActive(false);
+    for (std::string_view path : {Paths::NextButton, Paths::BackButton}) {
+        Node* button = Find(screen, path);
         button->SetActive(true);
         auto* group = button->GetOrAddComponent<engine::CanvasGroup>();
         group->SetAlpha(1);
@@ -210,16 +193,17 @@ void TrelixVictoryView::OnDisable() {
     // A later showing starts from the resting sizes, whatever an animation left behind.
     if (_unlock) {
         _unlock->SetLocalScale(1);
-        if (Node* pet = Find(_unlock.Get(), "light/pet")) pet->SetLocalScale(1);
+        if (Node* pet = Find(&GetNode(), Paths::Pet)) pet->SetLocalScale(1);
     }
 }
 
 // ---- Leaderboard -------------------------------------------------------------------------------
 
 void TrelixVictoryView::BuildRanking() {
-    Node* list = Find(_win.Get(), "ranklist");
-    Node* content = Find(list, "group");
-    Node* rowTemplate = Find(content, "list");
+    Node* screen = &GetNode();
+    Node* list = Find(screen, Paths::Ranking);
+    Node* content = Find(screen, Paths::RankingContent);
+    Node* rowTemplate = Find(screen, Paths::RowTemplate);
     rowTemplate->SetActive(false);
     for (int i = content->ChildCount() - 1; i >= 0; --i) {
         Node* child = content->Child(i);
@@ -258,15 +242,19 @@ Node* TrelixVictoryView::BuildRow(Node& rowTemplate, Node& content, int index, i
     _rows[index] = row;
     row->SetActive(true);
 
-    engine::Text* num =
-        Widgets::Label(row, "left/num", std::to_string(rank.rank), {48, 48}, 32, TextAlignment::MiddleCenter);
+    engine::Text* num = Widgets::Label(row, Paths::Row::Number, std::to_string(rank.rank), {48, 48}, 32,
+                                       TextAlignment::MiddleCenter);
     num->GetNode().SetAnchoredPosition({0, 3});
-    Widgets::Label(row, "right/name", rank.name, {178, 43}, 28, TextAlignment::MiddleLeft);
-    Widgets::Label(row, "right/time", TrelixVictoryRanking::FormatTime(rank.seconds), {125, 43}, 28,
+    Widgets::Label(row, Paths::Row::Name, rank.name, {178, 43}, 28, TextAlignment::MiddleLeft);
+    Widgets::Label(row, Paths::Row::Time, TrelixVictoryRanking::FormatTime(rank.seconds), {125, 43}, 28,
                    TextAlignment::MiddleRight);
     if (rank.isPlayer) {
-        Find(row, "left")->GetComponent<engine::Image>()->SetSprite(TrelixUI::LoadSprite(PlayerNumberSprite));
-        Find(row, "right")->GetComponent<engine::Image>()->SetSprite(TrelixUI::LoadSprite(PlayerBarSprite));
+        Find(row, Paths::Row::NumberPlate)
+            ->GetComponent<engine::Image>()
+            ->SetSprite(TrelixUI::LoadSprite(PlayerNumberSprite));
+        Find(row, Paths::Row::Bar)
+            ->GetComponent<engine::Image>()
+            ->SetSprite(TrelixUI::LoadSprite(PlayerBarSprite));
     }
     return row;
 }

@@ -24,7 +24,6 @@ namespace TrelixPort {
 
 class TrelixVictoryView : public engine::Component {
 public:
-    static constexpr const char* NodeName = "gameOverNode";
     static constexpr int RowCount = TrelixVictoryRanking::RowCount;
     // Rows sit one slot (88 units) apart, the first centred 48 below the top of the list.
     static constexpr float RowTop = 48;
@@ -33,8 +32,9 @@ public:
     static constexpr float RankingMotion = 1.2f;
     static constexpr float EntranceSeconds = 0.2f;
 
-    // The nodes of `screen` (a "gameOverNode") that the view needs and `screen` lacks, as paths
-    // under it; a text or picture node without its text or image counts as missing.
+    // The nodes of `screen` (the main scene's victory screen) that the view needs and `screen`
+    // lacks, as paths under it (ScenePaths::Victory); a text or picture node without its text or
+    // image counts as missing.
     static std::vector<std::string> MissingNodes(const engine::Node& screen);
     // The slot a row rests in: (0, -48 - 88 * index) from the top of the list.
     static engine::Vec2 Slot(int index) { return {0, -RowTop - RowStep * static_cast<float>(index)}; }

@@ -34,19 +34,22 @@ TEST(AuthoredScenes, CarryTheirRecordsTheBoundNodesAndButtonProfiles) {
     struct Case {
         const char* scene;
         std::span<const std::string_view> bound; // paths the game binds, from the scene's canvas
-        std::string_view under{};                // or from this node of it
+        std::string under{};                     // or from this node of it
     };
     const Case cases[] = {
         {"loading", Paths::Loading::Bound},
         {"start", Paths::Start::Bound},
-        {"start", Paths::Handbook::Bound, Paths::Start::HandbookPopup},
+        {"start", Paths::Handbook::Bound, std::string(Paths::Start::HandbookPopup)},
         {"main", Paths::Main::Bound},
+        {"main", Paths::Victory::Bound, std::string(Paths::Main::VictoryScreen)},
+        {"main", Paths::Victory::Row::Bound,
+         std::string(Paths::Main::VictoryScreen) + "/" + std::string(Paths::Victory::RowTemplate)},
     };
     auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
     for (const auto& c : cases) {
         auto& scene = h->LoadScene(c.scene);
         EXPECT_TRUE(h->Find("Canvas")) << c.scene;
-        const std::string root = c.under.empty() ? "Canvas/" : "Canvas/" + std::string(c.under) + "/";
+        const std::string root = c.under.empty() ? "Canvas/" : "Canvas/" + c.under + "/";
         for (std::string_view path : c.bound)
             EXPECT_TRUE(h->Find(root + std::string(path))) << c.scene << ": " << root << path;
         ASSERT_EQ(scene.RootNodes().size(), 1u) << c.scene;

@@ -232,7 +232,7 @@ TEST_F(VictoryView, AScreenLackingANodeGivesWayToTheResultPanelAndSaysWhich) {
     EXPECT_TRUE(Shown("ResultOverlay/ResultPanel/Primary"));
     EXPECT_FALSE(Shown("gameOverNode"));
     EXPECT_TRUE(H().Log().Contains("The victory screen gameOverNode lacks "
-                                   "winNode2/ranklist/group/list/right/time, showanimal/kuang/name; "
+                                   "showanimal/kuang/name, winNode2/ranklist/group/list/right/time; "
                                    "the result panel is shown instead."));
 }
 
