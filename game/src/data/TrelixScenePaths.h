@@ -189,4 +189,23 @@ inline constexpr std::array<std::string_view, 3> Texts{Number, Name, Time};
 } // namespace Row
 } // namespace Victory
 
+// The nodes a guide clip moves, by path from the node that plays it (TrelixCocosAnimationPlayer);
+// a clip whose nodes are missing holds still.
+namespace GuideClips {
+// "hand" taps the hand; "hand2" sways it and swells the label beside it.
+inline constexpr std::string_view Hand = "hand";
+inline constexpr std::string_view HandLabel = "New Label";
+// "zhiyin1" pulses the two steps' hands and puts its callout in the first step.
+inline constexpr std::string_view FirstStep = "step1";
+inline constexpr std::string_view FirstStepHand = "step1/hand";
+inline constexpr std::string_view SecondStepHand = "step2/hand";
+// "newzhiyin" bobs the hand above its ring.
+inline constexpr std::string_view RingHand = "yuan/hand";
+
+inline constexpr std::array<std::string_view, 1> TapBound{Hand};
+inline constexpr std::array<std::string_view, 2> DragBound{Hand, HandLabel};
+inline constexpr std::array<std::string_view, 3> PulseBound{FirstStep, FirstStepHand, SecondStepHand};
+inline constexpr std::array<std::string_view, 1> RingBound{RingHand};
+} // namespace GuideClips
+
 } // namespace TrelixPort::ScenePaths

@@ -1,5 +1,6 @@
 #include "guidance/TrelixCocosAnimationPlayer.h"
 
+#include "data/TrelixScenePaths.h"
 #include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -16,6 +17,8 @@
 #include <cmath>
 
 namespace TrelixPort {
+
+namespace Paths = ScenePaths::GuideClips;
 
 namespace {
 
@@ -118,7 +121,7 @@ engine::Routine TrelixCocosAnimationPlayer::RotateKeys(std::span<const float> ti
 }
 
 engine::Routine TrelixCocosAnimationPlayer::HandTap() {
-    engine::Ref<engine::Node> hand = GetNode().Find("hand");
+    engine::Ref<engine::Node> hand = GetNode().FindPath(Paths::Hand);
     if (!hand) co_return;
     engine::Ref<engine::CanvasGroup> group = hand->GetOrAddComponent<engine::CanvasGroup>();
     co_await Run(TapTimes.back(), [&](float e) {
@@ -129,9 +132,9 @@ engine::Routine TrelixCocosAnimationPlayer::HandTap() {
 }
 
 engine::Routine TrelixCocosAnimationPlayer::HandDrag() {
-    engine::Ref<engine::Node> hand = GetNode().Find("hand");
+    engine::Ref<engine::Node> hand = GetNode().FindPath(Paths::Hand);
     if (!hand) co_return;
-    engine::Ref<engine::Node> label = GetNode().Find("New Label");
+    engine::Ref<engine::Node> label = GetNode().FindPath(Paths::HandLabel);
     co_await Run(DragTimes.back(), [&](float e) {
         if (hand) hand->SetAnchoredPosition({Evaluate(DragTimes, DragX, e), 200});
         if (label) label->SetLocalScale(Evaluate(DragTimes, DragLabelScale, e));
@@ -139,8 +142,8 @@ engine::Routine TrelixCocosAnimationPlayer::HandDrag() {
 }
 
 engine::Routine TrelixCocosAnimationPlayer::PulseGuideHands() {
-    engine::Ref<engine::Node> first = GetNode().FindPath("step1/hand");
-    engine::Ref<engine::Node> second = GetNode().FindPath("step2/hand");
+    engine::Ref<engine::Node> first = GetNode().FindPath(Paths::FirstStepHand);
+    engine::Ref<engine::Node> second = GetNode().FindPath(Paths::SecondStepHand);
     if (!first && !second) co_return;
     co_await Run(0.4f, [&](float e) {
         const float scale = 1 + 0.1f * std::sin(engine::Pi * e / 0.4f);
@@ -150,7 +153,7 @@ engine::Routine TrelixCocosAnimationPlayer::PulseGuideHands() {
 }
 
 engine::Routine TrelixCocosAnimationPlayer::MoveGuideHand() {
-    engine::Ref<engine::Node> hand = GetNode().FindPath("yuan/hand");
+    engine::Ref<engine::Node> hand = GetNode().FindPath(Paths::RingHand);
     if (!hand) co_return;
     co_await Run(1.0f, [&](float e) {
         if (!hand) return;
@@ -164,7 +167,7 @@ engine::Routine TrelixCocosAnimationPlayer::MoveGuideHand() {
 // --- Callout ---------------------------------------------------------------------------------------
 
 void TrelixCocosAnimationPlayer::EnsureTutorialCallout() {
-    engine::Node* step = GetNode().Find("step1");
+    engine::Node* step = GetNode().FindPath(Paths::FirstStep);
     if (!step) return;
     engine::Text* text = nullptr;
     for (const char* name : {"New Label", "GuideText"})

@@ -8,12 +8,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "guidance/TrelixCocosAnimationPlayer.h"
 #include "ui/TrelixButtonFeedback.h"
 #include "ui/TrelixCocosSourceMetadata.h"
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <span>
@@ -70,6 +72,29 @@ TEST(AuthoredScenes, CarryTheirRecordsTheBoundNodesAndButtonProfiles) {
             EXPECT_GE(buttons, 13);
         }
     }
+}
+
+// Every guide clip in the shipped scenes finds the nodes it moves under the node that plays it.
+TEST(AuthoredScenes, EveryGuideClipFindsTheNodesItMoves) {
+    namespace Clips = TrelixPort::ScenePaths::GuideClips;
+    const std::map<std::string, std::span<const std::string_view>> bound{{"hand", Clips::TapBound},
+                                                                         {"hand2", Clips::DragBound},
+                                                                         {"zhiyin1", Clips::PulseBound},
+                                                                         {"newzhiyin", Clips::RingBound}};
+    std::set<std::string> played;
+    auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
+    for (const char* name : {"loading", "start", "main"}) {
+        auto& scene = h->LoadScene(name);
+        for (engine::Node* root : scene.RootNodes())
+            Visit(*root, [&](engine::Node& node) {
+                auto* player = node.GetComponent<TrelixPort::TrelixCocosAnimationPlayer>();
+                if (!player || !bound.contains(player->clipName)) return;
+                played.insert(player->clipName);
+                for (std::string_view path : bound.at(player->clipName))
+                    EXPECT_TRUE(node.FindPath(path)) << name << ": " << node.Path() << " lacks " << path;
+            });
+    }
+    EXPECT_EQ(played.size(), bound.size()); // each clip is played somewhere
 }
 
 // The start screen's popups wait hidden until a button opens them; "loginreward" has no close
