@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::SkeletonMesh mesh;
     for (const auto& animation : result.data->Animations()) {
         engine::AnimationState state(result.data);
-        state.SetAnimation(0, animation.name, true);
+        state.SetAnimation(0, animation.name, engine::SkeletonLoop::Yes);
         for (float t : {0.0f, 0.37f, 1.5f, 1000.0f}) {
             state.Update(t);
             state.Apply(skeleton);
