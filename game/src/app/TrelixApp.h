@@ -39,10 +39,8 @@ class TrelixLoadingView;
 class TrelixApp : public TrelixHost {
 public:
     static constexpr const char* LoadingScene = "loading";
-    // The first line of what the screen says when the start stops at a fault.
-    static constexpr const char* LevelDataFaultHeading = "loading.level_data_fault"; // string-table ids
-    static constexpr const char* SceneFaultHeading = "loading.scene_fault";
-    static constexpr const char* EndlessFaultHeading = "loading.endless_fault";
+    // The first line of what the screen says when the start stops at a scene that cannot be read.
+    static constexpr const char* SceneFaultHeading = "loading.scene_fault"; // string-table id
     // "--endless-delay S": an endless level is ready S seconds after its making began at the
     // earliest, as on a phone slower than the machine (the way to see the waiting screen).
     static constexpr const char* EndlessDelayOption = "--endless-delay";
@@ -112,10 +110,6 @@ public:
 
     // --- Level data ------------------------------------------------------------------------------
     const LevelDefinition& GetCurrentLevel() const;
-    // Endless play past the shipped set: the saved level is generated (TrelixEndless) on a worker
-    // from the moment the main scene is asked for, unless it is made already; the main scene
-    // shows TrelixLevelWaitView until it is ready, then the board, and the next one is begun.
-    TrelixEndless& Endless();
     const std::optional<LevelDatabase>& Database() const { return _database; }
 
     // --- Loading ---------------------------------------------------------------------------------
@@ -134,8 +128,6 @@ public:
     void ShowCocosSettings();
     // The procedural settings window: music, sound and vibration toggles and the board background.
     void ShowSettings();
-    // The version this build shows (the project's VERSION).
-    static constexpr const char* Version = TRELIX_VERSION;
     // The authored picker "skinnode" when the screen has one (filled one frame after it shows),
     // else the procedural "换肤" window.
     void ShowSkinPicker();
@@ -154,6 +146,16 @@ private:
     static constexpr const char* MainScene = "main";
     static constexpr const char* NodeName = "TrelixStageApp";
     static constexpr const char* SceneFlowLog = "TRELIX_SCENE_FLOW ";
+    // The first line of what the screen says when the start stops at the level data or at an
+    // endless level that could not be made (string-table ids).
+    static constexpr const char* LevelDataFaultHeading = "loading.level_data_fault";
+    static constexpr const char* EndlessFaultHeading = "loading.endless_fault";
+    // The version this build shows (the project's VERSION).
+    static constexpr const char* Version = TRELIX_VERSION;
+    // Endless play past the shipped set: the saved level is generated (TrelixEndless) on a worker
+    // from the moment the main scene is asked for, unless it is made already; the main scene
+    // shows TrelixLevelWaitView until it is ready, then the board, and the next one is begun.
+    TrelixEndless& Endless();
     // Logs the entry, stops the app's routines, closes the modal, clears the overlay, binds the
     // scene's canvas and its buttons' feedback, then runs what the scene's (lower-cased) name asks.
     void EnterScene(engine::Scene& scene);
