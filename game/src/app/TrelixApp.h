@@ -5,7 +5,8 @@
 // scene a gameplay controller. It owns the overlay canvas, the audio player, the level data and
 // the open modal.
 //
-// Sections: creation · scene flow · level data · loading · state
+// Sections: creation · scene flow · modals · start screen · rewarded videos · settings · handbook ·
+// state
 
 #include "data/TrelixEndless.h"
 #include "data/TrelixLevelData.h"
@@ -53,7 +54,6 @@ public:
 
     TrelixAudio* Audio() const;
     engine::Node* ScreenRoot() const override { return _screen.Get(); }
-    engine::Node* OverlayRoot() const { return _overlayRoot.Get(); }
 
     // --- Scene flow ------------------------------------------------------------------------------
     void ShowMenu() override;
@@ -69,11 +69,9 @@ public:
     // A 600 x 380 modal with the message and a "知道了" button that closes it.
     void ShowMessageModal(const std::string& title, const std::string& message);
     void CloseModal() override;
-    engine::Node* Modal() const { return _modal.Get(); }
     // A short message strip on the toast layer that goes by itself after NoticeSeconds; a new
     // notice replaces the one shown.
     void ShowNotice(const std::string& message);
-    engine::Node* Notice() const { return _notice.Get(); }
     // Names joined by "/" from the screen root, child by child; a single name that is not a direct
     // child is searched for among all descendants (FindSceneDescendant).
     engine::Node* FindSceneTransform(std::string_view path) const;
@@ -106,14 +104,6 @@ public:
     // The menu's video buttons: one video at a time (a press while one plays does nothing); the
     // answer is only a notice, "激励视频播放完成" or "激励视频播放失败".
     void ShowRewardedAd(const std::string& placement);
-    bool RewardAdPlaying() const { return _rewardAdPlaying; }
-
-    // --- Level data ------------------------------------------------------------------------------
-    const LevelDefinition& GetCurrentLevel() const;
-    const std::optional<LevelDatabase>& Database() const { return _database; }
-
-    // --- Loading ---------------------------------------------------------------------------------
-    bool NativeLoadingHidden() const { return _nativeLoadingHidden; }
 
     // --- Settings and skins (TrelixAppSettings.cpp) ------------------------------------------------
     // The skins a player can choose: skeleton key, name shown, place in the picker's grid.
@@ -141,6 +131,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The tests' one look at what the app holds and no screen shows by itself (the open modal and
+    // notice, the level data, whether the native loading screen went): tests/game/AppProbe.h.
+    friend struct TrelixAppProbe;
+
     // --- What the host, the scene loads and the app's own screens call -----------------------
     static constexpr const char* StartScene = "start";
     static constexpr const char* MainScene = "main";
@@ -174,6 +168,8 @@ private:
     bool CloseTopScenePopup() override;
     // Loads the level data when it is not loaded yet (fails with the level data's fixed messages).
     void EnsureCoreData();
+    // The saved level's definition in the shipped set.
+    const LevelDefinition& GetCurrentLevel() const;
     void LoadDatabase();
     // Moves the view's bar from `from` to `to` over `duration` real seconds, one step per frame;
     // the last step shows exactly `to`. A duration of 0 or less ends at once.

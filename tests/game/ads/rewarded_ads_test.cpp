@@ -1,6 +1,7 @@
 // Rewarded videos end to end inside the engine: the facade and its development service, the SDK
 // service over the Java bridge answered by the engine's desktop stand-in, the pending slot with its
 // time-out, scene reports, and the menu's video request with its notices.
+#include "AppProbe.h"
 #include "GameTestSupport.h"
 #include "ads/TrelixQvAds.h"
 #include "ads/TrelixRewardedAds.h"
@@ -47,7 +48,7 @@ protected:
         _h->Frames(1);
     }
     std::string NoticeText() {
-        auto* notice = TrelixApp::Instance()->Notice();
+        auto* notice = TrelixPort::TrelixAppProbe::Notice(*TrelixApp::Instance());
         auto* text = notice ? notice->Find("Message")->GetComponent<engine::Text>() : nullptr;
         return text ? text->GetText() : "<no notice>";
     }
@@ -269,7 +270,7 @@ TEST_F(RewardedAds, TheMenuVideoShowsItsNoticeAndRefusesASecondPressWhileItPlays
         Start(c.ads);
         TrelixApp* app = TrelixApp::Instance();
         app->ShowRewardedAd("start_reward");
-        EXPECT_TRUE(app->RewardAdPlaying()) << c.ads;
+        EXPECT_TRUE(TrelixPort::TrelixAppProbe::RewardAdPlaying(*app)) << c.ads;
         app->ShowRewardedAd("daily_reward");
         EXPECT_EQ(_h->Log().Count("TRELIX_REWARDED_CLICK "), 1) << c.ads;
         EXPECT_TRUE(_h->Log().Contains("TRELIX_REWARDED_CLICK start_reward")) << c.ads;
@@ -277,7 +278,7 @@ TEST_F(RewardedAds, TheMenuVideoShowsItsNoticeAndRefusesASecondPressWhileItPlays
 
         _h->Seconds(c.wait);
         EXPECT_EQ(NoticeText(), c.notice) << c.ads;
-        EXPECT_FALSE(app->RewardAdPlaying()) << c.ads;
+        EXPECT_FALSE(TrelixPort::TrelixAppProbe::RewardAdPlaying(*app)) << c.ads;
         app->ShowRewardedAd("daily_reward");
         EXPECT_TRUE(_h->Log().Contains("TRELIX_REWARDED_CLICK daily_reward")) << c.ads;
         _h.reset();

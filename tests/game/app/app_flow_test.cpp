@@ -1,5 +1,6 @@
 // The app's start-up and scene flow: the loading routine's schedule, the branches of scene entry,
 // broken level data on the loading screen, and the single app instance.
+#include "AppProbe.h"
 #include "GameTestSupport.h"
 #include "app/TrelixApp.h"
 #include "app/TrelixLoadingView.h"
@@ -191,13 +192,13 @@ TEST_F(SceneFlowTest, OnlyTheStartSceneHidesTheNativeLoadingScreen) {
     Enter("gallery"); // neither loading, start nor main: bound as the start scene
     EXPECT_FALSE(_h->Find("Canvas/GameController"));
     _h->Seconds(1.6);
-    EXPECT_FALSE(TrelixApp::Instance()->NativeLoadingHidden());
+    EXPECT_FALSE(TrelixPort::TrelixAppProbe::NativeLoadingHidden(*TrelixApp::Instance()));
 
     Enter("start");
     _h->Seconds(1.4);
-    EXPECT_FALSE(TrelixApp::Instance()->NativeLoadingHidden());
+    EXPECT_FALSE(TrelixPort::TrelixAppProbe::NativeLoadingHidden(*TrelixApp::Instance()));
     _h->Seconds(0.2);
-    EXPECT_TRUE(TrelixApp::Instance()->NativeLoadingHidden());
+    EXPECT_TRUE(TrelixPort::TrelixAppProbe::NativeLoadingHidden(*TrelixApp::Instance()));
 }
 
 TEST_F(SceneFlowTest, ASceneWithoutCanvasIsReportedAndTheNextEntersNormally) {
@@ -214,19 +215,20 @@ TEST_F(SceneFlowTest, EnteringASceneClosesTheModalAndClearsTheOverlay) {
     Enter("start");
     auto* app = TrelixApp::Instance();
     engine::Ref<engine::Node> modal = app->CreateModal("标题", {400, 300})->Parent();
-    engine::Ref<engine::Node> overlayChild = engine::Node::Create("Toast", app->OverlayRoot());
+    engine::Ref<engine::Node> overlayChild =
+        engine::Node::Create("Toast", TrelixPort::TrelixAppProbe::OverlayRoot(*app));
 
     Enter("main");
     _h->Frames(1);
     EXPECT_FALSE(modal);
     EXPECT_FALSE(overlayChild);
-    EXPECT_EQ(app->Modal(), nullptr);
-    EXPECT_TRUE(app->OverlayRoot());
+    EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(*app), nullptr);
+    EXPECT_TRUE(TrelixPort::TrelixAppProbe::OverlayRoot(*app));
 }
 
 TEST_F(SceneFlowTest, TheLevelDataIsReadOnce) {
     Enter("start");
-    ASSERT_TRUE(TrelixApp::Instance()->Database());
+    ASSERT_TRUE(TrelixPort::TrelixAppProbe::Database(*TrelixApp::Instance()));
     std::filesystem::remove(std::filesystem::path(_root.Root()) / "Trelix/Data/levels.json");
     engine::Resources::ClearCache();
     Enter("start");

@@ -1,5 +1,6 @@
 // The back button (Android's, Escape on desktop) on the real scenes: it closes what is open, the
 // top-most first, pauses the board when nothing is open, and on the start screen asks whether to leave.
+#include "AppProbe.h"
 #include "BoardTestSupport.h"
 #include "engine/core/Application.h"
 #include "engine/ui/Input.h"
@@ -28,7 +29,7 @@ TEST_F(BackButton, OnTheBoardItClosesTheModalThenPausesAndUnpausesAndDoesNothing
     Seconds(0.5);
     App()->ShowMessageModal("分享", "分享功能将在平台接口接入后开放");
     Back();
-    EXPECT_EQ(App()->Modal(), nullptr);
+    EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(*App()), nullptr);
     EXPECT_FALSE(PauseShown()) << "closing the modal is all one press does";
 
     Back();
@@ -91,20 +92,20 @@ TEST_F(BackButton, OnTheStartScreenItClosesTheTopPopupFirstAndOtherwiseAsksWheth
     Seconds(0.5);
     H().Log().Clear();
     auto exitAsked = [&] {
-        engine::Node* modal = App()->Modal();
+        engine::Node* modal = TrelixPort::TrelixAppProbe::Modal(*App());
         return modal && modal->FindPath("Window/Quit") != nullptr;
     };
     Back();
     EXPECT_TRUE(exitAsked()) << "nothing open: back asks before leaving";
     Back();
-    EXPECT_EQ(App()->Modal(), nullptr) << "back again keeps the game";
+    EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(*App()), nullptr) << "back again keeps the game";
     EXPECT_FALSE(engine::Application::Get().IsQuitting());
 
     App()->ShowScenePopup("diqu_pop");
     App()->ShowScenePopup("limit_pop");
     App()->ShowMessageModal("联系客服", "客服功能将在平台接口接入后开放");
     Back();
-    EXPECT_EQ(App()->Modal(), nullptr);
+    EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(*App()), nullptr);
     EXPECT_TRUE(Shown("limit_pop") && Shown("diqu_pop"));
     Back();
     EXPECT_FALSE(Shown("limit_pop"));

@@ -2,6 +2,7 @@
 // and its progress line, locked cells and their notice, the detail and its breathing picture,
 // scrolling by drag without losing the tap of a small jitter, and the procedural handbook of a
 // screen without the authored node.
+#include "AppProbe.h"
 #include "StartScreenSupport.h"
 #include "app/TrelixHandbookView.h"
 #include "data/TrelixCollectionData.h"
@@ -86,8 +87,9 @@ TEST_F(Handbook, ALockedPetSaysSoAndAnOwnedOneOpensABreathingDetail) {
     Open();
     Tap(CellPath(4));
     EXPECT_FALSE(Shown(At(Paths::Detail)));
-    ASSERT_TRUE(App().Notice());
-    EXPECT_EQ(TextOf(App().Notice()->Find("Message")), "暂未解锁，继续闯关即可解锁～");
+    ASSERT_TRUE(TrelixPort::TrelixAppProbe::Notice(App()));
+    EXPECT_EQ(TextOf(TrelixPort::TrelixAppProbe::Notice(App())->Find("Message")),
+              "暂未解锁，继续闯关即可解锁～");
 
     Tap(CellPath(2), 6); // a finger that wanders a little still taps
     ASSERT_TRUE(Shown(At(Paths::Detail)));
@@ -178,7 +180,9 @@ class ProceduralHandbook : public TrelixTest::StartScreen {
 TEST_F(ProceduralHandbook, WithoutTheAuthoredNodeTheBookOpensTheSkinsWindow) {
     App().ShowCocosHandbook();
     _h->Frames(1);
-    Node* window = App().Modal() ? App().Modal()->Find("Window") : nullptr;
+    Node* window = TrelixPort::TrelixAppProbe::Modal(App())
+                       ? TrelixPort::TrelixAppProbe::Modal(App())->Find("Window")
+                       : nullptr;
     ASSERT_TRUE(window);
     EXPECT_EQ(TextOf(window->Find("Title")), "图鉴");
     EXPECT_EQ(TextOf(window->Find("Progress")), "已收集 4 / 25");
@@ -194,7 +198,9 @@ TEST_F(ProceduralHandbook, WithoutTheAuthoredNodeTheBookOpensTheSkinsWindow) {
 TEST_F(ProceduralHandbook, EachNumberSitsInTheGapUnderItsPicture) {
     App().ShowCocosHandbook();
     _h->Frames(1);
-    Node* window = App().Modal() ? App().Modal()->Find("Window") : nullptr;
+    Node* window = TrelixPort::TrelixAppProbe::Modal(App())
+                       ? TrelixPort::TrelixAppProbe::Modal(App())->Find("Window")
+                       : nullptr;
     ASSERT_TRUE(window);
     auto bottom = [](Node* node) { return node->WorldCorners()[0].y; };
     auto top = [](Node* node) { return node->WorldCorners()[2].y; };

@@ -1,6 +1,7 @@
 // The app's overlays as a player meets them: path lookup into the authored screen, a modal that a
 // tap on its backdrop closes and a tap on its window keeps, notices that replace each other, and
 // authored popups with the mask that catches the taps behind them.
+#include "AppProbe.h"
 #include "GameTestSupport.h"
 #include "app/TrelixApp.h"
 #include "engine/core/Node.h"
@@ -99,7 +100,7 @@ TEST_F(Overlays, AModalIsBuiltAsAWindowOverADimmedBackdropOnThePopupLayer) {
     Node* modal = Find("Modal");
     ASSERT_TRUE(modal);
     EXPECT_EQ(window, Find("Modal/Window"));
-    EXPECT_EQ(App().Modal(), modal);
+    EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(App()), modal);
 
     _h->Seconds(0.5); // past the window's entrance
     EXPECT_EQ(modal->GetRect().Size(), Find("")->GetRect().Size());
@@ -138,11 +139,11 @@ TEST_F(Overlays, ATapOnTheWindowKeepsTheModalAndTheBackdropOrTheCrossCloseIt) {
     TapCentreOf(Find("Modal/Window"));
     TapAt({375 + 250, 667 - 150}); // inside the window, near its lower-right corner
     EXPECT_TRUE(modal && modal->ActiveSelf());
-    EXPECT_EQ(App().Modal(), modal.Get());
+    EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(App()), modal.Get());
 
     TapAt({60, 1200}); // the dim backdrop, far from the window
     EXPECT_FALSE(modal);
-    EXPECT_EQ(App().Modal(), nullptr);
+    EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(App()), nullptr);
     EXPECT_EQ(underClicks, 0) << "the backdrop takes the tap; the screen below never sees it";
 
     App().CreateModal("标题", {600, 380});
@@ -196,10 +197,10 @@ TEST_F(Overlays, AMessageModalSaysItsMessageAndItsButtonClosesIt) {
 
 TEST_F(Overlays, ANewNoticeReplacesTheShownOneAndLivesItsFullTime) {
     App().ShowNotice("第一条");
-    engine::Ref<Node> first = App().Notice();
+    engine::Ref<Node> first = TrelixPort::TrelixAppProbe::Notice(App());
     _h->Seconds(1.0);
     App().ShowNotice("激励视频播放完成");
-    engine::Ref<Node> second = App().Notice();
+    engine::Ref<Node> second = TrelixPort::TrelixAppProbe::Notice(App());
     EXPECT_FALSE(first->ActiveSelf()) << "the old notice is not drawn for the rest of the frame";
     _h->Frames(1);
     EXPECT_FALSE(first);

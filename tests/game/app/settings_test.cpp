@@ -2,6 +2,7 @@
 // rows take effect at once and survive a restart, the background choice, the procedural window,
 // the authored picker's slots and previews over repeated openings, what a choice stores, and the
 // procedural picker of a screen without "skinnode".
+#include "AppProbe.h"
 #include "StartScreenSupport.h"
 #include "app/TrelixAudio.h"
 #include "board/TrelixAnimal.h"
@@ -123,7 +124,7 @@ TEST_F(Settings, TheBackgroundChoiceIsStoredMarkedAndDrawnOnTheBoard) {
 TEST_F(Settings, TheProceduralWindowTogglesAndMarksTheBackgroundItOpenedWith) {
     App().ShowSettings();
     _h->Frames(1);
-    Node* window = App().Modal()->Find("Window");
+    Node* window = TrelixPort::TrelixAppProbe::Modal(App())->Find("Window");
     ASSERT_TRUE(window);
     for (const char* row : {"音乐Toggle", "音效Toggle", "震动Toggle"})
         EXPECT_EQ(TextOf(window->FindPath(std::string(row) + "/Label")), "开") << row;
@@ -144,9 +145,10 @@ TEST_F(Settings, TheProceduralWindowTogglesAndMarksTheBackgroundItOpenedWith) {
     EXPECT_FALSE(window->Find("BG3")->GetComponent<engine::Outline>());
     App().ShowSettings();
     _h->Frames(1);
-    EXPECT_TRUE(App().Modal()->FindPath("Window/BG3")->GetComponent<engine::Outline>());
+    EXPECT_TRUE(
+        TrelixPort::TrelixAppProbe::Modal(App())->FindPath("Window/BG3")->GetComponent<engine::Outline>());
     Tap("Modal/Window/CloseSettings");
-    EXPECT_FALSE(App().Modal());
+    EXPECT_FALSE(TrelixPort::TrelixAppProbe::Modal(App()));
 }
 
 // --- Skin picker ---------------------------------------------------------------------------------
@@ -241,7 +243,7 @@ TEST_F(ProceduralPicker, ShowsEverySkinWithItsPreviewAndAChoiceClosesIt) {
     TrelixSave::Set(Setting::AnimalSkin, 2);
     App().ShowSkinPicker();
     _h->Frames(1);
-    Node* window = App().Modal()->Find("Window");
+    Node* window = TrelixPort::TrelixAppProbe::Modal(App())->Find("Window");
     EXPECT_EQ(TextOf(window->Find("SkinTip")), "选择 Spine 角色");
     for (int i = 0; i < 5; ++i) {
         Node* slot = window->Find("SpineSkin" + std::to_string(i));
@@ -258,8 +260,9 @@ TEST_F(ProceduralPicker, ShowsEverySkinWithItsPreviewAndAChoiceClosesIt) {
     }
     Tap("Modal/Window/SpineSkin4");
     EXPECT_EQ(TrelixSave::Get(Setting::Skin), 5);
-    EXPECT_FALSE(App().Modal() && App().Modal()->ActiveInHierarchy() &&
-                 App().Modal()->Find("Window")->Find("SkinTip"));
+    EXPECT_FALSE(TrelixPort::TrelixAppProbe::Modal(App()) &&
+                 TrelixPort::TrelixAppProbe::Modal(App())->ActiveInHierarchy() &&
+                 TrelixPort::TrelixAppProbe::Modal(App())->Find("Window")->Find("SkinTip"));
 }
 
 // A converted slot template without either label path used to be dereferenced: the slot now goes
@@ -298,7 +301,7 @@ TEST_F(Settings, ShowTheVersionAndTheThirdPartyNotices) {
     EXPECT_EQ(TextOf(Find(std::string(Paths::SettingsPanel) + "/about/Version")),
               std::string("版本 ") + TRELIX_VERSION);
     Tap(std::string(Paths::SettingsPanel) + "/about/Notices");
-    engine::Node* modal = App().Modal();
+    engine::Node* modal = TrelixPort::TrelixAppProbe::Modal(App());
     ASSERT_NE(modal, nullptr);
     const std::string notices = TextOf(modal->FindPath("Window/Notices/View/Content/Text"));
     for (const char* credit :

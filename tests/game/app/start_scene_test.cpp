@@ -1,6 +1,7 @@
 // The start screen: every button of the shipped scene through the real pointer path, the menu built
 // from code when a start scene lacks its menu (with the daily reward, once per local date), and the
 // regional ranking's scores.
+#include "AppProbe.h"
 #include "BoardTestSupport.h"
 #include "GameTestSupport.h"
 #include "engine/platform/Device.h"
@@ -187,7 +188,7 @@ TEST_F(ProceduralMenuTest, ItsButtonsPlayAndOpenTheRanking) {
     EnterBare();
     App()->CloseModal();
     Seconds(1.6); // building the menu at scene entry leaves the native loading screen's wait running
-    EXPECT_TRUE(App()->NativeLoadingHidden());
+    EXPECT_TRUE(TrelixPort::TrelixAppProbe::NativeLoadingHidden(*App()));
     EXPECT_EQ(TextOf(Find("Level")), "第 1 关");
     TapNode("Rank");
     EXPECT_EQ(ModalText("Title"), "地区排行榜");

@@ -2,6 +2,7 @@
 // next one and the last one into the win, the result panel of a scene without the victory screen,
 // and the stuck board.
 
+#include "AppProbe.h"
 #include "BoardTestSupport.h"
 #include "engine/platform/Prefs.h"
 #include "engine/testing/FailingWrites.h"
@@ -151,7 +152,7 @@ TEST_F(BoardProgress, APhaseCompletesIntoTheNextAndTheLastIntoTheWin) {
     EXPECT_FALSE(won);
     TrelixGameController* next = Game();
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->Level().id, App()->GetCurrentLevel().id);
+    EXPECT_EQ(next->Level().id, TrelixPort::TrelixAppProbe::CurrentLevel(*App()).id);
     EXPECT_FALSE(next->Ended());
 }
 

@@ -1,6 +1,7 @@
 // The authored victory screen of the main scene, shown as a win shows it: the unlocked pet, the
 // win panel with its time and today's count, the leaderboard's animation and scrolling, and the
 // two ways out, each taken once.
+#include "AppProbe.h"
 #include "BoardTestSupport.h"
 #include "GameTestSupport.h"
 #include "data/TrelixCollectionData.h"
@@ -217,7 +218,7 @@ TEST_F(VictoryView, AWonLevelShowsItsPetThenItsTimeAndNextLevelPlaysTheSavedLeve
     Frames(2);
     EXPECT_FALSE(won);
     ASSERT_TRUE(Game());
-    EXPECT_EQ(Game()->Level().id, App()->GetCurrentLevel().id);
+    EXPECT_EQ(Game()->Level().id, TrelixPort::TrelixAppProbe::CurrentLevel(*App()).id);
     EXPECT_EQ(TextOf("top/levelBg/levellabel"), "第 2 关");
     EXPECT_FALSE(Shown("gameOverNode"));
 }
