@@ -13,7 +13,7 @@
 #include <memory>
 
 int main(int argc, char** argv) {
-    engine::UiSystem::Install();
+    engine::UiSystem::Install(TrelixPort::UiSettings());
     engine::Application::AddSubsystem(engine::CreateAudioSubsystem());
     engine::Application::AddSubsystem(std::make_unique<engine::PlatformServices>(engine::AdSdkStandIn::Make));
     TrelixPort::InstallGame();

@@ -87,7 +87,7 @@ namespace TrelixTest {
 // app launch after the first scene) and the UI subsystem, headless on the fixed step.
 inline std::unique_ptr<engine::testing::Harness> StartGame(engine::testing::HarnessOptions options = {}) {
     TrelixPort::InstallGame();
-    engine::UiSystem::Install();
+    engine::UiSystem::Install(TrelixPort::UiSettings());
     return std::make_unique<engine::testing::Harness>(std::move(options));
 }
 
@@ -95,7 +95,7 @@ inline std::unique_ptr<engine::testing::Harness> StartGame(engine::testing::Harn
 // start-up hooks: the test decides when the app is launched.
 inline std::unique_ptr<engine::testing::Harness> StartEngine(engine::testing::HarnessOptions options = {}) {
     TrelixPort::RegisterGame();
-    engine::UiSystem::Install();
+    engine::UiSystem::Install(TrelixPort::UiSettings());
     auto harness = std::make_unique<engine::testing::Harness>(std::move(options));
     TrelixPort::TrelixLanguage::Install();
     return harness;

@@ -38,7 +38,7 @@ enum class Subsystems { Ui, AsTheExecutable };
 inline std::unique_ptr<engine::testing::Harness> StartGameOn(std::string firstScene,
                                                              std::vector<std::string> args = {},
                                                              Subsystems subsystems = Subsystems::Ui) {
-    engine::UiSystem::Install();
+    engine::UiSystem::Install(TrelixPort::UiSettings());
     if (subsystems == Subsystems::AsTheExecutable) {
         engine::Application::AddSubsystem(engine::CreateAudioSubsystem());
         engine::Application::AddSubsystem(

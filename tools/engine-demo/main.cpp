@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     engine::UiSystemSettings settings;
     settings.title = "Trelix engine demo";
     settings.clearColor = {0.1f, 0.1f, 0.12f, 1};
+    settings.headlessWidth = 750; // headless, the screen is the scene's reference canvas
+    settings.headlessHeight = 1334;
     engine::UiSystem::Install(settings);
     engine::CommandLine::RegisterOption("--font", "FILE: the font of the demo's texts");
     engine::Application::AddStartupHook(engine::StartupStage::AfterFirstScene, [] {

@@ -20,6 +20,10 @@
 
 namespace TrelixPort {
 
+engine::UiSystemSettings UiSettings() {
+    return {.headlessWidth = 750, .headlessHeight = 1334};
+}
+
 void RegisterGame() {
     ENGINE_REGISTER_COMPONENT(TrelixApp);
     ENGINE_REGISTER_COMPONENT(TrelixAudio);

@@ -3,7 +3,12 @@
 // hooks (the game font and the ad bridge before the first scene, the app right after it). The executable and
 // the game tests install the game the same way.
 
+#include "engine/app/UiSystem.h"
+
 namespace TrelixPort {
+
+// The UI subsystem's settings of the game: headless, the screen is the 750 x 1334 design screen.
+engine::UiSystemSettings UiSettings();
 
 // Registers every game component that authored scenes may carry. Safe to call more than once.
 void RegisterGame();

@@ -2,6 +2,7 @@
 // the board expects: an animal fits the 76 x 112 animal node at its binding's uiScale and faces
 // down the screen; the difficulty banner spans the screen and is gone when its one-shot ends.
 
+#include "app/TrelixGame.h"
 #include "content_scan.h"
 #include "engine/app/UiSystem.h"
 #include "engine/assets/Resources.h"
@@ -126,7 +127,7 @@ using namespace TrelixContent;
 // checked by colour: ink where each animal's body is, grass between them, the ribbon's red in the
 // banner's middle.
 TEST(ContentSkeletonScreenshot, AnimalsAndBannerDrawThroughTheEngine) {
-    engine::UiSystem::Install();
+    engine::UiSystem::Install(TrelixPort::UiSettings());
     engine::testing::Harness h({.resourceRoot = TRELIX_RESOURCE_DIR});
     auto library = nlohmann::json::parse(ReadFile(ResourceRoot() / "Trelix/Spine/SpineLibrary.json"));
     auto dataFor = [&](const std::string& key) {

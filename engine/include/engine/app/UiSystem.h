@@ -10,11 +10,11 @@
 //   --dump-tree T=FILE    write the node tree at time T as JSON; may repeat
 //   --input FILE          replay timed pointer events (reference units, see README)
 //   --automation          read line commands on standard input, answer on standard output
-//   --screen-size WxH     the headless surface (default 750x1334) or the window (default 450x800)
+//   --screen-size WxH     the headless surface or the window (defaults: UiSystemSettings)
 //   --safe-area T,B[,L,R] pixels at the screen's edges that the UI keeps clear of
 //
 // Reference units (for --input and the automation driver) are those of the design canvas whose
-// width fills the screen (CanvasScaler::DesignResolution, 750 x 1334 for the game): pixels = units
+// width fills the screen (CanvasScaler::DesignResolution): pixels = units
 // x screen width / design width, origin lower-left; without a scaling canvas a unit is a pixel.
 
 #include "engine/core/Application.h"
@@ -38,8 +38,9 @@ struct UiSystemSettings {
     std::string title{"Trelix"};
     int windowWidth{450}; // window points; high-DPI screens give more pixels
     int windowHeight{800};
-    int headlessWidth{750}; // pixels
-    int headlessHeight{1334};
+    // pixels; an application gives its own (a game its design screen), else the window's size
+    int headlessWidth{450};
+    int headlessHeight{800};
     Color clearColor{0, 0, 0, 1};
 };
 
