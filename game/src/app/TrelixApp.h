@@ -92,11 +92,6 @@ public:
     static void EnsureScenePopupMask(engine::Node* popup);
 
     // --- Start screen ----------------------------------------------------------------------------
-    // The menu built from code: the fallback of a start screen without its authored menu, and the
-    // screen the procedural skin picker returns to. Grants the daily reward once per local date.
-    void RenderMenu();
-    // A modal of the regional teams, their scores growing with the player's level.
-    void ShowRanking();
     // A team's score at a level, in 64 bits: a large stored level must not wrap it negative.
     static std::int64_t RankingScore(int team, int level);
 
@@ -235,6 +230,11 @@ private:
     // On a screen shorter than the design the level plate and start button would sit on the
     // bottom row's guide hand: they are scaled into the room between the logo and that hand.
     void FitStartColumn();
+    // The menu built from code: the fallback of a start screen without its authored menu, and the
+    // screen the procedural skin picker returns to. Grants the daily reward once per local date.
+    void RenderMenu();
+    // A modal of the regional teams, their scores growing with the player's level.
+    void ShowRanking();
     // The menu built from code, in place of everything under the screen root. Scene entry calls it
     // for a start scene without its authored menu: it has just closed the modal and stopped the
     // app's routines, all but the native loading screen's wait, which goes on.

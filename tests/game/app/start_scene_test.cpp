@@ -170,14 +170,14 @@ TEST_F(ProceduralMenuTest, GrantsTheDailyRewardOncePerLocalDate) {
     EXPECT_EQ(Count(TrelixPort::Prop::Shuffle), 4); // "收下" only closes it
 
     // The same day again: nothing.
-    App()->RenderMenu();
+    EnterBare();
     Frames(2);
     EXPECT_FALSE(Shown("Modal"));
     EXPECT_EQ(Count(TrelixPort::Prop::Shuffle), 4);
 
     // The next day grants again.
     engine::Calendar::SetToday("20270302");
-    App()->RenderMenu();
+    EnterBare();
     Frames(2);
     EXPECT_EQ(ModalText("Title"), "每日奖励");
     EXPECT_EQ(Count(TrelixPort::Prop::Shuffle), 5);
@@ -201,7 +201,7 @@ TEST_F(ProceduralMenuTest, ItsButtonsPlayAndOpenTheRanking) {
 
 // --- Ranking -----------------------------------------------------------------------------------------
 
-TEST_F(StartSceneTest, RankingScoresGrowWithTheLevelAndNeverWrap) {
+TEST_F(ProceduralMenuTest, RankingScoresGrowWithTheLevelAndNeverWrap) {
     struct Case {
         int level;
         int team;
@@ -219,11 +219,13 @@ TEST_F(StartSceneTest, RankingScoresGrowWithTheLevelAndNeverWrap) {
         {1 << 28, 1, "187905.0万"},
         {INT_MAX, 6, "214748.4万"},
     };
+    EnterBare();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " / " + std::to_string(c.team));
         TrelixSave::SetLevel(c.level);
-        App()->ShowRanking();
+        App()->CloseModal(); // the day's reward, or the ranking before
         Frames(1);
+        TapNode("Rank");
         EXPECT_EQ(ModalText("Score" + std::to_string(c.team)), c.score);
     }
     EXPECT_EQ(ModalText("Rank0"), "1\u3000广东队");
