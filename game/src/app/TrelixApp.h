@@ -111,8 +111,6 @@ public:
 
     // The authored settings popup "settingNode".
     void ShowCocosSettings();
-    // The procedural settings window: music, sound and vibration toggles and the board background.
-    void ShowSettings();
     // The authored picker "skinnode" when the screen has one (filled one frame after it shows),
     // else the procedural "换肤" window.
     void ShowSkinPicker();
@@ -175,6 +173,8 @@ private:
     static constexpr int PreviewSortingOrder = 301; // one above the popup holding the previews
     // Endless play is due: the saved level is past the shipped set.
     bool EndlessDue() const;
+    // The procedural settings window: music, sound and vibration toggles and the board background.
+    void ShowSettings();
     // The authored settings popup "settingNode": its close buttons, the kai/guan toggle of each
     // row and the background choice. Once per start-scene binding.
     void PrepareCocosSettings();

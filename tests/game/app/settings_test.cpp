@@ -121,36 +121,6 @@ TEST_F(Settings, TheBackgroundChoiceIsStoredMarkedAndDrawnOnTheBoard) {
     EXPECT_EQ(bg->GetSprite()->Path(), "Trelix/Backgrounds/BG3");
 }
 
-TEST_F(Settings, TheProceduralWindowTogglesAndMarksTheBackgroundItOpenedWith) {
-    App().ShowSettings();
-    _h->Frames(1);
-    Node* window = TrelixPort::TrelixAppProbe::Modal(App())->Find("Window");
-    ASSERT_TRUE(window);
-    for (const char* row : {"音乐Toggle", "音效Toggle", "震动Toggle"})
-        EXPECT_EQ(TextOf(window->FindPath(std::string(row) + "/Label")), "开") << row;
-    for (const char* row : {"方向提示Toggle", "减少动画Toggle"})
-        EXPECT_EQ(TextOf(window->FindPath(std::string(row) + "/Label")), "关") << row;
-    Tap("Modal/Window/方向提示Toggle");
-    EXPECT_TRUE(TrelixSave::IsOn(Setting::DirectionCues));
-    EXPECT_FALSE(TrelixSave::IsOn(Setting::ReducedMotion));
-    Tap("Modal/Window/震动Toggle");
-    EXPECT_FALSE(TrelixSave::IsOn(Setting::Vibration));
-    EXPECT_EQ(TextOf(window->FindPath("震动Toggle/Label")), "关");
-    EXPECT_EQ(window->Find("震动Toggle")->GetComponent<engine::Image>()->GetColor(),
-              engine::Color(0.55f, 0.55f, 0.55f));
-
-    Tap("Modal/Window/BG3");
-    EXPECT_EQ(TrelixSave::Get(Setting::Background), 3);
-    EXPECT_TRUE(window->Find("BG0")->GetComponent<engine::Outline>()); // moves on the next opening
-    EXPECT_FALSE(window->Find("BG3")->GetComponent<engine::Outline>());
-    App().ShowSettings();
-    _h->Frames(1);
-    EXPECT_TRUE(
-        TrelixPort::TrelixAppProbe::Modal(App())->FindPath("Window/BG3")->GetComponent<engine::Outline>());
-    Tap("Modal/Window/CloseSettings");
-    EXPECT_FALSE(TrelixPort::TrelixAppProbe::Modal(App()));
-}
-
 // --- Skin picker ---------------------------------------------------------------------------------
 
 class SkinPicker : public TrelixTest::StartScreen {
@@ -238,6 +208,41 @@ constexpr const char* BareStart = R"({"nodes": [{"name": "Canvas", "components":
 class ProceduralPicker : public TrelixTest::StartScreen {
     void SetUp() override { Launch("start", BareStart); }
 };
+
+// Without the authored "settingNode" the menu's settings button opens the procedural window.
+class ProceduralSettings : public TrelixTest::StartScreen {
+    void SetUp() override { Launch("start", BareStart); }
+};
+
+TEST_F(ProceduralSettings, TheProceduralWindowTogglesAndMarksTheBackgroundItOpenedWith) {
+    App().CloseModal(); // the day's reward
+    Tap("Settings");
+    Node* window = TrelixPort::TrelixAppProbe::Modal(App())->Find("Window");
+    ASSERT_TRUE(window);
+    for (const char* row : {"音乐Toggle", "音效Toggle", "震动Toggle"})
+        EXPECT_EQ(TextOf(window->FindPath(std::string(row) + "/Label")), "开") << row;
+    for (const char* row : {"方向提示Toggle", "减少动画Toggle"})
+        EXPECT_EQ(TextOf(window->FindPath(std::string(row) + "/Label")), "关") << row;
+    Tap("Modal/Window/方向提示Toggle");
+    EXPECT_TRUE(TrelixSave::IsOn(Setting::DirectionCues));
+    EXPECT_FALSE(TrelixSave::IsOn(Setting::ReducedMotion));
+    Tap("Modal/Window/震动Toggle");
+    EXPECT_FALSE(TrelixSave::IsOn(Setting::Vibration));
+    EXPECT_EQ(TextOf(window->FindPath("震动Toggle/Label")), "关");
+    EXPECT_EQ(window->Find("震动Toggle")->GetComponent<engine::Image>()->GetColor(),
+              engine::Color(0.55f, 0.55f, 0.55f));
+
+    Tap("Modal/Window/BG3");
+    EXPECT_EQ(TrelixSave::Get(Setting::Background), 3);
+    EXPECT_TRUE(window->Find("BG0")->GetComponent<engine::Outline>()); // moves on the next opening
+    EXPECT_FALSE(window->Find("BG3")->GetComponent<engine::Outline>());
+    Tap("Modal/Window/CloseSettings");
+    Tap("Settings");
+    EXPECT_TRUE(
+        TrelixPort::TrelixAppProbe::Modal(App())->FindPath("Window/BG3")->GetComponent<engine::Outline>());
+    Tap("Modal/Window/CloseSettings");
+    EXPECT_FALSE(TrelixPort::TrelixAppProbe::Modal(App()));
+}
 
 TEST_F(ProceduralPicker, ShowsEverySkinWithItsPreviewAndAChoiceClosesIt) {
     TrelixSave::Set(Setting::AnimalSkin, 2);
