@@ -52,7 +52,6 @@ public:
     static void Launch();
     static TrelixApp* Instance();
 
-    TrelixAudio* Audio() const;
     engine::Node* ScreenRoot() const override { return _screen.Get(); }
 
     // --- Scene flow ------------------------------------------------------------------------------
@@ -125,7 +124,8 @@ protected:
 
 private:
     // The tests' one look at what the app holds and no screen shows by itself (the open modal and
-    // notice, the level data, whether the native loading screen went): tests/game/AppProbe.h.
+    // notice, its audio, the level data, whether the native loading screen went):
+    // tests/game/AppProbe.h.
     friend struct TrelixAppProbe;
 
     // --- What the host, the scene loads and the app's own screens call -----------------------
@@ -161,6 +161,7 @@ private:
     bool CloseTopScenePopup() override;
     // Loads the level data when it is not loaded yet (fails with the level data's fixed messages).
     void EnsureCoreData();
+    TrelixAudio* Audio() const;
     // The saved level's definition in the shipped set.
     const LevelDefinition& GetCurrentLevel() const;
     void LoadDatabase();

@@ -41,7 +41,7 @@ TEST_F(MusicOffAtLaunch, SwitchingMusicOnStartsTheMenuTrackAndOffSilencesIt) {
     Tap(std::string(Paths::SettingsPanel) + "/music/guan");
     EXPECT_TRUE(TrelixSave::IsOn(Setting::Music));
     ASSERT_EQ(Plays("bgm_main"), 1);
-    auto* music = App().Audio()->MusicChannel();
+    auto* music = TrelixPort::TrelixAppProbe::Audio(App())->MusicChannel();
     EXPECT_GT(_audio->CurrentVolume(_audio->PlaysOf("Trelix/Audio/bgm_main")[0].voice), 0.4f);
     EXPECT_TRUE(Shown(std::string(Paths::SettingsPanel) + "/music/kai"));
 
@@ -61,7 +61,7 @@ TEST_F(Settings, EffectsAndVibrationRowsTakeEffectAtOnceAndTheMaskCloses) {
     const int buttons = Plays("button");
     Tap(std::string(Paths::SettingsPanel) + "/effect/kai");
     EXPECT_FALSE(TrelixSave::IsOn(Setting::Effects));
-    EXPECT_TRUE(App().Audio()->EffectsChannel()->Mute());
+    EXPECT_TRUE(TrelixPort::TrelixAppProbe::Audio(App())->EffectsChannel()->Mute());
     Tap(std::string(Paths::SettingsPanel) + "/vibrate/kai");
     EXPECT_FALSE(TrelixSave::IsOn(Setting::Vibration));
     EXPECT_EQ(Plays("button"), buttons + 1); // only the press that switched the sound off was heard
