@@ -175,14 +175,19 @@ constexpr const char* BareStart = R"({"nodes": [{"name": "Canvas", "components":
 class ProceduralHandbook : public TrelixTest::StartScreen {
     void BeforeLaunch() override { TrelixPort::TrelixSave::Set(Setting::UnlockedSkins, 4); }
     void SetUp() override { Launch("start", BareStart); }
+
+protected:
+    // The book's button with no authored handbook: the skins window built from code.
+    Node* OpenWindow() {
+        App().ShowCocosHandbook();
+        _h->Frames(1);
+        Node* modal = TrelixPort::TrelixAppProbe::Modal(App());
+        return modal ? modal->Find("Window") : nullptr;
+    }
 };
 
 TEST_F(ProceduralHandbook, WithoutTheAuthoredNodeTheBookOpensTheSkinsWindow) {
-    App().ShowCocosHandbook();
-    _h->Frames(1);
-    Node* window = TrelixPort::TrelixAppProbe::Modal(App())
-                       ? TrelixPort::TrelixAppProbe::Modal(App())->Find("Window")
-                       : nullptr;
+    Node* window = OpenWindow();
     ASSERT_TRUE(window);
     EXPECT_EQ(TextOf(window->Find("Title")), "图鉴");
     EXPECT_EQ(TextOf(window->Find("Progress")), "已收集 4 / 25");
@@ -196,11 +201,7 @@ TEST_F(ProceduralHandbook, WithoutTheAuthoredNodeTheBookOpensTheSkinsWindow) {
 }
 
 TEST_F(ProceduralHandbook, EachNumberSitsInTheGapUnderItsPicture) {
-    App().ShowCocosHandbook();
-    _h->Frames(1);
-    Node* window = TrelixPort::TrelixAppProbe::Modal(App())
-                       ? TrelixPort::TrelixAppProbe::Modal(App())->Find("Window")
-                       : nullptr;
+    Node* window = OpenWindow();
     ASSERT_TRUE(window);
     auto bottom = [](Node* node) { return node->WorldCorners()[0].y; };
     auto top = [](Node* node) { return node->WorldCorners()[2].y; };
