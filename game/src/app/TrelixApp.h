@@ -17,11 +17,9 @@
 #include "engine/scene/SceneManager.h"
 #include "ui/TrelixHost.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,8 +38,6 @@ class TrelixLoadingView;
 class TrelixApp : public TrelixHost {
 public:
     static constexpr const char* LoadingScene = "loading";
-    // The first line of what the screen says when the start stops at a scene that cannot be read.
-    static constexpr const char* SceneFaultHeading = "loading.scene_fault"; // string-table id
     // "--endless-delay S": an endless level is ready S seconds after its making began at the
     // earliest, as on a phone slower than the machine (the way to see the waiting screen).
     static constexpr const char* EndlessDelayOption = "--endless-delay";
@@ -90,26 +86,12 @@ public:
     // its graphic catch taps.
     static void EnsureScenePopupMask(engine::Node* popup);
 
-    // --- Start screen ----------------------------------------------------------------------------
-    // A team's score at a level, in 64 bits: a large stored level must not wrap it negative.
-    static std::int64_t RankingScore(int team, int level);
-
     // --- Rewarded videos (TrelixAppRewardedAds.cpp) ---------------------------------------------
     // The menu's video buttons: one video at a time (a press while one plays does nothing); the
     // answer is only a notice, "激励视频播放完成" or "激励视频播放失败".
     void ShowRewardedAd(const std::string& placement);
 
     // --- Settings and skins (TrelixAppSettings.cpp) ------------------------------------------------
-    // The skins a player can choose: skeleton key, name shown, place in the picker's grid.
-    struct SkinOption {
-        std::string_view key;
-        std::string_view name; // string-table id
-        engine::Vec2 slot;
-    };
-    static std::span<const SkinOption> SkinOptions();
-
-    // The authored settings popup "settingNode".
-    void ShowCocosSettings();
     // The authored picker "skinnode" when the screen has one (filled one frame after it shows),
     // else the procedural "换肤" window.
     void ShowSkinPicker();
@@ -133,8 +115,9 @@ private:
     static constexpr const char* MainScene = "main";
     static constexpr const char* NodeName = "TrelixStageApp";
     static constexpr const char* SceneFlowLog = "TRELIX_SCENE_FLOW ";
-    // The first line of what the screen says when the start stops at the level data or at an
-    // endless level that could not be made (string-table ids).
+    // The first line of what the screen says when the start stops at a scene that cannot be read,
+    // at the level data or at an endless level that could not be made (string-table ids).
+    static constexpr const char* SceneFaultHeading = "loading.scene_fault";
     static constexpr const char* LevelDataFaultHeading = "loading.level_data_fault";
     static constexpr const char* EndlessFaultHeading = "loading.endless_fault";
     // The version this build shows (the project's VERSION).
@@ -174,6 +157,8 @@ private:
     static constexpr int PreviewSortingOrder = 301; // one above the popup holding the previews
     // Endless play is due: the saved level is past the shipped set.
     bool EndlessDue() const;
+    // The authored settings popup "settingNode".
+    void ShowCocosSettings();
     // The procedural settings window: music, sound and vibration toggles and the board background.
     void ShowSettings();
     // The authored settings popup "settingNode": its close buttons, the kai/guan toggle of each

@@ -35,7 +35,14 @@ namespace Paths = ScenePaths::Start;
 
 namespace {
 
-constexpr std::array<TrelixApp::SkinOption, 5> Skins{{
+// The skins a player can choose: skeleton key, name shown, place in the picker's grid.
+struct SkinOption {
+    std::string_view key;
+    std::string_view name; // string-table id
+    Vec2 slot;
+};
+
+constexpr std::array<SkinOption, 5> Skins{{
     {"zhu", "skin.zhu", {-120, 200}},
     {"zhu_red", "skin.zhu_red", {120, 200}},
     {"niu", "skin.niu", {-120, 0}},
@@ -102,10 +109,6 @@ void Outline(Node& node, Color color) {
 }
 
 } // namespace
-
-std::span<const TrelixApp::SkinOption> TrelixApp::SkinOptions() {
-    return Skins;
-}
 
 // --- Authored settings popup ---------------------------------------------------------------------
 

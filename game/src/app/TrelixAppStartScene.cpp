@@ -2,6 +2,7 @@
 // daily reward, and the regional ranking.
 #include "app/TrelixApp.h"
 #include "app/TrelixAudio.h"
+#include "app/TrelixRegionalRanking.h"
 #include "data/TrelixSave.h"
 #include "data/TrelixScenePaths.h"
 #include "engine/assets/Strings.h"
@@ -31,54 +32,6 @@ struct MenuButton {
     void (*press)(TrelixApp&);
 };
 
-// The menu's own buttons; the handbook's button is shown once these are bound.
-const MenuButton ScreenButtons[] = {
-    {Paths::StartButton, [](TrelixApp& app) { app.ShowGame(); }},
-    {Paths::SettingsButton, [](TrelixApp& app) { app.ShowCocosSettings(); }},
-    {Paths::HandbookButton, [](TrelixApp& app) { app.ShowCocosHandbook(); }},
-    {Paths::SkinButton, [](TrelixApp& app) { app.ShowSkinPicker(); }},
-};
-
-// The popups' openers and closers, the two videos and the two features still to come.
-const MenuButton PopupButtons[] = {
-    {Paths::RegionButton, [](TrelixApp& app) { app.ShowScenePopup(Paths::RegionPopup); }},
-    {Paths::LimitButton, [](TrelixApp& app) { app.ShowScenePopup(Paths::LimitPopup); }},
-    {Paths::LimitReward, [](TrelixApp& app) { app.ShowRewardedAd("start_reward"); }},
-    {Paths::LoginRewardVideo, [](TrelixApp& app) { app.ShowRewardedAd("daily_reward"); }},
-    {Paths::ServiceButton,
-     [](TrelixApp& app) {
-         app.ShowMessageModal(engine::Strings::Get("contact.title"), engine::Strings::Get("contact.message"));
-     }},
-    {Paths::ShareButton,
-     [](TrelixApp& app) {
-         app.ShowMessageModal(engine::Strings::Get("common.share"), engine::Strings::Get("share.message"));
-     }},
-    {Paths::RankBack, [](TrelixApp& app) { app.HideScenePopup(Paths::RankPopup); }},
-    {Paths::RegionClose, [](TrelixApp& app) { app.HideScenePopup(Paths::RegionPopup); }},
-    {Paths::LimitClose, [](TrelixApp& app) { app.HideScenePopup(Paths::LimitPopup); }},
-    {Paths::HandbookClose, [](TrelixApp& app) { app.HideScenePopup(Paths::HandbookPopup); }},
-    {Paths::HandbookMask, [](TrelixApp& app) { app.HideScenePopup(Paths::HandbookPopup); }},
-    {Paths::SkinClose, [](TrelixApp& app) { app.HideScenePopup(Paths::SkinPopup); }},
-    {Paths::SkinMask, [](TrelixApp& app) { app.HideScenePopup(Paths::SkinPopup); }},
-};
-
-// Backdrops authored without a button of their own; they close their popup like every other one.
-const MenuButton PopupBackdrops[] = {
-    {Paths::RegionMask, [](TrelixApp& app) { app.HideScenePopup(Paths::RegionPopup); }},
-    {Paths::LimitMask, [](TrelixApp& app) { app.HideScenePopup(Paths::LimitPopup); }},
-};
-
-struct RegionalTeam {
-    const char* name; // string-table id
-    int baseScore;
-};
-
-const RegionalTeam RegionalTeams[] = {
-    {"ranking.team.guangdong", 2100}, {"ranking.team.henan", 1700},   {"ranking.team.jiangsu", 1500},
-    {"ranking.team.shandong", 1300},  {"ranking.team.sichuan", 1150}, {"ranking.team.zhejiang", 1100},
-    {"ranking.team.anhui", 1000},
-};
-
 constexpr float DesignHeight = 1334;
 const engine::Color MenuBrown{0.45f, 0.16f, 0.05f, 1};
 const engine::Color ButtonOrange{1, 0.5f, 0.08f, 1};
@@ -95,6 +48,44 @@ void Rim(engine::Text* text) {
 // --- The authored menu -----------------------------------------------------------------------------
 
 void TrelixApp::BindCocosStartScene() {
+    // Inside the member, the tables' actions may open the app's own screens.
+    // The menu's own buttons; the handbook's button is shown once these are bound.
+    static const MenuButton ScreenButtons[] = {
+        {Paths::StartButton, [](TrelixApp& app) { app.ShowGame(); }},
+        {Paths::SettingsButton, [](TrelixApp& app) { app.ShowCocosSettings(); }},
+        {Paths::HandbookButton, [](TrelixApp& app) { app.ShowCocosHandbook(); }},
+        {Paths::SkinButton, [](TrelixApp& app) { app.ShowSkinPicker(); }},
+    };
+    // The popups' openers and closers, the two videos and the two features still to come.
+    static const MenuButton PopupButtons[] = {
+        {Paths::RegionButton, [](TrelixApp& app) { app.ShowScenePopup(Paths::RegionPopup); }},
+        {Paths::LimitButton, [](TrelixApp& app) { app.ShowScenePopup(Paths::LimitPopup); }},
+        {Paths::LimitReward, [](TrelixApp& app) { app.ShowRewardedAd("start_reward"); }},
+        {Paths::LoginRewardVideo, [](TrelixApp& app) { app.ShowRewardedAd("daily_reward"); }},
+        {Paths::ServiceButton,
+         [](TrelixApp& app) {
+             app.ShowMessageModal(engine::Strings::Get("contact.title"),
+                                  engine::Strings::Get("contact.message"));
+         }},
+        {Paths::ShareButton,
+         [](TrelixApp& app) {
+             app.ShowMessageModal(engine::Strings::Get("common.share"),
+                                  engine::Strings::Get("share.message"));
+         }},
+        {Paths::RankBack, [](TrelixApp& app) { app.HideScenePopup(Paths::RankPopup); }},
+        {Paths::RegionClose, [](TrelixApp& app) { app.HideScenePopup(Paths::RegionPopup); }},
+        {Paths::LimitClose, [](TrelixApp& app) { app.HideScenePopup(Paths::LimitPopup); }},
+        {Paths::HandbookClose, [](TrelixApp& app) { app.HideScenePopup(Paths::HandbookPopup); }},
+        {Paths::HandbookMask, [](TrelixApp& app) { app.HideScenePopup(Paths::HandbookPopup); }},
+        {Paths::SkinClose, [](TrelixApp& app) { app.HideScenePopup(Paths::SkinPopup); }},
+        {Paths::SkinMask, [](TrelixApp& app) { app.HideScenePopup(Paths::SkinPopup); }},
+    };
+    // Backdrops authored without a button of their own; they close their popup like every other one.
+    static const MenuButton PopupBackdrops[] = {
+        {Paths::RegionMask, [](TrelixApp& app) { app.HideScenePopup(Paths::RegionPopup); }},
+        {Paths::LimitMask, [](TrelixApp& app) { app.HideScenePopup(Paths::LimitPopup); }},
+    };
+
     TrelixUI::SetSceneLayers(_screen.Get());
     if (auto* audio = Audio()) audio->PlayMusic("bgm_main");
     if (auto* label = FindSceneTransform(Paths::LevelLabel))
@@ -250,29 +241,25 @@ engine::Routine TrelixApp::ShowDailyRewardNextFrame() {
 
 // --- Ranking ---------------------------------------------------------------------------------------
 
-std::int64_t TrelixApp::RankingScore(int team, int level) {
-    return std::int64_t{RegionalTeams[team].baseScore} + std::int64_t{8 - team} * std::int64_t{level};
-}
-
 void TrelixApp::ShowRanking() {
     engine::Node* window = CreateModal(engine::Strings::Get("ranking.title"), {620, 810});
     const int level = TrelixSave::Level();
-    for (int i = 0; i < static_cast<int>(std::size(RegionalTeams)); ++i) {
+    for (int i = 0; i < static_cast<int>(std::size(RegionalRanking::Teams)); ++i) {
         const float y = 245.0f - 68.0f * static_cast<float>(i);
         const engine::Color colour = i < 3 ? engine::Color{1, 0.5f - 0.08f * static_cast<float>(i), 0.08f, 1}
                                            : engine::Color{0.5f, 0.25f, 0.1f, 1};
         TrelixUI::Text("Rank" + std::to_string(i), window,
                        {.value = engine::Strings::Format(
                             "ranking.row", {{"rank", std::to_string(i + 1)},
-                                            {"team", engine::Strings::Get(RegionalTeams[i].name)}}),
+                                            {"team", engine::Strings::Get(RegionalRanking::Teams[i].name)}}),
                         .fontSize = 27,
                         .color = colour,
                         .size = {330, 55},
                         .position = {-70, y},
                         .alignment = engine::TextAlignment::MiddleLeft});
         // What is shown stays a count the display can write, however far the player has come.
-        const auto shown =
-            static_cast<int>(std::min<std::int64_t>(RankingScore(i, level), std::numeric_limits<int>::max()));
+        const auto shown = static_cast<int>(
+            std::min<std::int64_t>(RegionalRanking::Score(i, level), std::numeric_limits<int>::max()));
         TrelixUI::Text("Score" + std::to_string(i), window,
                        {.value = TrelixUI::FormatNumber(shown),
                         .fontSize = 25,

@@ -155,7 +155,7 @@ TEST(SceneFiles, ABrokenOneStopsTheStartWithItsReasonOnAScreenThatDoesNotNeedIt)
         ASSERT_TRUE(message);
         EXPECT_TRUE(message->ActiveInHierarchy());
         const std::string text = message->GetComponent<engine::Text>()->GetText();
-        EXPECT_TRUE(text.starts_with(engine::Strings::Get(TrelixApp::SceneFaultHeading))) << text;
+        EXPECT_TRUE(text.starts_with(engine::Strings::Get("loading.scene_fault"))) << text;
         EXPECT_NE(text.find(c.shows), std::string::npos) << text;
         int panels = 0;
         for (int i = 0; i < message->Parent()->Parent()->ChildCount(); ++i)

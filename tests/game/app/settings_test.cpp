@@ -123,6 +123,12 @@ TEST_F(Settings, TheBackgroundChoiceIsStoredMarkedAndDrawnOnTheBoard) {
 
 // --- Skin picker ---------------------------------------------------------------------------------
 
+// The skeleton key of each slot of the picker, in order; each slot is named by "skin.<key>".
+constexpr std::string_view SkinKeys[] = {"zhu", "zhu_red", "niu", "cangshu", "gou"};
+std::string SkinName(int slot) {
+    return engine::Strings::Get("skin." + std::string(SkinKeys[slot]));
+}
+
 class SkinPicker : public TrelixTest::StartScreen {
 protected:
     Node* Content() { return Find("skinnode/kuang/ScrollView/view/content"); }
@@ -149,11 +155,10 @@ TEST_F(SkinPicker, EveryOpeningLeavesOnePreviewPerSkinAndMarksTheStoredOne) {
     for (int i = 0; i < 5; ++i) {
         Node* slot = Content()->Find("SpineSkin" + std::to_string(i));
         ASSERT_TRUE(slot) << i;
-        EXPECT_EQ(TextOf(slot->FindPath("mp_wjs/lab_name")),
-                  engine::Strings::Get(TrelixPort::TrelixApp::SkinOptions()[i].name));
+        EXPECT_EQ(TextOf(slot->FindPath("mp_wjs/lab_name")), SkinName(i));
         EXPECT_EQ(slot->Find("CheckMark")->ActiveSelf(), i == 3) << i;
         EXPECT_FALSE(slot->Find("pet")->GetComponent<engine::Image>()->Enabled());
-        const auto key = TrelixPort::TrelixApp::SkinOptions()[i].key;
+        const auto key = SkinKeys[i];
         Node* preview = slot->Find("SpinePreview");
         EXPECT_NEAR(preview->LocalScale().x, library->Find(key)->uiScale * (key == "niu" ? 0.5f : 0.75f),
                     1e-5f);
@@ -253,8 +258,7 @@ TEST_F(ProceduralPicker, ShowsEverySkinWithItsPreviewAndAChoiceClosesIt) {
     for (int i = 0; i < 5; ++i) {
         Node* slot = window->Find("SpineSkin" + std::to_string(i));
         ASSERT_TRUE(slot);
-        EXPECT_EQ(TextOf(slot->Find("Name")),
-                  engine::Strings::Get(TrelixPort::TrelixApp::SkinOptions()[i].name));
+        EXPECT_EQ(TextOf(slot->Find("Name")), SkinName(i));
         EXPECT_FALSE(slot->Find("Label")->ActiveSelf());
         EXPECT_TRUE(slot->Find("SpinePreview"));
         EXPECT_EQ(slot->GetComponent<engine::Outline>() != nullptr, i == 2);

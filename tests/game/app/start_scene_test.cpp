@@ -4,6 +4,7 @@
 #include "AppProbe.h"
 #include "BoardTestSupport.h"
 #include "GameTestSupport.h"
+#include "app/TrelixRegionalRanking.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
@@ -231,7 +232,7 @@ TEST_F(ProceduralMenuTest, RankingScoresGrowWithTheLevelAndNeverWrap) {
     EXPECT_EQ(ModalText("Rank0"), "1\u3000广东队");
     EXPECT_EQ(ModalText("Rank6"), "7\u3000安徽队");
     EXPECT_EQ(ModalText("Mine"), "我的进度：第 2147483647 关");
-    EXPECT_EQ(TrelixPort::TrelixApp::RankingScore(0, INT_MAX), 2100 + 8LL * INT_MAX);
+    EXPECT_EQ(TrelixPort::RegionalRanking::Score(0, INT_MAX), 2100 + 8LL * INT_MAX);
 }
 
 } // namespace
