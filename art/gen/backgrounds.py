@@ -229,10 +229,6 @@ def deco_autumn(r):
     return o
 
 
-def game():
-    return board("#A8DC78", "#9ED46C", deco_meadow, 5)
-
-
 BOARDS = [
     ("BG0", lambda: board("#A8DC78", "#9ED46C", deco_meadow, 11)),
     ("BG1", lambda: board("#E9D59A", "#E2CB88", deco_farm, 12, vignette="#5A3000")),

@@ -27,7 +27,6 @@ def picture(res, px, units=None, note="", quantize=False):
 
 # ==== backgrounds =================================================================================
 picture("Trelix/Backgrounds/menu", (750, 1334), note="start screen and loading screen", quantize=False)(B.menu)
-picture("Trelix/Backgrounds/game", (750, 1334), note="board")(B.game)
 for _name, _fn in B.BOARDS:
     picture(f"Trelix/Backgrounds/{_name}", (750, 1334), note="board background choice")(_fn)
 
