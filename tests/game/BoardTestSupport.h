@@ -15,6 +15,7 @@
 #include "board/TrelixGameHud.h"
 #include "board/TrelixGameTools.h"
 #include "data/TrelixSave.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/app/UiSystem.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Time.h"
@@ -108,11 +109,11 @@ protected:
         auto scene = nlohmann::json::parse(file);
         auto& children = scene["nodes"][0]["children"];
         for (auto it = children.begin(); it != children.end();)
-            it = (*it)["name"] == "gameOverNode" ? children.erase(it) : it + 1;
+            it = (*it)["name"] == TrelixPort::ScenePaths::Main::VictoryScreen ? children.erase(it) : it + 1;
         std::string error;
         ASSERT_TRUE(engine::SceneManager::LoadSceneFromJson("main", scene.dump(), &error)) << error;
         Frames(1);
-        ASSERT_FALSE(Find("gameOverNode"));
+        ASSERT_FALSE(Find(TrelixPort::ScenePaths::Main::VictoryScreen));
     }
 
     // From now on every rewarded video waits until the test answers it.

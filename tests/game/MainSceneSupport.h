@@ -9,6 +9,7 @@
 #include "app/TrelixGame.h"
 #include "board/TrelixGameController.h"
 #include "data/TrelixLevelData.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/app/UiSystem.h"
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/platform/PlatformServices.h"
@@ -58,14 +59,16 @@ inline TrelixPort::TrelixGameController* PlayOnMainScene(engine::testing::Harnes
     if (auto* old =
             engine::SceneManager::FindObjectOfType<TrelixPort::TrelixGameController>(engine::Inactive::Skip))
         engine::Destroy(&old->GetNode());
-    if (engine::Node* board = screen->FindPath("main/levelParent/RuntimeLevel")) {
+    engine::Node* area = screen->FindPath(TrelixPort::ScenePaths::Main::LevelArea);
+    if (engine::Node* board = area ? area->Find("RuntimeLevel") : nullptr) {
         board->SetName("RuntimeLevel (old)"); // gone at the end of the frame; found no more meanwhile
         engine::Destroy(board);
     }
     // A result panel or the victory screen over everything.
     for (int i = screen->ChildCount() - 1; i >= 0; --i)
         if (screen->Child(i)->Name() == "ResultOverlay") engine::Destroy(screen->Child(i));
-    if (engine::Node* victory = screen->FindPath("gameOverNode")) victory->SetActive(false);
+    if (engine::Node* victory = screen->FindPath(TrelixPort::ScenePaths::Main::VictoryScreen))
+        victory->SetActive(false);
     harness.Frames(1);
     engine::Node* node = engine::Node::Create("GameController", screen);
     auto* game = node->AddComponent<TrelixPort::TrelixGameController>();

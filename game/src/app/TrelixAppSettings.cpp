@@ -365,10 +365,10 @@ void TrelixApp::AddToggle(Node* parent, const std::string& title, Vec2 position,
 // --- Skin picker ---------------------------------------------------------------------------------
 
 void TrelixApp::ShowSkinPicker() {
-    if (Node* authored = FindSceneTransform("skinnode")) {
+    if (Node* authored = FindSceneTransform(Paths::SkinPopup)) {
         CloseModal();
-        ShowScenePopup("skinnode");
-        TrelixUI::FitInParent(authored->Find("kuang"));
+        ShowScenePopup(Paths::SkinPopup);
+        TrelixUI::FitInParent(authored->FindPath(ScenePaths::Skin::Frame));
         StartRoutine(ConfigureAuthoredSkinPickerNextFrame(authored));
         return;
     }
@@ -412,9 +412,10 @@ engine::Routine TrelixApp::ConfigureAuthoredSkinPickerNextFrame(engine::Ref<Node
 }
 
 void TrelixApp::ConfigureAuthoredSkinPicker(Node* root) {
-    Node* content = root->FindPath("kuang/ScrollView/view/content");
+    namespace Skin = ScenePaths::Skin;
+    Node* content = root->FindPath(Skin::ListContent);
     if (!content) return;
-    if (Node* owner = root->FindPath("kuang/ScrollView"))
+    if (Node* owner = root->FindPath(Skin::List))
         if (auto* scroll = owner->GetComponent<engine::ScrollRect>()) {
             scroll->SetContent(content);
             scroll->SetHorizontal(false);
@@ -422,7 +423,7 @@ void TrelixApp::ConfigureAuthoredSkinPicker(Node* root) {
             scroll->SetMovementType(engine::MovementType::Clamped);
             Centre(*content, {480, 760}, {0, 0});
         }
-    Node* templ = content->Find("gezi");
+    Node* templ = root->FindPath(Skin::SlotTemplate);
     if (templ) templ->SetActive(false);
 
     const int stored = TrelixSave::Get(Setting::AnimalSkin);
@@ -443,11 +444,12 @@ void TrelixApp::ConfigureAuthoredSkinPicker(Node* root) {
             old->SetName("SpinePreview_old");
             engine::Destroy(old);
         }
-        if (Node* pet = slot->Find("pet"))
+        if (Node* pet = slot->FindPath(Skin::Slot::Pet))
             if (auto* image = pet->GetComponent<engine::Image>()) image->SetEnabled(false);
 
-        Node* labelNode = slot->FindPath("mp_wjs/lab_name");
-        if (!labelNode) labelNode = slot->Find("lab_name");
+        // Or straight in the slot, where some converted slots keep it.
+        Node* labelNode = slot->FindPath(Skin::Slot::Name);
+        if (!labelNode) labelNode = slot->Find(ScenePaths::NameOf(Skin::Slot::Name));
         engine::Text* label = labelNode ? labelNode->GetComponent<engine::Text>() : nullptr;
         if (label) {
             label->SetFont(TrelixUI::Font());
@@ -455,10 +457,11 @@ void TrelixApp::ConfigureAuthoredSkinPicker(Node* root) {
             label->SetWordWrapping(false);
             label->SetAlignment(engine::TextAlignment::MiddleCenter);
         } else {
-            engine::Log::Once(
-                engine::LogLevel::Warning, "SkinPickerLabel " + slot->Path(),
-                "Skin picker slot " + slot->Path() +
-                    " has no text at \"mp_wjs/lab_name\" or \"lab_name\"; its name is not shown.");
+            engine::Log::Once(engine::LogLevel::Warning, "SkinPickerLabel " + slot->Path(),
+                              "Skin picker slot " + slot->Path() + " has no text at \"" +
+                                  std::string(Skin::Slot::Name) + "\" or \"" +
+                                  std::string(ScenePaths::NameOf(Skin::Slot::Name)) +
+                                  "\"; its name is not shown.");
         }
 
         auto* button = slot->GetOrAddComponent<engine::Button>();
@@ -468,7 +471,7 @@ void TrelixApp::ConfigureAuthoredSkinPicker(Node* root) {
         });
 
         CreateSpineSkinPreview(slot, skin.key);
-        if (Node* mark = slot->Find("CheckMark")) {
+        if (Node* mark = slot->FindPath(Skin::Slot::CheckMark)) {
             mark->SetActive(i == stored);
             mark->SetAsLastSibling(); // above the new preview's place in the slot
         }
@@ -503,11 +506,11 @@ void TrelixApp::ApplyAnimalSkin(int skinIndex, std::string_view key, SkinPicker 
     TrelixSave::Set(Setting::Skin, skinIndex + 1);
     if (auto* audio = Audio()) audio->Play("button", 1);
     if (picker == SkinPicker::Authored) {
-        HideScenePopup("skinnode");
+        HideScenePopup(Paths::SkinPopup);
         return;
     }
     CloseModal();
-    if (!FindSceneTransform("bottomUI")) RenderMenu();
+    if (!FindSceneTransform(Paths::BottomBar)) RenderMenu();
 }
 
 // --- Board background ----------------------------------------------------------------------------

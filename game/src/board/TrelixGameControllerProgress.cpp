@@ -168,7 +168,7 @@ engine::Node* TrelixGameController::GuidanceScreen() const {
 
 engine::Node* TrelixGameController::ShuffleButton() const {
     engine::Node* screen = GuidanceScreen();
-    return screen ? screen->FindPath(ScenePaths::Main::ShuffleButton) : nullptr;
+    return screen ? screen->FindPath(ScenePaths::Main::PropButton(Prop::Shuffle)) : nullptr;
 }
 
 void TrelixGameController::ResetGuidance(ToolSelection selection) {

@@ -63,7 +63,7 @@ void TrelixGameHud::Bind(TrelixGameController* game, Node* canvas) {
     // The four tool buttons are bound by the tools.
 
     for (Prop prop : AllProps) {
-        Node* node = FindPath(canvas, Paths::PropLabels[static_cast<int>(prop)]);
+        Node* node = FindPath(canvas, Paths::PropLabel(prop));
         auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
         if (!text) continue;
         _propLabels[static_cast<int>(prop)] = text;

@@ -37,9 +37,9 @@ bool Moved(const TapOutcome& outcome) {
 void TrelixGameRewind::Bind(TrelixGameController* game) {
     _game = game;
     engine::Node* canvas = game->CocosCanvas();
-    engine::Node* button = canvas ? canvas->FindPath(ScenePaths::Main::RewindButton) : nullptr;
+    engine::Node* button = canvas ? canvas->FindPath(ScenePaths::Main::PropButton(Prop::Rewind)) : nullptr;
     _buttonFace = button ? button->GetComponent<engine::Image>() : nullptr;
-    game->Hud().BindButton(canvas, ScenePaths::Main::RewindButton, [this] { Rewind(); });
+    game->Hud().BindButton(canvas, ScenePaths::Main::PropButton(Prop::Rewind), [this] { Rewind(); });
 }
 
 // ---- History -----------------------------------------------------------------------------------

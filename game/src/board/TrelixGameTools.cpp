@@ -44,11 +44,11 @@ void TrelixGameTools::Bind(TrelixGameController* game) {
     _game = game;
     TrelixGameHud& hud = game->Hud();
     engine::Node* canvas = game->CocosCanvas();
-    const auto& buttons = ScenePaths::Main::PropButtons;
-    hud.BindButton(canvas, buttons[static_cast<int>(Prop::Rotate)], [this] { BeginRotate(); });
-    hud.BindButton(canvas, buttons[static_cast<int>(Prop::Ufo)], [this] { UseUfo(); });
-    hud.BindButton(canvas, buttons[static_cast<int>(Prop::Shuffle)], [this] { UseShuffle(); });
-    hud.BindButton(canvas, buttons[static_cast<int>(Prop::Remove)], [this] { BeginRemove(); });
+    using ScenePaths::Main::PropButton;
+    hud.BindButton(canvas, PropButton(Prop::Rotate), [this] { BeginRotate(); });
+    hud.BindButton(canvas, PropButton(Prop::Ufo), [this] { UseUfo(); });
+    hud.BindButton(canvas, PropButton(Prop::Shuffle), [this] { UseShuffle(); });
+    hud.BindButton(canvas, PropButton(Prop::Remove), [this] { BeginRemove(); });
 }
 
 bool TrelixGameTools::Idle() const {

@@ -3,10 +3,22 @@
 // binding code names them from here and the scene check walks each scene's Bound list, so a node
 // renamed in a scene file fails a test instead of leaving a button dead or a label blank.
 
+#include "data/TrelixProp.h"
+
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace TrelixPort::ScenePaths {
+
+// The name of the node at `path`: its last segment, for building a node where a scene lacks it.
+constexpr std::string_view NameOf(std::string_view path) {
+    return path.substr(path.rfind('/') + 1);
+}
+// The node at `path` from the node at `parent`, by path from where `parent`'s path starts.
+inline std::string Under(std::string_view parent, std::string_view path) {
+    return std::string(parent) + "/" + std::string(path);
+}
 
 namespace Loading {
 inline constexpr std::string_view Bar = "loadingBar/bar";
@@ -92,6 +104,26 @@ inline constexpr std::array<std::string_view, 15> Bound{
 };
 } // namespace Handbook
 
+// Inside the start screen's skin picker (Start::SkinPopup), by path from it.
+namespace Skin {
+inline constexpr std::string_view Frame = "kuang";
+inline constexpr std::string_view List = "kuang/ScrollView";
+inline constexpr std::string_view ListContent = "kuang/ScrollView/view/content";
+// The slot every skin's is copied from, under ListContent.
+inline constexpr std::string_view SlotTemplate = "kuang/ScrollView/view/content/gezi";
+
+inline constexpr std::array<std::string_view, 4> Bound{Frame, List, ListContent, SlotTemplate};
+
+// Inside a skin's slot (Skin::SlotTemplate and each copy of it), by path from it.
+namespace Slot {
+inline constexpr std::string_view Pet = "pet"; // a still picture, hidden behind the moving preview
+inline constexpr std::string_view Name = "mp_wjs/lab_name";
+inline constexpr std::string_view CheckMark = "CheckMark";
+
+inline constexpr std::array<std::string_view, 3> Bound{Pet, Name, CheckMark};
+} // namespace Slot
+} // namespace Skin
+
 namespace Main {
 inline constexpr std::string_view LevelArea = "main/levelParent";
 inline constexpr std::string_view EasyLight = "main/levelParent/进度条/square1/light";
@@ -113,8 +145,12 @@ inline constexpr std::array<std::string_view, 5> PropLabels{
     "bottom/fanzhuan_btn/count/New Label", "bottom/feidie_btn/count/New Label",
     "bottom/xipai_btn/count/New Label", "bottom/xiaochu_btn/count/New Label",
     "top/btn_huitui/count/New Label"};
-inline constexpr std::string_view RewindButton = PropButtons[4];
-inline constexpr std::string_view ShuffleButton = PropButtons[2];
+constexpr std::string_view PropButton(Prop prop) {
+    return PropButtons[static_cast<int>(prop)];
+}
+constexpr std::string_view PropLabel(Prop prop) {
+    return PropLabels[static_cast<int>(prop)];
+}
 // The pause popup, and its buttons by path from it (it leaves the canvas on its first opening).
 inline constexpr std::string_view PausePopup = "stopnode";
 // The victory screen (its own nodes are in Victory below).
@@ -195,16 +231,20 @@ namespace GuideClips {
 // "hand" taps the hand; "hand2" sways it and swells the label beside it.
 inline constexpr std::string_view Hand = "hand";
 inline constexpr std::string_view HandLabel = "New Label";
-// "zhiyin1" pulses the two steps' hands and puts its callout in the first step.
+// "zhiyin1" pulses the two steps' hands and writes its callout, a bubble and a label over it, in the
+// first step (building there the ones a scene lacks).
 inline constexpr std::string_view FirstStep = "step1";
 inline constexpr std::string_view FirstStepHand = "step1/hand";
 inline constexpr std::string_view SecondStepHand = "step2/hand";
+inline constexpr std::string_view CalloutBubble = "step1/GuideBubble";
+inline constexpr std::string_view CalloutLabel = "step1/New Label";
 // "newzhiyin" bobs the hand above its ring.
 inline constexpr std::string_view RingHand = "yuan/hand";
 
 inline constexpr std::array<std::string_view, 1> TapBound{Hand};
 inline constexpr std::array<std::string_view, 2> DragBound{Hand, HandLabel};
-inline constexpr std::array<std::string_view, 3> PulseBound{FirstStep, FirstStepHand, SecondStepHand};
+inline constexpr std::array<std::string_view, 5> PulseBound{FirstStep, FirstStepHand, SecondStepHand,
+                                                            CalloutBubble, CalloutLabel};
 inline constexpr std::array<std::string_view, 1> RingBound{RingHand};
 } // namespace GuideClips
 

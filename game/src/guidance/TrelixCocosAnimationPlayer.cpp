@@ -22,6 +22,9 @@ namespace Paths = ScenePaths::GuideClips;
 
 namespace {
 
+// The callout's label when the scene authors none: a node of the player's own.
+constexpr const char* BuiltLabelName = "GuideText";
+
 constexpr std::array<float, 5> TanhaoTimes{0, 0.2f, 0.6f, 0.8f, 1.4f};
 constexpr std::array<float, 5> TanhaoAngles{0, 10, -10, 0, 0};
 constexpr std::array<float, 5> CutTimes{0, 0.5f, 0.7f, 0.9f, 1.1f};
@@ -170,14 +173,14 @@ void TrelixCocosAnimationPlayer::EnsureTutorialCallout() {
     engine::Node* step = GetNode().FindPath(Paths::FirstStep);
     if (!step) return;
     engine::Text* text = nullptr;
-    for (const char* name : {"New Label", "GuideText"})
-        if (engine::Node* n = step->Find(name); n && !text) text = n->GetComponent<engine::Text>();
+    for (engine::Node* n : {GetNode().FindPath(Paths::CalloutLabel), step->Find(BuiltLabelName)})
+        if (n && !text) text = n->GetComponent<engine::Text>();
     auto sprite = TrelixUI::LoadSprite(BubblePath);
     if (!sprite) return;
 
-    engine::Node* bubble = step->Find("GuideBubble");
+    engine::Node* bubble = GetNode().FindPath(Paths::CalloutBubble);
     if (!bubble) {
-        bubble = engine::Node::Create("GuideBubble", step);
+        bubble = engine::Node::Create(std::string(ScenePaths::NameOf(Paths::CalloutBubble)), step);
         bubble->AddComponent<engine::Image>();
     }
     bubble->SetParent(step, engine::KeepWorld::No);
@@ -188,7 +191,7 @@ void TrelixCocosAnimationPlayer::EnsureTutorialCallout() {
     image->SetRaycastTarget(false);
 
     if (!text) {
-        engine::Node* node = engine::Node::Create("GuideText", step);
+        engine::Node* node = engine::Node::Create(BuiltLabelName, step);
         text = node->AddComponent<engine::Text>();
         node->AddComponent<TrelixTmpFontBinder>();
     }

@@ -53,7 +53,8 @@ private:
     engine::Routine PulseGuideHands();
     engine::Routine MoveGuideHand();
     template <typename Pose> engine::Routine Run(float length, Pose pose);
-    // The bubble and its text "点击小动物" under "step1", reused on every activation.
+    // The bubble and its text "点击小动物" in the first step (ScenePaths::GuideClips), reused on
+    // every activation.
     void EnsureTutorialCallout();
 
     // Frames the clip has stepped: none means its nodes are missing, which a looping clip reports.

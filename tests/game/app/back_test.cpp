@@ -2,12 +2,16 @@
 // top-most first, pauses the board when nothing is open, and on the start screen asks whether to leave.
 #include "AppProbe.h"
 #include "BoardTestSupport.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/core/Application.h"
 #include "engine/ui/Input.h"
 #include "ui/TrelixUI.h"
 
 namespace TrelixTest {
 namespace {
+
+namespace Start = TrelixPort::ScenePaths::Start;
+namespace Main = TrelixPort::ScenePaths::Main;
 
 class BackButton : public BoardTest {
 protected:
@@ -61,23 +65,22 @@ TEST_F(BackButton, InTheLastPhasesClosingPauseNothingPausesAndTheWinShowsNoCombo
     Seconds(0.75); // every animal is out: the 0.35 s before the win has begun
     ASSERT_EQ(game->Remaining(), 0);
     ASSERT_FALSE(game->Ended());
-    ASSERT_TRUE(Find("top/combonode")->ActiveSelf());
+    ASSERT_TRUE(Find(Main::Combo)->ActiveSelf());
     Back();
     EXPECT_FALSE(PauseShown());
-    TapNode("top/btn_stop");
+    TapNode(Main::PauseButton);
     EXPECT_FALSE(PauseShown());
 
     Seconds(0.5);
     ASSERT_TRUE(game->Ended());
-    EXPECT_TRUE(Shown("gameOverNode"));
+    EXPECT_TRUE(Shown(Main::VictoryScreen));
     EXPECT_FALSE(PauseShown()) << "nothing of the pause stays under the victory screen";
-    EXPECT_FALSE(Find("top/combonode")->ActiveSelf())
-        << "the combo badge would show through the victory screen";
+    EXPECT_FALSE(Find(Main::Combo)->ActiveSelf()) << "the combo badge would show through the victory screen";
 }
 
 TEST_F(BackButton, WhileAToolWaitsForItsAnimalItCancelsTheChoiceAndOnlyThenPauses) {
     Seconds(0.5);
-    TapAt(ScreenOf(*Find("bottom/xiaochu_btn")));
+    TapAt(ScreenOf(*Find(Main::PropButton(TrelixPort::Prop::Remove))));
     ASSERT_EQ(Game()->CurrentGuide(), TrelixPort::TrelixGuidanceView::Guide::Selection);
     Back();
     EXPECT_EQ(Game()->CurrentGuide(), TrelixPort::TrelixGuidanceView::Guide::None);
@@ -101,17 +104,17 @@ TEST_F(BackButton, OnTheStartScreenItClosesTheTopPopupFirstAndOtherwiseAsksWheth
     EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(*App()), nullptr) << "back again keeps the game";
     EXPECT_FALSE(engine::Application::Get().IsQuitting());
 
-    App()->ShowScenePopup("diqu_pop");
-    App()->ShowScenePopup("limit_pop");
+    App()->ShowScenePopup(Start::RegionPopup);
+    App()->ShowScenePopup(Start::LimitPopup);
     App()->ShowMessageModal("联系客服", "客服功能将在平台接口接入后开放");
     Back();
     EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(*App()), nullptr);
-    EXPECT_TRUE(Shown("limit_pop") && Shown("diqu_pop"));
+    EXPECT_TRUE(Shown(Start::LimitPopup) && Shown(Start::RegionPopup));
     Back();
-    EXPECT_FALSE(Shown("limit_pop"));
-    EXPECT_TRUE(Shown("diqu_pop"));
+    EXPECT_FALSE(Shown(Start::LimitPopup));
+    EXPECT_TRUE(Shown(Start::RegionPopup));
     Back();
-    EXPECT_FALSE(Shown("diqu_pop"));
+    EXPECT_FALSE(Shown(Start::RegionPopup));
     EXPECT_FALSE(exitAsked());
     Back();
     ASSERT_TRUE(exitAsked());

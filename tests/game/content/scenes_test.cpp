@@ -42,10 +42,12 @@ TEST(AuthoredScenes, CarryTheirRecordsTheBoundNodesAndButtonProfiles) {
         {"loading", Paths::Loading::Bound},
         {"start", Paths::Start::Bound},
         {"start", Paths::Handbook::Bound, std::string(Paths::Start::HandbookPopup)},
+        {"start", Paths::Skin::Bound, std::string(Paths::Start::SkinPopup)},
+        {"start", Paths::Skin::Slot::Bound, Paths::Under(Paths::Start::SkinPopup, Paths::Skin::SlotTemplate)},
         {"main", Paths::Main::Bound},
         {"main", Paths::Victory::Bound, std::string(Paths::Main::VictoryScreen)},
         {"main", Paths::Victory::Row::Bound,
-         std::string(Paths::Main::VictoryScreen) + "/" + std::string(Paths::Victory::RowTemplate)},
+         Paths::Under(Paths::Main::VictoryScreen, Paths::Victory::RowTemplate)},
     };
     auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
     for (const auto& c : cases) {
@@ -74,7 +76,8 @@ TEST(AuthoredScenes, CarryTheirRecordsTheBoundNodesAndButtonProfiles) {
     }
 }
 
-// Every guide clip in the shipped scenes finds the nodes it moves under the node that plays it.
+// Every guide clip in the shipped scenes finds the nodes it moves under the node that plays it, as
+// authored (a record of their source): the callout's bubble and label would otherwise be built anew.
 TEST(AuthoredScenes, EveryGuideClipFindsTheNodesItMoves) {
     namespace Clips = TrelixPort::ScenePaths::GuideClips;
     const std::map<std::string, std::span<const std::string_view>> bound{{"hand", Clips::TapBound},
@@ -90,8 +93,11 @@ TEST(AuthoredScenes, EveryGuideClipFindsTheNodesItMoves) {
                 auto* player = node.GetComponent<TrelixPort::TrelixCocosAnimationPlayer>();
                 if (!player || !bound.contains(player->clipName)) return;
                 played.insert(player->clipName);
-                for (std::string_view path : bound.at(player->clipName))
-                    EXPECT_TRUE(node.FindPath(path)) << name << ": " << node.Path() << " lacks " << path;
+                for (std::string_view path : bound.at(player->clipName)) {
+                    engine::Node* found = node.FindPath(path);
+                    EXPECT_TRUE(found && found->GetComponent<TrelixCocosSourceMetadata>())
+                        << name << ": " << node.Path() << " lacks " << path;
+                }
             });
     }
     EXPECT_EQ(played.size(), bound.size()); // each clip is played somewhere

@@ -2,6 +2,7 @@
 // looping and restarting on every showing, the callout of "zhiyin1", and a looping clip whose node
 // is missing, which must give the frame back instead of restarting itself for ever.
 #include "GameTestSupport.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/core/Node.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -13,6 +14,7 @@
 #include <vector>
 
 using TrelixPort::TrelixCocosAnimationPlayer;
+namespace Paths = TrelixPort::ScenePaths::GuideClips;
 
 namespace {
 
@@ -25,15 +27,15 @@ protected:
     }
     // An inactive node with the given children (paths), then the player; the caller shows it.
     TrelixCocosAnimationPlayer* Player(const std::string& clip, bool loop,
-                                       std::vector<std::string> children = {}) {
+                                       std::vector<std::string_view> children = {}) {
         engine::Node* node = engine::Node::Create("Clip", _canvas);
         node->SetActive(false);
-        for (const auto& path : children) {
+        for (std::string_view path : children) {
             engine::Node* parent = node;
             std::size_t start = 0;
             for (;;) {
                 const std::size_t slash = path.find('/', start);
-                const std::string name = path.substr(start, slash - start);
+                const std::string name(path.substr(start, slash - start));
                 engine::Node* child = parent->Find(name);
                 parent = child ? child : engine::Node::Create(name, parent);
                 if (slash == std::string::npos) break;
@@ -80,19 +82,19 @@ TEST_F(AnimationPlayerTest, NothingPlaysWhileHiddenAndEachShowingStartsAtTheFirs
 }
 
 TEST_F(AnimationPlayerTest, AnUnknownClipLeavesTheNodeAlone) {
-    auto* player = Player("wobble", true, {"hand"});
+    auto* player = Player("wobble", true, {Paths::Hand});
     engine::Node& node = player->GetNode();
     node.SetLocalRotation(7);
     node.SetActive(true);
     _h->Frames(30);
     EXPECT_EQ(node.LocalRotation(), 7);
-    EXPECT_EQ(node.Find("hand")->AnchoredPosition(), (engine::Vec2{0, 0}));
+    EXPECT_EQ(node.FindPath(Paths::Hand)->AnchoredPosition(), (engine::Vec2{0, 0}));
     EXPECT_EQ(player->RunningRoutineCount(), 0);
 }
 
 TEST_F(AnimationPlayerTest, TheTappingHandFadesAtTheEndAndTheNextRunStartsOpaque) {
-    auto* player = Player("hand", true, {"hand"});
-    engine::Node* hand = player->GetNode().Find("hand");
+    auto* player = Player("hand", true, {Paths::Hand});
+    engine::Node* hand = player->GetNode().FindPath(Paths::Hand);
     player->GetNode().SetActive(true);
     auto* group = hand->GetComponent<engine::CanvasGroup>();
     ASSERT_TRUE(group);
@@ -115,9 +117,9 @@ TEST_F(AnimationPlayerTest, TheTappingHandFadesAtTheEndAndTheNextRunStartsOpaque
 }
 
 TEST_F(AnimationPlayerTest, TheDraggingHandSwingsAndItsLabelBreathes) {
-    auto* player = Player("hand2", false, {"hand", "New Label"});
-    engine::Node* hand = player->GetNode().Find("hand");
-    engine::Node* label = player->GetNode().Find("New Label");
+    auto* player = Player("hand2", false, {Paths::Hand, Paths::HandLabel});
+    engine::Node* hand = player->GetNode().FindPath(Paths::Hand);
+    engine::Node* label = player->GetNode().FindPath(Paths::HandLabel);
     player->GetNode().SetActive(true);
     _h->Frames(30); // 0.5 s
     EXPECT_NEAR(hand->AnchoredPosition().x, -50, 0.01f);
@@ -130,38 +132,52 @@ TEST_F(AnimationPlayerTest, TheDraggingHandSwingsAndItsLabelBreathes) {
 }
 
 TEST_F(AnimationPlayerTest, TheGuideHandsPulseAndTheCircleHandBobs) {
-    auto* pulse = Player("zhiyin1", true, {"step2/hand"}); // no "step1": no callout
-    auto* bob = Player("newzhiyin", true, {"yuan/hand"});
+    auto* pulse = Player("zhiyin1", true, {Paths::SecondStepHand}); // no first step: no callout
+    auto* bob = Player("newzhiyin", true, {Paths::RingHand});
     pulse->GetNode().SetActive(true);
     bob->GetNode().SetActive(true);
     _h->Frames(12); // 0.2 s
-    EXPECT_NEAR(pulse->GetNode().FindPath("step2/hand")->LocalScale().x, 1.1f, 1e-4f);
-    EXPECT_EQ(pulse->GetNode().FindDescendant("GuideBubble"), nullptr);
-    EXPECT_NEAR(bob->GetNode().FindPath("yuan/hand")->AnchoredPosition().y, 113.12f, 1e-2f);
+    EXPECT_NEAR(pulse->GetNode().FindPath(Paths::SecondStepHand)->LocalScale().x, 1.1f, 1e-4f);
+    EXPECT_EQ(pulse->GetNode().FindDescendant(TrelixPort::ScenePaths::NameOf(Paths::CalloutBubble)), nullptr);
+    EXPECT_NEAR(bob->GetNode().FindPath(Paths::RingHand)->AnchoredPosition().y, 113.12f, 1e-2f);
     _h->Frames(30); // 0.7 s: on the way back up
-    EXPECT_NEAR(bob->GetNode().FindPath("yuan/hand")->AnchoredPosition().y, 107.12f, 1e-2f);
-    EXPECT_FLOAT_EQ(bob->GetNode().FindPath("yuan/hand")->AnchoredPosition().x, -14.91f);
+    EXPECT_NEAR(bob->GetNode().FindPath(Paths::RingHand)->AnchoredPosition().y, 107.12f, 1e-2f);
+    EXPECT_FLOAT_EQ(bob->GetNode().FindPath(Paths::RingHand)->AnchoredPosition().x, -14.91f);
 }
 
 TEST_F(AnimationPlayerTest, TheCalloutIsMadeOnceAndDrawnAboveTheHands) {
-    auto* player = Player("zhiyin1", true, {"step1/hand", "step2/hand"});
+    auto* player = Player("zhiyin1", true, {Paths::FirstStepHand, Paths::SecondStepHand});
     engine::Node& node = player->GetNode();
     for (int showing = 0; showing < 3; ++showing) {
         node.SetActive(true);
         _h->Frames(2);
         node.SetActive(false);
     }
-    engine::Node* step = node.Find("step1");
+    engine::Node* step = node.FindPath(Paths::FirstStep);
     ASSERT_EQ(step->ChildCount(), 3); // hand, bubble, text: nothing new on later showings
     engine::Node* bubble = step->Child(1);
     engine::Node* text = step->Child(2);
-    EXPECT_EQ(bubble->Name(), "GuideBubble");
+    EXPECT_EQ(bubble->Name(), TrelixPort::ScenePaths::NameOf(Paths::CalloutBubble));
     EXPECT_EQ(bubble->LocalScale().y, -1);
     EXPECT_EQ(bubble->SizeDelta(), (engine::Vec2{350, 112}));
     EXPECT_FALSE(bubble->GetComponent<engine::Image>()->RaycastTarget());
     EXPECT_EQ(text->Name(), "GuideText");
     EXPECT_EQ(text->GetComponent<engine::Text>()->GetText(), "点击小动物");
     EXPECT_EQ(text->AnchoredPosition(), (engine::Vec2{0, -202}));
+}
+
+// The shipped scene authors the callout: its bubble and label are dressed, and no second is built.
+TEST_F(AnimationPlayerTest, TheCalloutASceneAuthorsIsDressedInsteadOfBuiltAgain) {
+    auto* player =
+        Player("zhiyin1", true,
+               {Paths::FirstStepHand, Paths::SecondStepHand, Paths::CalloutBubble, Paths::CalloutLabel});
+    engine::Node& node = player->GetNode();
+    node.FindPath(Paths::CalloutLabel)->AddComponent<engine::Text>();
+    node.SetActive(true);
+    _h->Frames(2);
+    EXPECT_EQ(node.FindPath(Paths::FirstStep)->ChildCount(), 3);
+    EXPECT_TRUE(node.FindPath(Paths::CalloutBubble)->GetComponent<engine::Image>()->GetSprite());
+    EXPECT_EQ(node.FindPath(Paths::CalloutLabel)->GetComponent<engine::Text>()->GetText(), "点击小动物");
 }
 
 // Before the mend, a looping run that found no hand ended at once and began again in the same

@@ -5,6 +5,7 @@
 #include "BoardTestSupport.h"
 #include "GameTestSupport.h"
 #include "data/TrelixCollectionData.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
@@ -16,13 +17,18 @@ namespace TrelixTest {
 namespace {
 
 using TrelixPort::TrelixVictoryView;
+namespace Main = TrelixPort::ScenePaths::Main;
+namespace Paths = TrelixPort::ScenePaths::Victory;
 
 class VictoryView : public BoardTest {
 protected:
-    TrelixVictoryView* View() const { return Find("gameOverNode")->GetComponent<TrelixVictoryView>(); }
-    std::string TextOf(std::string_view path) const { return TrelixTest::TextOf(Find(path)); }
-    bool Shown(std::string_view path) const { return Find(path) && Find(path)->ActiveInHierarchy(); }
-    engine::Node* Content() const { return Find("gameOverNode/winNode2/ranklist/group"); }
+    engine::Node* VictoryScreen() const { return Find(Main::VictoryScreen); }
+    // A node of the victory screen, by path from it.
+    engine::Node* Part(std::string_view path) const { return VictoryScreen()->FindPath(path); }
+    void TapPart(std::string_view path) { TapNode(TrelixPort::ScenePaths::Under(Main::VictoryScreen, path)); }
+    TrelixVictoryView* View() const { return VictoryScreen()->GetComponent<TrelixVictoryView>(); }
+    static bool Shown(const engine::Node* node) { return node && node->ActiveInHierarchy(); }
+    engine::Node* Content() const { return Part(Paths::RankingContent); }
     // A seed with which the next leaderboard for `seconds` puts the player at `rank`.
     static std::uint32_t SeedForRank(int seconds, int rank) {
         for (std::uint32_t seed = 1;; ++seed) {
@@ -38,22 +44,22 @@ TEST_F(VictoryView, ShowsTheUnlockedPetThenContinueRevealsTheTimeTodaysWinsAndTh
     View()->Show(App(), 12, 1, [] {});
     Frames(1);
     const auto& pet = TrelixPort::TrelixCollectionData::Items().at(0);
-    EXPECT_TRUE(Shown("gameOverNode/gameover_bg"));
-    EXPECT_TRUE(Shown("gameOverNode/showanimal"));
-    EXPECT_FALSE(Shown("gameOverNode/winNode2"));
-    EXPECT_EQ(TextOf("gameOverNode/showanimal/kuang/name"), pet.name);
-    EXPECT_EQ(TextOf("gameOverNode/showanimal/kuang/miaoshu"), pet.description);
-    EXPECT_EQ(TextOf("gameOverNode/showanimal/btn_close/New Label"), "继续");
-    EXPECT_EQ(Find("gameOverNode/showanimal/light/pet")->GetComponent<engine::Image>()->GetSprite(),
+    EXPECT_TRUE(Shown(Part(Paths::Backdrop)));
+    EXPECT_TRUE(Shown(Part(Paths::Unlock)));
+    EXPECT_FALSE(Shown(Part(Paths::Win)));
+    EXPECT_EQ(TextOf(Part(Paths::PetName)), pet.name);
+    EXPECT_EQ(TextOf(Part(Paths::PetDescription)), pet.description);
+    EXPECT_EQ(TextOf(Part(Paths::UnlockCloseLabel)), "继续");
+    EXPECT_EQ(Part(Paths::Pet)->GetComponent<engine::Image>()->GetSprite(),
               TrelixPort::TrelixUI::LoadSprite(pet.sprite));
-    EXPECT_TRUE(Shown("gameOverNode/showanimal/label2"));
-    EXPECT_FALSE(Shown("gameOverNode/showanimal/label3"));
-    EXPECT_FALSE(Shown("gameOverNode/showanimal/btn_share"));
+    EXPECT_TRUE(Shown(Part(Paths::UnlockFirst)));
+    EXPECT_FALSE(Shown(Part(Paths::UnlockAgain)));
+    EXPECT_FALSE(Shown(Part(Paths::UnlockShare)));
     // The panel pops in over 0.2 s, then the pet breathes (taller and back, never wider).
-    EXPECT_LT(Find("gameOverNode/showanimal")->LocalScale().x, 0.5f);
+    EXPECT_LT(Part(Paths::Unlock)->LocalScale().x, 0.5f);
     Seconds(0.25);
-    EXPECT_FLOAT_EQ(Find("gameOverNode/showanimal")->LocalScale().x, 1);
-    engine::Node* petNode = Find("gameOverNode/showanimal/light/pet");
+    EXPECT_FLOAT_EQ(Part(Paths::Unlock)->LocalScale().x, 1);
+    engine::Node* petNode = Part(Paths::Pet);
     float lowest = 2, highest = 0;
     for (int i = 0; i < 30; ++i, Frames(1)) {
         lowest = std::min(lowest, petNode->LocalScale().y);
@@ -64,20 +70,20 @@ TEST_F(VictoryView, ShowsTheUnlockedPetThenContinueRevealsTheTimeTodaysWinsAndTh
     EXPECT_GT(highest, 1.025f);
     EXPECT_LE(highest, 1.03f + 1e-4f);
 
-    TapNode("gameOverNode/showanimal/btn_close");
+    TapPart(Paths::UnlockClose);
     EXPECT_TRUE(View()->RankingShown());
-    EXPECT_FALSE(Shown("gameOverNode/showanimal"));
-    EXPECT_TRUE(Shown("gameOverNode/winNode2"));
-    EXPECT_EQ(TextOf("gameOverNode/winNode2/label1"), "累计用时 00:00:12");
-    EXPECT_EQ(TextOf("gameOverNode/winNode2/label2"), "恭喜您今日为战队贡献 2 次");
-    EXPECT_FALSE(Shown("gameOverNode/winNode2/btn_share"));
-    EXPECT_TRUE(Shown("gameOverNode/winNode2/btn_next"));
-    EXPECT_TRUE(Shown("gameOverNode/winNode2/btn_back"));
+    EXPECT_FALSE(Shown(Part(Paths::Unlock)));
+    EXPECT_TRUE(Shown(Part(Paths::Win)));
+    EXPECT_EQ(TextOf(Part(Paths::WinTime)), "累计用时 00:00:12");
+    EXPECT_EQ(TextOf(Part(Paths::WinCount)), "恭喜您今日为战队贡献 2 次");
+    EXPECT_FALSE(Shown(Part(Paths::WinShare)));
+    EXPECT_TRUE(Shown(Part(Paths::NextButton)));
+    EXPECT_TRUE(Shown(Part(Paths::BackButton)));
 
     // Ten rows cloned from the hidden template, the player's drawn over the others.
     engine::Node* content = Content();
     ASSERT_EQ(content->ChildCount(), 11);
-    EXPECT_FALSE(Find("gameOverNode/winNode2/ranklist/group/list")->ActiveSelf());
+    EXPECT_FALSE(Part(Paths::RowTemplate)->ActiveSelf());
     EXPECT_EQ(content->Child(10)->Name(), "Player");
     const auto& ranking = View()->Ranking();
     for (int i = 0; i < 10; ++i) {
@@ -86,11 +92,12 @@ TEST_F(VictoryView, ShowsTheUnlockedPetThenContinueRevealsTheTimeTodaysWinsAndTh
         SCOPED_TRACE(row->Name());
         EXPECT_EQ(row->Name(), ranking[i].isPlayer ? "Player" : "Rank_" + std::to_string(i + 1));
         EXPECT_EQ(row->GetComponent<engine::Text>(), nullptr);
-        EXPECT_EQ(row->FindPath("left/num")->GetComponent<engine::Text>()->GetText(), std::to_string(i + 1));
-        EXPECT_EQ(row->FindPath("right/name")->GetComponent<engine::Text>()->GetText(), ranking[i].name);
-        EXPECT_EQ(row->FindPath("right/time")->GetComponent<engine::Text>()->GetText(),
+        EXPECT_EQ(row->FindPath(Paths::Row::Number)->GetComponent<engine::Text>()->GetText(),
+                  std::to_string(i + 1));
+        EXPECT_EQ(row->FindPath(Paths::Row::Name)->GetComponent<engine::Text>()->GetText(), ranking[i].name);
+        EXPECT_EQ(row->FindPath(Paths::Row::Time)->GetComponent<engine::Text>()->GetText(),
                   TrelixPort::TrelixVictoryRanking::FormatTime(ranking[i].seconds));
-        EXPECT_EQ(row->Find("right")->GetComponent<engine::Image>()->GetSprite() ==
+        EXPECT_EQ(row->FindPath(Paths::Row::Bar)->GetComponent<engine::Image>()->GetSprite() ==
                       TrelixPort::TrelixUI::LoadSprite("Trelix/UI/Cocos/rank_player_bar"),
                   ranking[i].isPlayer);
     }
@@ -107,9 +114,9 @@ TEST_F(VictoryView, TheLeaderboardWaitsThenRaisesThePlayersRowIntoPlaceAndThenSc
     engine::Random::Seed(seed);
     View()->Show(App(), 400, 0, [] {});
     ASSERT_EQ(View()->Ranking()[6].name, "我");
-    engine::Node* player = Find("gameOverNode/winNode2/ranklist/group/Player");
-    engine::Node* eighth = Find("gameOverNode/winNode2/ranklist/group/Rank_8");
-    auto* scroll = Find("gameOverNode/winNode2/ranklist")->GetComponent<engine::ScrollRect>();
+    engine::Node* player = Content()->Find("Player");
+    engine::Node* eighth = Content()->Find("Rank_8");
+    auto* scroll = Part(Paths::Ranking)->GetComponent<engine::ScrollRect>();
     ASSERT_TRUE(player && eighth && scroll);
     // The list starts scrolled to its bottom, where the player waits in the tenth slot.
     EXPECT_FLOAT_EQ(Content()->AnchoredPosition().y, 390);
@@ -134,7 +141,7 @@ TEST_F(VictoryView, TheLeaderboardWaitsThenRaisesThePlayersRowIntoPlaceAndThenSc
     EXPECT_TRUE(scroll->Enabled());
 
     // Now the player can scroll the whole list, up to its top.
-    engine::Node* list = Find("gameOverNode/winNode2/ranklist");
+    engine::Node* list = Part(Paths::Ranking);
     engine::Vec2 centre = list->LocalToScreen({});
     engine::Input::Press(centre);
     for (int i = 1; i <= 10; ++i) {
@@ -151,22 +158,20 @@ TEST_F(VictoryView, WithoutAPetTheBoardComesAtOnceAndEachWayOutIsTakenOnce) {
     int next = 0;
     View()->Show(App(), 30, 0, [&next] { ++next; });
     Frames(1);
-    EXPECT_FALSE(Shown("gameOverNode/showanimal"));
-    EXPECT_TRUE(Shown("gameOverNode/winNode2"));
-    EXPECT_EQ(
-        Find("gameOverNode/showanimal/btn_close")->GetComponent<engine::Button>()->OnClick().ListenerCount(),
-        0);
-    EXPECT_EQ(TextOf("gameOverNode/winNode2/label1"), "累计用时 00:00:30");
+    EXPECT_FALSE(Shown(Part(Paths::Unlock)));
+    EXPECT_TRUE(Shown(Part(Paths::Win)));
+    EXPECT_EQ(Part(Paths::UnlockClose)->GetComponent<engine::Button>()->OnClick().ListenerCount(), 0);
+    EXPECT_EQ(TextOf(Part(Paths::WinTime)), "累计用时 00:00:30");
 
     // Two quick presses on "下一关": one next level.
-    engine::Node* button = Find("gameOverNode/winNode2/btn_next");
+    engine::Node* button = Part(Paths::NextButton);
     engine::Vec2 point = button->LocalToScreen({});
     engine::Input::Tap(point);
     engine::Input::Tap(point);
     Frames(2);
     EXPECT_EQ(next, 1);
     EXPECT_TRUE(View()->Leaving());
-    EXPECT_FALSE(Find("gameOverNode")->ActiveSelf());
+    EXPECT_FALSE(VictoryScreen()->ActiveSelf());
     View()->Leave([&next] { ++next; });
     EXPECT_EQ(next, 1);
 
@@ -174,7 +179,7 @@ TEST_F(VictoryView, WithoutAPetTheBoardComesAtOnceAndEachWayOutIsTakenOnce) {
     View()->Show(App(), 30, 0, [&next] { ++next; });
     Seconds(2.1);
     EXPECT_EQ(Content()->ChildCount(), 11); // the earlier rows are gone
-    TapNode("gameOverNode/winNode2/btn_back");
+    TapPart(Paths::BackButton);
     Frames(2);
     EXPECT_EQ(next, 1);
     EXPECT_TRUE(H().Log().Contains("TRELIX_SCENE_FLOW start"));
@@ -191,50 +196,50 @@ TEST_F(VictoryView, AWonLevelShowsItsPetThenItsTimeAndNextLevelPlaysTheSavedLeve
     Seconds(0.72 + 0.45);
     ASSERT_TRUE(game->Ended());
     EXPECT_FALSE(Find("ResultOverlay"));
-    EXPECT_TRUE(Shown("gameOverNode/showanimal"));
-    EXPECT_EQ(TextOf("gameOverNode/showanimal/kuang/name"),
-              TrelixPort::TrelixCollectionData::Items().at(pet - 1).name);
+    EXPECT_TRUE(Shown(Part(Paths::Unlock)));
+    EXPECT_EQ(TextOf(Part(Paths::PetName)), TrelixPort::TrelixCollectionData::Items().at(pet - 1).name);
     // Over the HUD and the board: the screen is the last child of the canvas, on the popup layer.
-    engine::Node* screen = Find("gameOverNode");
+    engine::Node* screen = VictoryScreen();
     EXPECT_EQ(screen->SiblingIndex(), screen->Parent()->ChildCount() - 1);
     // The fireworks bloom over the dark backdrop and behind the panels.
     ASSERT_EQ(screen->ChildCount(), 9);
-    EXPECT_EQ(screen->Child(0)->Name(), "gameover_bg");
+    EXPECT_EQ(screen->Child(0)->Name(), Paths::Backdrop);
     for (int i = 1; i <= 6; ++i)
         EXPECT_EQ(screen->Child(i)->Name().rfind("Firework", 0), 0u) << screen->Child(i)->Name();
 
     Seconds(0.3);
-    TapNode("gameOverNode/showanimal/btn_close");
+    TapPart(Paths::UnlockClose);
     const int seconds = static_cast<int>(game->ElapsedSeconds());
     EXPECT_GE(seconds, 3);
-    EXPECT_EQ(TextOf("gameOverNode/winNode2/label1"),
+    EXPECT_EQ(TextOf(Part(Paths::WinTime)),
               "累计用时 " + TrelixPort::TrelixVictoryRanking::FormatTime(seconds));
-    EXPECT_EQ(TextOf("gameOverNode/winNode2/label2"), "恭喜您今日为战队贡献 1 次");
+    EXPECT_EQ(TextOf(Part(Paths::WinCount)), "恭喜您今日为战队贡献 1 次");
     EXPECT_EQ(View()->Seconds(), seconds);
 
     Seconds(2.1);
     engine::Ref<TrelixGameController> won = game;
-    TapNode("gameOverNode/winNode2/btn_next");
+    TapPart(Paths::NextButton);
     Frames(2);
     EXPECT_FALSE(won);
     ASSERT_TRUE(Game());
     EXPECT_EQ(Game()->Level().id, TrelixPort::TrelixAppProbe::CurrentLevel(*App()).id);
-    EXPECT_EQ(TextOf("top/levelBg/levellabel"), "第 2 关");
-    EXPECT_FALSE(Shown("gameOverNode"));
+    EXPECT_EQ(TextOf(Find(Main::LevelLabel)), "第 2 关");
+    EXPECT_FALSE(Shown(VictoryScreen()));
 }
 
 TEST_F(VictoryView, AScreenLackingANodeGivesWayToTheResultPanelAndSaysWhich) {
-    Find("gameOverNode/winNode2/ranklist/group/list/right/time")->SetName("clock");
-    engine::Destroy(Find("gameOverNode/showanimal/kuang/name")->GetComponent<engine::Text>());
+    Part(Paths::RowTemplate)->FindPath(Paths::Row::Time)->SetName("clock");
+    engine::Destroy(Part(Paths::PetName)->GetComponent<engine::Text>());
     TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)})}));
     Tap(*game->AnimalAt(0));
     Seconds(0.72 + 0.45);
     ASSERT_TRUE(game->Ended());
-    EXPECT_TRUE(Shown("ResultOverlay/ResultPanel/Primary"));
-    EXPECT_FALSE(Shown("gameOverNode"));
-    EXPECT_TRUE(H().Log().Contains("The victory screen gameOverNode lacks "
-                                   "showanimal/kuang/name, winNode2/ranklist/group/list/right/time; "
-                                   "the result panel is shown instead."));
+    EXPECT_TRUE(Shown(Find("ResultOverlay/ResultPanel/Primary")));
+    EXPECT_FALSE(Shown(VictoryScreen()));
+    EXPECT_TRUE(H().Log().Contains("The victory screen " + std::string(Main::VictoryScreen) + " lacks " +
+                                   std::string(Paths::PetName) + ", " +
+                                   TrelixPort::ScenePaths::Under(Paths::RowTemplate, Paths::Row::Time) +
+                                   "; the result panel is shown instead."));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "BoardTestSupport.h"
 #include "app/TrelixHandbookView.h"
 #include "data/TrelixCollectionData.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/core/Application.h"
 #include "overlays/TrelixVictoryView.h"
 
@@ -14,6 +15,8 @@ namespace TrelixTest {
 namespace {
 
 using TrelixPort::TrelixVictoryView;
+using TrelixPort::ScenePaths::Under;
+namespace Paths = TrelixPort::ScenePaths;
 
 struct Shape {
     const char* size;
@@ -53,25 +56,25 @@ TEST_F(PopupFit, TallPopupsStayWholeOnEveryScreenHeight) {
         Start({"--screen-size", shape.size}, "start");
         App()->ShowCocosHandbook();
         Frames(2);
-        ExpectWhole("handbook/kuang", shape.design);
-        Find("handbook")
+        ExpectWhole(Under(Paths::Start::HandbookPopup, Paths::Handbook::Frame), shape.design);
+        Find(Paths::Start::HandbookPopup)
             ->GetComponent<TrelixPort::TrelixHandbookView>()
             ->ShowDetail(TrelixPort::TrelixCollectionData::Items().at(0));
         Frames(2);
-        ExpectWhole("handbook/node1/kuang", shape.design);
-        App()->HideScenePopup("handbook");
+        ExpectWhole(Under(Paths::Start::HandbookPopup, Paths::Handbook::DetailFrame), shape.design);
+        App()->HideScenePopup(Paths::Start::HandbookPopup);
         App()->ShowSkinPicker();
         Frames(2);
-        ExpectWhole("skinnode/kuang", shape.design);
+        ExpectWhole(Under(Paths::Start::SkinPopup, Paths::Skin::Frame), shape.design);
 
         Start({"--screen-size", shape.size});
-        auto* view = Find("gameOverNode")->GetOrAddComponent<TrelixVictoryView>();
+        auto* view = Find(Paths::Main::VictoryScreen)->GetOrAddComponent<TrelixVictoryView>();
         view->Show(App(), 12, 1, [] {});
         Seconds(0.3); // past the unlock panel's entrance
-        ExpectWhole("gameOverNode/showanimal", shape.design);
+        ExpectWhole(Under(Paths::Main::VictoryScreen, Paths::Victory::Unlock), shape.design);
         view->RevealRanking();
         Frames(2);
-        ExpectWhole("gameOverNode/winNode2", shape.design);
+        ExpectWhole(Under(Paths::Main::VictoryScreen, Paths::Victory::Win), shape.design);
     }
 }
 
