@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* in = fmemopen(input.data(), input.size(), "r");
     std::FILE* out = std::fopen("/dev/null", "w");
     if (in && out) {
+        engine::Log::SetConsole(engine::LogConsole::Off); // the `log` command still reads every line
         engine::AutomationDriver driver(nullptr, in, out);
         for (int frame = 0; frame < 64; ++frame) {
             driver.OnFrame();

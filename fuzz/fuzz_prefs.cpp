@@ -17,7 +17,7 @@ namespace {
 // disk would take most of the run's time. Each run leaves nothing behind.
 const fs::path& Folder() {
     static const fs::path folder = [] {
-        engine::Log::SetConsole(false);
+        engine::Log::SetConsole(engine::LogConsole::Off);
         std::error_code ec;
         const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
         return base / ("trelix-fuzz-prefs-" + std::to_string(getpid()));

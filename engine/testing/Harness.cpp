@@ -3,7 +3,6 @@
 #include "engine/testing/Harness.h"
 
 #include "engine/app/FrameLoop.h"
-#include "engine/core/CommandLine.h"
 #include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 
@@ -47,12 +46,7 @@ void Harness::Start(const HarnessOptions& options) {
     std::vector<std::string> args{"engine-tests", "--headless",  "--prefs", _prefsFolder,
                                   "--resources",  _resourceRoot, "--seed",  std::to_string(options.seed)};
     args.insert(args.end(), options.args.begin(), options.args.end());
-    std::vector<const char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.c_str());
-
-    FrameLoop::RegisterLaunchOptions();
-    if (std::string error = CommandLine::Parse(static_cast<int>(argv.size()), argv.data()); !error.empty())
+    if (std::string error = FrameLoop::ReadCommandLine(args); !error.empty())
         throw std::runtime_error("Harness: " + error);
     LaunchSettings settings;
     settings.firstScene = options.firstScene;

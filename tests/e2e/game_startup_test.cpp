@@ -140,6 +140,27 @@ TEST_F(GameRun, MistypedLaunchOptionsAreRefusedByName) {
     }
 }
 
+// Under automation standard output is for answers alone: a refused option once printed the start-up's
+// log lines there (the loading scene went on loading) and the error only among them.
+TEST_F(GameRun, UnderAutomationARefusedOptionLeavesStandardOutputEmpty) {
+    fs::create_directories(_dir / "script");
+    const std::pair<std::string, std::string> cases[] = {
+        {"--screen-size zh", "--screen-size: expected WxH (16 to 8192), got \"zh\""},
+        {"--safe-area 44,-1", "--safe-area: expected TOP,BOTTOM[,LEFT,RIGHT]"},
+        {"--screen-size", "--screen-size"},
+        {"--input " + Path("script"), "is a folder"}, // a file read at start-up, after the log began
+    };
+    for (const auto& [options, says] : cases) {
+        const std::string command =
+            std::string(TRELIX_BINARY_DIR) + "/game/trelix --headless --automation --prefs " + Path("prefs") +
+            " " + options + " < /dev/null > " + Path("stdout.txt") + " 2> " + Path("stderr.txt");
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << options;
+        EXPECT_EQ(Read("stdout.txt"), "") << options;
+        EXPECT_NE(Read("stderr.txt").find(says), std::string::npos) << options << "\n" << Read("stderr.txt");
+    }
+}
+
 TEST_F(GameRun, AScreenshotThatCannotBeWrittenIsLoggedAsFailed) {
     // A full disk once wrote nothing and logged success.
     EXPECT_EQ(Run("--seconds 0.2 --screenshot 0.1=/dev/full"), 0);

@@ -15,8 +15,13 @@ struct CommandLineTest : ::testing::Test {
         CommandLine::RegisterOption("--screenshot", "T=FILE", true);
     }
     void TearDown() override { engine::StaticReset::ResetAll(); }
+    // Reads argv against the registered options and keeps both, as the frame loop does.
     std::string Parse(std::vector<const char*> argv) {
-        return CommandLine::Parse(static_cast<int>(argv.size()), argv.data());
+        std::vector<std::string> args(argv.begin(), argv.end());
+        CommandLine::Parsed parsed = CommandLine::Read(args, CommandLine::Registered());
+        std::string error = parsed.error;
+        CommandLine::Keep(std::move(args), std::move(parsed));
+        return error;
     }
 };
 } // namespace

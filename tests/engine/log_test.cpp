@@ -78,7 +78,7 @@ TEST(Log, ListenerMayLogAndRemoveItselfAndOtherThreadsAreRecorded) {
     Log::Info("trigger");
     EXPECT_EQ(capture.Count("from listener"), 1);
 
-    Log::SetConsole(false);
+    Log::SetConsole(engine::LogConsole::Off);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([] {
@@ -87,6 +87,6 @@ TEST(Log, ListenerMayLogAndRemoveItselfAndOtherThreadsAreRecorded) {
         });
     for (auto& t : threads)
         t.join();
-    Log::SetConsole(true);
+    Log::SetConsole(engine::LogConsole::Split);
     EXPECT_EQ(capture.Count("threaded"), 400);
 }

@@ -248,7 +248,7 @@ static int SecondProgramOpening(const fs::path& folder) {
     std::fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
-        engine::Log::SetConsole(false);
+        engine::Log::SetConsole(engine::LogConsole::Off);
         const bool opened = Prefs::Open(folder.string());
         const int level = Prefs::GetInt("TrelixStage.Level");
         Prefs::SetInt("TrelixStage.Level", 2);
@@ -291,7 +291,7 @@ TEST_F(PrefsTest, AStoreKilledMidSaveIsTheOldOrTheNewOneNeverBroken) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            engine::Log::SetConsole(false);
+            engine::Log::SetConsole(engine::LogConsole::Off);
             for (int i = last + 1; i <= last + SavesPerChild; ++i) {
                 Prefs::SetInt("counter", i);
                 Prefs::SetString("payload", Payload(i));

@@ -80,21 +80,19 @@ const char* Help =
 
 AutomationDriver::AutomationDriver(ScreenDrawing* drawing, std::FILE* in, std::FILE* out)
     : _drawing(drawing), _in(in), _out(out) {
-    // Standard output carries only answers: the log goes to standard error (and to `log`).
-    Log::SetConsole(false);
+    // The console already writes every line on standard error (FrameLoop::Startup); `log` hands
+    // them out again.
     _listener = Log::AddListener([this](LogLevel level, std::string_view text) {
         const char* tag = level == LogLevel::Error     ? "error"
                           : level == LogLevel::Warning ? "warning"
                                                        : "info";
         _log.push_back(std::string(tag) + " " + std::string(text));
-        std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
     });
     Answer(std::string("ready ") + Help);
 }
 
 AutomationDriver::~AutomationDriver() {
     Log::RemoveListener(_listener);
-    Log::SetConsole(true);
 }
 
 void AutomationDriver::OnFrameEnd() {

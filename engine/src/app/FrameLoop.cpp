@@ -5,15 +5,16 @@
 
 #include "engine/app/FrameLoop.h"
 
-#include "app/TextNumbers.h"
 #include "core/FrameClock.h"
 #include "core/Lifecycle.h"
 #include "core/Scheduler.h"
+#include "engine/app/LaunchOptions.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/StaticReset.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/Texture.h"
@@ -34,22 +35,6 @@ namespace engine {
 
 namespace {
 constexpr float HeadlessStep = 1.0f / 60.0f;
-
-// The largest frame count a double holds exactly, so a parsed count converts without loss.
-constexpr double MaxFrames = 9007199254740992.0; // 2^53
-
-bool ValidDate(const std::string& text) {
-    double value = 0;
-    if (text.size() != 8 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-        !ParseWhole(text, 0, 99999999, value))
-        return false;
-    const int date = int(value), year = date / 10000, month = date / 100 % 100, day = date % 100;
-    static constexpr int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > days[month - 1]) return false;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return !(month == 2 && day == 29 && !leap);
-}
 
 // In order of addition, re-reading the list at each step: a subsystem may add another.
 template <typename F> void ForEachSubsystem(Application::LoopKey key, F call) {
@@ -91,42 +76,34 @@ void ReturnLargeBlocksToTheSystem() {
 
 // --- Launch options ----------------------------------------------------------------------------
 
-void FrameLoop::RegisterLaunchOptions() {
-    CommandLine::RegisterFlag("--headless", "no window: offscreen drawing, fixed time step of 1/60 s");
-    CommandLine::RegisterOption("--frames", "stop after N frames");
-    CommandLine::RegisterOption("--seconds", "stop after S seconds of game time");
-    CommandLine::RegisterOption("--resources", "resource root folder");
-    CommandLine::RegisterOption("--prefs", "preference folder");
-    CommandLine::RegisterOption("--seed", "fixed random seed (unsigned 32-bit)");
-    CommandLine::RegisterOption("--date", "calendar date YYYYMMDD");
-    CommandLine::RegisterOption("--log", "copy the log to this file");
-    CommandLine::RegisterFlag("--help", "print the launch options");
+namespace {
+LaunchOptions s_options;
+StaticReset s_resetOptions([] { s_options = {}; });
+} // namespace
+
+std::string FrameLoop::ReadCommandLine(std::span<const std::string> args) {
+    for (const CommandLine::Option& option : LaunchOptions::Engine())
+        option.takesValue ? CommandLine::RegisterOption(option.name, option.help, option.repeatable)
+                          : CommandLine::RegisterFlag(option.name, option.help);
+    LaunchRead read = ReadLaunchOptions(args, CommandLine::Registered());
+    CommandLine::Keep({args.begin(), args.end()}, std::move(read.given));
+    s_options = std::move(read.options);
+    return read.error;
 }
 
-static std::string CheckLaunchOptions() {
-    double frames = 0;
-    if (auto v = CommandLine::Value("--frames"); v && !ParseWhole(*v, 1, MaxFrames, frames))
-        return "--frames: expected a positive whole number, got \"" + *v + "\"";
-    double seconds = 0;
-    if (auto v = CommandLine::Value("--seconds"); v && (!ParseFinite(*v, seconds) || seconds < 0))
-        return "--seconds: expected a number of seconds, got \"" + *v + "\"";
-    double seed = 0;
-    if (auto v = CommandLine::Value("--seed"); v && !ParseWhole(*v, 0, UINT32_MAX, seed))
-        return "--seed: expected an unsigned 32-bit number, got \"" + *v + "\"";
-    if (auto v = CommandLine::Value("--date"); v && !ValidDate(*v))
-        return "--date: expected a calendar date YYYYMMDD, got \"" + *v + "\"";
-    return {};
+const LaunchOptions& FrameLoop::Options() {
+    return s_options;
 }
 
 int FrameLoop::Run(int argc, const char* const* argv, const LaunchSettings& settings) {
     InstallStopSignals(); // first, so that SDL, finding them set, adds no handlers of its own
     ReturnLargeBlocksToTheSystem();
-    RegisterLaunchOptions();
-    if (std::string error = CommandLine::Parse(argc, argv); !error.empty()) {
-        std::cerr << error << "\n" << CommandLine::Help();
+    if (std::string error = ReadCommandLine(std::vector<std::string>(argv, argv + std::max(argc, 0)));
+        !error.empty()) {
+        std::cerr << error << "\n";
         return 2;
     }
-    if (CommandLine::Flag("--help")) {
+    if (s_options.help) {
         std::cout << "Launch options:\n" << CommandLine::Help();
         return 0;
     }
@@ -134,11 +111,6 @@ int FrameLoop::Run(int argc, const char* const* argv, const LaunchSettings& sett
         std::cerr << error << "\n";
         return 2;
     }
-    // Both were checked at start-up.
-    double frames = 0, secondsLimit = -1;
-    if (auto v = CommandLine::Value("--frames")) ParseWhole(*v, 1, MaxFrames, frames);
-    if (auto v = CommandLine::Value("--seconds")) ParseFinite(*v, secondsLimit);
-    const auto frameLimit = static_cast<std::int64_t>(frames);
     while (!Application::Get().IsQuitting()) {
         Step();
         if (s_stopSignal) {
@@ -146,8 +118,8 @@ int FrameLoop::Run(int argc, const char* const* argv, const LaunchSettings& sett
             Application::Get().Quit(128 + s_stopSignal);
             break;
         }
-        if (frameLimit > 0 && Time::FrameCount() >= frameLimit) break;
-        if (secondsLimit >= 0 && Time::UnscaledTime() + 1e-6 >= secondsLimit) break;
+        if (s_options.frames > 0 && Time::FrameCount() >= s_options.frames) break;
+        if (s_options.seconds >= 0 && Time::UnscaledTime() + 1e-6 >= s_options.seconds) break;
     }
     Shutdown();
     return Application::Get().ExitCode();
@@ -156,13 +128,14 @@ int FrameLoop::Run(int argc, const char* const* argv, const LaunchSettings& sett
 // --- Start-up and shutdown ---------------------------------------------------------------------
 
 std::string FrameLoop::Startup(const LaunchSettings& settings) {
-    if (std::string error = CheckLaunchOptions(); !error.empty()) return error;
-    const bool headless = CommandLine::Flag("--headless");
-    Time::SetFixedStep(headless ? HeadlessStep : 0.0f);
-    if (auto log = CommandLine::Value("--log"); log && !Log::OpenFile(*log))
-        Log::Error("cannot open the log file \"" + *log + "\"");
-    if (auto root = CommandLine::Value("--resources"))
-        Resources::SetRoot(*root);
+    const LaunchOptions& options = s_options;
+    // Standard output carries only the automation answers, from the first line on.
+    if (options.automation) Log::SetConsole(LogConsole::StandardError);
+    Time::SetFixedStep(options.headless ? HeadlessStep : 0.0f);
+    if (options.log && !Log::OpenFile(*options.log))
+        Log::Error("cannot open the log file \"" + *options.log + "\"");
+    if (options.resources)
+        Resources::SetRoot(*options.resources);
     else if (!settings.resourceRoot.empty())
         Resources::SetRoot(settings.resourceRoot);
     else if (auto found = Resources::FindRoot({"resources", settings.installedResources}))
@@ -177,17 +150,14 @@ std::string FrameLoop::Startup(const LaunchSettings& settings) {
     AudioClip::RegisterLoader();
     SkeletonData::RegisterLoader();
     // One game at a time on a store: a second one would save over the first's progress.
-    const std::string prefs =
-        CommandLine::Value("--prefs").value_or(Prefs::DefaultFolder(settings.applicationName));
+    const std::string prefs = options.prefs.value_or(Prefs::DefaultFolder(settings.applicationName));
     if (!Prefs::Open(prefs))
         return "Another game is running with the preferences in \"" + prefs +
                "\"; close it first, or start this one with --prefs DIR.";
-    double seed = 0;
-    if (auto v = CommandLine::Value("--seed"); v && ParseWhole(*v, 0, UINT32_MAX, seed))
-        Random::Seed(static_cast<std::uint32_t>(seed));
+    if (options.seed) Random::Seed(*options.seed);
 
     Application& app = Application::Get();
-    app.Begin({}, headless);
+    app.Begin({}, options.headless);
     ForEachSubsystem({}, [](Subsystem& s) { s.OnStartup(); });
     app.RunHooks({}, StartupStage::BeforeFirstScene);
     if (!settings.firstScene.empty()) detail::LoadSceneNow(settings.firstScene);
@@ -215,6 +185,7 @@ void FrameLoop::Shutdown() {
     for (size_t i = app.Subsystems({}).size(); i-- > 0;)
         detail::Guarded([&] { app.Subsystems({})[i]->OnShutdown(); });
     app.End({});
+    if (s_options.automation) Log::SetConsole(LogConsole::Split);
 }
 
 // --- Frame loop --------------------------------------------------------------------------------

@@ -6,7 +6,8 @@
 
 #include "app/Automation.h"
 #include "app/TextNumbers.h"
-#include "engine/core/CommandLine.h"
+#include "engine/app/FrameLoop.h"
+#include "engine/app/LaunchOptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
@@ -33,13 +34,6 @@ namespace engine {
 
 UiSystem& UiSystem::Install(UiSystemSettings settings) {
     RegisterUiComponents();
-    CommandLine::RegisterOption("--screenshot", "T=FILE: write the frame at time T (seconds) as a PNG", true);
-    CommandLine::RegisterOption("--dump-tree", "T=FILE: write the node tree at time T as JSON", true);
-    CommandLine::RegisterOption("--input", "FILE: replay timed pointer events (reference units)");
-    CommandLine::RegisterFlag("--automation", "read commands on standard input, answer on standard output");
-    CommandLine::RegisterOption("--screen-size", "WxH: the headless surface or the window size");
-    CommandLine::RegisterOption("--safe-area",
-                                "TOP,BOTTOM[,LEFT,RIGHT]: pixels the UI keeps clear of at each edge");
     auto system = std::unique_ptr<UiSystem>(new UiSystem(std::move(settings)));
     UiSystem& ref = *system;
     Application::AddSubsystem(std::move(system));
@@ -54,81 +48,27 @@ UiSystem::~UiSystem() = default;
 
 // --- Launch options --------------------------------------------------------------------------------
 
-bool UiSystem::ParseOptions() {
-    bool ok = true;
-    auto timed = [&](const char* option, std::vector<Scheduled>& out) {
-        for (const std::string& value : CommandLine::Values(option)) {
-            auto eq = value.find('=');
-            double t = 0;
-            if (eq == std::string::npos || eq + 1 >= value.size() ||
-                !ParseFinite(std::string_view(value).substr(0, eq), t) || t < 0) {
-                Log::Error(std::string(option) + ": expected T=FILE with T in seconds, got \"" + value +
-                           "\"");
-                ok = false;
-                continue;
-            }
-            out.push_back({t, value.substr(eq + 1)});
-        }
-        std::sort(out.begin(), out.end(),
-                  [](const Scheduled& a, const Scheduled& b) { return a.time < b.time; });
-    };
-    timed("--screenshot", _screenshots);
-    timed("--dump-tree", _dumps);
-
-    if (auto size = CommandLine::Value("--screen-size")) {
-        int w = 0, h = 0;
-        char x = 0;
-        std::istringstream in(*size);
-        if (!(in >> w >> x >> h) || x != 'x' || w < 16 || h < 16 || w > 8192 || h > 8192 || !in.eof()) {
-            Log::Error("--screen-size: expected WxH (16 to 8192), got \"" + *size + "\"");
-            ok = false;
-        } else {
-            _settings.headlessWidth = _settings.windowWidth = w;
-            _settings.headlessHeight = _settings.windowHeight = h;
-        }
+// The --input script, read at start-up: false (logged) when it cannot be read or is malformed.
+bool UiSystem::ReadInputScript(const std::string& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        Log::Error("--input: \"" + file + "\" is a folder, not a script of pointer events");
+        return false;
     }
-
-    if (auto insets = CommandLine::Value("--safe-area")) {
-        double v[4] = {0, 0, 0, 0};
-        int count = 0;
-        bool good = true;
-        for (std::string_view rest = *insets; good;) {
-            const size_t comma = rest.find(',');
-            good = count < 4 && ParseWhole(rest.substr(0, comma), 0, 8192, v[count++]);
-            if (comma == std::string_view::npos) break;
-            rest.remove_prefix(comma + 1);
-        }
-        if (!good || count < 2) {
-            Log::Error("--safe-area: expected TOP,BOTTOM[,LEFT,RIGHT] in whole pixels, got \"" + *insets +
-                       "\"");
-            ok = false;
-        } else {
-            Application::SetSafeAreaInsets({int(v[0]), int(v[1]), int(v[2]), int(v[3])});
-        }
+    std::ifstream in(file);
+    if (!in) {
+        Log::Error("--input: cannot read \"" + file + "\"");
+        return false;
     }
-
-    if (auto file = CommandLine::Value("--input")) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(*file, ec)) {
-            Log::Error("--input: \"" + *file + "\" is a folder, not a script of pointer events");
-            return false;
-        }
-        std::ifstream in(*file);
-        if (!in) {
-            Log::Error("--input: cannot read \"" + *file + "\"");
-            return false;
-        }
-        int badLine = 0;
-        auto events = ParseInputScript(in, &badLine);
-        if (!events) {
-            Log::Error(
-                "--input: " + *file + ":" + std::to_string(badLine) +
-                ": expected \"T press|move|release|tap X Y [ID]\" (ID a whole number that fits 32 bits)");
-            return false;
-        }
-        _input = std::move(*events);
+    int badLine = 0;
+    auto events = ParseInputScript(in, &badLine);
+    if (!events) {
+        Log::Error("--input: " + file + ":" + std::to_string(badLine) +
+                   ": expected \"T press|move|release|tap X Y [ID]\" (ID a whole number that fits 32 bits)");
+        return false;
     }
-    return ok;
+    _input = std::move(*events);
+    return true;
 }
 
 std::optional<std::vector<UiSystem::TimedInput>> UiSystem::ParseInputScript(std::istream& in, int* badLine) {
@@ -164,15 +104,24 @@ std::optional<std::vector<UiSystem::TimedInput>> UiSystem::ParseInputScript(std:
 // --- Frame -------------------------------------------------------------------------------------------
 
 void UiSystem::OnStartup() {
-    if (!ParseOptions()) {
+    const LaunchOptions& options = FrameLoop::Options();
+    if (options.input && !ReadInputScript(*options.input)) {
         Application::Get().Quit(2);
         return;
     }
+    for (const auto& [time, file] : options.screenshots)
+        _screenshots.push_back({time, file});
+    for (const auto& [time, file] : options.treeDumps)
+        _dumps.push_back({time, file});
+    if (options.screenSize) {
+        _settings.headlessWidth = _settings.windowWidth = options.screenSize->width;
+        _settings.headlessHeight = _settings.windowHeight = options.screenSize->height;
+    }
+    if (options.safeArea) Application::SetSafeAreaInsets(*options.safeArea);
     if (!Application::Get().IsHeadless())
         _window = Window::Open(*_drawing, _settings.windowWidth, _settings.windowHeight);
     if (!_window) Application::SetScreenSize(_settings.headlessWidth, _settings.headlessHeight);
-    if (CommandLine::Flag("--automation"))
-        _automation = std::make_unique<AutomationDriver>(_drawing.get(), stdin, stdout);
+    if (options.automation) _automation = std::make_unique<AutomationDriver>(_drawing.get(), stdin, stdout);
 }
 
 void UiSystem::OnEarlyFrame() {

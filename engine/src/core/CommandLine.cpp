@@ -1,5 +1,5 @@
-// The command line: argv kept exactly as given, and the registered engine options parsed out of
-// it with CLI11. Arguments that are not registered options are left alone for the game.
+// The command line: argv kept exactly as given, and the options read out of it with CLI11.
+// Arguments that are not options are left alone for the game.
 
 #include "engine/core/CommandLine.h"
 
@@ -12,18 +12,10 @@
 namespace engine {
 
 namespace {
-struct RegisteredOption {
-    std::string name; // with its leading "--"
-    std::string help;
-    bool takesValue{true};
-    bool repeatable{false};
-};
-
 struct CommandLineState {
     std::vector<std::string> args;
-    std::vector<RegisteredOption> registered;
-    std::map<std::string, std::vector<std::string>, std::less<>> values;
-    std::map<std::string, bool, std::less<>> flags;
+    std::vector<CommandLine::Option> registered;
+    CommandLine::Parsed parsed;
 };
 
 CommandLineState& S() {
@@ -39,7 +31,7 @@ std::string Normalize(std::string_view name) {
     return n;
 }
 
-void Register(RegisteredOption entry) {
+void Register(CommandLine::Option entry) {
     auto& registered = S().registered;
     auto it =
         std::find_if(registered.begin(), registered.end(), [&](auto& s) { return s.name == entry.name; });
@@ -48,21 +40,17 @@ void Register(RegisteredOption entry) {
     else
         registered.push_back(std::move(entry));
 }
-} // namespace
 
-std::string CommandLine::Parse(int argc, const char* const* argv) {
-    auto& s = S();
-    s.args.assign(argv, argv + std::max(argc, 0));
-    s.values.clear();
-    s.flags.clear();
-
+// Fills `out` only when the whole command line is well formed; otherwise returns why not.
+std::string ReadInto(std::span<const std::string> args, std::span<const CommandLine::Option> options,
+                     CommandLine::Parsed& out) {
     CLI::App app;
     app.allow_extras(true); // everything unregistered is the game's ("-trelix-autogame")
     app.set_help_flag();
     app.allow_windows_style_options(false);
     std::map<std::string, std::vector<std::string>> values;
     std::map<std::string, bool> flags;
-    for (auto& entry : s.registered) {
+    for (const auto& entry : options) {
         if (!entry.takesValue) {
             app.add_flag(entry.name, flags[entry.name], entry.help);
             continue;
@@ -73,7 +61,7 @@ std::string CommandLine::Parse(int argc, const char* const* argv) {
                                                      : CLI::MultiOptionPolicy::Throw);
     }
     // CLI11 parses a copy: its argument list has the program name first and is consumed.
-    std::vector<std::string> rest(s.args.begin() + (s.args.empty() ? 0 : 1), s.args.end());
+    std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
     std::reverse(rest.begin(), rest.end());
     // "--prefs=" would otherwise take the next argument as its value.
     for (const std::string& arg : rest) {
@@ -95,10 +83,22 @@ std::string CommandLine::Parse(int argc, const char* const* argv) {
         if (std::any_of(v.begin(), v.end(), [](const std::string& value) { return value.empty(); }))
             return name + ": expected a value, got an empty one";
     for (auto& [name, v] : values)
-        if (!v.empty()) s.values[name] = std::move(v);
+        if (!v.empty()) out.values[name] = std::move(v);
     for (auto& [name, on] : flags)
-        if (on) s.flags[name] = true;
+        if (on) out.flags.insert(name);
     return {};
+}
+} // namespace
+
+CommandLine::Parsed CommandLine::Read(std::span<const std::string> args, std::span<const Option> options) {
+    Parsed parsed;
+    parsed.error = ReadInto(args, options, parsed);
+    return parsed;
+}
+
+void CommandLine::Keep(std::vector<std::string> args, Parsed parsed) {
+    S().args = std::move(args);
+    S().parsed = std::move(parsed);
 }
 
 const std::vector<std::string>& CommandLine::Args() {
@@ -118,19 +118,25 @@ void CommandLine::RegisterOption(std::string name, std::string help, bool repeat
     Register({Normalize(name), std::move(help), true, repeatable});
 }
 
+const std::vector<CommandLine::Option>& CommandLine::Registered() {
+    return S().registered;
+}
+
 bool CommandLine::Flag(std::string_view name) {
-    return S().flags.count(Normalize(name)) != 0;
+    return S().parsed.flags.count(Normalize(name)) != 0;
 }
 
 std::optional<std::string> CommandLine::Value(std::string_view name) {
-    auto it = S().values.find(Normalize(name));
-    if (it == S().values.end()) return std::nullopt;
+    auto& values = S().parsed.values;
+    auto it = values.find(Normalize(name));
+    if (it == values.end()) return std::nullopt;
     return it->second.back();
 }
 
 std::vector<std::string> CommandLine::Values(std::string_view name) {
-    auto it = S().values.find(Normalize(name));
-    return it == S().values.end() ? std::vector<std::string>{} : it->second;
+    auto& values = S().parsed.values;
+    auto it = values.find(Normalize(name));
+    return it == values.end() ? std::vector<std::string>{} : it->second;
 }
 
 std::string CommandLine::Help() {

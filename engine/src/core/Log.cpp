@@ -21,7 +21,7 @@ namespace {
 
 struct LogState {
     std::mutex mutex;
-    bool console{true};
+    LogConsole console{LogConsole::Split};
     std::FILE* file{nullptr};
     std::set<std::string, std::less<>> onceKeys;
     std::vector<std::pair<int, std::shared_ptr<Log::Listener>>> listeners;
@@ -37,10 +37,11 @@ LogState& State() {
     return state;
 }
 
-const char* Prefix(LogLevel level) {
+// "[warning] " and "[error] "; an info line is tagged only where it shares one stream with them.
+const char* Prefix(LogLevel level, bool tagInfo = false) {
     switch (level) {
     case LogLevel::Info:
-        return "";
+        return tagInfo ? "[info] " : "";
     case LogLevel::Warning:
         return "[warning] ";
     case LogLevel::Error:
@@ -69,7 +70,7 @@ void Log::Write(LogLevel level, std::string_view message) {
     {
         std::lock_guard lock(s.mutex);
         const char* prefix = Prefix(level);
-        if (s.console) {
+        if (s.console != LogConsole::Off) {
 #ifdef __ANDROID__
             // An app's standard streams go nowhere on Android; logcat is where its log is read.
             const std::string line(message);
@@ -78,8 +79,9 @@ void Log::Write(LogLevel level, std::string_view message) {
                                                              : ANDROID_LOG_INFO,
                                 "Trelix", line.c_str());
 #else
-            std::FILE* out = level == LogLevel::Info ? stdout : stderr;
-            std::fprintf(out, "%s%.*s\n", prefix, int(message.size()), message.data());
+            const bool split = s.console == LogConsole::Split;
+            std::FILE* out = split && level == LogLevel::Info ? stdout : stderr;
+            std::fprintf(out, "%s%.*s\n", Prefix(level, !split), int(message.size()), message.data());
             std::fflush(out);
 #endif
         }
@@ -124,10 +126,10 @@ bool Log::OpenFile(const std::string& path) {
     return s.file != nullptr;
 }
 
-void Log::SetConsole(bool enabled) {
+void Log::SetConsole(LogConsole console) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    s.console = enabled;
+    s.console = console;
 }
 
 int Log::AddListener(Listener listener) {

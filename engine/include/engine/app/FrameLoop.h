@@ -18,6 +18,7 @@
 
 #include "engine/core/Application.h"
 
+#include <span>
 #include <string>
 
 namespace engine {
@@ -32,19 +33,24 @@ struct LaunchSettings {
     std::string applicationName{"Trelix"}; // names the preference folder
 };
 
+struct LaunchOptions;
+
 class FrameLoop {
 public:
-    // The engine's own launch options (--headless, --frames, ...); Run registers them.
-    static void RegisterLaunchOptions();
-
-    // Parses the command line, starts the subsystems, loads the first scene and runs frames
-    // until Quit(), a --frames/--seconds limit or the window closes. Returns the exit code
-    // (2 for a malformed launch option).
+    // Reads the command line (argv as given), starts the subsystems, loads the first scene and
+    // runs frames until Quit(), a --frames/--seconds limit or the window closes. Returns the exit
+    // code (2 for a malformed launch option, which is refused on standard error before anything
+    // is logged).
     static int Run(int argc, const char* const* argv, const LaunchSettings& settings);
 
-    // Run in pieces, for the test harness: applies the parsed command line (clock, log,
-    // resource root, preference folder, seed), starts the subsystems, runs the hooks around the
-    // first scene. Returns an error text for a bad launch option, empty when all is well.
+    // Run in pieces, for the test harness. ReadCommandLine registers the engine's launch options,
+    // reads every registered one out of args (see ReadLaunchOptions) and keeps them for
+    // CommandLine and Options(); it returns why they are refused, empty when they are not.
+    static std::string ReadCommandLine(std::span<const std::string> args);
+    static const LaunchOptions& Options();
+    // Applies the options read (clock, log, resource root, preference folder, seed), starts the
+    // subsystems, runs the hooks around the first scene. Returns why the run cannot start, empty
+    // when it can.
     static std::string Startup(const LaunchSettings& settings);
     // In this order: unloads every scene (OnDisable/OnDestroy run while the subsystems still
     // run), runs the shutdown hooks (Application::AddShutdownHook), releases the engine's cached

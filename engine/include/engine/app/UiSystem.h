@@ -5,7 +5,7 @@
 //
 //   engine::UiSystem::Install();           // before FrameLoop::Run (or a test Harness)
 //
-// Launch options it adds:
+// Launch options it reads (FrameLoop::Options):
 //   --screenshot T=FILE   write the frame at time T (seconds) as a PNG; may repeat
 //   --dump-tree T=FILE    write the node tree at time T as JSON; may repeat
 //   --input FILE          replay timed pointer events (reference units, see README)
@@ -46,8 +46,8 @@ struct UiSystemSettings {
 
 class UiSystem : public Subsystem {
 public:
-    // Registers the UI's component types, resource loaders and launch options, and adds the
-    // subsystem to the application. Returns it.
+    // Registers the UI's component types and resource loaders, and adds the subsystem to the
+    // application. Returns it.
     static UiSystem& Install(UiSystemSettings settings = {});
 
     ~UiSystem() override;
@@ -90,7 +90,7 @@ private:
         std::string file;
         bool done{false};
     };
-    bool ParseOptions();
+    bool ReadInputScript(const std::string& file);
     void QueueTimedInput();
     void RunScheduled(std::vector<Scheduled>& list, bool screenshots, double now);
 

@@ -1,9 +1,12 @@
 #pragma once
-// The process command line exactly as given, and the engine's own launch options.
-// Engine options are registered by name ("--headless", "--screenshot", ...); every other argument
-// is left for the game, which reads Args() (its switch "-trelix-autogame" arrives untouched).
+// The process command line exactly as given, and the launch options read from it.
+// Options are registered by name ("--headless", "--screenshot", ...); every other argument is left
+// for the game, which reads Args() (its switch "-trelix-autogame" arrives untouched).
 
+#include <map>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,16 +15,37 @@ namespace engine {
 
 class CommandLine {
 public:
-    // Records argv as given and parses the registered options out of it. Returns an error text
-    // for a malformed engine option (for example "--frames abc"), empty when all is well.
-    static std::string Parse(int argc, const char* const* argv);
+    // An option that takes a value accepts "--name value" and "--name=value"; a flag takes none.
+    struct Option {
+        std::string name; // with its leading "--"
+        std::string help;
+        bool takesValue{true};
+        bool repeatable{false};
+    };
+    // What a command line gives the options it was read against: each option's values in order,
+    // the flags that are on, or why it is malformed (an unknown "--" option, a missing, empty or
+    // repeated value).
+    struct Parsed {
+        std::map<std::string, std::vector<std::string>, std::less<>> values;
+        std::set<std::string, std::less<>> flags;
+        std::string error; // empty when all is well
+    };
+
+    // Reads args (argv as given, the program name first) against these options, with CLI11.
+    // Touches no state, so the launch options and their fuzzer share it.
+    static Parsed Read(std::span<const std::string> args, std::span<const Option> options);
+
+    // Records args (kept exactly as given, even when malformed) and what was read from them, for
+    // Args(), Flag() and Value().
+    static void Keep(std::vector<std::string> args, Parsed parsed);
     static const std::vector<std::string>& Args();
     static bool HasArg(std::string_view exact);
 
-    // An option that takes a value accepts "--name value" and "--name=value"; a flag takes none.
-    // Subsystems register theirs before Parse (the UI layer adds --screenshot, the platform --ads).
+    // Subsystems and the game register theirs before the command line is read (the frame loop adds
+    // the engine's own, the platform --ads, the game --endless-delay).
     static void RegisterFlag(std::string name, std::string help);
     static void RegisterOption(std::string name, std::string help, bool repeatable = false);
+    static const std::vector<Option>& Registered();
 
     static bool Flag(std::string_view name);
     static std::optional<std::string> Value(std::string_view name);

@@ -1,5 +1,6 @@
 #pragma once
-// The engine log: standard output, an optional file (--log) and in-memory captures for tests.
+// The engine log: the console (standard output and error), an optional file (--log) and in-memory
+// captures for tests.
 // Every line is one call; the message text is written exactly as given (UTF-8).
 
 #include <functional>
@@ -11,6 +12,11 @@
 namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
+
+// Where the console copy of the log goes: info on standard output, warnings and errors on standard
+// error (Split); every line on standard error, tagged "[info]", "[warning]" or "[error]", when
+// standard output carries something else (the automation answers); or nowhere.
+enum class LogConsole { Split, StandardError, Off };
 
 class Log {
 public:
@@ -27,7 +33,7 @@ public:
 
     // Copies every later line to this file (appending); an empty path closes it.
     static bool OpenFile(const std::string& path);
-    static void SetConsole(bool enabled);
+    static void SetConsole(LogConsole console);
 
     // A listener sees every line (level, message). Returns an id for RemoveListener.
     using Listener = std::function<void(LogLevel, std::string_view)>;
