@@ -168,7 +168,7 @@ void TrelixApp::EnterScene(engine::Scene& scene) {
         throw;
     }
     TrelixButtonFeedback::PrepareHierarchy(_screen.Get());
-    if (engine::Node* background = _screen->Find("bg"))
+    if (engine::Node* background = _screen->FindPath(ScenePaths::Background))
         TrelixBackgroundCover::Apply(background->GetComponent<engine::Image>());
 
     std::string name = LowerCase(scene.Name());

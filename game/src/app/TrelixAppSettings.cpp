@@ -518,7 +518,7 @@ void TrelixApp::ApplyAnimalSkin(int skinIndex, std::string_view key, SkinPicker 
 // The main scene's "bg" names no picture of its own: the board shows the chosen background, and a
 // full-screen picture loaded only to be replaced would be held for nothing.
 void TrelixApp::ApplyBoardBackground() {
-    Node* bg = _screen ? _screen->Find("bg") : nullptr;
+    Node* bg = _screen ? _screen->FindPath(ScenePaths::Background) : nullptr;
     auto* image = bg ? bg->GetComponent<engine::Image>() : nullptr;
     if (!image) return;
     if (auto sprite = TrelixUI::LoadSprite(BackgroundPath(TrelixSave::Get(Setting::Background))))

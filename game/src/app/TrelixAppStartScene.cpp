@@ -104,10 +104,10 @@ void TrelixApp::BindCocosStartScene() {
 }
 
 void TrelixApp::FitStartColumn() {
-    engine::Node* logo = FindSceneTransform("logo");
+    engine::Node* logo = FindSceneTransform(Paths::Logo);
     engine::Node* plate = FindSceneTransform(Paths::LevelPlate);
     engine::Node* start = FindSceneTransform(Paths::StartButton);
-    engine::Node* guide = FindSceneTransform("startGuide");
+    engine::Node* guide = FindSceneTransform(Paths::Guide);
     engine::Node* hand = FindSceneTransform(Paths::GuideHand);
     if (!logo || !plate || !start || !guide || !hand || !_screen) return;
     engine::Canvas::ForceUpdateCanvases();

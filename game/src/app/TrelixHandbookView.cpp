@@ -20,6 +20,7 @@ namespace TrelixPort {
 using engine::Node;
 using engine::Vec2;
 namespace Paths = ScenePaths::Handbook;
+namespace Cell = ScenePaths::Handbook::Cell;
 
 namespace {
 
@@ -57,7 +58,10 @@ void TrelixHandbookView::Show(TrelixApp* app) {
     _detail = node.FindPath(Paths::Detail);
     if (_detail) _detail->SetActive(false);
     PrepareMask(node.FindPath(Paths::Mask));
-    if (_detail) PrepareMask(node.FindPath(Paths::DetailMask));
+    if (Node* detailMask = node.FindPath(Paths::DetailMask)) {
+        _detail->Stretch(); // the detail covers the screen as its backdrop does
+        PrepareMask(detailMask);
+    }
 
     TrelixCocosWidgets::Bind(&node, Paths::Mask, [this] { Close(); });
     TrelixCocosWidgets::Bind(&node, Paths::Close, [this] { Close(); });
@@ -68,7 +72,7 @@ void TrelixHandbookView::Show(TrelixApp* app) {
 
     Hide(&node, Paths::Types);
     if (Node* plank = node.FindPath(Paths::TitlePlank)) {
-        Hide(plank, "title_szg");
+        Hide(&node, Paths::TitleArt);
         if (!plank->Find("CollectionTitle")) {
             TrelixUI::Text("CollectionTitle", plank,
                            {.value = engine::Strings::Get("handbook.title"),
@@ -82,9 +86,9 @@ void TrelixHandbookView::Show(TrelixApp* app) {
     if (Node* tip = node.FindPath(Paths::Progress)) {
         tip->SetActive(true);
         tip->SetAnchoredPosition({0, 305});
-        if (tip->Find("New Label"))
+        if (node.FindPath(Paths::ProgressLabel))
             TrelixCocosWidgets::Label(
-                tip, "New Label",
+                &node, Paths::ProgressLabel,
                 engine::Strings::Format("handbook.progress",
                                         {{"collected", std::to_string(TrelixSave::CollectedPets())},
                                          {"total", std::to_string(TrelixCollectionData::Items().size())}}),
@@ -97,7 +101,6 @@ void TrelixHandbookView::Show(TrelixApp* app) {
 void TrelixHandbookView::PrepareMask(Node* node) {
     if (!node) return;
     node->Stretch();
-    if (Node* parent = node->Parent(); parent && parent->Name() == "node1") parent->Stretch();
     auto* image = node->GetOrAddComponent<engine::Image>();
     image->SetSprite(TrelixUI::WhiteSprite());
     image->SetColor({0, 0, 0, 0.65f});
@@ -144,27 +147,28 @@ void TrelixHandbookView::BuildGrid() {
         // Only the cell's own picture takes taps, so a press anywhere on it reaches the cell.
         for (auto* graphic : cell->GetComponentsInChildren<engine::Graphic>(engine::Inactive::Include))
             graphic->SetRaycastTarget(false);
-        if (Node* plate = cell->Find("mp_xz")) {
+        if (Node* plate = cell->FindPath(Cell::NamePlate)) {
             Centre(*plate, {0, -65});
             plate->SetActive(owned);
-            if (plate->Find("name"))
-                PlacedLabel(plate, "name", item.ShownName(), {160, 38}, 22, {0, 0}, {0.35f, 0.15f, 0.05f, 1});
+            if (cell->FindPath(Cell::Name))
+                PlacedLabel(cell, Cell::Name, item.ShownName(), {160, 38}, 22, {0, 0},
+                            {0.35f, 0.15f, 0.05f, 1});
         }
-        if (Node* pet = cell->Find("pet")) {
-            TrelixCocosWidgets::Picture(cell, "pet", item, {150, 125});
+        if (Node* pet = cell->FindPath(Cell::Pet)) {
+            TrelixCocosWidgets::Picture(cell, Cell::Pet, item, {150, 125});
             Centre(*pet, {0, 15});
             pet->SetActive(owned);
         }
-        if (Node* cover = cell->Find("mask")) {
+        if (Node* cover = cell->FindPath(Cell::Lock)) {
             cover->SetActive(!owned);
-            if (Node* plate = cover->Find("mp_wjs")) {
+            if (Node* plate = cell->FindPath(Cell::LockPlate)) {
                 Centre(*plate, {0, -65});
-                if (plate->Find("New Label"))
-                    PlacedLabel(plate, "New Label", engine::Strings::Get("handbook.locked"), {160, 38}, 22,
+                if (cell->FindPath(Cell::LockLabel))
+                    PlacedLabel(cell, Cell::LockLabel, engine::Strings::Get("handbook.locked"), {160, 38}, 22,
                                 {0, 0}, {0.4f, 0.4f, 0.4f, 1});
             }
         }
-        Hide(cell, "shareicon");
+        Hide(cell, Cell::Share);
         const int id = item.id;
         TrelixCocosWidgets::Bind(cell, "", [this, id] {
             if (id > TrelixSave::CollectedPets()) {
@@ -200,17 +204,19 @@ void TrelixHandbookView::ShowDetail(const TrelixCollectionItem& item) {
     frame->SetLocalScale(1);
     const engine::Rect box = frame->GetRect();
     const float w = box.width, h = box.height;
-    if (frame->Find("name"))
-        PlacedLabel(frame, "name", item.ShownName(), {460, 60}, 36, {0, 0.35f * h}, {0.4f, 0.16f, 0.05f, 1});
-    Node* pet = frame->Find("pet");
+    Node& root = GetNode();
+    if (root.FindPath(Paths::DetailName))
+        PlacedLabel(&root, Paths::DetailName, item.ShownName(), {460, 60}, 36, {0, 0.35f * h},
+                    {0.4f, 0.16f, 0.05f, 1});
+    Node* pet = root.FindPath(Paths::DetailPet);
     if (pet) {
-        TrelixCocosWidgets::Picture(frame, "pet", item, {0.5f * w, 0.25f * h});
+        TrelixCocosWidgets::Picture(&root, Paths::DetailPet, item, {0.5f * w, 0.25f * h});
         Centre(*pet, {0, 0.15f * h});
     }
-    if (frame->Find("shuoming"))
-        TrelixCocosWidgets::CollectionDescription(frame, "shuoming", item.ShownDescription(),
+    if (root.FindPath(Paths::DetailDescription))
+        TrelixCocosWidgets::CollectionDescription(&root, Paths::DetailDescription, item.ShownDescription(),
                                                   {0.78f * w, 0.28f * h}, {0, -0.12f * h});
-    Hide(frame, "btn_share");
+    Hide(&root, Paths::DetailShare);
     TrelixUI::FitInParent(frame);
     if (pet) _breathing = StartRoutine(Breathe(pet));
 }

@@ -28,7 +28,7 @@ public:
 
     // Shows the handbook on the popup layer over its whole parent and builds the grid.
     void Show(TrelixApp* app);
-    // Turns a node into a dark backdrop that catches taps (and its "node1" parent into a full one).
+    // Turns a node into a dark backdrop that catches taps.
     static void PrepareMask(engine::Node* node);
     // One cell per catalog item, in catalog order, under the scroll list's content "pet".
     void BuildGrid();

@@ -47,7 +47,7 @@ public:
                                                int animalIndex);
 
     engine::Node* Root() const { return _root.Get(); }
-    // The level area node "main/levelParent" that holds the board root.
+    // The level area node (ScenePaths::Main::LevelArea) that holds the board root.
     engine::Node* LevelArea() const;
     const LevelAreaFrame& Frame() const { return _frame; }
     engine::Node* PhaseRoot() const { return _phaseRoot.Get(); }

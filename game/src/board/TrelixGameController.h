@@ -63,7 +63,7 @@ class TrelixGameController : public engine::Component {
 public:
     // --- Start and phases ------------------------------------------------------------------------
     // Binds the HUD of the main scene under `cocosCanvas`, creates the board root in
-    // "main/levelParent" and loads phase 0. Fails when the scene has no level area.
+    // the level area (ScenePaths::Main::LevelArea) and loads phase 0. Fails when the scene has none.
     void InitializeCocosScene(engine::Ref<TrelixHost> host, const LevelDefinition& level,
                               engine::Node* cocosCanvas, LevelPlace place = {});
     // Builds the first phase holding animals from `phaseIndex` on (empty phases are skipped);

@@ -46,7 +46,8 @@ void TrelixGameHud::Bind(TrelixGameController* game, Node* canvas) {
         if (Node* node = FindPath(canvas, path)) node->SetActive(false);
 
     Node* levelArea = FindPath(canvas, Paths::LevelArea);
-    if (!levelArea) throw engine::InvalidOperation("Cocos main scene is missing main/levelParent.");
+    if (!levelArea)
+        throw engine::InvalidOperation("Cocos main scene is missing " + std::string(Paths::LevelArea) + ".");
 
     _topBar = FindPath(canvas, Paths::TopBar);
     _bottomBar = FindPath(canvas, Paths::BottomBar);

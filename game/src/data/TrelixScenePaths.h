@@ -20,10 +20,15 @@ inline std::string Under(std::string_view parent, std::string_view path) {
     return std::string(parent) + "/" + std::string(path);
 }
 
+// Every scene's full-screen background, which covers the screen in its picture's shape.
+inline constexpr std::string_view Background = "bg";
+
 namespace Loading {
 inline constexpr std::string_view Bar = "loadingBar/bar";
+// Where the start screen's logo is too, so that it stays put from one to the other.
+inline constexpr std::string_view Logo = "logo";
 
-inline constexpr std::array<std::string_view, 1> Bound{Bar};
+inline constexpr std::array<std::string_view, 3> Bound{Background, Bar, Logo};
 } // namespace Loading
 
 namespace Start {
@@ -48,6 +53,7 @@ inline constexpr std::string_view LimitPopup = "limit_pop";
 inline constexpr std::string_view LimitReward = "limit_pop/limit_pop/rewardBtn";
 inline constexpr std::string_view LimitClose = "limit_pop/limit_pop/closeBtn";
 inline constexpr std::string_view LimitMask = "limit_pop/mask";
+inline constexpr std::string_view LoginRewardPopup = "loginreward";
 inline constexpr std::string_view LoginRewardVideo = "loginreward/video_btn";
 inline constexpr std::string_view RankPopup = "Ranklist";
 inline constexpr std::string_view RankBack = "Ranklist/backColor/back_btn";
@@ -65,16 +71,50 @@ inline constexpr std::string_view SettingsClose = "settingNode/kuang/close";
 inline constexpr std::string_view SettingsPanel = "settingNode/kuang";
 inline constexpr std::string_view SettingsBackgrounds = "settingNode/kuang/background";
 // The column fitted between the logo and the bottom row's guide hand.
+inline constexpr std::string_view Logo = "logo";
 inline constexpr std::string_view LevelPlate = "bottomUI/level";
+inline constexpr std::string_view Guide = "startGuide";
 inline constexpr std::string_view GuideHand = "startGuide/yuan/hand";
 
-inline constexpr std::array<std::string_view, 34> Bound{
-    StartButton,      SettingsButton, HandbookButton, SkinButton,          RegionButton,  LimitButton,
-    ServiceButton,    ShareButton,    TopBar,         BottomBar,           LevelLabel,    RegionPopup,
-    RegionClose,      RegionMask,     LimitPopup,     LimitReward,         LimitClose,    LimitMask,
-    LoginRewardVideo, RankPopup,      RankBack,       HandbookPopup,       HandbookClose, HandbookMask,
-    SkinPopup,        SkinClose,      SkinMask,       LevelPlate,          GuideHand,     SettingsPopup,
-    SettingsMask,     SettingsClose,  SettingsPanel,  SettingsBackgrounds,
+inline constexpr std::array<std::string_view, 38> Bound{
+    StartButton,
+    SettingsButton,
+    HandbookButton,
+    SkinButton,
+    RegionButton,
+    LimitButton,
+    ServiceButton,
+    ShareButton,
+    TopBar,
+    BottomBar,
+    LevelLabel,
+    RegionPopup,
+    RegionClose,
+    RegionMask,
+    LimitPopup,
+    LimitReward,
+    LimitClose,
+    LimitMask,
+    LoginRewardVideo,
+    RankPopup,
+    RankBack,
+    HandbookPopup,
+    HandbookClose,
+    HandbookMask,
+    SkinPopup,
+    SkinClose,
+    SkinMask,
+    LevelPlate,
+    GuideHand,
+    SettingsPopup,
+    SettingsMask,
+    SettingsClose,
+    SettingsPanel,
+    SettingsBackgrounds,
+    LoginRewardPopup,
+    Background,
+    Logo,
+    Guide,
 };
 } // namespace Start
 
@@ -85,7 +125,10 @@ inline constexpr std::string_view Frame = "kuang";
 inline constexpr std::string_view Close = "kuang/close_btn";
 inline constexpr std::string_view Types = "kuang/typenode";
 inline constexpr std::string_view TitlePlank = "kuang/plank_title";
+// The plank's drawn title, hidden: the title is written over the plank from the string tables.
+inline constexpr std::string_view TitleArt = "kuang/plank_title/title_szg";
 inline constexpr std::string_view Progress = "kuang/tip1";
+inline constexpr std::string_view ProgressLabel = "kuang/tip1/New Label";
 inline constexpr std::string_view List = "kuang/ScrollView";
 inline constexpr std::string_view ListView = "kuang/ScrollView/view";
 inline constexpr std::string_view ListContent = "kuang/ScrollView/view/pet";
@@ -97,11 +140,31 @@ inline constexpr std::string_view Detail = "node1";
 inline constexpr std::string_view DetailMask = "node1/mask";
 inline constexpr std::string_view DetailFrame = "node1/kuang";
 inline constexpr std::string_view DetailClose = "node1/kuang/close";
+inline constexpr std::string_view DetailName = "node1/kuang/name";
+inline constexpr std::string_view DetailPet = "node1/kuang/pet";
+inline constexpr std::string_view DetailDescription = "node1/kuang/shuoming";
+inline constexpr std::string_view DetailShare = "node1/kuang/btn_share";
 
-inline constexpr std::array<std::string_view, 15> Bound{
-    Mask,        Frame,        Close,     Types,  TitlePlank, Progress,    List,        ListView,
-    ListContent, CellTemplate, GuideHand, Detail, DetailMask, DetailFrame, DetailClose,
+inline constexpr std::array<std::string_view, 21> Bound{
+    Mask,          Frame,       Close,       Types,       TitlePlank,   TitleArt,          Progress,
+    ProgressLabel, List,        ListView,    ListContent, CellTemplate, GuideHand,         Detail,
+    DetailMask,    DetailFrame, DetailClose, DetailName,  DetailPet,    DetailDescription, DetailShare,
 };
+
+// Inside a pet's cell (Handbook::CellTemplate and each copy of it), by path from it.
+namespace Cell {
+inline constexpr std::string_view Pet = "pet";
+// The name plate of a collected pet, and the cover of one still locked with its notice.
+inline constexpr std::string_view NamePlate = "mp_xz";
+inline constexpr std::string_view Name = "mp_xz/name";
+inline constexpr std::string_view Lock = "mask";
+inline constexpr std::string_view LockPlate = "mask/mp_wjs";
+inline constexpr std::string_view LockLabel = "mask/mp_wjs/New Label";
+inline constexpr std::string_view Share = "shareicon"; // hidden: the game shares nothing
+
+inline constexpr std::array<std::string_view, 7> Bound{Pet,       NamePlate, Name, Lock,
+                                                       LockPlate, LockLabel, Share};
+} // namespace Cell
 } // namespace Handbook
 
 // Inside the start screen's skin picker (Start::SkinPopup), by path from it.
@@ -126,6 +189,8 @@ inline constexpr std::array<std::string_view, 3> Bound{Pet, Name, CheckMark};
 
 namespace Main {
 inline constexpr std::string_view LevelArea = "main/levelParent";
+// The difficulty bar over the board, with the lights of its two phases.
+inline constexpr std::string_view ProgressBar = "main/levelParent/进度条";
 inline constexpr std::string_view EasyLight = "main/levelParent/进度条/square1/light";
 inline constexpr std::string_view DifficultLight = "main/levelParent/进度条/square2/light";
 inline constexpr std::string_view TopBar = "top";
@@ -166,11 +231,12 @@ inline constexpr std::array<std::string_view, 5> Unused{"bottom/btn_cy", "bottom
                                                         "bottom/share_xipai_btn", "daoju_pop/kuang/share_btn",
                                                         "nonead_pop/kuang/share_btn"};
 
-inline constexpr std::array<std::string_view, 24> Bound{
+inline constexpr std::array<std::string_view, 26> Bound{
     LevelArea,      EasyLight,      DifficultLight, TopBar,         BottomBar,      Combo,
     ComboNumber,    ComboMask,      LevelBadge,     LevelLabel,     PauseButton,    RestartButton,
     PropButtons[0], PropButtons[1], PropButtons[2], PropButtons[3], PropButtons[4], PropLabels[0],
     PropLabels[1],  PropLabels[2],  PropLabels[3],  PropLabels[4],  PausePopup,     VictoryScreen,
+    ProgressBar,    Background,
 };
 } // namespace Main
 

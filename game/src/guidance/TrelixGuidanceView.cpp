@@ -3,6 +3,7 @@
 
 #include "guidance/TrelixGuidanceView.h"
 
+#include "data/TrelixScenePaths.h"
 #include "engine/assets/Strings.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -43,7 +44,8 @@ constexpr const char* ChooseTargetPath = "Trelix/UI/Guidance/choose_target";
 
 // The HUD parts the selection guide hides: the main scene's bars and progress bar, and the bars
 // of a code-built HUD.
-constexpr const char* HudPaths[] = {"top", "bottom", "main/levelParent/进度条", "Top", "Toolbar"};
+constexpr std::array<std::string_view, 5> HudPaths{ScenePaths::Main::TopBar, ScenePaths::Main::BottomBar,
+                                                   ScenePaths::Main::ProgressBar, "Top", "Toolbar"};
 
 float Now() {
     return static_cast<float>(engine::Time::UnscaledTime());

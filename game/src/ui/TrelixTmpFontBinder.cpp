@@ -1,15 +1,19 @@
 #include "ui/TrelixTmpFontBinder.h"
 
+#include "data/TrelixScenePaths.h"
 #include "engine/ui/Text.h"
 #include "ui/TrelixUI.h"
 
 namespace TrelixPort {
 
 namespace {
+// The main scene's combo counter, wherever its scene puts the top bar.
 bool IsComboCounter(const engine::Node& node) {
-    const engine::Node* combo = node.Parent();
-    const engine::Node* top = combo ? combo->Parent() : nullptr;
-    return node.Name() == "num" && combo && combo->Name() == "combonode" && top && top->Name() == "top";
+    constexpr std::string_view counter = ScenePaths::Main::ComboNumber;
+    if (node.Name() != ScenePaths::NameOf(counter)) return false;
+    const std::string path = node.Path();
+    return path.ends_with(counter) &&
+           (path.size() == counter.size() || path[path.size() - counter.size() - 1] == '/');
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // TrelixUI: layers, the font, sprites, builders and helpers. FormatNumber is in TrelixFormat.cpp.
 #include "ui/TrelixUI.h"
 
+#include "data/TrelixScenePaths.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Strings.h"
 #include "engine/core/Log.h"
@@ -20,6 +21,7 @@
 #include "ui/TrelixButtonFeedback.h"
 
 #include <algorithm>
+#include <array>
 
 namespace TrelixPort {
 
@@ -38,12 +40,27 @@ UiState& S() {
 
 engine::StaticReset s_reset([] { TrelixUI::ReleaseCaches(); });
 
-// The authored nodes that live on their own layers, by path from the scene's canvas.
-constexpr const char* HudNodes[] = {"top", "bottom", "main/levelParent/进度条", "topUI", "bottomUI"};
-constexpr const char* PopupNodes[] = {"gameOverNode", "win",        "settingNode", "bgstore",
-                                      "daoju_pop",    "nonead_pop", "handbook",    "skinnode",
-                                      "loginreward",  "Ranklist",   "diqu_pop",    "limit_pop",
-                                      "desktoptip",   "diqutishi",  "zhanduitishi"};
+// The authored nodes that live on their own layers, by path from the scene's canvas. The popups
+// named here and not in the table are those of converted scenes that the shipped ones leave out.
+namespace Main = ScenePaths::Main;
+namespace Start = ScenePaths::Start;
+constexpr std::array<std::string_view, 5> HudNodes{Main::TopBar, Main::BottomBar, Main::ProgressBar,
+                                                   Start::TopBar, Start::BottomBar};
+constexpr std::array<std::string_view, 15> PopupNodes{Main::VictoryScreen,
+                                                      "win",
+                                                      Start::SettingsPopup,
+                                                      "bgstore",
+                                                      "daoju_pop",
+                                                      "nonead_pop",
+                                                      Start::HandbookPopup,
+                                                      Start::SkinPopup,
+                                                      Start::LoginRewardPopup,
+                                                      Start::RankPopup,
+                                                      Start::RegionPopup,
+                                                      Start::LimitPopup,
+                                                      "desktoptip",
+                                                      "diqutishi",
+                                                      "zhanduitishi"};
 
 std::string LastSegment(std::string_view path) {
     auto slash = path.rfind('/');
@@ -67,9 +84,9 @@ engine::Canvas* TrelixUI::SetLayer(engine::Node* root, int sortingOrder, Input i
 
 void TrelixUI::SetSceneLayers(engine::Node* root) {
     if (!root) return;
-    for (const char* path : HudNodes)
+    for (std::string_view path : HudNodes)
         if (auto* node = root->FindPath(path)) SetLayer(node, HudSortingOrder, Input::Takes);
-    for (const char* path : PopupNodes)
+    for (std::string_view path : PopupNodes)
         if (auto* node = root->FindPath(path)) SetLayer(node, PopupSortingOrder, Input::Takes);
 }
 

@@ -18,13 +18,14 @@ using engine::Vec2;
 using TrelixPort::Setting;
 using TrelixTest::TextOf;
 namespace Paths = TrelixPort::ScenePaths::Handbook;
+namespace CellPaths = TrelixPort::ScenePaths::Handbook::Cell;
 
 namespace {
 
 constexpr std::string_view Popup = TrelixPort::ScenePaths::Start::HandbookPopup;
 // A node of the handbook by its path from the popup.
 std::string At(std::string_view path) {
-    return std::string(Popup) + "/" + std::string(path);
+    return TrelixPort::ScenePaths::Under(Popup, path);
 }
 
 class Handbook : public TrelixTest::StartScreen {
@@ -57,7 +58,7 @@ protected:
 TEST_F(Handbook, ShowsEveryPetWithTheCollectedOnesUnlockedAndTheProgress) {
     ASSERT_EQ(TrelixPort::TrelixCollectionData::Items().size(), 25u);
     Open();
-    EXPECT_EQ(TextOf(Find(At(Paths::Progress) + "/New Label")), "收藏进度  3 / 25");
+    EXPECT_EQ(TextOf(Find(At(Paths::ProgressLabel))), "收藏进度  3 / 25");
     EXPECT_EQ(TextOf(Find(At(Paths::TitlePlank) + "/CollectionTitle")), "我的图鉴");
     EXPECT_FALSE(Shown(At(Paths::Types)));
     EXPECT_EQ(Content()->SizeDelta(), (Vec2{435, 13 * 220 - 5}));
@@ -66,12 +67,12 @@ TEST_F(Handbook, ShowsEveryPetWithTheCollectedOnesUnlockedAndTheProgress) {
         Node* cell = Cell(id);
         ASSERT_TRUE(cell) << id;
         const bool owned = id <= 3;
-        EXPECT_EQ(cell->Find("pet")->ActiveSelf(), owned) << id;
-        EXPECT_EQ(cell->Find("mp_xz")->ActiveSelf(), owned) << id;
-        EXPECT_EQ(cell->Find("mask")->ActiveSelf(), !owned) << id;
+        EXPECT_EQ(cell->FindPath(CellPaths::Pet)->ActiveSelf(), owned) << id;
+        EXPECT_EQ(cell->FindPath(CellPaths::NamePlate)->ActiveSelf(), owned) << id;
+        EXPECT_EQ(cell->FindPath(CellPaths::Lock)->ActiveSelf(), !owned) << id;
     }
-    EXPECT_EQ(TextOf(Cell(2)->FindPath("mp_xz/name")), TrelixPort::TrelixCollectionData::Items()[1].name);
-    EXPECT_EQ(TextOf(Cell(9)->FindPath("mask/mp_wjs/New Label")), "未解锁");
+    EXPECT_EQ(TextOf(Cell(2)->FindPath(CellPaths::Name)), TrelixPort::TrelixCollectionData::Items()[1].name);
+    EXPECT_EQ(TextOf(Cell(9)->FindPath(CellPaths::LockLabel)), "未解锁");
     EXPECT_EQ(Cell(25)->AnchoredPosition(), (Vec2{-102.5f, -2747.5f}));
     EXPECT_EQ(Cell(4)->AnchoredPosition(), (Vec2{102.5f, -327.5f}));
 
@@ -94,12 +95,12 @@ TEST_F(Handbook, ALockedPetSaysSoAndAnOwnedOneOpensABreathingDetail) {
     Tap(CellPath(2), 6); // a finger that wanders a little still taps
     ASSERT_TRUE(Shown(At(Paths::Detail)));
     const auto& pet = TrelixPort::TrelixCollectionData::Items()[1];
-    EXPECT_EQ(TextOf(Find(At(Paths::DetailFrame) + "/name")), pet.name);
-    EXPECT_EQ(TextOf(Find(At(Paths::DetailFrame) + "/shuoming")), pet.description);
-    EXPECT_FALSE(Shown(At(Paths::DetailFrame) + "/btn_share"));
+    EXPECT_EQ(TextOf(Find(At(Paths::DetailName))), pet.name);
+    EXPECT_EQ(TextOf(Find(At(Paths::DetailDescription))), pet.description);
+    EXPECT_FALSE(Shown(At(Paths::DetailShare)));
     auto* view = Find(Popup)->GetComponent<TrelixPort::TrelixHandbookView>();
     EXPECT_TRUE(view->Breathing());
-    Node* picture = Find(At(Paths::DetailFrame) + "/pet");
+    Node* picture = Find(At(Paths::DetailPet));
     float tallest = 1;
     for (int i = 0; i < 30; ++i) {
         _h->Frames(1);

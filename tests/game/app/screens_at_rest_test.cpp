@@ -3,6 +3,7 @@
 // so a window draws nothing; input wakes their loops again.
 
 #include "MainSceneSupport.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameSignature.h"
 #include "engine/ui/CanvasRenderer.h"
@@ -45,13 +46,14 @@ void TapNode(engine::testing::Harness& h, std::string_view path) {
 TEST(ScreensAtRest, DrawTheSameFrameUntilInputWakesTheirLoops) {
     const struct {
         const char* scene;
-        const char* popup; // a button opening a popup over the scene, or none
-    } screens[] = {{"start", nullptr}, {"start", "bottomUI/btn_book"}, {"main", nullptr}};
+        std::string_view popup; // a button opening a popup over the scene, or none
+    } screens[] = {{"start", {}}, {"start", TrelixPort::ScenePaths::Start::HandbookButton}, {"main", {}}};
     for (const auto& screen : screens) {
-        SCOPED_TRACE(std::string(screen.scene) + (screen.popup ? std::string(" + ") + screen.popup : ""));
+        SCOPED_TRACE(std::string(screen.scene) +
+                     (screen.popup.empty() ? "" : " + " + std::string(screen.popup)));
         auto h = StartGameOn(screen.scene);
         h->Seconds(0.5);
-        if (screen.popup) TapNode(*h, screen.popup);
+        if (!screen.popup.empty()) TapNode(*h, screen.popup);
         EXPECT_FALSE(DrawsTheSameOver(*h, 0.5)) << "its loops play while the player is there";
         h->Seconds(AtRestAfter);
         EXPECT_TRUE(DrawsTheSameOver(*h, 3)) << "at rest";

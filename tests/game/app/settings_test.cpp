@@ -24,6 +24,8 @@ using TrelixPort::Setting;
 using TrelixPort::TrelixSave;
 using TrelixTest::TextOf;
 namespace Paths = TrelixPort::ScenePaths::Start;
+namespace Skin = TrelixPort::ScenePaths::Skin;
+using TrelixPort::ScenePaths::Under;
 
 namespace {
 
@@ -33,7 +35,7 @@ class MusicOffAtLaunch : public TrelixTest::StartScreen {
 
 TEST_F(MusicOffAtLaunch, SwitchingMusicOnStartsTheMenuTrackAndOffSilencesIt) {
     EXPECT_EQ(Plays("bgm_main"), 0);
-    Tap("topUI/setting");
+    Tap(Paths::SettingsButton);
     ASSERT_TRUE(Shown(Paths::SettingsPanel));
     EXPECT_TRUE(Shown(std::string(Paths::SettingsPanel) + "/music/guan"));
     EXPECT_FALSE(Shown(std::string(Paths::SettingsPanel) + "/music/kai"));
@@ -57,7 +59,7 @@ TEST_F(MusicOffAtLaunch, SwitchingMusicOnStartsTheMenuTrackAndOffSilencesIt) {
 class Settings : public TrelixTest::StartScreen {};
 
 TEST_F(Settings, EffectsAndVibrationRowsTakeEffectAtOnceAndTheMaskCloses) {
-    Tap("topUI/setting");
+    Tap(Paths::SettingsButton);
     const int buttons = Plays("button");
     Tap(std::string(Paths::SettingsPanel) + "/effect/kai");
     EXPECT_FALSE(TrelixSave::IsOn(Setting::Effects));
@@ -73,7 +75,7 @@ TEST_F(Settings, EffectsAndVibrationRowsTakeEffectAtOnceAndTheMaskCloses) {
 
     TapBackdrop();
     EXPECT_FALSE(Shown(Paths::SettingsPopup));
-    Tap("topUI/setting");
+    Tap(Paths::SettingsButton);
     Tap(Paths::SettingsClose);
     EXPECT_FALSE(Shown(Paths::SettingsPopup));
 }
@@ -81,7 +83,7 @@ TEST_F(Settings, EffectsAndVibrationRowsTakeEffectAtOnceAndTheMaskCloses) {
 // The rows the scene does not author are copies of its own rows: off by default, each switching
 // only its own setting, in its own words, and remembered.
 TEST_F(Settings, TheDirectionAndMotionRowsStartOffAndSwitchTheirOwnSetting) {
-    Tap("topUI/setting");
+    Tap(Paths::SettingsButton);
     const struct {
         const char* row;
         Setting setting;
@@ -107,7 +109,7 @@ TEST_F(Settings, TheDirectionAndMotionRowsStartOffAndSwitchTheirOwnSetting) {
 }
 
 TEST_F(Settings, TheBackgroundChoiceIsStoredMarkedAndDrawnOnTheBoard) {
-    Tap("topUI/setting");
+    Tap(Paths::SettingsButton);
     EXPECT_TRUE(Shown(std::string(Paths::SettingsBackgrounds) + "/BG0/CheckMark"));
     Tap(std::string(Paths::SettingsBackgrounds) + "/BG3");
     EXPECT_EQ(TrelixSave::Get(Setting::Background), 3);
@@ -116,7 +118,7 @@ TEST_F(Settings, TheBackgroundChoiceIsStoredMarkedAndDrawnOnTheBoard) {
 
     App().ShowGame();
     _h->Frames(2);
-    auto* bg = Find("bg")->GetComponent<engine::Image>();
+    auto* bg = Find(TrelixPort::ScenePaths::Background)->GetComponent<engine::Image>();
     ASSERT_TRUE(bg && bg->GetSprite());
     EXPECT_EQ(bg->GetSprite()->Path(), "Trelix/Backgrounds/BG3");
 }
@@ -131,7 +133,11 @@ std::string SkinName(int slot) {
 
 class SkinPicker : public TrelixTest::StartScreen {
 protected:
-    Node* Content() { return Find("skinnode/kuang/ScrollView/view/content"); }
+    Node* Content() { return Find(Under(Paths::SkinPopup, Skin::ListContent)); }
+    // The slot of a skin, copied from the template and named after its place in the list.
+    static std::string SlotPath(int slot) {
+        return Under(Under(Paths::SkinPopup, Skin::ListContent), "SpineSkin" + std::to_string(slot));
+    }
     int Previews() {
         int count = 0;
         for (auto* g : Content()->GetComponentsInChildren<engine::SkeletonGraphic>(engine::Inactive::Include))
@@ -143,11 +149,11 @@ protected:
 TEST_F(SkinPicker, EveryOpeningLeavesOnePreviewPerSkinAndMarksTheStoredOne) {
     TrelixSave::Set(Setting::AnimalSkin, 3);
     for (int opening = 0; opening < 2; ++opening) {
-        Tap("skin");
-        ASSERT_TRUE(Shown("skinnode"));
+        Tap(Paths::SkinButton);
+        ASSERT_TRUE(Shown(Paths::SkinPopup));
         EXPECT_EQ(Previews(), 5) << opening;
         TapBackdrop();
-        EXPECT_FALSE(Shown("skinnode"));
+        EXPECT_FALSE(Shown(Paths::SkinPopup));
     }
     _h->Frames(1);
     EXPECT_EQ(Previews(), 5);
@@ -155,16 +161,16 @@ TEST_F(SkinPicker, EveryOpeningLeavesOnePreviewPerSkinAndMarksTheStoredOne) {
     for (int i = 0; i < 5; ++i) {
         Node* slot = Content()->Find("SpineSkin" + std::to_string(i));
         ASSERT_TRUE(slot) << i;
-        EXPECT_EQ(TextOf(slot->FindPath("mp_wjs/lab_name")), SkinName(i));
-        EXPECT_EQ(slot->Find("CheckMark")->ActiveSelf(), i == 3) << i;
-        EXPECT_FALSE(slot->Find("pet")->GetComponent<engine::Image>()->Enabled());
+        EXPECT_EQ(TextOf(slot->FindPath(Skin::Slot::Name)), SkinName(i));
+        EXPECT_EQ(slot->FindPath(Skin::Slot::CheckMark)->ActiveSelf(), i == 3) << i;
+        EXPECT_FALSE(slot->FindPath(Skin::Slot::Pet)->GetComponent<engine::Image>()->Enabled());
         const auto key = SkinKeys[i];
         Node* preview = slot->Find("SpinePreview");
         EXPECT_NEAR(preview->LocalScale().x, library->Find(key)->uiScale * (key == "niu" ? 0.5f : 0.75f),
                     1e-5f);
         EXPECT_EQ(preview->GetComponent<engine::Canvas>()->SortingOrder(), 301);
     }
-    EXPECT_FALSE(Content()->Find("gezi")->ActiveSelf());
+    EXPECT_FALSE(Find(Under(Paths::SkinPopup, Skin::SlotTemplate))->ActiveSelf());
 }
 
 TEST_F(SkinPicker, AChoiceStoresTheSkinClosesThePickerAndKeepsTheRedPigFlagForOtherAnimals) {
@@ -174,9 +180,9 @@ TEST_F(SkinPicker, AChoiceStoresTheSkinClosesThePickerAndKeepsTheRedPigFlagForOt
         bool redPig;
     };
     for (Case c : {Case{1, 1, 2, true}, Case{2, 2, 3, true}, Case{0, 0, 1, false}}) {
-        Tap("skin");
-        Tap("skinnode/kuang/ScrollView/view/content/SpineSkin" + std::to_string(c.slot));
-        EXPECT_FALSE(Shown("skinnode")) << c.slot;
+        Tap(Paths::SkinButton);
+        Tap(SlotPath(c.slot));
+        EXPECT_FALSE(Shown(Paths::SkinPopup)) << c.slot;
         EXPECT_EQ(TrelixSave::Get(Setting::AnimalSkin), c.animalSkin);
         EXPECT_EQ(TrelixSave::Get(Setting::Skin), c.skin);
         EXPECT_EQ(TrelixSave::IsOn(Setting::RedPig), c.redPig);
@@ -185,8 +191,8 @@ TEST_F(SkinPicker, AChoiceStoresTheSkinClosesThePickerAndKeepsTheRedPigFlagForOt
 }
 
 TEST_F(SkinPicker, TheNextBoardDrawsTheChosenSkin) {
-    Tap("skin");
-    Tap("skinnode/kuang/ScrollView/view/content/SpineSkin3");
+    Tap(Paths::SkinButton);
+    Tap(SlotPath(3));
     App().ShowGame();
     _h->Frames(2);
     auto* game = engine::SceneManager::FindObjectOfType<TrelixPort::TrelixGameController>();
@@ -199,7 +205,7 @@ TEST_F(SkinPicker, TheNextBoardDrawsTheChosenSkin) {
 
 TEST_F(SkinPicker, ClosedBeforeTheNextFrameItIsNotFilled) {
     App().ShowSkinPicker();
-    App().HideScenePopup("skinnode");
+    App().HideScenePopup(Paths::SkinPopup);
     _h->Frames(2);
     EXPECT_FALSE(Content()->Find("SpineSkin0"));
 }
@@ -294,11 +300,13 @@ class UnlabelledPicker : public TrelixTest::StartScreen {
 TEST_F(UnlabelledPicker, SlotsWithoutALabelStillWorkAndTheGapIsLogged) {
     App().ShowSkinPicker();
     _h->Frames(2);
-    Node* content = Find("skinnode/kuang/ScrollView/view/content");
+    const std::string content = Under(Paths::SkinPopup, Skin::ListContent);
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(content->Find("SpineSkin" + std::to_string(i))) << i;
-    EXPECT_EQ(_h->Log().Count("has no text at \"mp_wjs/lab_name\" or \"lab_name\""), 5);
-    Tap("skinnode/kuang/ScrollView/view/content/SpineSkin0");
+        EXPECT_TRUE(Find(content)->Find("SpineSkin" + std::to_string(i))) << i;
+    EXPECT_EQ(_h->Log().Count("has no text at \"" + std::string(Skin::Slot::Name) + "\" or \"" +
+                              std::string(TrelixPort::ScenePaths::NameOf(Skin::Slot::Name)) + "\""),
+              5);
+    Tap(Under(content, "SpineSkin0"));
     EXPECT_EQ(TrelixSave::Get(Setting::Skin), 1);
     EXPECT_TRUE(TrelixSave::IsOn(Setting::AnimalSkinOverride));
 }
@@ -306,7 +314,7 @@ TEST_F(UnlabelledPicker, SlotsWithoutALabelStillWorkAndTheGapIsLogged) {
 // The settings show the version built and, behind their notices button, the third-party notices
 // with the credit FreeType asks for.
 TEST_F(Settings, ShowTheVersionAndTheThirdPartyNotices) {
-    Tap("topUI/setting");
+    Tap(Paths::SettingsButton);
     EXPECT_EQ(TextOf(Find(std::string(Paths::SettingsPanel) + "/about/Version")),
               std::string("版本 ") + TRELIX_VERSION);
     Tap(std::string(Paths::SettingsPanel) + "/about/Notices");

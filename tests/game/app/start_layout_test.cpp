@@ -3,11 +3,14 @@
 // between the logo and the bottom row's bobbing guide hand instead of under the hand; on the design
 // screen and taller ones they stay where they were authored.
 #include "BoardTestSupport.h"
+#include "data/TrelixScenePaths.h"
 
 #include <algorithm>
 
 namespace TrelixTest {
 namespace {
+
+namespace Start = TrelixPort::ScenePaths::Start;
 
 class StartLayout : public BoardTest {
 protected:
@@ -30,10 +33,10 @@ TEST_F(StartLayout, ThePlateAndStartButtonClearTheLogoAndTheGuideHandOnEveryScre
                               Shape{"1812x2176", false}}) {
         SCOPED_TRACE(shape.size);
         Start({"--screen-size", shape.size}, "start");
-        engine::Node* logo = Find("logo");
-        engine::Node* plate = Find("bottomUI/level");
-        engine::Node* start = Find("bottomUI/start");
-        engine::Node* hand = Find("startGuide/yuan/hand");
+        engine::Node* logo = Find(Start::Logo);
+        engine::Node* plate = Find(Start::LevelPlate);
+        engine::Node* start = Find(Start::StartButton);
+        engine::Node* hand = Find(Start::GuideHand);
         ASSERT_TRUE(logo && plate && start && hand);
         if (shape.asAuthored) {
             EXPECT_FLOAT_EQ(start->LocalScale().x, 1);

@@ -5,6 +5,7 @@
 #include "BoardTestSupport.h"
 #include "GameTestSupport.h"
 #include "app/TrelixRegionalRanking.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
@@ -13,6 +14,8 @@
 #include <climits>
 
 namespace {
+
+namespace Start = TrelixPort::ScenePaths::Start;
 
 using TrelixPort::TrelixSave;
 using TrelixTest::TextOf;
@@ -42,21 +45,20 @@ protected:
 TEST_F(StartSceneTest, ShowsTheLevelToPlayAndTheHandbookButton) {
     TrelixSave::SetLevel(7);
     Reenter();
-    EXPECT_EQ(TextOf(Find("bottomUI/level/label")), "第 7 关");
-    EXPECT_TRUE(Shown("bottomUI/btn_book"));
+    EXPECT_EQ(TextOf(Find(Start::LevelLabel)), "第 7 关");
+    EXPECT_TRUE(Shown(Start::HandbookButton));
     // Neither of the popups that only their own buttons close is up.
-    EXPECT_FALSE(Shown("loginreward"));
-    EXPECT_FALSE(Shown("Ranklist"));
+    EXPECT_FALSE(Shown(Start::LoginRewardPopup));
+    EXPECT_FALSE(Shown(Start::RankPopup));
 }
 
 TEST_F(StartSceneTest, EachPopupOpensOverTheMenuHoldsTapsAndClosesWithItsButtonOrBackdrop) {
     struct Case {
-        const char* opener;
-        const char* popup;
-        const char* closer;
+        std::string_view opener, popup, closer, mask;
     };
-    for (const Case& c : {Case{"bottomUI/btn_dingwei", "diqu_pop", "diqu_pop/kuang/close"},
-                          Case{"topUI/btn_limit", "limit_pop", "limit_pop/limit_pop/closeBtn"}}) {
+    for (const Case& c :
+         {Case{Start::RegionButton, Start::RegionPopup, Start::RegionClose, Start::RegionMask},
+          Case{Start::LimitButton, Start::LimitPopup, Start::LimitClose, Start::LimitMask}}) {
         SCOPED_TRACE(c.popup);
         TapNode(c.opener);
         ASSERT_TRUE(Shown(c.popup));
@@ -67,7 +69,7 @@ TEST_F(StartSceneTest, EachPopupOpensOverTheMenuHoldsTapsAndClosesWithItsButtonO
         EXPECT_EQ(canvas->SortingOrder(), TrelixPort::TrelixUI::PopupSortingOrder);
 
         // The popup's frame takes a tap aimed at the start button below it.
-        TapNode("bottomUI/start");
+        TapNode(Start::StartButton);
         Frames(2);
         EXPECT_FALSE(H().Log().Contains("TRELIX_SCENE_FLOW main"));
         EXPECT_TRUE(Shown(c.popup));
@@ -78,38 +80,42 @@ TEST_F(StartSceneTest, EachPopupOpensOverTheMenuHoldsTapsAndClosesWithItsButtonO
         // Its dimmed backdrop closes it, as every popup's does.
         TapNode(c.opener);
         ASSERT_TRUE(Shown(c.popup));
-        auto corners = Find(std::string(c.popup) + "/mask")->WorldCorners(); // off the frame
+        auto corners = Find(c.mask)->WorldCorners(); // off the frame
         TapAt(corners[0] * 0.97f + corners[2] * 0.03f);
         EXPECT_FALSE(Shown(c.popup));
     }
 
     // The handbook and the skin picker close from their cross and from their mask (their screens
     // open them).
-    for (std::string popup : {"handbook", "skinnode"}) {
-        for (std::string closer : {"/kuang/close_btn", "/mask"}) {
-            SCOPED_TRACE(popup + closer);
-            App()->ShowScenePopup(popup);
-            ASSERT_TRUE(Shown(popup));
-            auto corners = Find(popup + closer)->WorldCorners(); // near the lower left, off the window
-            TapAt(corners[0] * 0.97f + corners[2] * 0.03f);
-            EXPECT_FALSE(Shown(popup));
-        }
+    struct Closer {
+        std::string_view popup, closer;
+    };
+    for (const Closer& c :
+         {Closer{Start::HandbookPopup, Start::HandbookClose},
+          Closer{Start::HandbookPopup, Start::HandbookMask}, Closer{Start::SkinPopup, Start::SkinClose},
+          Closer{Start::SkinPopup, Start::SkinMask}}) {
+        SCOPED_TRACE(c.closer);
+        App()->ShowScenePopup(c.popup);
+        ASSERT_TRUE(Shown(c.popup));
+        auto corners = Find(c.closer)->WorldCorners(); // near the lower left, off the window
+        TapAt(corners[0] * 0.97f + corners[2] * 0.03f);
+        EXPECT_FALSE(Shown(c.popup));
     }
 
     // The ranking is shown as authored only; its back button hides it.
-    Find("Ranklist")->SetActive(true);
-    TapNode("Ranklist/backColor/back_btn");
-    EXPECT_FALSE(Shown("Ranklist"));
+    Find(Start::RankPopup)->SetActive(true);
+    TapNode(Start::RankBack);
+    EXPECT_FALSE(Shown(Start::RankPopup));
 }
 
 TEST_F(StartSceneTest, ContactAndShareAnswerWithAMessage) {
     struct Case {
-        const char* button;
+        std::string_view button;
         const char* title;
         const char* message;
     };
-    for (const Case& c : {Case{"topUI/kefu", "联系客服", "客服功能将在平台接口接入后开放"},
-                          Case{"bottomUI/btn_share", "分享", "分享功能将在平台接口接入后开放"}}) {
+    for (const Case& c : {Case{Start::ServiceButton, "联系客服", "客服功能将在平台接口接入后开放"},
+                          Case{Start::ShareButton, "分享", "分享功能将在平台接口接入后开放"}}) {
         SCOPED_TRACE(c.button);
         TapNode(c.button);
         EXPECT_EQ(ModalText("Title"), c.title);
@@ -121,19 +127,19 @@ TEST_F(StartSceneTest, ContactAndShareAnswerWithAMessage) {
 }
 
 TEST_F(StartSceneTest, TheVideoButtonsAskForTheirPlacements) {
-    TapNode("topUI/btn_limit");
-    TapNode("limit_pop/limit_pop/rewardBtn");
+    TapNode(Start::LimitButton);
+    TapNode(Start::LimitReward);
     EXPECT_TRUE(H().Log().Contains("TRELIX_REWARDED_CLICK start_reward"));
 
     // The videos themselves play through the desktop SDK stand-in in the end-to-end run.
-    TapNode("limit_pop/limit_pop/closeBtn");
-    Find("loginreward")->SetActive(true);
-    TapNode("loginreward/video_btn");
+    TapNode(Start::LimitClose);
+    Find(Start::LoginRewardPopup)->SetActive(true);
+    TapNode(Start::LoginRewardVideo);
     EXPECT_TRUE(H().Log().Contains("TRELIX_REWARDED_CLICK daily_reward"));
 }
 
 TEST_F(StartSceneTest, TheStartButtonOpensTheBoard) {
-    TapNode("bottomUI/start");
+    TapNode(Start::StartButton);
     Frames(2);
     EXPECT_TRUE(H().Log().Contains("TRELIX_SCENE_FLOW main"));
 }

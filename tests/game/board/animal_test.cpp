@@ -1,6 +1,7 @@
 // One animal: its set-up, its facing, its timed motions, its touch area and its skeleton visual.
 
 #include "BoardTestSupport.h"
+#include "data/TrelixScenePaths.h"
 #include "data/TrelixSpineLibrary.h"
 #include "engine/render/Texture.h"
 #include "engine/skeleton/SkeletonGraphic.h"
@@ -12,6 +13,8 @@
 namespace TrelixTest {
 namespace {
 
+namespace Main = TrelixPort::ScenePaths::Main;
+
 using engine::Vec2;
 
 class BoardAnimal : public BoardTest {
@@ -20,7 +23,7 @@ protected:
     // given sprite (the white 1 × 1 sprite by default) and no controller.
     TrelixAnimal* Make(AnimalDefinition definition, std::shared_ptr<engine::Sprite> sprite = nullptr,
                        float visualScale = 1, float touchScale = 1, std::string override = "none") {
-        engine::Node* parent = Find("main/levelParent");
+        engine::Node* parent = Find(Main::LevelArea);
         engine::Node* node = engine::Node::Create("AnimalHolder", parent);
         auto* animal = node->AddComponent<TrelixAnimal>();
         animal->Initialize(nullptr, parent, definition, sprite ? sprite : TrelixPort::TrelixUI::WhiteSprite(),
@@ -235,7 +238,7 @@ TEST_F(BoardAnimal, TheDirectionCuePointsWhereTheAnimalRunsAndFollowsItsMotions)
     expectFacing(animal, "turned");
 
     // A held animal's ghost at its stop point wears the arrow too, as translucent as the ghost.
-    engine::Node* ghost = animal->CreateGhost(Find("main/levelParent"), "Ghost", {0, 300}, 0.4f);
+    engine::Node* ghost = animal->CreateGhost(Find(Main::LevelArea), "Ghost", {0, 300}, 0.4f);
     engine::Node* ghostCue = ghost->Find("DirectionCue");
     ASSERT_NE(ghostCue, nullptr);
     EXPECT_FLOAT_EQ(ghostCue->GetComponent<engine::Image>()->GetColor().a, 0.4f);

@@ -15,6 +15,8 @@ using TrelixPort::Prop;
 namespace TrelixTest {
 namespace {
 
+namespace Main = TrelixPort::ScenePaths::Main;
+
 class BoardHud : public BoardTest {};
 
 TEST_F(BoardHud, TheBadgeShowsTheSavedLevelAndTheLabelsThePropCounts) {
@@ -24,22 +26,21 @@ TEST_F(BoardHud, TheBadgeShowsTheSavedLevelAndTheLabelsThePropCounts) {
     Frames(2);
     TrelixGameController* game = Game();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(TextOf(Find("top/levelBg/levellabel")), "第 12 关");
-    EXPECT_EQ(TextOf(Find("bottom/fanzhuan_btn/count/New Label")), "3");
-    EXPECT_EQ(TextOf(Find("bottom/feidie_btn/count/New Label")), "7");
-    EXPECT_EQ(TextOf(Find("bottom/xipai_btn/count/New Label")), "3");
-    EXPECT_EQ(TextOf(Find("bottom/xiaochu_btn/count/New Label")), "3");
+    EXPECT_EQ(TextOf(Find(Main::LevelLabel)), "第 12 关");
+    EXPECT_EQ(TextOf(Find(Main::PropLabel(Prop::Rotate))), "3");
+    EXPECT_EQ(TextOf(Find(Main::PropLabel(Prop::Ufo))), "7");
+    EXPECT_EQ(TextOf(Find(Main::PropLabel(Prop::Shuffle))), "3");
+    EXPECT_EQ(TextOf(Find(Main::PropLabel(Prop::Remove))), "3");
     EXPECT_EQ(game->Hud().PropLabel(TrelixPort::Prop::Ufo),
-              Find("bottom/feidie_btn/count/New Label")->GetComponent<engine::Text>());
+              Find(Main::PropLabel(Prop::Ufo))->GetComponent<engine::Text>());
 
     // Each badge reads at a glance: a small "×" before the count, both inside the badge's ring
     // (whose width is the badge's, less a ring of a tenth on each side).
-    for (const char* badge : {"bottom/fanzhuan_btn/count", "bottom/feidie_btn/count",
-                              "bottom/xipai_btn/count", "bottom/xiaochu_btn/count"}) {
-        SCOPED_TRACE(badge);
-        engine::Node* ring = Find(badge);
-        auto* times = Find(std::string(badge) + "/Times")->GetComponent<engine::Text>();
-        auto* count = Find(std::string(badge) + "/New Label")->GetComponent<engine::Text>();
+    for (Prop prop : {Prop::Rotate, Prop::Ufo, Prop::Shuffle, Prop::Remove}) {
+        SCOPED_TRACE(Main::PropLabel(prop));
+        auto* count = Find(Main::PropLabel(prop))->GetComponent<engine::Text>();
+        engine::Node* ring = count->GetNode().Parent();
+        auto* times = ring->Find("Times")->GetComponent<engine::Text>();
         EXPECT_EQ(times->GetText(), "×");
         EXPECT_LT(times->RenderedFontSize(), count->RenderedFontSize() * 0.75f);
         engine::Rect inner = ring->GetRect();
@@ -56,40 +57,40 @@ TEST_F(BoardHud, TheBadgeShowsTheSavedLevelAndTheLabelsThePropCounts) {
 
     // Spending a prop rewrites its label.
     EXPECT_TRUE(game->Tools().ConsumeProp(TrelixPort::Prop::Ufo));
-    EXPECT_EQ(TextOf(Find("bottom/feidie_btn/count/New Label")), "6");
+    EXPECT_EQ(TextOf(Find(Main::PropLabel(Prop::Ufo))), "6");
 
     // The combo label keeps room for four digits and starts empty and hidden with its node.
-    auto* combo = Find("top/combonode/num")->GetComponent<engine::Text>();
+    auto* combo = Find(Main::ComboNumber)->GetComponent<engine::Text>();
     EXPECT_EQ(combo->GetText(), "");
     EXPECT_GE(combo->GetNode().GetRect().width, combo->GetPreferredValues("9999").x + 1);
-    EXPECT_FALSE(Find("top/combonode")->ActiveSelf());
-    EXPECT_FALSE(Find("top/combonode/mask")->ActiveSelf());
+    EXPECT_FALSE(Find(Main::Combo)->ActiveSelf());
+    EXPECT_FALSE(Find(Main::ComboMask)->ActiveSelf());
 
     // The nodes that have no function here are hidden.
-    for (const char* path : {"bottom/btn_cy", "bottom/btn_zm", "bottom/share_xipai_btn"}) {
+    for (std::string_view path : std::span(Main::Unused).first(3)) {
         ASSERT_NE(Find(path), nullptr) << path;
         EXPECT_FALSE(Find(path)->ActiveSelf()) << path;
     }
 }
 
 TEST_F(BoardHud, TheMainSceneCarriesEveryNodeTheHudBinds) {
-    namespace Paths = TrelixPort::ScenePaths::Main;
-    for (std::string_view path : Paths::Bound)
-        if (path != Paths::PausePopup) {
+    for (std::string_view path : Main::Bound)
+        if (path != Main::PausePopup) {
             EXPECT_NE(Find(path), nullptr) << path;
         }
-    for (std::string_view path : std::span(Paths::Unused).first(3))
+    for (std::string_view path : std::span(Main::Unused).first(3))
         EXPECT_NE(Find(path), nullptr) << path;
     // The pause popup leaves the scene canvas on its first opening: look for it wherever it is.
-    engine::Node* popup = Game()->Hud().PausePopup() ? Game()->Hud().PausePopup() : Find(Paths::PausePopup);
+    engine::Node* popup = Game()->Hud().PausePopup() ? Game()->Hud().PausePopup() : Find(Main::PausePopup);
     ASSERT_NE(popup, nullptr);
-    for (std::string_view path : Paths::PauseButtons) {
+    for (std::string_view path : Main::PauseButtons) {
         engine::Node* node = popup->FindPath(path);
         ASSERT_NE(node, nullptr) << path;
         EXPECT_NE(node->GetComponent<engine::Button>(), nullptr) << path;
     }
-    for (const char* path : {"top/btn_stop", "top/btn_again", "bottom/fanzhuan_btn", "bottom/feidie_btn",
-                             "bottom/xipai_btn", "bottom/xiaochu_btn"}) {
+    for (std::string_view path :
+         {Main::PauseButton, Main::RestartButton, Main::PropButton(Prop::Rotate), Main::PropButton(Prop::Ufo),
+          Main::PropButton(Prop::Shuffle), Main::PropButton(Prop::Remove)}) {
         engine::Node* node = Find(path);
         ASSERT_NE(node, nullptr) << path;
         EXPECT_NE(node->GetComponent<engine::Button>(), nullptr) << path;
@@ -97,14 +98,14 @@ TEST_F(BoardHud, TheMainSceneCarriesEveryNodeTheHudBinds) {
 }
 
 TEST_F(BoardHud, AMainSceneWithoutItsLevelAreaCannotBeShown) {
-    Find("main/levelParent")->SetName("elsewhere");
+    Find(Main::LevelArea)->SetName("elsewhere");
     engine::Node* node = engine::Node::Create("GameController", Screen());
     auto* game = node->AddComponent<TrelixGameController>();
     try {
         game->InitializeCocosScene(App(), Level({Phase({Animal(0, 0, 0)})}), Screen());
         FAIL() << "expected the missing level area to stop the level";
     } catch (const engine::InvalidOperation& e) {
-        EXPECT_STREQ(e.what(), "Cocos main scene is missing main/levelParent.");
+        EXPECT_EQ(std::string(e.what()), "Cocos main scene is missing " + std::string(Main::LevelArea) + ".");
     }
     EXPECT_TRUE(game->Board().Animals().empty());
 }
@@ -113,11 +114,11 @@ TEST_F(BoardHud, AMainSceneWithoutItsLevelAreaCannotBeShown) {
 
 TEST_F(BoardHud, ThePausePopupHoldsTheBoardAndMovesToItsCanvasOnce) {
     TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180), Animal(200, 0, 180)})}));
-    engine::Node* popup = Find("stopnode");
+    engine::Node* popup = Find(Main::PausePopup);
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->ActiveSelf());
 
-    TapNode("top/btn_stop");
+    TapNode(Main::PauseButton);
     EXPECT_TRUE(popup->ActiveInHierarchy());
     EXPECT_TRUE(game->Transitioning());
     ASSERT_NE(game->Hud().PauseCanvas(), nullptr);
@@ -133,7 +134,7 @@ TEST_F(BoardHud, ThePausePopupHoldsTheBoardAndMovesToItsCanvasOnce) {
     EXPECT_FALSE(animal->IsMoving());
 
     // "继续" closes it; opening it again keeps it where it is, and each button acts once a press.
-    auto* resume = popup->FindPath("kuang/btn_jixu")->GetComponent<engine::Button>();
+    auto* resume = popup->FindPath(Main::PauseResume)->GetComponent<engine::Button>();
     ASSERT_NE(resume, nullptr);
     TapAt(ScreenOf(resume->GetNode()));
     EXPECT_FALSE(popup->ActiveSelf());
@@ -149,10 +150,10 @@ TEST_F(BoardHud, ThePausePopupHoldsTheBoardAndMovesToItsCanvasOnce) {
 
     // The backdrop closes it too; "返回首页" leads to the start screen.
     game->ShowCocosPause();
-    TapAt(ScreenOf(*popup->FindPath("gameover_bg"), {-300, 500}));
+    TapAt(ScreenOf(*popup->FindPath(Main::PauseBackdrop), {-300, 500}));
     EXPECT_FALSE(popup->ActiveSelf());
     game->ShowCocosPause();
-    TapAt(ScreenOf(*popup->FindPath("kuang/btn_back")));
+    TapAt(ScreenOf(*popup->FindPath(Main::PauseMenu)));
     Frames(2);
     EXPECT_TRUE(H().Log().Contains("TRELIX_SCENE_FLOW start"));
 }
@@ -160,13 +161,13 @@ TEST_F(BoardHud, ThePausePopupHoldsTheBoardAndMovesToItsCanvasOnce) {
 TEST_F(BoardHud, APhaseThatEmptiesWhileThePopupIsOpenCompletesWhenItCloses) {
     TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)}), Phase({Animal(0, 0, 180)})}));
     Tap(*game->AnimalAt(0));
-    TapNode("top/btn_stop"); // the animal is on its way out as the popup opens
+    TapNode(Main::PauseButton); // the animal is on its way out as the popup opens
     Seconds(2);
     EXPECT_EQ(game->Remaining(), 0);
     EXPECT_EQ(game->PhaseIndex(), 0); // held while the popup is open
     EXPECT_EQ(Played("right"), 0);
 
-    TapAt(ScreenOf(*game->Hud().PausePopup()->FindPath("kuang/btn_jixu")));
+    TapAt(ScreenOf(*game->Hud().PausePopup()->FindPath(Main::PauseResume)));
     EXPECT_TRUE(game->Transitioning());
     EXPECT_EQ(Played("right"), 1);
     Seconds(0.4 + 1.25); // the completion pause, then the difficulty banner
@@ -190,7 +191,7 @@ TEST_F(BoardHud, ARestartReloadsTheSameLevel) {
     engine::Ref<TrelixGameController> game = Game();
     ASSERT_TRUE(game);
     std::string id = game->Level().id;
-    TapNode("top/btn_again");
+    TapNode(Main::RestartButton);
     Frames(2);
     EXPECT_FALSE(game); // the scene was loaded again, with a new controller
     ASSERT_NE(Game(), nullptr);
@@ -229,7 +230,7 @@ TEST_F(BoardHud, HudButtonsClearTheGuideAndCancelAPendingSelectionFirst) {
     TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)})}));
     EXPECT_EQ(game->CurrentGuide(), TrelixGameController::GuideKind::Target); // the entrance's hint
     game->SetToolMode(TrelixPort::ToolMode::Remove);
-    TapNode("top/btn_stop");
+    TapNode(Main::PauseButton);
     EXPECT_EQ(game->CurrentGuide(), TrelixGameController::GuideKind::None);
     EXPECT_EQ(game->CurrentToolMode(), TrelixPort::ToolMode::None);
 }

@@ -3,6 +3,7 @@
 // animation mode of crowded phases, the entrance and the idle guides (on time over a resting board).
 
 #include "BoardTestSupport.h"
+#include "data/TrelixScenePaths.h"
 #include "data/TrelixSpineLibrary.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -12,6 +13,9 @@
 
 namespace TrelixTest {
 namespace {
+
+namespace Main = TrelixPort::ScenePaths::Main;
+using TrelixPort::Prop;
 
 using engine::Vec2;
 using engine::Vec3;
@@ -83,7 +87,7 @@ TEST_F(BoardLayout, FitTable) {
         const AnimalDefinition& first = c.level.phases[0].animals[0];
         EXPECT_EQ(game->AnimalAt(0)->Position(), Vec2(first.x, first.y) * c.spacing);
         EXPECT_NEAR(game->AnimalAt(0)->Visual()->GetNode().LocalScale().x, c.visualScale, 1e-6f);
-        EXPECT_EQ(Find("main/levelParent/进度条/square1/light")->ActiveSelf(), c.easyCaptionLamp);
+        EXPECT_EQ(Find(Main::EasyLight)->ActiveSelf(), c.easyCaptionLamp);
     }
 }
 
@@ -97,7 +101,7 @@ TEST_F(BoardLayout, ThePhaseNodeSitsInTheBoardAtItsPlaceAndTurn) {
     LevelDefinition level = At(Level({p}), 10, 30, 180);
     TrelixGameController* game = Play(level);
     EXPECT_EQ(game->Board().Root()->Name(), "RuntimeLevel");
-    EXPECT_EQ(game->Board().Root()->Parent(), Find("main/levelParent"));
+    EXPECT_EQ(game->Board().Root()->Parent(), Find(Main::LevelArea));
     EXPECT_EQ(game->Board().Root()->AnchoredPosition(), Vec2(10, 30));
     EXPECT_FLOAT_EQ(game->Board().Root()->LocalRotation(), 180);
     engine::Node* phase = game->Board().PhaseRoot();
@@ -194,7 +198,7 @@ TEST_F(BoardLayout, PlayTimeCountsUnscaledAndStopsForVideosAndAtTheEnd) {
     Seconds(1);
     EXPECT_NEAR(game->ElapsedSeconds() - t0, 1, 0.02);
     HeldVideos& videos = HoldVideos();
-    TapNode("bottom/feidie_btn"); // the UFO's video
+    TapNode(Main::PropButton(Prop::Ufo)); // the UFO's video
     ASSERT_TRUE(game->Tools().RewardAdPlaying());
     Seconds(1);
     EXPECT_NEAR(game->ElapsedSeconds() - t0, 1, 0.03); // the tap's frame, then nothing

@@ -4,6 +4,7 @@
 
 #include "AppProbe.h"
 #include "BoardTestSupport.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/platform/Prefs.h"
 #include "engine/testing/FailingWrites.h"
 #include "engine/ui/Image.h"
@@ -12,6 +13,8 @@
 
 namespace TrelixTest {
 namespace {
+
+namespace Main = TrelixPort::ScenePaths::Main;
 
 using engine::Vec2;
 
@@ -35,13 +38,13 @@ std::vector<AnimalDefinition> Grid(int columns, int rows) {
 }
 
 std::string ComboText(TrelixGameController& game) {
-    engine::Node* num = game.CocosCanvas()->FindPath("top/combonode/num");
+    engine::Node* num = game.CocosCanvas()->FindPath(Main::ComboNumber);
     auto* text = num ? num->GetComponent<engine::Text>() : nullptr;
     return text ? text->GetText() : "<no combo text>";
 }
 
 bool ComboShown(TrelixGameController& game) {
-    engine::Node* node = game.CocosCanvas()->FindPath("top/combonode");
+    engine::Node* node = game.CocosCanvas()->FindPath(Main::Combo);
     return node && node->ActiveSelf();
 }
 
@@ -95,8 +98,8 @@ TEST_F(BoardProgress, APhaseCompletesIntoTheNextAndTheLastIntoTheWin) {
     int collected = TrelixPort::TrelixSave::CollectedPets();
     TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 180)}), Phase(Column(2), "Difficult")}));
     EXPECT_EQ(game->PhaseIndex(), 0);
-    EXPECT_TRUE(Find("main/levelParent/进度条/square1/light")->ActiveSelf());
-    EXPECT_FALSE(Find("main/levelParent/进度条/square2/light")->ActiveSelf());
+    EXPECT_TRUE(Find(Main::EasyLight)->ActiveSelf());
+    EXPECT_FALSE(Find(Main::DifficultLight)->ActiveSelf());
 
     Tap(*game->AnimalAt(0));
     Seconds(0.72);
@@ -112,8 +115,8 @@ TEST_F(BoardProgress, APhaseCompletesIntoTheNextAndTheLastIntoTheWin) {
     EXPECT_EQ(game->PhaseIndex(), 1);
     EXPECT_EQ(Find("DifficultyTransition"), nullptr);
     EXPECT_EQ(game->Remaining(), 2);
-    EXPECT_FALSE(Find("main/levelParent/进度条/square1/light")->ActiveSelf());
-    EXPECT_TRUE(Find("main/levelParent/进度条/square2/light")->ActiveSelf());
+    EXPECT_FALSE(Find(Main::EasyLight)->ActiveSelf());
+    EXPECT_TRUE(Find(Main::DifficultLight)->ActiveSelf());
     EXPECT_EQ(game->Board().PhaseRoot()->Name(), "Phase_Difficult");
     EXPECT_EQ(TrelixPort::TrelixSave::Level(), 1);
 

@@ -3,12 +3,15 @@
 #include "BoardTestSupport.h"
 #include "board/TrelixGameRewind.h"
 #include "data/TrelixSave.h"
+#include "data/TrelixScenePaths.h"
 
 #include <chrono>
 #include <thread>
 
 namespace TrelixTest {
 namespace {
+
+namespace Main = TrelixPort::ScenePaths::Main;
 
 using TrelixPort::Prop;
 using TrelixPort::PropInitialCount;
@@ -25,7 +28,7 @@ TEST_F(BoardRewind, AProofOutOfBudgetGoesBackToBeforeTheLatestBump) {
     ASSERT_GT((AnimalAt(0)->Position() - start).Length(), 10);
     ASSERT_EQ(game->Rewind().Steps(), 2);
 
-    TapNode("top/btn_huitui");
+    TapNode(Main::PropButton(Prop::Rewind));
     EXPECT_TRUE(game->Rewind().Busy());
     for (int i = 0; i < 120000 && game->Rewind().Busy(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

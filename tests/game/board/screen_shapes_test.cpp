@@ -2,12 +2,15 @@
 // the top bar, and the board between the top and bottom bars, its animals clear of every button.
 
 #include "BoardTestSupport.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/core/Application.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 
 namespace TrelixTest {
 namespace {
+
+namespace Main = TrelixPort::ScenePaths::Main;
 
 using engine::Rect;
 using engine::Vec2;
@@ -34,8 +37,12 @@ std::string Show(const Rect& b) {
            ", " + std::to_string(b.y + b.height) + "]";
 }
 
-constexpr const char* Buttons[] = {"top/btn_stop",      "top/btn_again",    "bottom/fanzhuan_btn",
-                                   "bottom/feidie_btn", "bottom/xipai_btn", "bottom/xiaochu_btn"};
+constexpr std::string_view Buttons[] = {Main::PauseButton,
+                                        Main::RestartButton,
+                                        Main::PropButton(TrelixPort::Prop::Rotate),
+                                        Main::PropButton(TrelixPort::Prop::Ufo),
+                                        Main::PropButton(TrelixPort::Prop::Shuffle),
+                                        Main::PropButton(TrelixPort::Prop::Remove)};
 
 struct Shape {
     const char* size;
@@ -79,8 +86,8 @@ protected:
 
     // The HUD: the bars and buttons on screen, the difficulty bar within the top bar's band.
     void ExpectHudFits() {
-        engine::Node* top = Required("top");
-        engine::Node* bar = Required("main/levelParent/进度条");
+        engine::Node* top = Required(Main::TopBar);
+        engine::Node* bar = Required(Main::ProgressBar);
         if (!top || !bar) return;
         Rect topBox = BoxOf(*top), barBox = BoxOf(*bar);
         float barMiddle = barBox.Center().y;
@@ -88,14 +95,14 @@ protected:
             << "the difficulty bar " << Show(barBox) << " hangs below the top bar " << Show(topBox);
         EXPECT_LE(barMiddle, topBox.y + topBox.height)
             << "the difficulty bar " << Show(barBox) << " is above the top bar " << Show(topBox);
-        auto onScreen = [&](const char* path) {
+        auto onScreen = [&](std::string_view path) {
             if (engine::Node* node = Required(path)) {
                 EXPECT_TRUE(OnScreen(BoxOf(*node))) << path << " " << Show(BoxOf(*node));
             }
         };
-        for (const char* path : {"top", "bottom", "main/levelParent/进度条", "top/levelBg"})
+        for (std::string_view path : {Main::TopBar, Main::BottomBar, Main::ProgressBar, Main::LevelBadge})
             onScreen(path);
-        for (const char* path : Buttons)
+        for (std::string_view path : Buttons)
             onScreen(path);
     }
 
@@ -109,7 +116,7 @@ protected:
             ASSERT_TRUE(animals[i] && animals[i]->HitArea());
             Rect tap = BoxOf(animals[i]->HitArea()->GetNode());
             EXPECT_TRUE(OnScreen(tap)) << "animal " << i << " " << Show(tap);
-            for (const char* path : Buttons) {
+            for (std::string_view path : Buttons) {
                 if (engine::Node* button = Find(path)) {
                     EXPECT_FALSE(Overlap(tap, BoxOf(*button)))
                         << "animal " << i << " " << Show(tap) << " under " << path << " "
@@ -134,8 +141,9 @@ TEST_F(ScreenShapes, TheHudHugsTheEdgesAndTheBoardStaysBetweenTheBars) {
         Seconds(0.4); // past the entrance
         ExpectHudFits();
         // The bars keep clear of the notch and the home bar.
-        EXPECT_LE(BoxOf(*Find("top")).y + BoxOf(*Find("top")).height, shape.height - shape.top + 0.5f);
-        EXPECT_GE(BoxOf(*Find("bottom")).y, shape.bottom - 0.5f);
+        EXPECT_LE(BoxOf(*Find(Main::TopBar)).y + BoxOf(*Find(Main::TopBar)).height,
+                  shape.height - shape.top + 0.5f);
+        EXPECT_GE(BoxOf(*Find(Main::BottomBar)).y, shape.bottom - 0.5f);
         ExpectAnimalsClear("level 1");
 
         // The toast sits just above the bottom bar, clear of its buttons.
@@ -143,7 +151,7 @@ TEST_F(ScreenShapes, TheHudHugsTheEdgesAndTheBoardStaysBetweenTheBars) {
         ASSERT_NE(Game()->Hud().ToastObject(), nullptr);
         Rect toast = BoxOf(*Game()->Hud().ToastObject());
         EXPECT_TRUE(OnScreen(toast)) << Show(toast);
-        for (const char* path : Buttons)
+        for (std::string_view path : Buttons)
             EXPECT_FALSE(Overlap(toast, BoxOf(*Find(path))))
                 << "the toast " << Show(toast) << " over " << path;
         TrelixGameController* game = Play(FullBoard());
@@ -187,9 +195,9 @@ TEST_F(ScreenShapes, EveryScenesBackgroundCoversTheScreenInItsPicturesShape) {
             SCOPED_TRACE(std::string(size) + " " + scene);
             Start({"--screen-size", size}, scene);
             Frames(1);
-            ExpectCoversTheScreen(Find("bg"));
-            if (std::string(scene) == "loading") loading = BoxOf(*Find("bg"));
-            if (std::string(scene) == "start") start = BoxOf(*Find("bg"));
+            ExpectCoversTheScreen(Find(TrelixPort::ScenePaths::Background));
+            if (std::string(scene) == "loading") loading = BoxOf(*Find(TrelixPort::ScenePaths::Background));
+            if (std::string(scene) == "start") start = BoxOf(*Find(TrelixPort::ScenePaths::Background));
         }
         EXPECT_EQ(Show(loading), Show(start)) << size << ": the picture must not jump from loading to start";
     }
@@ -203,12 +211,12 @@ TEST_F(ScreenShapes, AWindowResizedDuringALevelKeepsTheBoardBetweenTheBars) {
     ExpectHudFits();
     ExpectAnimalsClear("level 1 after the resize");
     EXPECT_LT(Game()->Board().Frame().scale, 1);
-    ExpectCoversTheScreen(Find("bg"));
+    ExpectCoversTheScreen(Find(TrelixPort::ScenePaths::Background));
 }
 
 TEST_F(ScreenShapes, OnTheDesignScreenTheBarsLeaveTheBoardItsRoomAndTheFrameIsTheLevelArea) {
     Start({});
-    engine::Node* levelArea = Find("main/levelParent");
+    engine::Node* levelArea = Find(Main::LevelArea);
     ASSERT_NE(levelArea, nullptr);
     Rect room = Game()->Hud().BoardRoom(*levelArea);
     EXPECT_NEAR(room.y, R::BoardRoom.y, 0.01f);

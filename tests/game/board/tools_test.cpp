@@ -3,6 +3,7 @@
 
 #include "BoardTestSupport.h"
 #include "ads/TrelixQvAds.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/CanvasGroup.h"
@@ -13,6 +14,8 @@
 
 namespace TrelixTest {
 namespace {
+
+namespace Main = TrelixPort::ScenePaths::Main;
 
 using TrelixPort::AdOutcome;
 using TrelixPort::Prop;
@@ -41,50 +44,49 @@ protected:
 TEST_F(BoardTools, FlipThroughItsVideoTurnsTheChosenAnimalAndCancelKeepsTheGrantedProp) {
     TrelixGameController* game = Play(Board4());
     HeldVideos& videos = HoldVideos();
-    float topAlpha = Find("top")->GetOrAddComponent<engine::CanvasGroup>()->Alpha();
-    TapNode("bottom/fanzhuan_btn");
+    float topAlpha = Find(Main::TopBar)->GetOrAddComponent<engine::CanvasGroup>()->Alpha();
+    TapNode(Main::PropButton(Prop::Rotate));
     ASSERT_EQ(videos.Asked(), std::vector<std::string>{"tool_fanzhuan"});
     EXPECT_EQ(game->CurrentGuide(), Guide::None); // the video cleared the entrance's hint
     videos.Answer(AdOutcome::Watched);
     EXPECT_EQ(Count(Prop::Rotate), 4);
-    EXPECT_EQ(Label("bottom/fanzhuan_btn/count/New Label"), "4");
+    EXPECT_EQ(Label(Main::PropLabel(Prop::Rotate)), "4");
     EXPECT_EQ(Played("right"), 1);
     EXPECT_EQ(game->CurrentToolMode(), ToolMode::Rotate);
     EXPECT_EQ(game->CurrentGuide(), Guide::Selection);
-    EXPECT_EQ(Find("top")->GetComponent<engine::CanvasGroup>()->Alpha(), 0);
+    EXPECT_EQ(Find(Main::TopBar)->GetComponent<engine::CanvasGroup>()->Alpha(), 0);
 
     // The tap spends it: the animal turns about, the HUD comes back as it was.
     TrelixAnimal* animal = AnimalAt(1);
     Tap(*animal);
     EXPECT_EQ(Count(Prop::Rotate), 3);
-    EXPECT_EQ(Label("bottom/fanzhuan_btn/count/New Label"), "3");
+    EXPECT_EQ(Label(Main::PropLabel(Prop::Rotate)), "3");
     EXPECT_EQ(game->CurrentToolMode(), ToolMode::None);
     Seconds(0.3);
     EXPECT_FLOAT_EQ(animal->Angle(), 180);
     EXPECT_FALSE(animal->IsMoving()); // turned, not sent running
-    EXPECT_EQ(Find("top")->GetComponent<engine::CanvasGroup>()->Alpha(), topAlpha);
+    EXPECT_EQ(Find(Main::TopBar)->GetComponent<engine::CanvasGroup>()->Alpha(), topAlpha);
 
     // Cancel instead of a tap: the granted prop stays.
-    TapNode("bottom/fanzhuan_btn");
+    TapNode(Main::PropButton(Prop::Rotate));
     videos.Answer(AdOutcome::Watched);
     ASSERT_EQ(game->CurrentGuide(), Guide::Selection);
     TapNode("TargetSelectionGuide/Cancel");
     EXPECT_EQ(game->CurrentToolMode(), ToolMode::None);
     EXPECT_EQ(game->CurrentGuide(), Guide::None);
     EXPECT_EQ(Count(Prop::Rotate), 4);
-    EXPECT_EQ(Find("top")->GetComponent<engine::CanvasGroup>()->Alpha(), topAlpha);
-    EXPECT_TRUE(Find("top")->GetComponent<engine::CanvasGroup>()->BlocksRaycasts());
+    EXPECT_EQ(Find(Main::TopBar)->GetComponent<engine::CanvasGroup>()->Alpha(), topAlpha);
+    EXPECT_TRUE(Find(Main::TopBar)->GetComponent<engine::CanvasGroup>()->BlocksRaycasts());
 }
 
 TEST_F(BoardTools, AVideoThatDoesNotCompleteGrantsNothingAndOneAtATimeIsAsked) {
     struct Case {
-        const char* button;
         const char* placement;
         Prop prop;
+        std::string_view button = Main::PropButton(prop);
     };
-    const Case cases[] = {{"bottom/fanzhuan_btn", "tool_fanzhuan", Prop::Rotate},
-                          {"bottom/feidie_btn", "tool_feidie", Prop::Ufo},
-                          {"bottom/xipai_btn", "tool_xipai", Prop::Shuffle}};
+    const Case cases[] = {
+        {"tool_fanzhuan", Prop::Rotate}, {"tool_feidie", Prop::Ufo}, {"tool_xipai", Prop::Shuffle}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         TrelixGameController* game = Play(Board4());
@@ -108,21 +110,21 @@ TEST_F(BoardTools, RemoveWithNoneLeftAsksForItsVideoAndTheGrantedOneIsUsedOnTheN
     TrelixSave::SetProp(Prop::Remove, 0);
     TrelixGameController* game = Play(Board4());
     HeldVideos& videos = HoldVideos();
-    TapNode("bottom/xiaochu_btn");
+    TapNode(Main::PropButton(Prop::Remove));
     EXPECT_EQ(game->CurrentGuide(), Guide::None); // no selection without a prop
     ASSERT_EQ(videos.Asked(), std::vector<std::string>{"prop_remove"});
     videos.Answer(AdOutcome::NotWatched);
     EXPECT_EQ(ToastText(), "广告未完整播放，未获得奖励");
     EXPECT_EQ(Count(Prop::Remove), 0);
 
-    TapNode("bottom/xiaochu_btn");
+    TapNode(Main::PropButton(Prop::Remove));
     videos.Answer(AdOutcome::Watched);
     EXPECT_EQ(ToastText(), "成功播放广告获取奖励");
     EXPECT_EQ(Count(Prop::Remove), 1);
-    EXPECT_EQ(Label("bottom/xiaochu_btn/count/New Label"), "1");
+    EXPECT_EQ(Label(Main::PropLabel(Prop::Remove)), "1");
     EXPECT_EQ(game->CurrentToolMode(), ToolMode::None); // the interrupted tool does not resume
 
-    TapNode("bottom/xiaochu_btn"); // no video for remove
+    TapNode(Main::PropButton(Prop::Remove)); // no video for remove
     EXPECT_EQ(videos.Asked().size(), 2u);
     ASSERT_EQ(game->CurrentToolMode(), ToolMode::Remove);
     TrelixAnimal* blocked = AnimalAt(2); // a tap would only bump it: the tool takes it off
@@ -142,7 +144,7 @@ TEST_F(BoardTools, AGrantedVideoRaisesACountBelowZeroToOneAndTheLargestCountStay
         engine::Prefs::SetInt("TrelixStage.Prop.rotate", stored); // as another writer may store it
         TrelixGameController* game = Play(Board4());
         HeldVideos& videos = HoldVideos();
-        TapNode("bottom/fanzhuan_btn");
+        TapNode(Main::PropButton(Prop::Rotate));
         videos.Answer(AdOutcome::Watched); // the tool's video grants one, which the flip then holds ready
         EXPECT_EQ(Count(Prop::Rotate), granted);
         EXPECT_EQ(game->CurrentToolMode(), ToolMode::Rotate) << "one was granted, so no second video";
@@ -158,13 +160,13 @@ TEST_F(BoardTools, AVideoResultThatComesAfterItsTimeOutIsNeverTakenForTheNextToo
         engine::JavaBridge::SendMessage(TrelixQvAds::BridgeObjectName, TrelixQvAds::ResultMethod, result);
         Frames(1);
     };
-    TapNode("bottom/xipai_btn");
+    TapNode(Main::PropButton(Prop::Shuffle));
     ASSERT_TRUE(H().Log().Contains("QV Ads rewarded video requested: tool_xipai"));
     Seconds(TrelixQvAds::RewardTimeoutSeconds + 0.1);
     EXPECT_EQ(ToastText(), "广告未完整播放，未获得道具使用权");
 
     // The SDK may still be playing the shuffle's video: the UFO waits for its result.
-    TapNode("bottom/feidie_btn");
+    TapNode(Main::PropButton(Prop::Ufo));
     EXPECT_EQ(ToastText(), "广告正在播放，请稍候");
     EXPECT_FALSE(H().Log().Contains("placement=tool_feidie"));
     answer("1"); // the shuffle's result, late: ignored
@@ -174,7 +176,7 @@ TEST_F(BoardTools, AVideoResultThatComesAfterItsTimeOutIsNeverTakenForTheNextToo
     EXPECT_EQ(Count(Prop::Shuffle), 3);
 
     // Now the UFO asks for its own video, and its own result starts it.
-    TapNode("bottom/feidie_btn");
+    TapNode(Main::PropButton(Prop::Ufo));
     EXPECT_TRUE(H().Log().Contains("QV Ads rewarded video requested: tool_feidie"));
     answer("1");
     Seconds(0.7);
@@ -185,7 +187,7 @@ TEST_F(BoardTools, TheUfoTakesUpToThreeRestingAnimalsAtItsTimes) {
     // Four animals: three go, at 0, 0.16 and 0.32 s.
     TrelixPort::TrelixRewardedAds::SetService(nullptr); // videos granted at once
     TrelixGameController* game = Play(Board4());
-    TapNode("bottom/feidie_btn");
+    TapNode(Main::PropButton(Prop::Ufo));
     EXPECT_EQ(Count(Prop::Ufo), 3); // +1 from the video, -1 spent
     EXPECT_EQ(Played("feidie"), 1);
     auto moving = [&] { // on their way up, or gone
@@ -207,7 +209,7 @@ TEST_F(BoardTools, TheUfoTakesUpToThreeRestingAnimalsAtItsTimes) {
 
     // Two resting animals: both; none: the prop is still spent and the sound plays.
     game = Play(Level({Phase({Animal(0, 0, 0), Animal(200, 0, 0)})}));
-    TapNode("bottom/feidie_btn");
+    TapNode(Main::PropButton(Prop::Ufo));
     Seconds(0.5);
     EXPECT_EQ(game->Remaining(), 0);
     game = Play(Level({Phase({Animal(0, 0, 180)})}));
@@ -223,7 +225,7 @@ TEST_F(BoardTools, TheShuffleTurnsRestingAnimalsOnlyAndLetsABumpFinish) {
     // One resting animal always turns.
     TrelixPort::TrelixRewardedAds::SetService(nullptr); // videos granted at once
     TrelixGameController* game = Play(Level({Phase({Animal(0, 0, 0)})}));
-    TapNode("bottom/xipai_btn");
+    TapNode(Main::PropButton(Prop::Shuffle));
     EXPECT_EQ(ToastText(), "已重新调整朝向");
     EXPECT_EQ(Count(Prop::Shuffle), 3);
     Seconds(0.3);
@@ -261,9 +263,9 @@ TEST_F(BoardTools, SkipLevelFromThePausePopupOpensTheNextLevelOnlyForACompletedV
     Frames(2);
     HeldVideos& videos = HoldVideos();
     Game()->ShowCocosPause();
-    TapAt(ScreenOf(*Game()->Hud().PausePopup()->FindPath("kuang/btn_skin")));
+    TapAt(ScreenOf(*Game()->Hud().PausePopup()->FindPath(Main::PauseSkip)));
     ASSERT_EQ(videos.Asked(), std::vector<std::string>{"skip_level"});
-    TapAt(ScreenOf(*Game()->Hud().PausePopup()->FindPath("kuang/btn_skin")));
+    TapAt(ScreenOf(*Game()->Hud().PausePopup()->FindPath(Main::PauseSkip)));
     EXPECT_EQ(videos.Asked().size(), 1u); // refused while it plays, with a word
     EXPECT_EQ(ToastText(), "广告正在播放，请稍候");
     videos.Answer(AdOutcome::NotWatched);
@@ -271,11 +273,11 @@ TEST_F(BoardTools, SkipLevelFromThePausePopupOpensTheNextLevelOnlyForACompletedV
     EXPECT_EQ(TrelixSave::Level(), 1);
     EXPECT_EQ(ToastText(), "广告未完整播放，未获得奖励"); // said as the other videos say it
 
-    TapAt(ScreenOf(*Game()->Hud().PausePopup()->FindPath("kuang/btn_skin")));
+    TapAt(ScreenOf(*Game()->Hud().PausePopup()->FindPath(Main::PauseSkip)));
     videos.Answer(AdOutcome::Watched);
     Frames(3);
     EXPECT_EQ(TrelixSave::Level(), 2);
-    EXPECT_EQ(Find("top/levelBg/levellabel")->GetComponent<engine::Text>()->GetText(), "第 2 关");
+    EXPECT_EQ(Find(Main::LevelLabel)->GetComponent<engine::Text>()->GetText(), "第 2 关");
 }
 
 TEST_F(BoardTools, SkipAtTheLargestLevelStaysThere) {
@@ -285,7 +287,7 @@ TEST_F(BoardTools, SkipAtTheLargestLevelStaysThere) {
     Frames(2);
     HeldVideos& videos = HoldVideos();
     Game()->ShowCocosPause();
-    TapAt(ScreenOf(*Game()->Hud().PausePopup()->FindPath("kuang/btn_skin")));
+    TapAt(ScreenOf(*Game()->Hud().PausePopup()->FindPath(Main::PauseSkip)));
     videos.Answer(AdOutcome::Watched);
     Frames(3);
     EXPECT_EQ(TrelixSave::Level(), Max);

@@ -42,6 +42,8 @@ TEST(AuthoredScenes, CarryTheirRecordsTheBoundNodesAndButtonProfiles) {
         {"loading", Paths::Loading::Bound},
         {"start", Paths::Start::Bound},
         {"start", Paths::Handbook::Bound, std::string(Paths::Start::HandbookPopup)},
+        {"start", Paths::Handbook::Cell::Bound,
+         Paths::Under(Paths::Start::HandbookPopup, Paths::Handbook::CellTemplate)},
         {"start", Paths::Skin::Bound, std::string(Paths::Start::SkinPopup)},
         {"start", Paths::Skin::Slot::Bound, Paths::Under(Paths::Start::SkinPopup, Paths::Skin::SlotTemplate)},
         {"main", Paths::Main::Bound},
@@ -108,9 +110,10 @@ TEST(AuthoredScenes, EveryGuideClipFindsTheNodesItMoves) {
 TEST(AuthoredScenes, TheStartScenesPopupsAreAuthoredHidden) {
     auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
     h->LoadScene("start");
-    for (const char* path :
-         {"Canvas/diqu_pop", "Canvas/limit_pop", "Canvas/loginreward", "Canvas/Ranklist"}) {
-        auto* node = h->Find(path);
+    namespace Start = TrelixPort::ScenePaths::Start;
+    for (std::string_view path :
+         {Start::RegionPopup, Start::LimitPopup, Start::LoginRewardPopup, Start::RankPopup}) {
+        auto* node = h->Find("Canvas/" + std::string(path));
         ASSERT_TRUE(node) << path;
         EXPECT_FALSE(node->ActiveSelf()) << path;
     }
@@ -119,16 +122,16 @@ TEST(AuthoredScenes, TheStartScenesPopupsAreAuthoredHidden) {
 // The logo stays where the loading screen showed it when the start screen replaces it.
 TEST(AuthoredScenes, TheLogoKeepsItsPlaceFromLoadingToStart) {
     auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
-    auto logoOf = [&](const char* scene) {
+    auto logoOf = [&](const char* scene, std::string_view path) {
         h->LoadScene(scene);
-        auto* logo = h->Find("Canvas/logo");
+        auto* logo = h->Find("Canvas/" + std::string(path));
         EXPECT_TRUE(logo) << scene;
         return logo ? std::vector<engine::Vec2>{logo->AnchorMin(), logo->AnchorMax(), logo->Pivot(),
                                                 logo->SizeDelta(), logo->AnchoredPosition()}
                     : std::vector<engine::Vec2>{};
     };
-    auto loading = logoOf("loading");
-    auto start = logoOf("start");
+    auto loading = logoOf("loading", TrelixPort::ScenePaths::Loading::Logo);
+    auto start = logoOf("start", TrelixPort::ScenePaths::Start::Logo);
     ASSERT_EQ(loading.size(), start.size());
     for (size_t i = 0; i < loading.size(); ++i) {
         EXPECT_FLOAT_EQ(loading[i].x, start[i].x) << i;

@@ -3,6 +3,7 @@
 // back exactly, and the hand and bubble kept inside the screen.
 
 #include "BoardTestSupport.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -10,6 +11,9 @@
 
 namespace TrelixTest {
 namespace {
+
+namespace Main = TrelixPort::ScenePaths::Main;
+using TrelixPort::Prop;
 
 using engine::Rect;
 using engine::Vec2;
@@ -116,7 +120,7 @@ TEST_F(Guidance, TheShuffleGuidePointsAtTheButtonAndLastsThreePointFourSeconds) 
     EXPECT_EQ(root->FindPath("Bubble/Message")->GetComponent<engine::Text>()->GetText(),
               "试试洗牌，换个方向！");
     // The hand hangs below and right of the button's centre.
-    Vec2 button = root->WorldToLocal(Find("bottom/xipai_btn")->WorldPosition());
+    Vec2 button = root->WorldToLocal(Find(Main::PropButton(Prop::Shuffle))->WorldPosition());
     Rect hand = InRoot(root, "Hand");
     EXPECT_NEAR(hand.Center().x, button.x + 38, 0.5f);
     EXPECT_LE(hand.Center().y, std::max(button.y - 2.4f, root->GetRect().y + 60) + 0.5f);
@@ -131,8 +135,8 @@ TEST_F(Guidance, TheShuffleGuidePointsAtTheButtonAndLastsThreePointFourSeconds) 
 
     // No button on screen: nothing is shown, and a guide already showing stays.
     view.ShowTarget(Screen(), AnimalAt(0)->AsGuideTarget());
-    Find("bottom/xipai_btn")->SetActive(false);
-    view.ShowShuffle(Screen(), Find("bottom/xipai_btn"));
+    Find(Main::PropButton(Prop::Shuffle))->SetActive(false);
+    view.ShowShuffle(Screen(), Find(Main::PropButton(Prop::Shuffle)));
     EXPECT_EQ(view.Current(), Guide::Target);
 }
 
@@ -140,7 +144,7 @@ TEST_F(Guidance, TheSecondOfTwoGuidesInOneFrameRemainsWithItsOwnTime) {
     TrelixGameController* game = Play(Level({Phase({Animal(0, -200, 180), Animal(200, 200, 0)})}));
     TrelixGuidanceView& view = game->Guidance();
     Seconds(2);
-    view.ShowShuffle(Screen(), Find("bottom/xipai_btn"));
+    view.ShowShuffle(Screen(), Find(Main::PropButton(Prop::Shuffle)));
     view.ShowTarget(Screen(), AnimalAt(1)->AsGuideTarget());
     Frames(1);
     int guides = 0;
@@ -154,10 +158,10 @@ TEST_F(Guidance, TheSecondOfTwoGuidesInOneFrameRemainsWithItsOwnTime) {
 TEST_F(Guidance, TheSelectionGuideHidesTheHudAndGivesItBackExactly) {
     TrelixGameController* game = Play(Level({Phase({Animal(0, -200, 0), Animal(200, 200, 0)})}));
     // A HUD group with its own state before the guide.
-    auto* top = Find("top")->GetOrAddComponent<engine::CanvasGroup>();
+    auto* top = Find(Main::TopBar)->GetOrAddComponent<engine::CanvasGroup>();
     top->SetAlpha(0.7f);
     top->SetBlocksRaycasts(false);
-    bool bottomHadGroup = Find("bottom")->GetComponent<engine::CanvasGroup>() != nullptr;
+    bool bottomHadGroup = Find(Main::BottomBar)->GetComponent<engine::CanvasGroup>() != nullptr;
 
     int cancelled = 0;
     TrelixGuidanceView& view = game->Guidance();
@@ -168,7 +172,7 @@ TEST_F(Guidance, TheSelectionGuideHidesTheHudAndGivesItBackExactly) {
     for (const char* part : {"SelectionShade", "ChooseTarget", "Arrow", "Cancel", "Hand"})
         EXPECT_NE(root->FindPath(part), nullptr) << part;
     EXPECT_EQ(root->Child(root->ChildCount() - 2)->Name(), "Cancel"); // only the hand comes after it
-    for (const char* hud : {"top", "bottom", "main/levelParent/进度条"}) {
+    for (std::string_view hud : {Main::TopBar, Main::BottomBar, Main::ProgressBar}) {
         auto* group = Find(hud)->GetComponent<engine::CanvasGroup>();
         ASSERT_NE(group, nullptr) << hud;
         EXPECT_EQ(group->Alpha(), 0) << hud;
@@ -176,7 +180,7 @@ TEST_F(Guidance, TheSelectionGuideHidesTheHudAndGivesItBackExactly) {
         EXPECT_FALSE(group->Interactable()) << hud;
     }
     // Taps pass the shade to the animals; the HUD's buttons cannot be pressed.
-    TapNode("top/btn_stop");
+    TapNode(Main::PauseButton);
     EXPECT_FALSE(game->Transitioning());
 
     // The target runs off (not by a tap, which clears every guide): the hand goes, the rest
@@ -196,7 +200,7 @@ TEST_F(Guidance, TheSelectionGuideHidesTheHudAndGivesItBackExactly) {
     EXPECT_TRUE(top->Interactable());
     // A group the guide had to add goes again: the HUD is left as the guide found it.
     Frames(1);
-    auto* bottom = Find("bottom")->GetComponent<engine::CanvasGroup>();
+    auto* bottom = Find(Main::BottomBar)->GetComponent<engine::CanvasGroup>();
     if (bottomHadGroup) {
         ASSERT_NE(bottom, nullptr);
         EXPECT_EQ(bottom->Alpha(), 1);

@@ -4,6 +4,7 @@
 
 #include "BoardTestSupport.h"
 #include "data/TrelixSave.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/assets/Resources.h"
 #include "engine/skeleton/SkeletonGraphic.h"
 #include "engine/testing/TempFolder.h"
@@ -20,6 +21,8 @@
 
 namespace TrelixTest {
 namespace {
+
+namespace Main = TrelixPort::ScenePaths::Main;
 
 using engine::Vec2;
 using TrelixPort::TrelixEffects;
@@ -104,7 +107,7 @@ TEST_F(Effects, TheDifficultyBannerHoldsEveryPressUntilItHasPlayedAndGoesWithThe
     EXPECT_NE(overlay->Find("难度升级动画"), nullptr);
     EXPECT_EQ(overlay->GetComponent<engine::Canvas>()->SortingOrder(), 250);
     // The pause button under it does not open the popup.
-    TapNode("top/btn_stop");
+    TapNode(Main::PauseButton);
     EXPECT_FALSE(game->Hud().PausePopup() && game->Hud().PausePopup()->ActiveSelf());
     Seconds(1.25);
     EXPECT_EQ(game->PhaseIndex(), 1);
@@ -194,7 +197,7 @@ TEST_F(EffectsWithoutBanner, ABannerWithoutItsAnimationCountsAsPlayedAndIsLogged
     EXPECT_EQ(game->PhaseIndex(), 1); // not held under the overlay for good
     EXPECT_EQ(Find("DifficultyTransition"), nullptr);
     EXPECT_EQ(H().Log().Count("nowhere"), 1);
-    TapNode("top/btn_stop");
+    TapNode(Main::PauseButton);
     EXPECT_TRUE(game->Hud().PausePopup()->ActiveSelf());
 }
 

@@ -2,6 +2,7 @@
 
 #include "BoardTestSupport.h"
 #include "data/TrelixCollectionData.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutSwitches.h"
 #include "engine/ui/ScrollRect.h"
@@ -11,6 +12,8 @@
 
 namespace TrelixTest {
 namespace {
+
+namespace Main = TrelixPort::ScenePaths::Main;
 
 using TrelixPort::TrelixCocosWidgets;
 
@@ -37,11 +40,11 @@ TEST_F(BoardWidgets, BindMakesAPlainNodeAButtonThatClicksWithSound) {
 }
 
 TEST_F(BoardWidgets, LabelShowsAndRestylesAnAuthoredTextAndDescriptionsShrinkBeforeTheyCut) {
-    engine::Node* node = Find("top/levelBg/levellabel");
+    engine::Node* node = Find(Main::LevelLabel);
     node->SetActive(false);
     node->SetLocalScale(0.5f);
-    engine::Text* text = TrelixCocosWidgets::Label(Find("top/levelBg"), "levellabel", "标签", {120, 40}, 30,
-                                                   engine::TextAlignment::MiddleLeft);
+    engine::Text* text = TrelixCocosWidgets::Label(Find(Main::LevelBadge), "levellabel", "标签", {120, 40},
+                                                   30, engine::TextAlignment::MiddleLeft);
     EXPECT_TRUE(node->ActiveSelf());
     EXPECT_EQ(node->LocalScale(), engine::Vec3(1, 1, 1));
     EXPECT_EQ(node->SizeDelta(), engine::Vec2(120, 40));
@@ -54,8 +57,8 @@ TEST_F(BoardWidgets, LabelShowsAndRestylesAnAuthoredTextAndDescriptionsShrinkBef
     std::string longText;
     for (int i = 0; i < 40; ++i)
         longText += "这是一段很长的宠物介绍文字，";
-    engine::Text* description = TrelixCocosWidgets::CollectionDescription(Find("top/levelBg"), "levellabel",
-                                                                          longText, {200, 80}, {0, -28});
+    engine::Text* description = TrelixCocosWidgets::CollectionDescription(
+        Find(Main::LevelBadge), "levellabel", longText, {200, 80}, {0, -28});
     EXPECT_TRUE(description->WordWrapping());
     EXPECT_FALSE(description->Bold());
     EXPECT_EQ(description->Overflow(), engine::TextOverflow::Truncate);
