@@ -55,29 +55,31 @@ constexpr int BackgroundCount = TrelixSave::MaxBackground + 1;
 // The authored settings popup's switch rows, top to bottom, each with its kai/guan pair and the
 // setting it turns. A row the scene does not author is a copy of the sounds row, one row's pitch
 // under the row before it, with its own icon and text.
+namespace Rows = ScenePaths::Settings;
+namespace Row = ScenePaths::Settings::Row;
 struct SettingRow {
-    const char* name;
+    std::string_view name;
     Setting setting;
     const char* icon = nullptr;   // the copy's icon
     const char* textId = nullptr; // the copy's label
 };
 constexpr SettingRow SettingRows[] = {
-    {"music", Setting::Music},
-    {"effect", Setting::Effects},
-    {"vibrate", Setting::Vibration},
+    {Rows::MusicRow, Setting::Music},
+    {Rows::EffectsRow, Setting::Effects},
+    {Rows::VibrationRow, Setting::Vibration},
     {"cues", Setting::DirectionCues, "Trelix/UI/Start/icon_cues", "settings.cues"},
     {"motion", Setting::ReducedMotion, "Trelix/UI/Start/icon_motion", "settings.motion"},
 };
-constexpr const char* CopiedRow = "effect";
+constexpr std::string_view CopiedRow = Rows::EffectsRow;
 
 std::string RowPath(const SettingRow& row) {
-    return std::string(Paths::SettingsPanel) + "/" + row.name;
+    return ScenePaths::Under(Paths::SettingsPanel, row.name);
 }
 const Color Brown{0.45f, 0.16f, 0.05f};
 
 // The settings panel's button of a background.
 std::string BackgroundButtonPath(int index) {
-    return std::string(Paths::SettingsBackgrounds) + "/BG" + std::to_string(index);
+    return ScenePaths::Under(Paths::SettingsBackgrounds, ScenePaths::BackgroundButton(index));
 }
 
 std::string BackgroundPath(int index) {
@@ -125,8 +127,8 @@ void TrelixApp::PrepareCocosSettings() {
         AddAboutRow(panel, {0, -378});
     }
     for (const SettingRow& row : SettingRows)
-        for (const char* state : {"kai", "guan"})
-            BindImageButton(RowPath(row) + "/" + state,
+        for (std::string_view state : {Row::On, Row::Off})
+            BindImageButton(ScenePaths::Under(RowPath(row), state),
                             [this, setting = row.setting] { ToggleCocosSetting(setting); });
     for (int i = 0; i < BackgroundCount; ++i) {
         ShowBackgroundThumbnail(FindSceneTransform(BackgroundButtonPath(i)), i);
@@ -146,12 +148,12 @@ void TrelixApp::AddSettingRowCopies(Node& panel) {
         Node* node = panel.Find(row.name);
         if (!node && model && above) {
             node = Node::Instantiate(*model, &panel);
-            node->SetName(row.name);
+            node->SetName(std::string(row.name));
             node->SetAnchoredPosition(above->AnchoredPosition() - Vec2{0, pitch});
-            if (Node* icon = node->Find("icon"))
+            if (Node* icon = node->FindPath(Row::Icon))
                 if (auto* image = icon->GetComponent<engine::Image>())
                     image->SetSprite(TrelixUI::LoadSprite(row.icon));
-            if (Node* label = node->Find("label"))
+            if (Node* label = node->FindPath(Row::Label))
                 if (auto* text = label->GetComponent<engine::Text>()) text->SetTextId(row.textId);
         }
         if (node && above) pitch = above->AnchoredPosition().y - node->AnchoredPosition().y;
@@ -171,15 +173,16 @@ void TrelixApp::RefreshCocosSettingVisuals() {
     for (const SettingRow& row : SettingRows)
         SetToggleVisual(RowPath(row), TrelixSave::IsOn(row.setting));
     for (int i = 0; i < BackgroundCount; ++i)
-        if (Node* mark = FindSceneTransform(BackgroundButtonPath(i) + "/CheckMark"))
+        if (Node* mark =
+                FindSceneTransform(ScenePaths::Under(BackgroundButtonPath(i), ScenePaths::BackgroundMark)))
             mark->SetActive(TrelixSave::Get(Setting::Background) == i);
 }
 
 void TrelixApp::SetToggleVisual(std::string_view path, bool enabled) {
     Node* row = FindSceneTransform(path);
     if (!row) return;
-    if (Node* on = row->Find("kai")) on->SetActive(enabled);
-    if (Node* off = row->Find("guan")) off->SetActive(!enabled);
+    if (Node* on = row->FindPath(Row::On)) on->SetActive(enabled);
+    if (Node* off = row->FindPath(Row::Off)) off->SetActive(!enabled);
 }
 
 void TrelixApp::ToggleCocosSetting(Setting setting) {

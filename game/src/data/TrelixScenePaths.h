@@ -63,8 +63,7 @@ inline constexpr std::string_view HandbookMask = "handbook/mask";
 inline constexpr std::string_view SkinPopup = "skinnode";
 inline constexpr std::string_view SkinClose = "skinnode/kuang/close_btn";
 inline constexpr std::string_view SkinMask = "skinnode/mask";
-// The settings popup: its switch rows (by their names) and background buttons ("BG0"...) are in
-// the panel.
+// The settings popup: its switch rows and background buttons are in the panel (Settings below).
 inline constexpr std::string_view SettingsPopup = "settingNode";
 inline constexpr std::string_view SettingsMask = "settingNode/mask";
 inline constexpr std::string_view SettingsClose = "settingNode/kuang/close";
@@ -117,6 +116,35 @@ inline constexpr std::array<std::string_view, 38> Bound{
     Guide,
 };
 } // namespace Start
+
+// Inside the start screen's settings panel (Start::SettingsPanel), by path from it.
+namespace Settings {
+// The switch rows the scene authors, top to bottom; the game adds its other switches as copies of
+// the effects row.
+inline constexpr std::string_view MusicRow = "music";
+inline constexpr std::string_view EffectsRow = "effect";
+inline constexpr std::string_view VibrationRow = "vibrate";
+
+inline constexpr std::array<std::string_view, 3> Bound{MusicRow, EffectsRow, VibrationRow};
+
+// Inside a switch row (each authored one and each copy), by path from it: the two halves of the
+// switch, the one showing the row's state, and the row's icon and words.
+namespace Row {
+inline constexpr std::string_view On = "kai";
+inline constexpr std::string_view Off = "guan";
+inline constexpr std::string_view Icon = "icon";
+inline constexpr std::string_view Label = "label";
+
+inline constexpr std::array<std::string_view, 4> Bound{On, Off, Icon, Label};
+} // namespace Row
+} // namespace Settings
+
+// A background's button in the settings (Start::SettingsBackgrounds), "BG0" up to the last
+// background, and the mark it shows when chosen, by path from the button.
+inline std::string BackgroundButton(int index) {
+    return "BG" + std::to_string(index);
+}
+inline constexpr std::string_view BackgroundMark = "CheckMark";
 
 // Inside the start screen's handbook popup (Start::HandbookPopup), by path from it.
 namespace Handbook {

@@ -29,6 +29,21 @@ using TrelixPort::ScenePaths::Under;
 
 namespace {
 
+namespace Rows = TrelixPort::ScenePaths::Settings;
+namespace Row = TrelixPort::ScenePaths::Settings::Row;
+
+// A part of a switch row of the settings panel.
+std::string Switch(std::string_view row, std::string_view part) {
+    return Under(Under(Paths::SettingsPanel, row), part);
+}
+// A background's button in the settings, and the mark it shows when chosen.
+std::string BackgroundButton(int index) {
+    return Under(Paths::SettingsBackgrounds, TrelixPort::ScenePaths::BackgroundButton(index));
+}
+std::string BackgroundMark(int index) {
+    return Under(BackgroundButton(index), TrelixPort::ScenePaths::BackgroundMark);
+}
+
 class MusicOffAtLaunch : public TrelixTest::StartScreen {
     void BeforeLaunch() override { TrelixSave::Set(Setting::Music, false); }
 };
@@ -37,21 +52,21 @@ TEST_F(MusicOffAtLaunch, SwitchingMusicOnStartsTheMenuTrackAndOffSilencesIt) {
     EXPECT_EQ(Plays("bgm_main"), 0);
     Tap(Paths::SettingsButton);
     ASSERT_TRUE(Shown(Paths::SettingsPanel));
-    EXPECT_TRUE(Shown(std::string(Paths::SettingsPanel) + "/music/guan"));
-    EXPECT_FALSE(Shown(std::string(Paths::SettingsPanel) + "/music/kai"));
+    EXPECT_TRUE(Shown(Switch(Rows::MusicRow, Row::Off)));
+    EXPECT_FALSE(Shown(Switch(Rows::MusicRow, Row::On)));
 
-    Tap(std::string(Paths::SettingsPanel) + "/music/guan");
+    Tap(Switch(Rows::MusicRow, Row::Off));
     EXPECT_TRUE(TrelixSave::IsOn(Setting::Music));
     ASSERT_EQ(Plays("bgm_main"), 1);
     auto* music = TrelixPort::TrelixAppProbe::Audio(App())->MusicChannel();
     EXPECT_GT(_audio->CurrentVolume(_audio->PlaysOf("Trelix/Audio/bgm_main")[0].voice), 0.4f);
-    EXPECT_TRUE(Shown(std::string(Paths::SettingsPanel) + "/music/kai"));
+    EXPECT_TRUE(Shown(Switch(Rows::MusicRow, Row::On)));
 
-    Tap(std::string(Paths::SettingsPanel) + "/music/kai");
+    Tap(Switch(Rows::MusicRow, Row::On));
     EXPECT_FALSE(TrelixSave::IsOn(Setting::Music));
     EXPECT_TRUE(music->IsPlaying()); // muted, not stopped
     EXPECT_EQ(_audio->CurrentVolume(_audio->PlaysOf("Trelix/Audio/bgm_main")[0].voice), 0);
-    EXPECT_TRUE(Shown(std::string(Paths::SettingsPanel) + "/music/guan"));
+    EXPECT_TRUE(Shown(Switch(Rows::MusicRow, Row::Off)));
     ReopenStore();
     EXPECT_FALSE(TrelixSave::IsOn(Setting::Music));
 }
@@ -61,14 +76,14 @@ class Settings : public TrelixTest::StartScreen {};
 TEST_F(Settings, EffectsAndVibrationRowsTakeEffectAtOnceAndTheMaskCloses) {
     Tap(Paths::SettingsButton);
     const int buttons = Plays("button");
-    Tap(std::string(Paths::SettingsPanel) + "/effect/kai");
+    Tap(Switch(Rows::EffectsRow, Row::On));
     EXPECT_FALSE(TrelixSave::IsOn(Setting::Effects));
     EXPECT_TRUE(TrelixPort::TrelixAppProbe::Audio(App())->EffectsChannel()->Mute());
-    Tap(std::string(Paths::SettingsPanel) + "/vibrate/kai");
+    Tap(Switch(Rows::VibrationRow, Row::On));
     EXPECT_FALSE(TrelixSave::IsOn(Setting::Vibration));
     EXPECT_EQ(Plays("button"), buttons + 1); // only the press that switched the sound off was heard
-    EXPECT_TRUE(Shown(std::string(Paths::SettingsPanel) + "/effect/guan"));
-    EXPECT_TRUE(Shown(std::string(Paths::SettingsPanel) + "/vibrate/guan"));
+    EXPECT_TRUE(Shown(Switch(Rows::EffectsRow, Row::Off)));
+    EXPECT_TRUE(Shown(Switch(Rows::VibrationRow, Row::Off)));
     ReopenStore();
     EXPECT_FALSE(TrelixSave::IsOn(Setting::Effects));
     EXPECT_FALSE(TrelixSave::IsOn(Setting::Vibration));
@@ -90,31 +105,29 @@ TEST_F(Settings, TheDirectionAndMotionRowsStartOffAndSwitchTheirOwnSetting) {
         const char* label;
     } rows[] = {{"cues", Setting::DirectionCues, "方向提示"}, {"motion", Setting::ReducedMotion, "减少动画"}};
     for (const auto& r : rows) {
-        const std::string path = (std::string(Paths::SettingsPanel) + "/") + r.row;
-        EXPECT_EQ(TextOf(Find(path + "/label")), r.label) << r.row;
-        EXPECT_TRUE(Shown(path + "/guan")) << r.row;
-        Tap(path + "/guan");
+        EXPECT_EQ(TextOf(Find(Switch(r.row, Row::Label))), r.label) << r.row;
+        EXPECT_TRUE(Shown(Switch(r.row, Row::Off))) << r.row;
+        Tap(Switch(r.row, Row::Off));
         EXPECT_TRUE(TrelixSave::IsOn(r.setting)) << r.row;
-        EXPECT_TRUE(Shown(path + "/kai")) << r.row;
+        EXPECT_TRUE(Shown(Switch(r.row, Row::On))) << r.row;
     }
-    EXPECT_TRUE(Shown(std::string(Paths::SettingsPanel) +
-                      "/effect/kai")); // the row they were copied from is untouched
+    EXPECT_TRUE(Shown(Switch(Rows::EffectsRow, Row::On))); // the row they were copied from is untouched
     EXPECT_TRUE(TrelixSave::IsOn(Setting::Effects));
     ReopenStore();
     EXPECT_TRUE(TrelixSave::IsOn(Setting::DirectionCues));
     EXPECT_TRUE(TrelixSave::IsOn(Setting::ReducedMotion));
-    Tap(std::string(Paths::SettingsPanel) + "/cues/kai");
+    Tap(Switch("cues", Row::On));
     EXPECT_FALSE(TrelixSave::IsOn(Setting::DirectionCues));
     EXPECT_TRUE(TrelixSave::IsOn(Setting::ReducedMotion));
 }
 
 TEST_F(Settings, TheBackgroundChoiceIsStoredMarkedAndDrawnOnTheBoard) {
     Tap(Paths::SettingsButton);
-    EXPECT_TRUE(Shown(std::string(Paths::SettingsBackgrounds) + "/BG0/CheckMark"));
-    Tap(std::string(Paths::SettingsBackgrounds) + "/BG3");
+    EXPECT_TRUE(Shown(BackgroundMark(0)));
+    Tap(BackgroundButton(3));
     EXPECT_EQ(TrelixSave::Get(Setting::Background), 3);
-    EXPECT_TRUE(Shown(std::string(Paths::SettingsBackgrounds) + "/BG3/CheckMark"));
-    EXPECT_FALSE(Shown(std::string(Paths::SettingsBackgrounds) + "/BG0/CheckMark"));
+    EXPECT_TRUE(Shown(BackgroundMark(3)));
+    EXPECT_FALSE(Shown(BackgroundMark(0)));
 
     App().ShowGame();
     _h->Frames(2);

@@ -3,6 +3,7 @@
 // picture drawn with room for a caption carries one.
 #include "GameTestSupport.h"
 #include "app/TrelixLoadingView.h"
+#include "data/TrelixSave.h"
 #include "data/TrelixScenePaths.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
@@ -45,6 +46,13 @@ TEST(AuthoredScenes, CarryTheirRecordsTheBoundNodesAndButtonProfiles) {
         {"start", Paths::Handbook::Cell::Bound,
          Paths::Under(Paths::Start::HandbookPopup, Paths::Handbook::CellTemplate)},
         {"start", Paths::Skin::Bound, std::string(Paths::Start::SkinPopup)},
+        {"start", Paths::Settings::Bound, std::string(Paths::Start::SettingsPanel)},
+        {"start", Paths::Settings::Row::Bound,
+         Paths::Under(Paths::Start::SettingsPanel, Paths::Settings::MusicRow)},
+        {"start", Paths::Settings::Row::Bound,
+         Paths::Under(Paths::Start::SettingsPanel, Paths::Settings::EffectsRow)},
+        {"start", Paths::Settings::Row::Bound,
+         Paths::Under(Paths::Start::SettingsPanel, Paths::Settings::VibrationRow)},
         {"start", Paths::Skin::Slot::Bound, Paths::Under(Paths::Start::SkinPopup, Paths::Skin::SlotTemplate)},
         {"main", Paths::Main::Bound},
         {"main", Paths::Victory::Bound, std::string(Paths::Main::VictoryScreen)},
@@ -75,6 +83,18 @@ TEST(AuthoredScenes, CarryTheirRecordsTheBoundNodesAndButtonProfiles) {
         if (std::string(c.scene) == "start") {
             EXPECT_GE(buttons, 13);
         }
+    }
+}
+
+// The settings offer every background by its button, with the mark it shows when chosen.
+TEST(AuthoredScenes, EveryBackgroundHasItsButtonInTheSettings) {
+    namespace Paths = TrelixPort::ScenePaths;
+    auto h = TrelixTest::StartEngine({.resourceRoot = TRELIX_RESOURCE_DIR});
+    h->LoadScene("start");
+    for (int i = 0; i <= TrelixPort::TrelixSave::MaxBackground; ++i) {
+        const std::string button =
+            Paths::Under(Paths::Start::SettingsBackgrounds, Paths::BackgroundButton(i));
+        EXPECT_TRUE(h->Find("Canvas/" + Paths::Under(button, Paths::BackgroundMark))) << button;
     }
 }
 
