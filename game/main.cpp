@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
 
     engine::LaunchSettings settings;
     settings.firstScene = TrelixPort::TrelixApp::LoadingScene;
+    settings.applicationName = TrelixPort::GameName;
     settings.installedResources = TRELIX_INSTALLED_RESOURCES;
     return engine::FrameLoop::Run(argc, argv, settings);
 }

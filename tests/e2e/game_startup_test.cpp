@@ -161,6 +161,20 @@ TEST_F(GameRun, UnderAutomationARefusedOptionLeavesStandardOutputEmpty) {
     }
 }
 
+// The engine names no game: the game gives its own name, and without --prefs its store is where
+// saved games have always been, so a player's progress is found.
+TEST_F(GameRun, WithoutPrefsTheStoreIsFoundInTheGamesOwnFolder) {
+    fs::create_directories(_dir / "data/Trelix");
+    std::ofstream(_dir / "data/Trelix/prefs.json") << R"({"TrelixStage.Level": 30})";
+    const std::string command =
+        "XDG_DATA_HOME=" + Path("data") + " " + TRELIX_BINARY_DIR +
+        "/game/trelix --headless --locale en --seconds 5 --dump-tree 4.8=" + Path("tree.json") + " > " +
+        Path("stdout.txt") + " 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read("stdout.txt");
+    EXPECT_EQ(TextAt(nlohmann::json::parse(Read("tree.json")), "Canvas/bottomUI/level/label"), "Level 30");
+}
+
 TEST_F(GameRun, AScreenshotThatCannotBeWrittenIsLoggedAsFailed) {
     // A full disk once wrote nothing and logged success.
     EXPECT_EQ(Run("--seconds 0.2 --screenshot 0.1=/dev/full"), 0);

@@ -61,6 +61,13 @@ void InstallStopSignals() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+// Where the resources may lie from the executable's folder: the build tree's link, an installed copy.
+std::vector<std::string> BesideExecutable(const LaunchSettings& settings) {
+    std::vector<std::string> folders{"resources"};
+    if (!settings.installedResources.empty()) folders.push_back(settings.installedResources);
+    return folders;
+}
+
 // A picture-sized buffer (a decoded picture, an atlas page's pixels, the driver's copy of a texture
 // under a software renderer) goes back to the system when it is freed. glibc otherwise raises its
 // mapping threshold to the largest block freed so far and serves the next ones from its heap,
@@ -131,6 +138,7 @@ std::string FrameLoop::Startup(const LaunchSettings& settings) {
     const LaunchOptions& options = s_options;
     // Standard output carries only the automation answers, from the first line on.
     if (options.automation) Log::SetConsole(LogConsole::StandardError);
+    if (!settings.applicationName.empty()) Log::SetName(settings.applicationName);
     Time::SetFixedStep(options.headless ? HeadlessStep : 0.0f);
     if (options.log && !Log::OpenFile(*options.log))
         Log::Error("cannot open the log file \"" + *options.log + "\"");
@@ -138,11 +146,12 @@ std::string FrameLoop::Startup(const LaunchSettings& settings) {
         Resources::SetRoot(*options.resources);
     else if (!settings.resourceRoot.empty())
         Resources::SetRoot(settings.resourceRoot);
-    else if (auto found = Resources::FindRoot({"resources", settings.installedResources}))
+    else if (auto found = Resources::FindRoot(BesideExecutable(settings)))
         Resources::SetRoot(*found);
     else
-        return "no resource folder beside the executable (looked for \"resources\" and \"" +
-               settings.installedResources + "\"); name one with --resources";
+        return "no resource folder beside the executable (looked for \"resources\"" +
+               (settings.installedResources.empty() ? "" : " and \"" + settings.installedResources + "\"") +
+               "); name one with --resources";
     // The engine's own kinds of asset, each registered here and nowhere else in a run (a static
     // registration could be dropped by the linker with the file that holds it).
     RegisterImageLoaders();
@@ -150,6 +159,8 @@ std::string FrameLoop::Startup(const LaunchSettings& settings) {
     AudioClip::RegisterLoader();
     SkeletonData::RegisterLoader();
     // One game at a time on a store: a second one would save over the first's progress.
+    if (!options.prefs && settings.applicationName.empty())
+        return "no preference folder: the application has no name to find its own by; name one with --prefs";
     const std::string prefs = options.prefs.value_or(Prefs::DefaultFolder(settings.applicationName));
     if (!Prefs::Open(prefs))
         return "Another game is running with the preferences in \"" + prefs +

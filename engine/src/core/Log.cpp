@@ -22,6 +22,7 @@ namespace {
 struct LogState {
     std::mutex mutex;
     LogConsole console{LogConsole::Split};
+    std::string name{"engine"};
     std::FILE* file{nullptr};
     std::set<std::string, std::less<>> onceKeys;
     std::vector<std::pair<int, std::shared_ptr<Log::Listener>>> listeners;
@@ -77,7 +78,7 @@ void Log::Write(LogLevel level, std::string_view message) {
             __android_log_write(level == LogLevel::Error     ? ANDROID_LOG_ERROR
                                 : level == LogLevel::Warning ? ANDROID_LOG_WARN
                                                              : ANDROID_LOG_INFO,
-                                "Trelix", line.c_str());
+                                s.name.c_str(), line.c_str());
 #else
             const bool split = s.console == LogConsole::Split;
             std::FILE* out = split && level == LogLevel::Info ? stdout : stderr;
@@ -130,6 +131,12 @@ void Log::SetConsole(LogConsole console) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.console = console;
+}
+
+void Log::SetName(std::string_view name) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.name = std::string(name);
 }
 
 int Log::AddListener(Listener listener) {

@@ -21,7 +21,7 @@
 namespace TrelixPort {
 
 engine::UiSystemSettings UiSettings() {
-    return {.headlessWidth = 750, .headlessHeight = 1334};
+    return {.title = GameName, .headlessWidth = 750, .headlessHeight = 1334};
 }
 
 void RegisterGame() {

@@ -7,7 +7,12 @@
 
 namespace TrelixPort {
 
-// The UI subsystem's settings of the game: headless, the screen is the 750 x 1334 design screen.
+// The game's name: its window's title, its preference folder's name (a saved game is found under
+// it, so it never changes) and the tag of its lines in the system log.
+inline constexpr const char* GameName = "Trelix";
+
+// The UI subsystem's settings of the game: its name as the window's title; headless, the screen is
+// the 750 x 1334 design screen.
 engine::UiSystemSettings UiSettings();
 
 // Registers every game component that authored scenes may carry. Safe to call more than once.

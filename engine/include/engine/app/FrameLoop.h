@@ -29,8 +29,10 @@ struct LaunchSettings {
     // Resources::FindRoot (the "resources" folder beside the executable, which the build tree
     // links to the checkout's, or installedResources from the executable's folder).
     std::string resourceRoot;
-    std::string installedResources{"../share/trelix/resources"};
-    std::string applicationName{"Trelix"}; // names the preference folder
+    std::string installedResources; // relative to the executable's folder; empty: none installed
+    // Names the preference folder (unless --prefs names one) and the system log's lines: each
+    // application gives its own, so that two never share a store.
+    std::string applicationName;
 };
 
 struct LaunchOptions;

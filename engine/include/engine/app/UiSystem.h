@@ -35,7 +35,7 @@ class Window;
 class AutomationDriver;
 
 struct UiSystemSettings {
-    std::string title{"Trelix"};
+    std::string title;    // the window's; an application gives its name
     int windowWidth{450}; // window points; high-DPI screens give more pixels
     int windowHeight{800};
     // pixels; an application gives its own (a game its design screen), else the window's size

@@ -34,6 +34,8 @@ public:
     // Copies every later line to this file (appending); an empty path closes it.
     static bool OpenFile(const std::string& path);
     static void SetConsole(LogConsole console);
+    // The name the system log files the lines under (Android's log tag; "engine" until set).
+    static void SetName(std::string_view name);
 
     // A listener sees every line (level, message). Returns an id for RemoveListener.
     using Listener = std::function<void(LogLevel, std::string_view)>;
