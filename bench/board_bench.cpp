@@ -8,7 +8,6 @@
 
 #include "MainSceneSupport.h"
 #include "ads/TrelixRewardedAds.h"
-#include "app/TrelixApp.h"
 #include "app/TrelixGame.h"
 #include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
@@ -147,7 +146,7 @@ void UfoBurstFrame(benchmark::State& state) {
         maxDraws = std::max(maxDraws, static_cast<int>(list.Commands().size()));
         state.PauseTiming();
         int sparks = 0;
-        engine::Node* root = TrelixApp::Instance()->ScreenRoot();
+        engine::Node* root = TrelixTest::AppScreenRoot();
         for (int i = 0; i < root->ChildCount(); ++i)
             sparks += root->Child(i)->Name().rfind("Atom", 0) == 0;
         maxSparks = std::max(maxSparks, sparks);
@@ -158,7 +157,7 @@ void UfoBurstFrame(benchmark::State& state) {
     state.counters["draw_calls_at_rest"] = restDraws;
     // The sparks alone: three bursts on the resting board, nothing taken off.
     for (int i = 0; i < 3; ++i)
-        board->game->Effects().PlayAtomBurst(TrelixApp::Instance()->ScreenRoot(), {-100.0f + 100 * i, 0});
+        board->game->Effects().PlayAtomBurst(TrelixTest::AppScreenRoot(), {-100.0f + 100 * i, 0});
     board->harness->Frames(2);
     engine::CanvasRenderer::BuildDrawList(list, screen);
     state.counters["draw_calls_sparks_only"] = static_cast<double>(list.Commands().size());

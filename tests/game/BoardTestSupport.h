@@ -8,7 +8,6 @@
 
 #include "MainSceneSupport.h"
 #include "ads/TrelixRewardedAds.h"
-#include "app/TrelixApp.h"
 #include "app/TrelixGame.h"
 #include "board/TrelixAnimal.h"
 #include "board/TrelixGameController.h"
@@ -127,11 +126,13 @@ protected:
     void Frames(int n) { _harness->Frames(n); }
     void Seconds(double s) { _harness->Seconds(s); }
 
-    TrelixPort::TrelixApp* App() const { return TrelixPort::TrelixApp::Instance(); }
+    TrelixPort::TrelixApp* App() const { return TrelixPort::TrelixAppProbe::Instance(); }
+    // The app as the screens' parts see it: the way to the menu or the board, closing what is open.
+    TrelixPort::TrelixHost* Host() const { return App(); }
     TrelixGameController* Game() const {
         return engine::SceneManager::FindObjectOfType<TrelixGameController>(engine::Inactive::Skip);
     }
-    engine::Node* Screen() const { return App() ? App()->ScreenRoot() : nullptr; }
+    engine::Node* Screen() const { return AppScreenRoot(); }
     engine::Node* Find(std::string_view path) const { return Screen() ? Screen()->FindPath(path) : nullptr; }
 
     // Replaces the app's controller by one playing `level`, and with Entrance::RunPast runs past

@@ -5,7 +5,7 @@
 // by one for the given level. Also the boards that the drawn-frame benchmark and its allocation
 // test share. Free of GoogleTest, so that the benchmarks include it too.
 
-#include "app/TrelixApp.h"
+#include "AppProbe.h"
 #include "app/TrelixGame.h"
 #include "board/TrelixGameController.h"
 #include "data/TrelixLevelData.h"
@@ -50,12 +50,18 @@ inline std::unique_ptr<engine::testing::Harness> StartGameOn(std::string firstSc
         .resourceRoot = TRELIX_RESOURCE_DIR, .args = std::move(args), .firstScene = std::move(firstScene)});
 }
 
+// The current scene's screen root, as the app hands it to the screens' parts; null before the app
+// is launched.
+inline engine::Node* AppScreenRoot() {
+    TrelixPort::TrelixHost* host = TrelixPort::TrelixAppProbe::Instance();
+    return host ? host->ScreenRoot() : nullptr;
+}
+
 // Replaces the app's controller by one playing `level`, on the same scene and HUD, and starts its
 // entrance (the caller runs the frames). What an earlier level left on the screen goes first.
 inline TrelixPort::TrelixGameController* PlayOnMainScene(engine::testing::Harness& harness,
                                                          const TrelixPort::LevelDefinition& level) {
-    TrelixPort::TrelixApp* app = TrelixPort::TrelixApp::Instance();
-    engine::Node* screen = app->ScreenRoot();
+    engine::Node* screen = AppScreenRoot();
     if (auto* old =
             engine::SceneManager::FindObjectOfType<TrelixPort::TrelixGameController>(engine::Inactive::Skip))
         engine::Destroy(&old->GetNode());
@@ -72,7 +78,7 @@ inline TrelixPort::TrelixGameController* PlayOnMainScene(engine::testing::Harnes
     harness.Frames(1);
     engine::Node* node = engine::Node::Create("GameController", screen);
     auto* game = node->AddComponent<TrelixPort::TrelixGameController>();
-    game->InitializeCocosScene(app, level, screen);
+    game->InitializeCocosScene(TrelixPort::TrelixAppProbe::Instance(), level, screen);
     return game;
 }
 

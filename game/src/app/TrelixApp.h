@@ -5,8 +5,11 @@
 // scene a gameplay controller. It owns the overlay canvas, the audio player, the level data and
 // the open modal.
 //
-// Sections: creation · scene flow · modals · start screen · rewarded videos · settings · handbook ·
-// state
+// Its public surface is what the executable and the engine call; the screens' parts reach it as
+// their TrelixHost, and the tests through the same screens, the host and tests/game/AppProbe.h.
+//
+// Private sections: the host · modals · the start screen's buttons · scene flow, loading and the
+// app's own screens · state
 
 #include "data/TrelixEndless.h"
 #include "data/TrelixLevelData.h"
@@ -37,22 +40,36 @@ class TrelixLoadingView;
 
 class TrelixApp : public TrelixHost {
 public:
+    // The first scene the executable loads.
     static constexpr const char* LoadingScene = "loading";
     // "--endless-delay S": an endless level is ready S seconds after its making began at the
     // earliest, as on a phone slower than the machine (the way to see the waiting screen).
     static constexpr const char* EndlessDelayOption = "--endless-delay";
 
-    // --- Creation --------------------------------------------------------------------------------
     // Creates the app on a node that survives scene loads, unless one exists already. The engine
-    // calls it once, after the first scene has loaded.
+    // calls it once, after the first scene has loaded. The parts of the screens reach it as their
+    // TrelixHost; everything else it does is its own.
     static void Launch();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    // The tests' one seam (tests/game/AppProbe.h): the app itself, what it holds and no screen
+    // shows by itself, and the overlay builders their tests call on a small scene of their own.
+    friend struct TrelixAppProbe;
+
     static TrelixApp* Instance();
 
+    // --- TrelixHost --------------------------------------------------------------------------------
     engine::Node* ScreenRoot() const override { return _screen.Get(); }
-
-    // --- Scene flow ------------------------------------------------------------------------------
     void ShowMenu() override;
     void ShowGame() override;
+    // Closes the top-most scene popup, or only what is open inside it (the handbook's pet detail);
+    // false when no popup is open. The back button asks it too (TrelixAppBack.cpp).
+    bool CloseTopScenePopup() override;
+    void PlayEffect(std::string_view clipName, float volume) override;
 
     // --- Modals, scene popups and notices (TrelixAppModals.cpp) -----------------------------------
     // Everything here is built under, or looked up from, the screen root; a path that does not
@@ -67,50 +84,31 @@ public:
     // A short message strip on the toast layer that goes by itself after NoticeSeconds; a new
     // notice replaces the one shown.
     void ShowNotice(const std::string& message);
-    // Names joined by "/" from the screen root, child by child; a single name that is not a direct
-    // child is searched for among all descendants (FindSceneDescendant).
+    // The node at path from the screen root (TrelixCocosWidgets::FindInScene).
     engine::Node* FindSceneTransform(std::string_view path) const;
-    // The first node named `name` below root, depth first, parents before their children, inactive
-    // nodes included.
-    static engine::Node* FindSceneDescendant(engine::Node* root, std::string_view name);
     // Binds the button of the node at path through the press feedback (replacing its earlier click
     // actions); a missing node, or one without a button, is left alone.
     void BindButton(std::string_view path, std::function<void()> action);
     // The same for a node that may have no button yet: it gets one, targeting its own graphic.
     void BindImageButton(std::string_view path, std::function<void()> action);
     // Shows an authored popup over its parent on the popup layer (its mask catching the taps
-    // behind it, drawn over its siblings). A missing path does nothing, here and in Hide.
+    // behind it, drawn over its siblings; TrelixCocosWidgets::StretchPopupMask). A missing path
+    // does nothing, here and in Hide.
     void ShowScenePopup(std::string_view path);
     void HideScenePopup(std::string_view path);
-    // Stretches the popup's first "mask", "mask2", "gameover_bg" or "bg" child over it and makes
-    // its graphic catch taps.
-    static void EnsureScenePopupMask(engine::Node* popup);
 
-    // --- Rewarded videos (TrelixAppRewardedAds.cpp) ---------------------------------------------
-    // The menu's video buttons: one video at a time (a press while one plays does nothing); the
-    // answer is only a notice, "激励视频播放完成" or "激励视频播放失败".
+    // --- The start screen's buttons -------------------------------------------------------------
+    // The menu's video buttons (TrelixAppRewardedAds.cpp): one video at a time (a press while one
+    // plays does nothing); the answer is only a notice, "激励视频播放完成" or "激励视频播放失败".
     void ShowRewardedAd(const std::string& placement);
-
-    // --- Settings and skins (TrelixAppSettings.cpp) ------------------------------------------------
     // The authored picker "skinnode" when the screen has one (filled one frame after it shows),
     // else the procedural "换肤" window.
     void ShowSkinPicker();
-
-    // --- Handbook (TrelixAppHandbook.cpp) -------------------------------------------------------
-    // The authored "handbook" (TrelixHandbookView) when the screen has one, else ShowHandbook.
+    // The authored "handbook" (TrelixHandbookView) when the screen has one, else ShowHandbook
+    // (TrelixAppHandbook.cpp).
     void ShowCocosHandbook();
 
-protected:
-    void Awake() override;
-    void OnDestroy() override;
-
-private:
-    // The tests' one look at what the app holds and no screen shows by itself (the open modal and
-    // notice, its audio, the level data, whether the native loading screen went):
-    // tests/game/AppProbe.h.
-    friend struct TrelixAppProbe;
-
-    // --- What the host, the scene loads and the app's own screens call -----------------------
+    // --- Scene flow, loading and the app's own screens ----------------------------------------
     static constexpr const char* StartScene = "start";
     static constexpr const char* MainScene = "main";
     static constexpr const char* NodeName = "TrelixStageApp";
@@ -139,9 +137,6 @@ private:
     void ShowExitModal();
     // The app went to the background (or came back): a level in play pauses.
     void OnBackground(bool background);
-    // Closes the top-most scene popup, or only what is open inside it (the handbook's pet detail);
-    // false when no popup is open.
-    bool CloseTopScenePopup() override;
     // Loads the level data when it is not loaded yet (fails with the level data's fixed messages).
     void EnsureCoreData();
     TrelixAudio* Audio() const;
@@ -195,7 +190,6 @@ private:
     void ApplyBoardBackground();
     // The procedural "图鉴" window of the 25 skins.
     void ShowHandbook();
-    void PlayEffect(std::string_view clipName, float volume) override;
 
     // The open authored popup drawn over the others: the last active child of the screen on the
     // popup layer that takes input (the modal aside), or null.

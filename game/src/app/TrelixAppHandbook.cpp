@@ -12,7 +12,11 @@ namespace TrelixPort {
 void TrelixApp::ShowCocosHandbook() {
     engine::Node* node = FindSceneTransform(ScenePaths::Start::HandbookPopup);
     if (!node) return ShowHandbook();
-    node->GetOrAddComponent<TrelixHandbookView>()->Show(this);
+    // Held as a Ref: a handbook left on a screen after the app went says nothing.
+    node->GetOrAddComponent<TrelixHandbookView>()->Show(
+        [app = engine::Ref<TrelixApp>(this)](const std::string& message) {
+            if (app) app->ShowNotice(message);
+        });
 }
 
 void TrelixApp::ShowHandbook() {

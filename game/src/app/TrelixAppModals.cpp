@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "ui/TrelixAmbientMotion.h"
 #include "ui/TrelixButtonFeedback.h"
+#include "ui/TrelixCocosWidgets.h"
 #include "ui/TrelixUI.h"
 
 namespace TrelixPort {
@@ -99,14 +100,7 @@ void TrelixApp::ShowNotice(const std::string& message) {
 // --- Path lookup -----------------------------------------------------------------------------------
 
 Node* TrelixApp::FindSceneTransform(std::string_view path) const {
-    Node* screen = _screen.Get();
-    if (!screen || path.empty()) return nullptr;
-    if (Node* node = screen->FindPath(path)) return node;
-    return path.find('/') == std::string_view::npos ? FindSceneDescendant(screen, path) : nullptr;
-}
-
-Node* TrelixApp::FindSceneDescendant(Node* root, std::string_view name) {
-    return root ? root->FindDescendant(name) : nullptr;
+    return TrelixCocosWidgets::FindInScene(_screen.Get(), path);
 }
 
 // --- Binding ---------------------------------------------------------------------------------------
@@ -134,23 +128,12 @@ void TrelixApp::ShowScenePopup(std::string_view path) {
     popup->SetActive(true);
     popup->Stretch();
     TrelixUI::SetLayer(popup, TrelixUI::PopupSortingOrder, TrelixUI::Input::Takes);
-    EnsureScenePopupMask(popup);
+    TrelixCocosWidgets::StretchPopupMask(popup);
     popup->SetAsLastSibling();
 }
 
 void TrelixApp::HideScenePopup(std::string_view path) {
     if (Node* popup = FindSceneTransform(path)) popup->SetActive(false);
-}
-
-void TrelixApp::EnsureScenePopupMask(Node* popup) {
-    if (!popup) return;
-    for (const char* name : {"mask", "mask2", "gameover_bg", "bg"}) {
-        Node* mask = popup->Find(name);
-        if (!mask) continue;
-        mask->Stretch();
-        if (auto* graphic = mask->GetComponent<engine::Graphic>()) graphic->SetRaycastTarget(true);
-        return;
-    }
 }
 
 } // namespace TrelixPort

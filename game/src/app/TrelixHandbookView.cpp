@@ -1,6 +1,5 @@
 #include "app/TrelixHandbookView.h"
 
-#include "app/TrelixApp.h"
 #include "data/TrelixCollectionData.h"
 #include "data/TrelixSave.h"
 #include "data/TrelixScenePaths.h"
@@ -47,8 +46,8 @@ engine::Text* PlacedLabel(Node* root, std::string_view path, const std::string& 
 
 } // namespace
 
-void TrelixHandbookView::Show(TrelixApp* app) {
-    _app = app;
+void TrelixHandbookView::Show(Notice notice) {
+    _notice = std::move(notice);
     Node& node = GetNode();
     node.SetActive(true);
     node.SetAsLastSibling();
@@ -172,7 +171,7 @@ void TrelixHandbookView::BuildGrid() {
         const int id = item.id;
         TrelixCocosWidgets::Bind(cell, "", [this, id] {
             if (id > TrelixSave::CollectedPets()) {
-                if (_app) _app->ShowNotice(engine::Strings::Get(LockedNotice));
+                if (_notice) _notice(engine::Strings::Get(LockedNotice));
                 return;
             }
             for (const auto& pet : TrelixCollectionData::Items())

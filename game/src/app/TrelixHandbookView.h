@@ -8,6 +8,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
+#include <functional>
+#include <string>
+
 namespace engine {
 class Node;
 class ScrollRect;
@@ -15,7 +18,6 @@ class ScrollRect;
 
 namespace TrelixPort {
 
-class TrelixApp;
 struct TrelixCollectionItem;
 
 class TrelixHandbookView : public engine::Component {
@@ -26,8 +28,10 @@ public:
     // How far the list may be scrolled from its top, in units, with the guide's hand still shown.
     static constexpr float HandShownWithin = 10;
 
+    // What a tap on a locked cell says (the app's notice strip).
+    using Notice = std::function<void(const std::string& message)>;
     // Shows the handbook on the popup layer over its whole parent and builds the grid.
-    void Show(TrelixApp* app);
+    void Show(Notice notice);
     // Turns a node into a dark backdrop that catches taps.
     static void PrepareMask(engine::Node* node);
     // One cell per catalog item, in catalog order, under the scroll list's content "pet".
@@ -47,7 +51,7 @@ protected:
 private:
     void FollowListWithGuideHand(engine::ScrollRect* scroll, engine::Node* content);
 
-    engine::Ref<TrelixApp> _app;
+    Notice _notice;
     engine::Ref<engine::Node> _detail;
     engine::RoutineHandle _breathing;
     engine::Ref<engine::ScrollRect> _scroll;

@@ -2,6 +2,7 @@
 
 #include "data/TrelixCollectionData.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutSwitches.h"
 #include "engine/ui/Mask.h"
@@ -21,6 +22,23 @@ Node* Find(Node* root, std::string_view path) {
 }
 
 } // namespace
+
+Node* TrelixCocosWidgets::FindInScene(Node* screen, std::string_view path) {
+    if (!screen || path.empty()) return nullptr;
+    if (Node* node = screen->FindPath(path)) return node;
+    return path.find('/') == std::string_view::npos ? screen->FindDescendant(path) : nullptr;
+}
+
+void TrelixCocosWidgets::StretchPopupMask(Node* popup) {
+    if (!popup) return;
+    for (const char* name : {"mask", "mask2", "gameover_bg", "bg"}) {
+        Node* mask = popup->Find(name);
+        if (!mask) continue;
+        mask->Stretch();
+        if (auto* graphic = mask->GetComponent<engine::Graphic>()) graphic->SetRaycastTarget(true);
+        return;
+    }
+}
 
 void TrelixCocosWidgets::Bind(Node* root, std::string_view path, std::function<void()> action) {
     Node* node = Find(root, path);

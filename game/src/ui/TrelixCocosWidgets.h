@@ -23,6 +23,13 @@ struct TrelixCollectionItem;
 
 class TrelixCocosWidgets {
 public:
+    // The node at `path` from a scene's screen root: names joined by "/", child by child; a single
+    // name that is not a direct child is searched for among all descendants, depth first, parents
+    // before their children, inactive nodes included. Null for an empty path or a null root.
+    static engine::Node* FindInScene(engine::Node* screen, std::string_view path);
+    // Stretches the popup's first "mask", "mask2", "gameover_bg" or "bg" child over it and makes
+    // its graphic catch taps, so that the popup holds the taps meant for what lies behind it.
+    static void StretchPopupMask(engine::Node* popup);
     // Makes the node at `path` a clickable button (adding one if it has none) bound to `action`
     // with the press feedback; its own graphic becomes the pointer target. A missing path is ignored.
     static void Bind(engine::Node* root, std::string_view path, std::function<void()> action);

@@ -3,15 +3,18 @@
 // time-out, scene reports, and the menu's video request with its notices.
 #include "AppProbe.h"
 #include "GameTestSupport.h"
+#include "MainSceneSupport.h"
 #include "ads/TrelixQvAds.h"
 #include "ads/TrelixRewardedAds.h"
 #include "app/TrelixApp.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/core/Application.h"
 #include "engine/core/Node.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/standin/AdSdkStandIn.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "ui/TrelixUI.h"
 
@@ -22,6 +25,7 @@ using TrelixPort::QvAdsStageReceiver;
 using TrelixPort::TrelixApp;
 using TrelixPort::TrelixQvAds;
 using TrelixPort::TrelixRewardedAds;
+namespace Paths = TrelixPort::ScenePaths::Start;
 
 namespace {
 
@@ -47,8 +51,28 @@ protected:
         engine::JavaBridge::SendMessage(TrelixQvAds::BridgeObjectName, TrelixQvAds::ResultMethod, result);
         _h->Frames(1);
     }
+    // Presses the start screen's video button of the placement as a click would: the limited
+    // offer's inside its popup (opened by its own button), the daily reward's inside the popup that
+    // nothing on the start screen opens (shown here as authored).
+    void PressVideo(std::string_view placement) {
+        engine::Node* screen = TrelixTest::AppScreenRoot();
+        ASSERT_TRUE(screen);
+        auto press = [screen](std::string_view path) {
+            engine::Node* node = screen->FindPath(path);
+            ASSERT_TRUE(node && node->GetComponent<engine::Button>()) << path;
+            node->GetComponent<engine::Button>()->Press();
+        };
+        if (placement == "start_reward") {
+            if (!screen->FindPath(Paths::LimitPopup)->ActiveSelf()) press(Paths::LimitButton);
+            press(Paths::LimitReward);
+        } else {
+            ASSERT_EQ(placement, "daily_reward");
+            screen->FindPath(Paths::LoginRewardPopup)->SetActive(true);
+            press(Paths::LoginRewardVideo);
+        }
+    }
     std::string NoticeText() {
-        auto* notice = TrelixPort::TrelixAppProbe::Notice(*TrelixApp::Instance());
+        auto* notice = TrelixPort::TrelixAppProbe::Notice(*TrelixPort::TrelixAppProbe::Instance());
         auto* text = notice ? notice->Find("Message")->GetComponent<engine::Text>() : nullptr;
         return text ? text->GetText() : "<no notice>";
     }
@@ -268,10 +292,10 @@ TEST_F(RewardedAds, TheMenuVideoShowsItsNoticeAndRefusesASecondPressWhileItPlays
     };
     for (const auto& c : cases) {
         Start(c.ads);
-        TrelixApp* app = TrelixApp::Instance();
-        app->ShowRewardedAd("start_reward");
+        TrelixApp* app = TrelixPort::TrelixAppProbe::Instance();
+        PressVideo("start_reward");
         EXPECT_TRUE(TrelixPort::TrelixAppProbe::RewardAdPlaying(*app)) << c.ads;
-        app->ShowRewardedAd("daily_reward");
+        PressVideo("daily_reward");
         EXPECT_EQ(_h->Log().Count("TRELIX_REWARDED_CLICK "), 1) << c.ads;
         EXPECT_TRUE(_h->Log().Contains("TRELIX_REWARDED_CLICK start_reward")) << c.ads;
         EXPECT_EQ(NoticeText(), "<no notice>") << c.ads;
@@ -279,7 +303,7 @@ TEST_F(RewardedAds, TheMenuVideoShowsItsNoticeAndRefusesASecondPressWhileItPlays
         _h->Seconds(c.wait);
         EXPECT_EQ(NoticeText(), c.notice) << c.ads;
         EXPECT_FALSE(TrelixPort::TrelixAppProbe::RewardAdPlaying(*app)) << c.ads;
-        app->ShowRewardedAd("daily_reward");
+        PressVideo("daily_reward");
         EXPECT_TRUE(_h->Log().Contains("TRELIX_REWARDED_CLICK daily_reward")) << c.ads;
         _h.reset();
     }
@@ -342,7 +366,7 @@ TEST_F(JniRewardedAds, JniJavaAnswersEachVideoFromItsOwnThreadAndTheCallbackRuns
 
 TEST_F(JniRewardedAds, JniASilentJavaSdkIsTimedOut) {
     StartJvm("silent");
-    TrelixApp::Instance()->ShowRewardedAd("daily_reward");
+    PressVideo("daily_reward");
     _h->Seconds(TrelixQvAds::RewardTimeoutSeconds + 0.1);
     EXPECT_EQ(NoticeText(), "激励视频播放失败");
 }

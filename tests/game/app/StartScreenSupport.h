@@ -2,13 +2,14 @@
 // The shipped start screen in a harness, with the app launched on it and a recording audio
 // backend, for the tests of its popups (settings, skin picker, handbook). Taps go through the
 // real pointer path at the centre of a node.
+#include "AppProbe.h"
 #include "GameTestSupport.h"
-#include "app/TrelixApp.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Node.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixCocosWidgets.h"
 
 #include <functional>
 
@@ -32,8 +33,13 @@ protected:
         _h->Frames(2);
     }
 
-    TrelixPort::TrelixApp& App() { return *TrelixPort::TrelixApp::Instance(); }
-    engine::Node* Find(std::string_view path) { return App().FindSceneTransform(path); }
+    TrelixPort::TrelixApp& App() { return *TrelixPort::TrelixAppProbe::Instance(); }
+    // The app as the screens' parts see it: the way to the menu or the board, closing what is open.
+    TrelixPort::TrelixHost& Host() { return App(); }
+    // As the app's bindings look a node up: a single name is also searched for below the top.
+    engine::Node* Find(std::string_view path) {
+        return TrelixPort::TrelixCocosWidgets::FindInScene(Host().ScreenRoot(), path);
+    }
     static engine::Vec2 CentreOf(engine::Node* node) {
         auto corners = node->WorldCorners();
         return (corners[0] + corners[2]) / 2;

@@ -9,17 +9,24 @@
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
 
 #include <filesystem>
 
 using engine::SceneManager;
 using TrelixPort::TrelixApp;
+using TrelixPort::TrelixAppProbe;
 using TrelixPort::TrelixLoadingView;
 using TrelixTest::ResourceCopy;
 using TrelixTest::StartGame;
 
 namespace {
+
+// The app as the screens' parts see it: the way to the menu or the board, the screen root.
+TrelixPort::TrelixHost& Host() {
+    return *TrelixAppProbe::Instance();
+}
 
 constexpr const char* CanvasScene = R"({"nodes": [{"name": "Canvas", "components": [{"type": "Canvas"}],
     "children": [{"name": "bottomUI", "children": [{"name": "start", "components": [{"type": "Image"}, {"type": "Button"}]}]}]}]})";
@@ -144,9 +151,9 @@ TEST(SceneFiles, ABrokenOneStopsTheStartWithItsReasonOnAScreenThatDoesNotNeedIt)
         h->Seconds(5);
         if (std::string(c.broken) == "main") {
             ASSERT_TRUE(h->Log().Contains("TRELIX_SCENE_FLOW start"));
-            TrelixApp::Instance()->ShowGame(); // the start button
+            Host().ShowGame(); // what the start button asks
             h->Frames(2);
-            TrelixApp::Instance()->ShowGame(); // pressed again: one reason on screen, not two
+            Host().ShowGame(); // pressed again: one reason on screen, not two
             h->Frames(2);
         }
         EXPECT_FALSE(h->Log().Contains(std::string("TRELIX_SCENE_FLOW ") + c.broken));
@@ -174,7 +181,7 @@ protected:
 
     void Enter(const char* name, const char* json = CanvasScene) {
         _h->LoadSceneJson(name, json);
-        if (!TrelixApp::Instance()) TrelixApp::Launch();
+        if (!TrelixAppProbe::Instance()) TrelixApp::Launch();
     }
 
     ResourceCopy _root;
@@ -185,27 +192,27 @@ TEST_F(SceneFlowTest, SceneNamesAreComparedInLowerCase) {
     Enter("MAIN");
     EXPECT_TRUE(_h->Log().Contains("TRELIX_SCENE_FLOW MAIN"));
     EXPECT_TRUE(_h->Find("Canvas/GameController"));
-    EXPECT_EQ(TrelixApp::Instance()->ScreenRoot(), _h->Find("Canvas"));
+    EXPECT_EQ(Host().ScreenRoot(), _h->Find("Canvas"));
 }
 
 TEST_F(SceneFlowTest, OnlyTheStartSceneHidesTheNativeLoadingScreen) {
     Enter("gallery"); // neither loading, start nor main: bound as the start scene
     EXPECT_FALSE(_h->Find("Canvas/GameController"));
     _h->Seconds(1.6);
-    EXPECT_FALSE(TrelixPort::TrelixAppProbe::NativeLoadingHidden(*TrelixApp::Instance()));
+    EXPECT_FALSE(TrelixAppProbe::NativeLoadingHidden(*TrelixAppProbe::Instance()));
 
     Enter("start");
     _h->Seconds(1.4);
-    EXPECT_FALSE(TrelixPort::TrelixAppProbe::NativeLoadingHidden(*TrelixApp::Instance()));
+    EXPECT_FALSE(TrelixAppProbe::NativeLoadingHidden(*TrelixAppProbe::Instance()));
     _h->Seconds(0.2);
-    EXPECT_TRUE(TrelixPort::TrelixAppProbe::NativeLoadingHidden(*TrelixApp::Instance()));
+    EXPECT_TRUE(TrelixAppProbe::NativeLoadingHidden(*TrelixAppProbe::Instance()));
 }
 
 TEST_F(SceneFlowTest, ASceneWithoutCanvasIsReportedAndTheNextEntersNormally) {
     Enter("bare", R"({"nodes": [{"name": "Root"}]})");
     EXPECT_TRUE(_h->Log().Contains("Scene bare does not contain its converted Cocos Canvas."));
-    ASSERT_TRUE(TrelixApp::Instance());
-    EXPECT_EQ(TrelixApp::Instance()->ScreenRoot(), nullptr);
+    ASSERT_TRUE(TrelixAppProbe::Instance());
+    EXPECT_EQ(Host().ScreenRoot(), nullptr);
 
     Enter("main");
     EXPECT_TRUE(_h->Find("Canvas/GameController"));
@@ -213,22 +220,23 @@ TEST_F(SceneFlowTest, ASceneWithoutCanvasIsReportedAndTheNextEntersNormally) {
 
 TEST_F(SceneFlowTest, EnteringASceneClosesTheModalAndClearsTheOverlay) {
     Enter("start");
-    auto* app = TrelixApp::Instance();
-    engine::Ref<engine::Node> modal = app->CreateModal("标题", {400, 300})->Parent();
-    engine::Ref<engine::Node> overlayChild =
-        engine::Node::Create("Toast", TrelixPort::TrelixAppProbe::OverlayRoot(*app));
+    auto* app = TrelixAppProbe::Instance();
+    engine::Input::RaiseBack(); // nothing open on the start screen: a modal asks whether to leave
+    engine::Ref<engine::Node> modal = TrelixAppProbe::Modal(*app);
+    ASSERT_TRUE(modal);
+    engine::Ref<engine::Node> overlayChild = engine::Node::Create("Toast", TrelixAppProbe::OverlayRoot(*app));
 
     Enter("main");
     _h->Frames(1);
     EXPECT_FALSE(modal);
     EXPECT_FALSE(overlayChild);
-    EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(*app), nullptr);
-    EXPECT_TRUE(TrelixPort::TrelixAppProbe::OverlayRoot(*app));
+    EXPECT_EQ(TrelixAppProbe::Modal(*app), nullptr);
+    EXPECT_TRUE(TrelixAppProbe::OverlayRoot(*app));
 }
 
 TEST_F(SceneFlowTest, TheLevelDataIsReadOnce) {
     Enter("start");
-    ASSERT_TRUE(TrelixPort::TrelixAppProbe::Database(*TrelixApp::Instance()));
+    ASSERT_TRUE(TrelixAppProbe::Database(*TrelixAppProbe::Instance()));
     std::filesystem::remove(std::filesystem::path(_root.Root()) / "Trelix/Data/levels.json");
     engine::Resources::ClearCache();
     Enter("start");
@@ -239,7 +247,7 @@ TEST_F(SceneFlowTest, TheLevelDataIsReadOnce) {
 
 TEST_F(SceneFlowTest, ThereIsOnlyEverOneApp) {
     Enter("start");
-    auto* first = TrelixApp::Instance();
+    auto* first = TrelixAppProbe::Instance();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->GetNode().Name(), "TrelixStageApp");
 
@@ -248,7 +256,7 @@ TEST_F(SceneFlowTest, ThereIsOnlyEverOneApp) {
     other->AddComponent<TrelixApp>();
     _h->Frames(1);
     EXPECT_FALSE(other);
-    EXPECT_EQ(TrelixApp::Instance(), first);
+    EXPECT_EQ(TrelixAppProbe::Instance(), first);
 
     TrelixApp::Launch();
     EXPECT_EQ(SceneManager::FindObjectsOfType<TrelixApp>().size(), 1u);
@@ -257,7 +265,7 @@ TEST_F(SceneFlowTest, ThereIsOnlyEverOneApp) {
 
 TEST_F(SceneFlowTest, ADestroyedAppNoLongerEntersScenes) {
     Enter("start");
-    engine::Destroy(TrelixApp::Instance()->GetNode());
+    engine::Destroy(TrelixAppProbe::Instance()->GetNode());
     _h->Frames(1);
     _h->Log().Clear();
     _h->LoadSceneJson("main", CanvasScene);
@@ -286,8 +294,8 @@ TEST(SceneFlowLaunch, AnAppPlacedInTheSceneMakesLaunchCreateNothing) {
     TrelixApp::Launch();
     EXPECT_EQ(SceneManager::FindObjectsOfType<TrelixApp>().size(), 1u);
     EXPECT_FALSE(h->Find("TrelixStageApp"));
-    ASSERT_TRUE(TrelixApp::Instance());
-    EXPECT_EQ(TrelixApp::Instance()->GetNode().Name(), "PlacedApp");
+    ASSERT_TRUE(TrelixAppProbe::Instance());
+    EXPECT_EQ(TrelixAppProbe::Instance()->GetNode().Name(), "PlacedApp");
 }
 
 } // namespace

@@ -31,7 +31,8 @@ protected:
 
 TEST_F(BackButton, OnTheBoardItClosesTheModalThenPausesAndUnpausesAndDoesNothingOnceWon) {
     Seconds(0.5);
-    App()->ShowMessageModal("分享", "分享功能将在平台接口接入后开放");
+    // No button of the board opens a modal yet: the app's own builder puts one over it.
+    TrelixPort::TrelixAppProbe::ShowMessageModal(*App(), "分享", "分享功能将在平台接口接入后开放");
     Back();
     EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(*App()), nullptr);
     EXPECT_FALSE(PauseShown()) << "closing the modal is all one press does";
@@ -104,9 +105,11 @@ TEST_F(BackButton, OnTheStartScreenItClosesTheTopPopupFirstAndOtherwiseAsksWheth
     EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(*App()), nullptr) << "back again keeps the game";
     EXPECT_FALSE(engine::Application::Get().IsQuitting());
 
-    App()->ShowScenePopup(Start::RegionPopup);
-    App()->ShowScenePopup(Start::LimitPopup);
-    App()->ShowMessageModal("联系客服", "客服功能将在平台接口接入后开放");
+    // Two popups and a modal over each other, which taps cannot stack (each popup's mask holds
+    // them): from the app's own builders.
+    TrelixPort::TrelixAppProbe::ShowScenePopup(*App(), Start::RegionPopup);
+    TrelixPort::TrelixAppProbe::ShowScenePopup(*App(), Start::LimitPopup);
+    TrelixPort::TrelixAppProbe::ShowMessageModal(*App(), "联系客服", "客服功能将在平台接口接入后开放");
     Back();
     EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(*App()), nullptr);
     EXPECT_TRUE(Shown(Start::LimitPopup) && Shown(Start::RegionPopup));

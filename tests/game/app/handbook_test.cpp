@@ -114,7 +114,7 @@ TEST_F(Handbook, ALockedPetSaysSoAndAnOwnedOneOpensABreathingDetail) {
     EXPECT_FALSE(view->Breathing());
     Tap(CellPath(1));
     ASSERT_TRUE(view->Breathing());
-    App().HideScenePopup(Popup); // hidden by anyone: the detail goes with it
+    Find(Popup)->SetActive(false); // hidden by anyone: the detail goes with it
     EXPECT_FALSE(view->Breathing());
     EXPECT_FALSE(Find(At(Paths::Detail))->ActiveSelf());
 }
@@ -168,19 +168,22 @@ TEST_F(Handbook, ADragScrollsTheGridAndStopsAtItsEndsAndTheGuideHandShowsOnlyAtT
     EXPECT_TRUE(Shown(hand));
 }
 
-constexpr const char* BareStart = R"({"nodes": [{"name": "Canvas", "components": [
+// A start screen with its menu's book button but no authored "handbook".
+constexpr const char* StartWithoutHandbook = R"({"nodes": [{"name": "Canvas", "components": [
     {"type": "Canvas"},
     {"type": "CanvasScaler", "fields": {"scaleMode": "ScaleWithScreenSize", "referenceResolution": [750, 1334]}},
-    {"type": "GraphicRaycaster"}]}]})";
+    {"type": "GraphicRaycaster"}],
+  "children": [{"name": "bottomUI", "children": [
+    {"name": "btn_book", "sizeDelta": [100, 100], "components": [{"type": "Image"}, {"type": "Button"}]}]}]}]})";
 
 class ProceduralHandbook : public TrelixTest::StartScreen {
     void BeforeLaunch() override { TrelixPort::TrelixSave::Set(Setting::UnlockedSkins, 4); }
-    void SetUp() override { Launch("start", BareStart); }
+    void SetUp() override { Launch("start", StartWithoutHandbook); }
 
 protected:
     // The book's button with no authored handbook: the skins window built from code.
     Node* OpenWindow() {
-        App().ShowCocosHandbook();
+        engine::Input::TapNow(CentreOf(Find(TrelixPort::ScenePaths::Start::HandbookButton)));
         _h->Frames(1);
         Node* modal = TrelixPort::TrelixAppProbe::Modal(App());
         return modal ? modal->Find("Window") : nullptr;

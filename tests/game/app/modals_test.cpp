@@ -1,6 +1,7 @@
-// The app's overlays as a player meets them: path lookup into the authored screen, a modal that a
-// tap on its backdrop closes and a tap on its window keeps, notices that replace each other, and
-// authored popups with the mask that catches the taps behind them.
+// The app's overlays, built through its own builders (TrelixAppProbe) on a small scene and then
+// met as a player meets them: path lookup into the authored screen, a modal that a tap on its
+// backdrop closes and a tap on its window keeps, notices that replace each other, and authored
+// popups with the mask that catches the taps behind them.
 #include "AppProbe.h"
 #include "GameTestSupport.h"
 #include "app/TrelixApp.h"
@@ -10,17 +11,20 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
+#include "ui/TrelixCocosWidgets.h"
 #include "ui/TrelixUI.h"
 
 using engine::Node;
 using TrelixPort::TrelixApp;
+using Probe = TrelixPort::TrelixAppProbe;
 using TrelixPort::TrelixUI;
 using TrelixTest::TextOf;
 
 namespace {
 
 // A start screen with popups nested as the converted scenes nest them. "skinnode" sits two levels
-// down; "twin" exists twice, the first in pre-order inside "first"'s subtree; "settingNode/kuang"
+// down; "twin" exists twice, the first in pre-order inside "first"'s subtree, and "echo" twice below
+// the top, the first in pre-order deeper than the other; "settingNode/kuang"
 // holds "close"; "diqu_pop" has a "mask2" but no "mask".
 constexpr const char* PopupScene = R"({"nodes": [{"name": "Canvas", "components": [
     {"type": "Canvas"},
@@ -29,7 +33,7 @@ constexpr const char* PopupScene = R"({"nodes": [{"name": "Canvas", "components"
   "children": [
     {"name": "under", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
      "components": [{"type": "Image"}, {"type": "Button"}]},
-    {"name": "first", "children": [{"name": "deep", "children": [{"name": "twin", "sizeDelta": [11, 11]}]}]},
+    {"name": "first", "children": [{"name": "deep", "children": [{"name": "twin", "sizeDelta": [11, 11]}, {"name": "echo"}]}]},
     {"name": "twin", "sizeDelta": [22, 22]},
     {"name": "holder", "active": false, "children": [{"name": "skinnode"}]},
     {"name": "settingNode", "children": [{"name": "kuang", "children": [{"name": "close"}]}]},
@@ -38,7 +42,7 @@ constexpr const char* PopupScene = R"({"nodes": [{"name": "Canvas", "components"
     {"name": "diqu_pop", "active": false, "sizeDelta": [300, 300], "children": [
       {"name": "mask2", "sizeDelta": [10, 10], "components": [{"type": "Image", "fields": {"raycastTarget": false}}]},
       {"name": "bg", "sizeDelta": [10, 10], "components": [{"type": "Image", "fields": {"raycastTarget": false}}]}]},
-    {"name": "after"}
+    {"name": "after", "children": [{"name": "echo"}]}
   ]}]})";
 
 class Overlays : public ::testing::Test {
@@ -51,7 +55,13 @@ protected:
         _h->Frames(1);
     }
 
-    TrelixApp& App() { return *TrelixApp::Instance(); }
+    TrelixApp& App() { return *Probe::Instance(); }
+    // The app as the screens' parts see it.
+    TrelixPort::TrelixHost& Host() { return App(); }
+    // As the app's bindings look a node up (a single name also below the top).
+    Node* Lookup(std::string_view path) {
+        return TrelixPort::TrelixCocosWidgets::FindInScene(Host().ScreenRoot(), path);
+    }
     Node* Find(std::string_view path) { return _h->Find(std::string("Canvas/") + std::string(path)); }
     // A tap at a point of the 750 x 1334 design canvas (1 unit = 1 pixel at the harness's screen).
     void TapAt(engine::Vec2 point) {
@@ -78,29 +88,26 @@ TEST_F(Overlays, PathLookupWalksChildrenAndOnlyASingleNameSearchesDeeper) {
         {"close", "Canvas/close"}, // a direct child comes first
         {"twin", "Canvas/twin"},   // the direct child before any deeper one
         {"deep", "Canvas/first/deep"},
-        {"kuang/close", nullptr}, // several names: direct children only
+        {"echo", "Canvas/first/deep/echo"}, // pre-order: a child's subtree before its later siblings
+        {"kuang/close", nullptr},           // several names: direct children only
         {"settingNode/close", nullptr},
         {"missing", nullptr},
         {"", nullptr},
     };
     for (const auto& c : cases) {
-        Node* node = App().FindSceneTransform(c.path);
+        Node* node = Lookup(c.path);
         EXPECT_EQ(node ? node->Path() : "none", c.expected ? c.expected : "none") << c.path;
     }
-    // Pre-order: a child's subtree is searched before the child's later siblings.
-    Node* twin = TrelixApp::FindSceneDescendant(Find(""), "twin");
-    ASSERT_TRUE(twin);
-    EXPECT_EQ(twin->Path(), "Canvas/first/deep/twin");
-    EXPECT_EQ(TrelixApp::FindSceneDescendant(nullptr, "twin"), nullptr);
+    EXPECT_EQ(TrelixPort::TrelixCocosWidgets::FindInScene(nullptr, "twin"), nullptr);
 }
 
 TEST_F(Overlays, AModalIsBuiltAsAWindowOverADimmedBackdropOnThePopupLayer) {
-    Node* window = App().CreateModal("联系客服", {600, 380});
+    Node* window = Probe::CreateModal(App(), "联系客服", {600, 380});
     ASSERT_TRUE(window);
     Node* modal = Find("Modal");
     ASSERT_TRUE(modal);
     EXPECT_EQ(window, Find("Modal/Window"));
-    EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(App()), modal);
+    EXPECT_EQ(Probe::Modal(App()), modal);
 
     _h->Seconds(0.5); // past the window's entrance
     EXPECT_EQ(modal->GetRect().Size(), Find("")->GetRect().Size());
@@ -130,7 +137,7 @@ TEST_F(Overlays, AModalIsBuiltAsAWindowOverADimmedBackdropOnThePopupLayer) {
 }
 
 TEST_F(Overlays, ATapOnTheWindowKeepsTheModalAndTheBackdropOrTheCrossCloseIt) {
-    App().CreateModal("标题", {600, 380});
+    Probe::CreateModal(App(), "标题", {600, 380});
     _h->Seconds(0.5);
     engine::Ref<Node> modal = Find("Modal");
     int underClicks = 0;
@@ -139,14 +146,14 @@ TEST_F(Overlays, ATapOnTheWindowKeepsTheModalAndTheBackdropOrTheCrossCloseIt) {
     TapCentreOf(Find("Modal/Window"));
     TapAt({375 + 250, 667 - 150}); // inside the window, near its lower-right corner
     EXPECT_TRUE(modal && modal->ActiveSelf());
-    EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(App()), modal.Get());
+    EXPECT_EQ(Probe::Modal(App()), modal.Get());
 
     TapAt({60, 1200}); // the dim backdrop, far from the window
     EXPECT_FALSE(modal);
-    EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(App()), nullptr);
+    EXPECT_EQ(Probe::Modal(App()), nullptr);
     EXPECT_EQ(underClicks, 0) << "the backdrop takes the tap; the screen below never sees it";
 
-    App().CreateModal("标题", {600, 380});
+    Probe::CreateModal(App(), "标题", {600, 380});
     _h->Seconds(0.5);
     engine::Ref<Node> second = Find("Modal");
     TapCentreOf(Find("Modal/Window/Close"));
@@ -156,24 +163,24 @@ TEST_F(Overlays, ATapOnTheWindowKeepsTheModalAndTheBackdropOrTheCrossCloseIt) {
 }
 
 TEST_F(Overlays, AClosedOrReplacedModalIsGoneAtOnceNotAtTheEndOfTheFrame) {
-    engine::Ref<Node> first = App().CreateModal("一", {400, 300})->Parent();
-    Node* second = App().CreateModal("二", {400, 300})->Parent();
+    engine::Ref<Node> first = Probe::CreateModal(App(), "一", {400, 300})->Parent();
+    Node* second = Probe::CreateModal(App(), "二", {400, 300})->Parent();
     // Within the same frame: only the new modal is active and found.
     EXPECT_FALSE(first->ActiveSelf());
     EXPECT_EQ(Find("Modal"), second);
-    EXPECT_EQ(App().FindSceneTransform("Title"), Find("Modal/Window/Title"));
-    EXPECT_EQ(TextOf(App().FindSceneTransform("Title")), "二");
+    EXPECT_EQ(Lookup("Title"), Find("Modal/Window/Title"));
+    EXPECT_EQ(TextOf(Lookup("Title")), "二");
 
-    App().CloseModal();
+    Host().CloseModal();
     EXPECT_FALSE(second->ActiveInHierarchy());
-    EXPECT_EQ(App().FindSceneTransform("Modal"), nullptr);
+    EXPECT_EQ(Lookup("Modal"), nullptr);
     _h->Frames(1);
     EXPECT_FALSE(first);
     EXPECT_EQ(Find("")->Find("Modal"), nullptr);
 }
 
 TEST_F(Overlays, AMessageModalSaysItsMessageAndItsButtonClosesIt) {
-    App().ShowMessageModal("分享", "分享功能将在平台接口接入后开放");
+    Probe::ShowMessageModal(App(), "分享", "分享功能将在平台接口接入后开放");
     _h->Seconds(0.5);
     Node* window = Find("Modal/Window");
     EXPECT_EQ(window->GetRect().Size(), engine::Vec2(600, 380));
@@ -196,11 +203,11 @@ TEST_F(Overlays, AMessageModalSaysItsMessageAndItsButtonClosesIt) {
 }
 
 TEST_F(Overlays, ANewNoticeReplacesTheShownOneAndLivesItsFullTime) {
-    App().ShowNotice("第一条");
-    engine::Ref<Node> first = TrelixPort::TrelixAppProbe::Notice(App());
+    Probe::ShowNotice(App(), "第一条");
+    engine::Ref<Node> first = Probe::Notice(App());
     _h->Seconds(1.0);
-    App().ShowNotice("激励视频播放完成");
-    engine::Ref<Node> second = TrelixPort::TrelixAppProbe::Notice(App());
+    Probe::ShowNotice(App(), "激励视频播放完成");
+    engine::Ref<Node> second = Probe::Notice(App());
     EXPECT_FALSE(first->ActiveSelf()) << "the old notice is not drawn for the rest of the frame";
     _h->Frames(1);
     EXPECT_FALSE(first);
@@ -228,7 +235,7 @@ TEST_F(Overlays, ANewNoticeReplacesTheShownOneAndLivesItsFullTime) {
 }
 
 TEST_F(Overlays, AShownPopupCoversItsParentOnThePopupLayerWithItsMaskCatchingTaps) {
-    App().ShowScenePopup("diqu_pop");
+    Probe::ShowScenePopup(App(), "diqu_pop");
     Node* popup = Find("diqu_pop");
     EXPECT_TRUE(popup->ActiveSelf());
     EXPECT_EQ(popup->GetRect().Size(), Find("")->GetRect().Size());
@@ -248,27 +255,27 @@ TEST_F(Overlays, AShownPopupCoversItsParentOnThePopupLayerWithItsMaskCatchingTap
     TapAt({40, 40});
     EXPECT_EQ(underClicks, 0);
 
-    App().HideScenePopup("diqu_pop");
+    Probe::HideScenePopup(App(), "diqu_pop");
     EXPECT_FALSE(popup->ActiveSelf());
     TapAt({40, 40});
     EXPECT_EQ(underClicks, 1);
 
     // The popup shown last is drawn over every sibling; missing paths do nothing.
-    App().ShowScenePopup("plain");
+    Probe::ShowScenePopup(App(), "plain");
     EXPECT_EQ(Find("plain")->SiblingIndex(), Find("")->ChildCount() - 1);
-    App().ShowScenePopup("nowhere");
-    App().HideScenePopup("nowhere");
-    TrelixApp::EnsureScenePopupMask(nullptr);
+    Probe::ShowScenePopup(App(), "nowhere");
+    Probe::HideScenePopup(App(), "nowhere");
+    TrelixPort::TrelixCocosWidgets::StretchPopupMask(nullptr);
 }
 
 TEST_F(Overlays, BindButtonNeedsAButtonWhileBindImageButtonAddsOne) {
     int clicks = 0;
-    App().BindButton("plain", [&] { ++clicks; });
+    Probe::BindButton(App(), "plain", [&] { ++clicks; });
     EXPECT_EQ(Find("plain")->GetComponent<engine::Button>(), nullptr);
     TapCentreOf(Find("plain"));
     EXPECT_EQ(clicks, 0);
 
-    App().BindImageButton("plain", [&] { ++clicks; });
+    Probe::BindImageButton(App(), "plain", [&] { ++clicks; });
     auto* button = Find("plain")->GetComponent<engine::Button>();
     ASSERT_TRUE(button);
     EXPECT_EQ(button->TargetGraphic(), Find("plain")->GetComponent<engine::Image>());
@@ -276,11 +283,11 @@ TEST_F(Overlays, BindButtonNeedsAButtonWhileBindImageButtonAddsOne) {
     EXPECT_EQ(clicks, 1);
 
     // A later binding replaces the earlier action.
-    App().BindButton("plain", [&] { clicks += 10; });
+    Probe::BindButton(App(), "plain", [&] { clicks += 10; });
     TapCentreOf(Find("plain"));
     EXPECT_EQ(clicks, 11);
-    App().BindButton("nowhere", [&] { ++clicks; });
-    App().BindImageButton("nowhere", [&] { ++clicks; });
+    Probe::BindButton(App(), "nowhere", [&] { ++clicks; });
+    Probe::BindImageButton(App(), "nowhere", [&] { ++clicks; });
 }
 
 } // namespace

@@ -36,7 +36,7 @@ bool DrawsTheSameOver(engine::testing::Harness& h, double seconds) {
 }
 
 void TapNode(engine::testing::Harness& h, std::string_view path) {
-    engine::Node* node = TrelixPort::TrelixApp::Instance()->FindSceneTransform(path);
+    engine::Node* node = AppScreenRoot() ? AppScreenRoot()->FindPath(path) : nullptr;
     ASSERT_TRUE(node && node->ActiveInHierarchy()) << path;
     const auto corners = node->WorldCorners();
     engine::Input::Tap((corners[0] + corners[2]) / 2);

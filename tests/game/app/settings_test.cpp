@@ -129,7 +129,7 @@ TEST_F(Settings, TheBackgroundChoiceIsStoredMarkedAndDrawnOnTheBoard) {
     EXPECT_TRUE(Shown(BackgroundMark(3)));
     EXPECT_FALSE(Shown(BackgroundMark(0)));
 
-    App().ShowGame();
+    Host().ShowGame();
     _h->Frames(2);
     auto* bg = Find(TrelixPort::ScenePaths::Background)->GetComponent<engine::Image>();
     ASSERT_TRUE(bg && bg->GetSprite());
@@ -206,7 +206,7 @@ TEST_F(SkinPicker, AChoiceStoresTheSkinClosesThePickerAndKeepsTheRedPigFlagForOt
 TEST_F(SkinPicker, TheNextBoardDrawsTheChosenSkin) {
     Tap(Paths::SkinButton);
     Tap(SlotPath(3));
-    App().ShowGame();
+    Host().ShowGame();
     _h->Frames(2);
     auto* game = engine::SceneManager::FindObjectOfType<TrelixPort::TrelixGameController>();
     ASSERT_TRUE(game && game->AnimalAt(0));
@@ -217,8 +217,11 @@ TEST_F(SkinPicker, TheNextBoardDrawsTheChosenSkin) {
 }
 
 TEST_F(SkinPicker, ClosedBeforeTheNextFrameItIsNotFilled) {
-    App().ShowSkinPicker();
-    App().HideScenePopup(Paths::SkinPopup);
+    // Opened and closed by back within one frame.
+    engine::Input::TapNow(CentreOf(Find(Paths::SkinButton)));
+    ASSERT_TRUE(Shown(Paths::SkinPopup));
+    engine::Input::RaiseBack();
+    ASSERT_FALSE(Shown(Paths::SkinPopup));
     _h->Frames(2);
     EXPECT_FALSE(Content()->Find("SpineSkin0"));
 }
@@ -239,7 +242,7 @@ class ProceduralSettings : public TrelixTest::StartScreen {
 };
 
 TEST_F(ProceduralSettings, TheProceduralWindowTogglesAndMarksTheBackgroundItOpenedWith) {
-    App().CloseModal(); // the day's reward
+    Host().CloseModal(); // the day's reward
     Tap("Settings");
     Node* window = TrelixPort::TrelixAppProbe::Modal(App())->Find("Window");
     ASSERT_TRUE(window);
@@ -270,7 +273,8 @@ TEST_F(ProceduralSettings, TheProceduralWindowTogglesAndMarksTheBackgroundItOpen
 
 TEST_F(ProceduralPicker, ShowsEverySkinWithItsPreviewAndAChoiceClosesIt) {
     TrelixSave::Set(Setting::AnimalSkin, 2);
-    App().ShowSkinPicker();
+    Host().CloseModal(); // the day's reward
+    Tap("Skin");
     _h->Frames(1);
     Node* window = TrelixPort::TrelixAppProbe::Modal(App())->Find("Window");
     EXPECT_EQ(TextOf(window->Find("SkinTip")), "选择 Spine 角色");
@@ -298,6 +302,7 @@ TEST_F(ProceduralPicker, ShowsEverySkinWithItsPreviewAndAChoiceClosesIt) {
 constexpr const char* PickerWithoutLabels = R"({"nodes": [{"name": "Canvas", "components": [
     {"type": "Canvas"}, {"type": "GraphicRaycaster"}],
   "children": [{"name": "bottomUI"},
+    {"name": "skin", "sizeDelta": [100, 100], "components": [{"type": "Image"}, {"type": "Button"}]},
     {"name": "skinnode", "active": false, "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "children": [
       {"name": "kuang", "sizeDelta": [600, 800], "children": [
         {"name": "ScrollView", "sizeDelta": [500, 600], "components": [{"type": "ScrollRect"}], "children": [
@@ -311,7 +316,7 @@ class UnlabelledPicker : public TrelixTest::StartScreen {
 };
 
 TEST_F(UnlabelledPicker, SlotsWithoutALabelStillWorkAndTheGapIsLogged) {
-    App().ShowSkinPicker();
+    Tap(Paths::SkinButton);
     _h->Frames(2);
     const std::string content = Under(Paths::SkinPopup, Skin::ListContent);
     for (int i = 0; i < 5; ++i)

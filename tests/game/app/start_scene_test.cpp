@@ -30,7 +30,7 @@ protected:
 
     // Enters the start scene again, as the pause popup's back button does.
     void Reenter() {
-        App()->ShowMenu();
+        Host()->ShowMenu();
         Frames(2);
     }
     bool Shown(std::string_view path) const {
@@ -85,17 +85,17 @@ TEST_F(StartSceneTest, EachPopupOpensOverTheMenuHoldsTapsAndClosesWithItsButtonO
         EXPECT_FALSE(Shown(c.popup));
     }
 
-    // The handbook and the skin picker close from their cross and from their mask (their screens
-    // open them).
+    // The handbook and the skin picker open from their buttons and close from their cross and
+    // from their mask.
     struct Closer {
-        std::string_view popup, closer;
+        std::string_view opener, popup, closer;
     };
-    for (const Closer& c :
-         {Closer{Start::HandbookPopup, Start::HandbookClose},
-          Closer{Start::HandbookPopup, Start::HandbookMask}, Closer{Start::SkinPopup, Start::SkinClose},
-          Closer{Start::SkinPopup, Start::SkinMask}}) {
+    for (const Closer& c : {Closer{Start::HandbookButton, Start::HandbookPopup, Start::HandbookClose},
+                            Closer{Start::HandbookButton, Start::HandbookPopup, Start::HandbookMask},
+                            Closer{Start::SkinButton, Start::SkinPopup, Start::SkinClose},
+                            Closer{Start::SkinButton, Start::SkinPopup, Start::SkinMask}}) {
         SCOPED_TRACE(c.closer);
-        App()->ShowScenePopup(c.popup);
+        TapNode(c.opener);
         ASSERT_TRUE(Shown(c.popup));
         auto corners = Find(c.closer)->WorldCorners(); // near the lower left, off the window
         TapAt(corners[0] * 0.97f + corners[2] * 0.03f);
@@ -193,13 +193,13 @@ TEST_F(ProceduralMenuTest, GrantsTheDailyRewardOncePerLocalDate) {
 
 TEST_F(ProceduralMenuTest, ItsButtonsPlayAndOpenTheRanking) {
     EnterBare();
-    App()->CloseModal();
+    Host()->CloseModal();
     Seconds(1.6); // building the menu at scene entry leaves the native loading screen's wait running
     EXPECT_TRUE(TrelixPort::TrelixAppProbe::NativeLoadingHidden(*App()));
     EXPECT_EQ(TextOf(Find("Level")), "第 1 关");
     TapNode("Rank");
     EXPECT_EQ(ModalText("Title"), "地区排行榜");
-    App()->CloseModal();
+    Host()->CloseModal();
     Frames(1);
     TapNode("Start");
     Frames(2);
@@ -230,7 +230,7 @@ TEST_F(ProceduralMenuTest, RankingScoresGrowWithTheLevelAndNeverWrap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " / " + std::to_string(c.team));
         TrelixSave::SetLevel(c.level);
-        App()->CloseModal(); // the day's reward, or the ranking before
+        Host()->CloseModal(); // the day's reward, or the ranking before
         Frames(1);
         TapNode("Rank");
         EXPECT_EQ(ModalText("Score" + std::to_string(c.team)), c.score);

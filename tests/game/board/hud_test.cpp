@@ -22,7 +22,7 @@ class BoardHud : public BoardTest {};
 TEST_F(BoardHud, TheBadgeShowsTheSavedLevelAndTheLabelsThePropCounts) {
     TrelixPort::TrelixSave::SetLevel(12);
     TrelixPort::TrelixSave::SetProp(Prop::Ufo, 7);
-    App()->ShowGame();
+    Host()->ShowGame();
     Frames(2);
     TrelixGameController* game = Game();
     ASSERT_NE(game, nullptr);

@@ -259,7 +259,7 @@ TEST_F(BoardTools, RemoveLeavesAMovingAnimalAlone) {
 
 TEST_F(BoardTools, SkipLevelFromThePausePopupOpensTheNextLevelOnlyForACompletedVideo) {
     TrelixSave::SetLevel(1);
-    App()->ShowGame();
+    Host()->ShowGame();
     Frames(2);
     HeldVideos& videos = HoldVideos();
     Game()->ShowCocosPause();
@@ -283,7 +283,7 @@ TEST_F(BoardTools, SkipLevelFromThePausePopupOpensTheNextLevelOnlyForACompletedV
 TEST_F(BoardTools, SkipAtTheLargestLevelStaysThere) {
     const int Max = std::numeric_limits<int>::max();
     TrelixSave::SetLevel(Max);
-    App()->ShowGame();
+    Host()->ShowGame();
     Frames(2);
     HeldVideos& videos = HoldVideos();
     Game()->ShowCocosPause();

@@ -36,7 +36,7 @@ TEST_F(BoardSmoke, WithTheSwitchItWalksIntoALevelTapsTwiceAndReportsAfterThreePo
     EXPECT_EQ(game->PhaseTotal() - game->Remaining(), 2);
 
     // Back on the start screen later in the run, no second driver begins.
-    App()->ShowMenu();
+    Host()->ShowMenu();
     Seconds(5);
     EXPECT_EQ(App()
                   ->GetNode()

@@ -7,6 +7,7 @@
 #include "data/TrelixCollectionData.h"
 #include "data/TrelixScenePaths.h"
 #include "engine/core/Application.h"
+#include "engine/ui/Input.h"
 #include "overlays/TrelixVictoryView.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ TEST_F(PopupFit, TallPopupsStayWholeOnEveryScreenHeight) {
     for (const Shape& shape : Shapes) {
         SCOPED_TRACE(shape.size);
         Start({"--screen-size", shape.size}, "start");
-        App()->ShowCocosHandbook();
+        TapNode(Paths::Start::HandbookButton);
         Frames(2);
         ExpectWhole(Under(Paths::Start::HandbookPopup, Paths::Handbook::Frame), shape.design);
         Find(Paths::Start::HandbookPopup)
@@ -62,8 +63,10 @@ TEST_F(PopupFit, TallPopupsStayWholeOnEveryScreenHeight) {
             ->ShowDetail(TrelixPort::TrelixCollectionData::Items().at(0));
         Frames(2);
         ExpectWhole(Under(Paths::Start::HandbookPopup, Paths::Handbook::DetailFrame), shape.design);
-        App()->HideScenePopup(Paths::Start::HandbookPopup);
-        App()->ShowSkinPicker();
+        for (int press = 0; press < 2; ++press) // back closes the detail, then the handbook
+            engine::Input::RaiseBack();
+        ASSERT_FALSE(Find(Paths::Start::HandbookPopup)->ActiveSelf());
+        TapNode(Paths::Start::SkinButton);
         Frames(2);
         ExpectWhole(Under(Paths::Start::SkinPopup, Paths::Skin::Frame), shape.design);
 
