@@ -90,30 +90,27 @@ private:
         ToStart(game);
         if (HasFatalFailure()) return;
         visit("start", game);
-        const std::pair<const char*, const char*> modals[] = {
-            {"topUI/kefu", "contact"},
-            {"bottomUI/btn_share", "share"},
-            {"bottomUI/btn_dingwei", "region"},
-            {"topUI/setting", "settings"},
-            {"skin", "skins"},
-            {"topUI/btn_limit", "limited-time"},
+        const std::pair<std::string_view, const char*> modals[] = {
+            {Paths::Start::ServiceButton, "contact"}, {Paths::Start::ShareButton, "share"},
+            {Paths::Start::RegionButton, "region"},   {Paths::Start::SettingsButton, "settings"},
+            {Paths::Start::SkinButton, "skins"},      {Paths::Start::LimitButton, "limited-time"},
         };
         for (const auto& [button, screen] : modals) {
-            Tap(game, std::string("Canvas/") + button);
+            Tap(game, OnCanvas(button));
             visit(screen, game);
             if (std::string(screen) != "limited-time") Back(game);
         }
-        Tap(game, "Canvas/limit_pop/limit_pop/rewardBtn", 0.6);
+        Tap(game, OnCanvas(Paths::Start::LimitReward), 0.6);
         visit("video", game);
         game.Ask("advance 2");
         visit("video-notice", game);
         Back(game);
-        Tap(game, "Canvas/bottomUI/btn_book");
+        Tap(game, OnCanvas(Paths::Start::HandbookButton));
         visit("handbook", game);
-        Tap(game, "Canvas/handbook/kuang/ScrollView/view/pet/Pet_1");
+        Tap(game, OnCanvas(Paths::Start::HandbookPopup, Paths::Handbook::ListContent) + "/Pet_1");
         visit("pet-detail", game);
         Back(game);
-        Tap(game, "Canvas/handbook/kuang/ScrollView/view/pet/Pet_5");
+        Tap(game, OnCanvas(Paths::Start::HandbookPopup, Paths::Handbook::ListContent) + "/Pet_5");
         visit("pet-locked", game);
         Quit(game);
     }
@@ -152,17 +149,17 @@ private:
         visit("board-target-guide", game);
         game.Ask("advance 4");
         visit("board-shuffle-guide", game);
-        Tap(game, "Canvas/top/btn_stop");
+        Tap(game, OnCanvas(Paths::Main::PauseButton));
         visit("pause", game);
         Back(game);
-        Tap(game, "Canvas/bottom/fanzhuan_btn", 2.4);
+        Tap(game, OnCanvas(Paths::Main::PropButton(Prop::Rotate)), 2.4);
         visit("tool-selection-guide", game);
         Tap(game, "Canvas/TargetSelectionGuide/Cancel");
         game.Ask("advance 2");
-        Tap(game, "Canvas/bottom/xiaochu_btn", 2.4);
+        Tap(game, OnCanvas(Paths::Main::PropButton(Prop::Remove)), 2.4);
         visit("toast-prop-granted", game);
         game.Ask("advance 2");
-        Tap(game, "Canvas/bottom/xipai_btn", 2.5);
+        Tap(game, OnCanvas(Paths::Main::PropButton(Prop::Shuffle)), 2.5);
         visit("toast-shuffled", game);
         Quit(game);
     }
@@ -172,10 +169,10 @@ private:
         Child game(Run(options, {"--ads", "fail"}));
         EnterBoard(game);
         if (HasFatalFailure()) return;
-        Tap(game, "Canvas/bottom/fanzhuan_btn", 2.4);
+        Tap(game, OnCanvas(Paths::Main::PropButton(Prop::Rotate)), 2.4);
         visit("toast-tool-video-incomplete", game);
         game.Ask("advance 2");
-        Tap(game, "Canvas/bottom/xiaochu_btn", 2.4);
+        Tap(game, OnCanvas(Paths::Main::PropButton(Prop::Remove)), 2.4);
         visit("toast-prop-video-incomplete", game);
         Quit(game);
     }
@@ -186,8 +183,8 @@ private:
         Child game(Run(options, {"--ads", "silent"}));
         EnterBoard(game);
         if (HasFatalFailure()) return;
-        Tap(game, "Canvas/bottom/fanzhuan_btn", 2.4);
-        Tap(game, "Canvas/bottom/feidie_btn", 0.1);
+        Tap(game, OnCanvas(Paths::Main::PropButton(Prop::Rotate)), 2.4);
+        Tap(game, OnCanvas(Paths::Main::PropButton(Prop::Ufo)), 0.1);
         visit("toast-video-playing", game);
         Quit(game);
     }
@@ -207,7 +204,7 @@ private:
             game.Ask("advance 3");
         }
         visit("unlock", game);
-        Tap(game, "Canvas/gameOverNode/showanimal/btn_close", 0.1);
+        Tap(game, OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::UnlockClose), 0.1);
         visit("victory", game);
         game.Ask("advance 2.5");
         visit("victory-ranking", game);

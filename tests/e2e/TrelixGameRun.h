@@ -2,6 +2,7 @@
 // The real executable as a child process driven through its automation commands (one command line
 // out, one answer line back), and what the end-to-end tests read from its tree dumps.
 #include "TrelixRunTest.h"
+#include "data/TrelixScenePaths.h"
 
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -107,6 +109,22 @@ inline const nlohmann::json* NodeAt(const nlohmann::json& dump, const std::strin
     return found;
 }
 
+namespace Paths = TrelixPort::ScenePaths;
+using TrelixPort::Prop;
+
+// The automation's path of an authored node of the scene shown, named by its path from the scene's
+// canvas (or from its `parent` there) in the scene path table.
+inline std::string OnCanvas(std::string_view path) {
+    return "Canvas/" + std::string(path);
+}
+inline std::string OnCanvas(std::string_view parent, std::string_view path) {
+    return OnCanvas(Paths::Under(parent, path));
+}
+// The same on the canvas the pause popup moves to when it first opens.
+inline std::string OnPauseCanvas(std::string_view path) {
+    return "TrelixPauseCanvas/" + std::string(path);
+}
+
 // An automation answer that is not an error.
 inline bool Ok(const std::string& answer) {
     return answer.rfind("ok", 0) == 0;
@@ -172,7 +190,7 @@ protected:
         ASSERT_TRUE(game.Started());
         ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
         ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
-        ASSERT_EQ(game.Ask("tap Canvas/bottomUI/start").rfind("ok", 0), 0u);
+        ASSERT_EQ(game.Ask("tap " + OnCanvas(Paths::Start::StartButton)).rfind("ok", 0), 0u);
         ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
         game.Ask("advance 0.5");
     }

@@ -26,9 +26,9 @@ protected:
         ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
         ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
         game.Ask("advance 0.3");
-        ASSERT_TRUE(Ok(game.Ask("tap Canvas/topUI/btn_limit")));
+        ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Start::LimitButton))));
         game.Ask("advance 0.3");
-        ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/rewardBtn")));
+        ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Start::LimitReward))));
         ASSERT_TRUE(AdvanceUntilLog(game, "QV Ads rewarded video requested: start_reward", 1));
     }
     static double Time(Child& game) {
@@ -52,11 +52,12 @@ protected:
     void PauseAndRestart(Child& game) {
         EnterBoard(game);
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(Ok(game.Ask("tap Canvas/top/btn_stop")));
+        ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Main::PauseButton))));
         game.Ask("advance 0.3");
-        ASSERT_TRUE(Ok(game.Ask("tap TrelixPauseCanvas/stopnode/kuang/btn_jixu")));
+        ASSERT_TRUE(Ok(game.Ask(
+            "tap " + OnPauseCanvas(Paths::Under(Paths::Main::PausePopup, Paths::Main::PauseResume)))));
         game.Ask("advance 0.3");
-        ASSERT_TRUE(Ok(game.Ask("tap Canvas/top/btn_again")));
+        ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Main::RestartButton))));
         _log += game.Ask("log");
         ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
     }
@@ -91,7 +92,7 @@ TEST_F(AdBridge, ASilentSdkRefusesTheNextVideoUntilTheTimeOutShowsTheFailure) {
     const double requested = Time(game);
     for (double at : {3.0, 30.0, 59.5}) {
         game.Ask("advance " + std::to_string(requested + at - Time(game)));
-        ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/rewardBtn")));
+        ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Start::LimitReward))));
         game.Ask("frames 1");
         EXPECT_EQ(NoticeText(game), "<none>") << at << " s after the request";
     }
@@ -101,7 +102,7 @@ TEST_F(AdBridge, ASilentSdkRefusesTheNextVideoUntilTheTimeOutShowsTheFailure) {
     ASSERT_TRUE(AdvanceUntilLog(game, "no result within 60 s", 3));
     game.Ask("frames 1");
     EXPECT_EQ(NoticeText(game), "激励视频播放失败");
-    ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/rewardBtn")));
+    ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Start::LimitReward))));
     game.Ask("frames 1");
     _log += game.Ask("log");
     EXPECT_EQ(Occurrences(_log, "TRELIX_REWARDED_CLICK start_reward"), 2u)
@@ -118,19 +119,20 @@ TEST_F(AdBridge, WhileAMenuVideoGoesUnansweredTheBoardsVideosSayTheyMustWait) {
     if (HasFatalFailure()) return;
     const double requested = Time(game);
     game.Ask("advance 3"); // the stand-in's video ends without an answer
-    ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/closeBtn")));
+    ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Start::LimitClose))));
     game.Ask("advance 0.3");
-    ASSERT_TRUE(Ok(game.Ask("tap Canvas/bottomUI/start")));
+    ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Start::StartButton))));
     ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
     game.Ask("advance 0.5");
 
-    ASSERT_TRUE(Ok(game.Ask("tap Canvas/bottom/fanzhuan_btn")));
+    ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Main::PropButton(Prop::Rotate)))));
     game.Ask("frames 1");
     EXPECT_EQ(ToastText(game), "广告正在播放，请稍候") << "no video was played, so none was cut short";
     game.Ask("advance 2");
-    ASSERT_TRUE(Ok(game.Ask("tap Canvas/top/btn_stop")));
+    ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Main::PauseButton))));
     game.Ask("advance 0.3");
-    ASSERT_TRUE(Ok(game.Ask("tap TrelixPauseCanvas/stopnode/kuang/btn_skin")));
+    ASSERT_TRUE(
+        Ok(game.Ask("tap " + OnPauseCanvas(Paths::Under(Paths::Main::PausePopup, Paths::Main::PauseSkip)))));
     game.Ask("frames 1");
     EXPECT_EQ(ToastText(game), "广告正在播放，请稍候") << "the skip says why it does nothing";
     _log += game.Ask("log");
@@ -141,12 +143,14 @@ TEST_F(AdBridge, WhileAMenuVideoGoesUnansweredTheBoardsVideosSayTheyMustWait) {
     // the skip's), so the skip still waits; once that is given up too, the skip asks for its own.
     game.Ask("advance " + std::to_string(requested + 59.8 - Time(game)));
     ASSERT_TRUE(AdvanceUntilLog(game, "no result within 60 s", 1));
-    ASSERT_TRUE(Ok(game.Ask("tap TrelixPauseCanvas/stopnode/kuang/btn_skin")));
+    ASSERT_TRUE(
+        Ok(game.Ask("tap " + OnPauseCanvas(Paths::Under(Paths::Main::PausePopup, Paths::Main::PauseSkip)))));
     game.Ask("frames 1");
     EXPECT_EQ(ToastText(game), "广告正在播放，请稍候");
     game.Ask("advance " + std::to_string(requested + 119.8 - Time(game)));
     ASSERT_TRUE(AdvanceUntilLog(game, "given up, videos are asked for again", 1));
-    ASSERT_TRUE(Ok(game.Ask("tap TrelixPauseCanvas/stopnode/kuang/btn_skin")));
+    ASSERT_TRUE(
+        Ok(game.Ask("tap " + OnPauseCanvas(Paths::Under(Paths::Main::PausePopup, Paths::Main::PauseSkip)))));
     EXPECT_TRUE(AdvanceUntilLog(game, "QV Ads rewarded video requested: skip_level", 1));
     game.Ask("quit");
     EXPECT_EQ(game.Wait(), 0);

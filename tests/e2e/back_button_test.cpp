@@ -29,19 +29,19 @@ TEST_F(BackButton, ClosesThePopupOnTheStartScreenThenPausesAndUnpausesTheBoard) 
     EXPECT_EQ(TextAt(Dump(game), "Canvas/Modal/Window/Title"), "退出游戏？");
     Back(game);
     EXPECT_FALSE(ShownNow(game, "Canvas/Modal/Window/Quit"));
-    ASSERT_TRUE(Ok(game.Ask("tap Canvas/bottomUI/btn_dingwei")));
+    ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Start::RegionButton))));
     game.Ask("advance 0.3");
-    EXPECT_TRUE(ShownNow(game, "Canvas/diqu_pop"));
+    EXPECT_TRUE(ShownNow(game, OnCanvas(Paths::Start::RegionPopup)));
     Back(game);
-    EXPECT_FALSE(ShownNow(game, "Canvas/diqu_pop"));
+    EXPECT_FALSE(ShownNow(game, OnCanvas(Paths::Start::RegionPopup)));
 
-    ASSERT_TRUE(Ok(game.Ask("tap Canvas/bottomUI/start")));
+    ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Start::StartButton))));
     ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
     game.Ask("advance 0.5");
     Back(game);
-    EXPECT_TRUE(ShownNow(game, "TrelixPauseCanvas/stopnode"));
+    EXPECT_TRUE(ShownNow(game, OnPauseCanvas(Paths::Main::PausePopup)));
     Back(game);
-    EXPECT_FALSE(ShownNow(game, "TrelixPauseCanvas/stopnode"));
+    EXPECT_FALSE(ShownNow(game, OnPauseCanvas(Paths::Main::PausePopup)));
     game.Ask("quit");
     EXPECT_EQ(game.Wait(), 0);
 

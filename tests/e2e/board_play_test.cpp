@@ -31,14 +31,15 @@ size_t Count(const std::string& text, const std::string& part) {
     return count;
 }
 
-constexpr const char* RankingRows = "Canvas/gameOverNode/winNode2/ranklist/group/";
+const std::string RankingRows = OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::RankingContent) + "/";
 
 // The names on the leaderboard's rows (the row template left out).
 std::set<std::string> RankingNames(const nlohmann::json& dump) {
     std::set<std::string> names;
     VisitNodes(dump, [&](const nlohmann::json& node) {
         std::string path = node.value("path", "");
-        if (path.rfind(RankingRows, 0) == 0 && path.ends_with("/right/name") && node.value("active", false))
+        if (path.rfind(RankingRows, 0) == 0 && path.ends_with("/" + std::string(Paths::Victory::Row::Name)) &&
+            node.value("active", false))
             names.insert(node.value("text", ""));
     });
     return names;
@@ -62,7 +63,7 @@ protected:
         ASSERT_FALSE(phases.empty());
         ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
         ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
-        ASSERT_EQ(game.Ask("tap Canvas/bottomUI/start").rfind("ok", 0), 0u);
+        ASSERT_EQ(game.Ask("tap " + OnCanvas(Paths::Start::StartButton)).rfind("ok", 0), 0u);
         ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
         if (idleSeconds > 0) game.Ask("advance " + std::to_string(idleSeconds));
         for (size_t p = 0; p < phases.size(); ++p) {
@@ -163,18 +164,21 @@ TEST_F(BoardPlay, TheFirstShippedLevelIsWonOntoTheVictoryScreenAndNextLevelPlays
 
     // A fresh store: the first pet is unlocked and shown first.
     nlohmann::json dump = Dump(game);
-    EXPECT_TRUE(Shown(dump, "Canvas/gameOverNode/showanimal"));
-    EXPECT_FALSE(Shown(dump, "Canvas/gameOverNode/winNode2"));
-    EXPECT_FALSE(TextAt(dump, "Canvas/gameOverNode/showanimal/kuang/name").empty());
+    EXPECT_TRUE(Shown(dump, OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::Unlock)));
+    EXPECT_FALSE(Shown(dump, OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::Win)));
+    EXPECT_FALSE(TextAt(dump, OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::PetName)).empty());
     game.Ask("advance 0.3");
-    ASSERT_EQ(game.Ask("tap Canvas/gameOverNode/showanimal/btn_close").rfind("ok", 0), 0u);
+    ASSERT_EQ(
+        game.Ask("tap " + OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::UnlockClose)).rfind("ok", 0),
+        0u);
     game.Ask("frames 1");
     dump = Dump(game);
-    EXPECT_FALSE(Shown(dump, "Canvas/gameOverNode/showanimal"));
-    EXPECT_TRUE(std::regex_match(TextAt(dump, "Canvas/gameOverNode/winNode2/label1"),
+    EXPECT_FALSE(Shown(dump, OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::Unlock)));
+    EXPECT_TRUE(std::regex_match(TextAt(dump, OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::WinTime)),
                                  std::regex("累计用时 00:00:[0-5][0-9]")))
-        << TextAt(dump, "Canvas/gameOverNode/winNode2/label1");
-    EXPECT_EQ(TextAt(dump, "Canvas/gameOverNode/winNode2/label2"), "恭喜您今日为战队贡献 1 次");
+        << TextAt(dump, OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::WinTime));
+    EXPECT_EQ(TextAt(dump, OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::WinCount)),
+              "恭喜您今日为战队贡献 1 次");
     EXPECT_EQ(RankingNames(dump).size(), 10u);
     EXPECT_TRUE(RankingNames(dump).count("我"));
 
@@ -186,7 +190,7 @@ TEST_F(BoardPlay, TheFirstShippedLevelIsWonOntoTheVictoryScreenAndNextLevelPlays
     EXPECT_GT(placed, waiting + 50);
 
     // Then the list scrolls: a drag up shows its lower rows.
-    std::string list = game.Ask("find Canvas/gameOverNode/winNode2/ranklist");
+    std::string list = game.Ask("find " + OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::Ranking));
     auto rect = nlohmann::json::parse(list.substr(3))["rect"];
     double x = rect[0].get<double>() + rect[2].get<double>() / 2, y = rect[1].get<double>() + 100;
     double before = RowTop(Dump(game), "Rank_10");
@@ -202,7 +206,7 @@ TEST_F(BoardPlay, TheFirstShippedLevelIsWonOntoTheVictoryScreenAndNextLevelPlays
     // "下一关" twice at the same point before a frame has run: the main scene loads once, for level 2.
     _log += game.Ask("log");
     const size_t mainEntries = Count(_log, "TRELIX_SCENE_FLOW main");
-    std::string next = game.Ask("find Canvas/gameOverNode/winNode2/btn_next");
+    std::string next = game.Ask("find " + OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::NextButton));
     ASSERT_EQ(next.rfind("ok ", 0), 0u) << next;
     auto button = nlohmann::json::parse(next.substr(3))["rect"];
     std::string point = std::to_string(button[0].get<double>() + button[2].get<double>() / 2) + " " +
@@ -212,7 +216,7 @@ TEST_F(BoardPlay, TheFirstShippedLevelIsWonOntoTheVictoryScreenAndNextLevelPlays
     game.Ask("advance 1");
     _log += game.Ask("log");
     EXPECT_EQ(Count(_log, "TRELIX_SCENE_FLOW main"), mainEntries + 1);
-    EXPECT_EQ(TextAt(Dump(game), "Canvas/top/levelBg/levellabel"), "第 2 关");
+    EXPECT_EQ(TextAt(Dump(game), OnCanvas(Paths::Main::LevelLabel)), "第 2 关");
     game.Ask("quit");
     EXPECT_EQ(game.Wait(), 0);
 
@@ -228,11 +232,13 @@ TEST_F(BoardPlay, TheVictoryScreensBackButtonLeadsToTheStartScreen) {
     PlayFirstLevel(game);
     if (HasFatalFailure()) return;
     game.Ask("advance 0.3");
-    game.Ask("tap Canvas/gameOverNode/showanimal/btn_close");
+    game.Ask("tap " + OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::UnlockClose));
     game.Ask("advance 2.2");
     _log += game.Ask("log");
     const size_t startEntries = Count(_log, "TRELIX_SCENE_FLOW start");
-    EXPECT_EQ(game.Ask("tap Canvas/gameOverNode/winNode2/btn_back").rfind("ok", 0), 0u);
+    EXPECT_EQ(
+        game.Ask("tap " + OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::BackButton)).rfind("ok", 0),
+        0u);
     game.Ask("advance 0.5");
     _log += game.Ask("log");
     EXPECT_EQ(Count(_log, "TRELIX_SCENE_FLOW start"), startEntries + 1);
@@ -251,12 +257,12 @@ TEST_F(BoardPlay, ALongPlayWithThreeNicknamesStillShowsTheWholeLeaderboard) {
     PlayFirstLevel(game, 305);
     if (HasFatalFailure()) return;
     game.Ask("advance 0.3");
-    game.Ask("tap Canvas/gameOverNode/showanimal/btn_close");
+    game.Ask("tap " + OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::UnlockClose));
     game.Ask("advance 2.2");
     nlohmann::json dump = Dump(game);
-    EXPECT_TRUE(std::regex_match(TextAt(dump, "Canvas/gameOverNode/winNode2/label1"),
+    EXPECT_TRUE(std::regex_match(TextAt(dump, OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::WinTime)),
                                  std::regex("累计用时 00:05:[0-5][0-9]")))
-        << TextAt(dump, "Canvas/gameOverNode/winNode2/label1");
+        << TextAt(dump, OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::WinTime));
     auto names = RankingNames(dump);
     EXPECT_EQ(names.size(), 10u);
     EXPECT_TRUE(names.count("我") && names.count("阿牛") && names.count("小羊") && names.count("小猪"));
@@ -292,12 +298,16 @@ protected:
         PlayLevel(game, 200);
         if (HasFatalFailure()) return;
         game.Ask("advance 0.3");
-        if (Shown(Dump(game), "Canvas/gameOverNode/showanimal")) {
-            ASSERT_EQ(game.Ask("tap Canvas/gameOverNode/showanimal/btn_close").rfind("ok", 0), 0u);
+        if (Shown(Dump(game), OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::Unlock))) {
+            ASSERT_EQ(game.Ask("tap " + OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::UnlockClose))
+                          .rfind("ok", 0),
+                      0u);
             game.Ask("advance 0.3");
         }
         EXPECT_FALSE(Shown(Dump(game), "Canvas/AllClearOverlay")) << "the victory screen comes first";
-        ASSERT_EQ(game.Ask("tap Canvas/gameOverNode/winNode2/btn_next").rfind("ok", 0), 0u);
+        ASSERT_EQ(game.Ask("tap " + OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::NextButton))
+                      .rfind("ok", 0),
+                  0u);
         game.Ask("advance 0.5");
         nlohmann::json dump = Dump(game);
         ASSERT_TRUE(Shown(dump, "Canvas/AllClearOverlay"));
@@ -328,7 +338,7 @@ TEST_F(AllClear, PlayingAgainStartsTheOrderOverWithoutThePointingHand) {
     ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
     game.Ask("advance 1"); // past the entrance, when a fresh level's hand would point
     nlohmann::json dump = Dump(game);
-    EXPECT_EQ(TextAt(dump, "Canvas/top/levelBg/levellabel"), "第 201 关");
+    EXPECT_EQ(TextAt(dump, OnCanvas(Paths::Main::LevelLabel)), "第 201 关");
     EXPECT_EQ(AnimalPaths(dump).size(), 4u) << "level 1 again";
     EXPECT_FALSE(HandShown(dump)) << "level 1 was won before: no pointing hand";
     EXPECT_EQ(_log.find("TRELIX_ENDLESS"), std::string::npos);
@@ -373,7 +383,7 @@ TEST_F(AllClear, EndlessModePlaysAGeneratedLevelThatTheToolValidatesAndItsOrderW
         << _log;
     game.Ask("advance 1");
     nlohmann::json dump = Dump(game);
-    EXPECT_EQ(TextAt(dump, "Canvas/top/levelBg/levellabel"), "第 201 关");
+    EXPECT_EQ(TextAt(dump, OnCanvas(Paths::Main::LevelLabel)), "第 201 关");
     EXPECT_EQ(AnimalPaths(dump).size(), endless.levels.back().phases[0].animals.size());
     EXPECT_FALSE(HandShown(dump)) << "no tutorial guides in endless play";
     for (size_t p = 0; p < phases.size(); ++p) {
@@ -403,7 +413,7 @@ TEST_F(AllClear, TheMainSceneShowsTheWaitingScreenUntilItsEndlessLevelIsMade) {
     ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
     ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
     auto enter = [&] {
-        ASSERT_EQ(game.Ask("tap Canvas/bottomUI/start").rfind("ok", 0), 0u);
+        ASSERT_EQ(game.Ask("tap " + OnCanvas(Paths::Start::StartButton)).rfind("ok", 0), 0u);
         ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
     };
     auto runnerX = [](const nlohmann::json& dump) {
@@ -437,7 +447,7 @@ TEST_F(AllClear, TheMainSceneShowsTheWaitingScreenUntilItsEndlessLevelIsMade) {
     dump = Dump(game);
     EXPECT_FALSE(Shown(dump, "Canvas/LevelWait"));
     EXPECT_FALSE(AnimalPaths(dump).empty());
-    EXPECT_EQ(TextAt(dump, "Canvas/top/levelBg/levellabel"), "第 201 关");
+    EXPECT_EQ(TextAt(dump, OnCanvas(Paths::Main::LevelLabel)), "第 201 关");
     game.Ask("quit");
     EXPECT_EQ(game.Wait(), 0);
 }

@@ -105,7 +105,7 @@ TEST_F(BumpLesson, TheFirstStuckBoardOfLevelSevenPointsAtABumpThatKeepsItWinnabl
 
     // Once taught, the same stuck board brings no lesson: the idle guide points at the shuffle
     // tool as ever.
-    ASSERT_EQ(game.Ask("tap Canvas/top/btn_again").rfind("ok", 0), 0u);
+    ASSERT_EQ(game.Ask("tap " + OnCanvas(Paths::Main::RestartButton)).rfind("ok", 0), 0u);
     ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 3));
     game.Ask("advance 0.5");
     ReachStuckBoard(game);

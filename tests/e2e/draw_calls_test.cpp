@@ -51,30 +51,31 @@ TEST_P(DrawCalls, EveryScreenDrawsInAtMostSixCalls) {
     Measure(game, "start");
     struct Popup {
         const char* name;
-        const char* button;
+        std::string button;
     };
-    for (const Popup& p :
-         {Popup{"settings", "Canvas/topUI/setting"}, Popup{"skin picker", "Canvas/skin"},
-          Popup{"limited time", "Canvas/topUI/btn_limit"}, Popup{"region", "Canvas/bottomUI/btn_dingwei"},
-          Popup{"message", "Canvas/topUI/kefu"}}) {
+    for (const Popup& p : {Popup{"settings", OnCanvas(Paths::Start::SettingsButton)},
+                           Popup{"skin picker", OnCanvas(Paths::Start::SkinButton)},
+                           Popup{"limited time", OnCanvas(Paths::Start::LimitButton)},
+                           Popup{"region", OnCanvas(Paths::Start::RegionButton)},
+                           Popup{"message", OnCanvas(Paths::Start::ServiceButton)}}) {
         Tap(game, p.button);
         Measure(game, p.name);
         Back(game);
     }
-    Tap(game, "Canvas/bottomUI/btn_book");
+    Tap(game, OnCanvas(Paths::Start::HandbookButton));
     Measure(game, "handbook");
-    Tap(game, "Canvas/handbook/kuang/ScrollView/view/pet/Pet_1");
+    Tap(game, OnCanvas(Paths::Start::HandbookPopup, Paths::Handbook::ListContent) + "/Pet_1");
     Measure(game, "pet detail");
     Back(game);
     Back(game);
 
-    Tap(game, "Canvas/bottomUI/start", 2.5);
+    Tap(game, OnCanvas(Paths::Start::StartButton), 2.5);
     Measure(game, "board at rest");
-    Tap(game, "Canvas/top/btn_stop");
+    Tap(game, OnCanvas(Paths::Main::PauseButton));
     Measure(game, "pause");
     Back(game);
     // The UFO's burst, drawn at a few moments of it.
-    Tap(game, "Canvas/bottom/feidie_btn", 0.05);
+    Tap(game, OnCanvas(Paths::Main::PropButton(Prop::Ufo)), 0.05);
     for (int i = 0; i < 6; ++i) {
         Measure(game, "burst");
         game.Ask("advance 0.1");
@@ -97,7 +98,7 @@ TEST_P(DrawCalls, EveryScreenDrawsInAtMostSixCalls) {
     ASSERT_TRUE(AdvanceUntilLog(game, "TrelixGameController: level 1 won", 3));
     game.Ask("advance 1");
     Measure(game, "unlock");
-    Tap(game, "Canvas/gameOverNode/showanimal/btn_close", 2.5);
+    Tap(game, OnCanvas(Paths::Main::VictoryScreen, Paths::Victory::UnlockClose), 2.5);
     Measure(game, "victory");
     game.Ask("quit");
     EXPECT_EQ(game.Wait(), 0);

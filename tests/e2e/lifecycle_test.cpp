@@ -27,7 +27,8 @@ protected:
         return answer.at("uploadedTexturePixels").get<long long>();
     }
     static bool PauseShown(Child& game) {
-        return game.Ask("find TrelixPauseCanvas/stopnode").find("\"active\":true") != std::string::npos;
+        return game.Ask("find " + OnPauseCanvas(Paths::Main::PausePopup)).find("\"active\":true") !=
+               std::string::npos;
     }
     std::shared_ptr<engine::Texture> Picture(Child& game, const std::string& name) {
         const std::string file = (_dir / name).string();
@@ -70,7 +71,10 @@ TEST_P(Lifecycle, BackgroundPausesTheBoardAndDrawsNothingAndALostContextComesBac
     EXPECT_TRUE(std::equal(before->Pixels(), before->Pixels() + bytes, after->Pixels()))
         << "the picture changed after the GL context was made again";
 
-    ASSERT_EQ(game.Ask("tap TrelixPauseCanvas/stopnode/kuang/btn_jixu").rfind("ok", 0), 0u);
+    ASSERT_EQ(
+        game.Ask("tap " + OnPauseCanvas(Paths::Under(Paths::Main::PausePopup, Paths::Main::PauseResume)))
+            .rfind("ok", 0),
+        0u);
     game.Ask("advance 0.5");
     EXPECT_FALSE(PauseShown(game));
     game.Ask("quit");

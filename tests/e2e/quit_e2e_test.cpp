@@ -55,23 +55,23 @@ TEST_P(Quit, ByTheAutomationsQuitWithThePausePopupDrawnAfterTheStartScreensPopup
     ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 10));
     game.Ask("advance 0.3");
     struct Popup {
-        const char* button;
-        const char* popup;
-        const char* close;
+        std::string button, popup, close;
     };
     for (const Popup& p :
-         {Popup{"Canvas/topUI/setting", "Canvas/settingNode", "Canvas/settingNode/kuang/close"},
-          Popup{"Canvas/skin", "Canvas/skinnode", "Canvas/skinnode/kuang/close_btn"}}) {
+         {Popup{OnCanvas(Paths::Start::SettingsButton), OnCanvas(Paths::Start::SettingsPopup),
+                OnCanvas(Paths::Start::SettingsClose)},
+          Popup{OnCanvas(Paths::Start::SkinButton), OnCanvas(Paths::Start::SkinPopup),
+                OnCanvas(Paths::Start::SkinClose)}}) {
         Tap(game, p.button);
         ExpectShown(game, p.popup);
         Draw(game);
         Tap(game, p.close);
     }
-    Tap(game, "Canvas/bottomUI/start");
+    Tap(game, OnCanvas(Paths::Start::StartButton));
     ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
     game.Ask("advance 0.5");
-    Tap(game, "Canvas/top/btn_stop");
-    ExpectShown(game, "TrelixPauseCanvas/stopnode");
+    Tap(game, OnCanvas(Paths::Main::PauseButton));
+    ExpectShown(game, OnPauseCanvas(Paths::Main::PausePopup));
     Draw(game);
     EXPECT_EQ(game.Ask("quit").rfind("ok", 0), 0u);
     ExpectCleanExit(game);
@@ -94,8 +94,8 @@ TEST_P(Quit, AtTheEndOfTheCommandsAfterTheBoardWentOnToItsNextPhase) {
     for (const std::string& animal : animals)
         EXPECT_NE(animal.find("/Phase_Difficult/"), std::string::npos) << animal;
     Draw(game);
-    Tap(game, "Canvas/top/btn_stop");
-    ExpectShown(game, "TrelixPauseCanvas/stopnode");
+    Tap(game, OnCanvas(Paths::Main::PauseButton));
+    ExpectShown(game, OnPauseCanvas(Paths::Main::PausePopup));
     Draw(game);
     ExpectCleanExit(game); // closing the commands quits the game
 }

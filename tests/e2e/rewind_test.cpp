@@ -119,21 +119,21 @@ TEST_F(Rewind, AFatalBumpIsRewoundToTheLastBoardThatCanBeWon) {
 
     // Nothing moved yet in this phase but its escapes: the board can still be won, nothing is spent.
     const std::vector<Centre> winnable = Centres(Dump(game));
-    ASSERT_TRUE(Ok(game.Ask("tap Canvas/top/btn_huitui")));
+    ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Main::PropButton(Prop::Rewind)))));
     for (double t = 0; t < 5 && !NodeAt(Dump(game), "Canvas/Toast"); t += 0.1)
         game.Ask("advance 0.1");
     EXPECT_EQ(Toast(Dump(game)), "当前局面仍可过关，无需回退");
-    EXPECT_EQ(TextAt(Dump(game), "Canvas/top/btn_huitui/count/New Label"), "3");
+    EXPECT_EQ(TextAt(Dump(game), OnCanvas(Paths::Main::PropLabel(Prop::Rewind))), "3");
 
     TapAnimal(game, fatal->bump);
-    ASSERT_TRUE(Ok(game.Ask("tap Canvas/top/btn_huitui")));
+    ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Main::PropButton(Prop::Rewind)))));
     const std::string expected = "TRELIX_REWIND step " + std::to_string(fatal->escapes.size() + 1) + " -> " +
                                  std::to_string(fatal->escapes.size()) + " proven";
     ASSERT_TRUE(AdvanceUntilLog(game, expected, 10)) << _log;
     game.Ask("advance 0.6"); // the glide back
     json dump = Dump(game);
     ExpectSameBoard(winnable, Centres(dump));
-    EXPECT_EQ(TextAt(dump, "Canvas/top/btn_huitui/count/New Label"), "2");
+    EXPECT_EQ(TextAt(dump, OnCanvas(Paths::Main::PropLabel(Prop::Rewind))), "2");
     game.Ask("quit");
     EXPECT_EQ(game.Wait(), 0);
     auto prefs = json::parse(Read("prefs/prefs.json"), nullptr, false);
@@ -150,11 +150,11 @@ TEST_F(Rewind, WithNoRewindLeftARefusedVideoChangesNothing) {
     TapAnimal(game, fatal->bump);
     const std::vector<Centre> lost = Centres(Dump(game));
 
-    ASSERT_TRUE(Ok(game.Ask("tap Canvas/top/btn_huitui")));
+    ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Main::PropButton(Prop::Rewind)))));
     game.Ask("advance 2.4"); // the stand-in's video and its refusal
     json dump = Dump(game);
     EXPECT_EQ(Toast(dump), "广告未完整播放，未获得奖励");
-    EXPECT_EQ(TextAt(dump, "Canvas/top/btn_huitui/count/New Label"), "0");
+    EXPECT_EQ(TextAt(dump, OnCanvas(Paths::Main::PropLabel(Prop::Rewind))), "0");
     game.Ask("advance 2");
     _log += game.Ask("log");
     EXPECT_EQ(_log.find("TRELIX_REWIND"), std::string::npos);

@@ -93,8 +93,9 @@ TEST_F(SettingsScreens, MusicOffIsSilentAndOnAfterARelaunchStartsTheMenuMusic) {
         Child game(Trelix({"--automation"}));
         ToStart(game);
         Sleep(1200); // the menu music plays
-        Tap(game, "Canvas/topUI/setting");
-        Tap(game, "Canvas/settingNode/kuang/music/kai");
+        Tap(game, OnCanvas(Paths::Start::SettingsButton));
+        Tap(game, OnCanvas(Paths::Under(Paths::Start::SettingsPanel, Paths::Settings::MusicRow),
+                           Paths::Settings::Row::On));
         Sleep(1500);
         game.Ask("quit");
         EXPECT_EQ(game.Wait(), 0);
@@ -105,8 +106,9 @@ TEST_F(SettingsScreens, MusicOffIsSilentAndOnAfterARelaunchStartsTheMenuMusic) {
         Child game(Trelix({"--automation"}));
         ToStart(game);
         Sleep(1200); // launched with music off: nothing plays
-        Tap(game, "Canvas/topUI/setting");
-        Tap(game, "Canvas/settingNode/kuang/music/guan");
+        Tap(game, OnCanvas(Paths::Start::SettingsButton));
+        Tap(game, OnCanvas(Paths::Under(Paths::Start::SettingsPanel, Paths::Settings::MusicRow),
+                           Paths::Settings::Row::Off));
         Sleep(1500);
         game.Ask("quit");
         EXPECT_EQ(game.Wait(), 0);
@@ -143,11 +145,12 @@ TEST_F(SettingsScreens, VibrationOffMeansNoVibrationOnABump) {
         Child game(Trelix({"--automation", "--resources", (_dir / "resources").string()}));
         ToStart(game);
         if (switchOff) {
-            Tap(game, "Canvas/topUI/setting");
-            Tap(game, "Canvas/settingNode/kuang/vibrate/kai");
-            Tap(game, "Canvas/settingNode/kuang/close");
+            Tap(game, OnCanvas(Paths::Start::SettingsButton));
+            Tap(game, OnCanvas(Paths::Under(Paths::Start::SettingsPanel, Paths::Settings::VibrationRow),
+                               Paths::Settings::Row::On));
+            Tap(game, OnCanvas(Paths::Start::SettingsClose));
         }
-        Tap(game, "Canvas/bottomUI/start");
+        Tap(game, OnCanvas(Paths::Start::StartButton));
         game.Ask("advance 1");
         auto animals = NodesWhere(
             Dump(game), [](const json& n) { return n.value("name", "").rfind("Animal_0_", 0) == 0; });
@@ -167,15 +170,15 @@ TEST_F(SettingsScreens, VibrationOffMeansNoVibrationOnABump) {
 TEST_F(SettingsScreens, ThePickerKeepsOnePreviewPerSkinAndStoresTheChoice) {
     Child game(Trelix({"--automation"}));
     ToStart(game);
-    Tap(game, "Canvas/skin");
-    Tap(game, "Canvas/skinnode/kuang/close_btn");
-    Tap(game, "Canvas/skin");
+    Tap(game, OnCanvas(Paths::Start::SkinButton));
+    Tap(game, OnCanvas(Paths::Start::SkinClose));
+    Tap(game, OnCanvas(Paths::Start::SkinButton));
     const auto previews = NodesWhere(Dump(game), [](const json& n) {
         return n.value("name", "") == "SpinePreview" && n.value("active", false);
     });
     EXPECT_EQ(previews.size(), 5u);
     Tap(game, "Canvas/skinnode/kuang/ScrollView/view/content/SpineSkin1");
-    EXPECT_FALSE(Shown(Dump(game), "Canvas/skinnode"));
+    EXPECT_FALSE(Shown(Dump(game), OnCanvas(Paths::Start::SkinPopup)));
     game.Ask("quit");
     EXPECT_EQ(game.Wait(), 0);
     const json prefs = Prefs();
@@ -189,10 +192,11 @@ TEST_F(SettingsScreens, TheHandbookOfThreePetsScrollsKeepsAJitteryTapAndNamesALo
     std::ofstream(_dir / "prefs/prefs.json") << R"({"TrelixStage.CollectedPets": 3})";
     Child game(Trelix({"--automation"}));
     ToStart(game);
-    Tap(game, "Canvas/bottomUI/btn_book");
+    Tap(game, OnCanvas(Paths::Start::HandbookButton));
     json dump = Dump(game);
-    EXPECT_EQ(TextAt(dump, "Canvas/handbook/kuang/tip1/New Label"), "收藏进度  3 / 25");
-    const std::string grid = "Canvas/handbook/kuang/ScrollView/view/pet";
+    EXPECT_EQ(TextAt(dump, OnCanvas(Paths::Start::HandbookPopup, Paths::Handbook::ProgressLabel)),
+              "收藏进度  3 / 25");
+    const std::string grid = OnCanvas(Paths::Start::HandbookPopup, Paths::Handbook::ListContent);
     EXPECT_EQ(
         NodesWhere(dump, [](const json& n) { return n.value("name", "").rfind("Pet_", 0) == 0; }).size(),
         25u);
@@ -208,7 +212,8 @@ TEST_F(SettingsScreens, TheHandbookOfThreePetsScrollsKeepsAJitteryTapAndNamesALo
     game.Ask("release 375 800");
     game.Ask("advance 0.5");
     EXPECT_GT(gridTop(), top + 200) << "a drag moves the list";
-    EXPECT_FALSE(Shown(Dump(game), "Canvas/handbook/node1")) << "and opens nothing";
+    EXPECT_FALSE(Shown(Dump(game), OnCanvas(Paths::Start::HandbookPopup, Paths::Handbook::Detail)))
+        << "and opens nothing";
     for (int i = 0; i < 12; ++i) {
         game.Ask("press 375 300");
         game.Ask("move 375 700");
@@ -237,8 +242,9 @@ TEST_F(SettingsScreens, TheHandbookOfThreePetsScrollsKeepsAJitteryTapAndNamesALo
     game.Ask("move " + at + std::to_string(y + 6));
     game.Ask("release " + at + std::to_string(y + 6));
     game.Ask("advance 0.3");
-    EXPECT_TRUE(Shown(Dump(game), "Canvas/handbook/node1")) << "a jittery tap opens the detail";
-    Tap(game, "Canvas/handbook/node1/kuang/close");
+    EXPECT_TRUE(Shown(Dump(game), OnCanvas(Paths::Start::HandbookPopup, Paths::Handbook::Detail)))
+        << "a jittery tap opens the detail";
+    Tap(game, OnCanvas(Paths::Start::HandbookPopup, Paths::Handbook::DetailClose));
     Tap(game, grid + "/Pet_4");
     EXPECT_EQ(TextAt(Dump(game), "Canvas/CollectionNotice/Message"), "暂未解锁，继续闯关即可解锁～");
     game.Ask("quit");
@@ -252,18 +258,22 @@ TEST_F(SettingsScreens, AStartSceneWithoutThePopupsOpensTheWindowsBuiltFromCode)
     auto& children = start["nodes"][0]["children"];
     for (auto it = children.begin(); it != children.end();) {
         const std::string name = (*it)["name"];
-        it = name == "settingNode" || name == "skinnode" || name == "handbook" ? children.erase(it) : it + 1;
+        it = name == Paths::Start::SettingsPopup || name == Paths::Start::SkinPopup ||
+                     name == Paths::Start::HandbookPopup
+                 ? children.erase(it)
+                 : it + 1;
     }
     std::ofstream(scene) << start.dump();
 
     Child game(Trelix({"--automation", "--resources", (_dir / "resources").string()}));
     ToStart(game);
     struct Case {
-        const char* button;
+        std::string button;
         const char* title;
     };
-    for (Case c : {Case{"Canvas/topUI/setting", "设置"}, Case{"Canvas/skin", "换肤"},
-                   Case{"Canvas/bottomUI/btn_book", "图鉴"}}) {
+    for (const Case& c : {Case{OnCanvas(Paths::Start::SettingsButton), "设置"},
+                          Case{OnCanvas(Paths::Start::SkinButton), "换肤"},
+                          Case{OnCanvas(Paths::Start::HandbookButton), "图鉴"}}) {
         Tap(game, c.button);
         EXPECT_EQ(TextAt(Dump(game), "Canvas/Modal/Window/Title"), c.title) << c.button;
         Tap(game, "Canvas/Modal/Window/Close");

@@ -33,7 +33,7 @@ protected:
 TEST_F(StartScreen, TheContactMessageClosesOnlyFromItsBackdrop) {
     Child game(Trelix({"--automation"}));
     Launch(game);
-    ASSERT_TRUE(Ok(game.Ask("tap Canvas/topUI/kefu")));
+    ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Start::ServiceButton))));
     game.Ask("advance 0.5");
     EXPECT_EQ(ShownText(game, "Canvas/Modal/Window/Title"), "联系客服");
     // Drawn, so that its glyphs go into the font's atlas (which the process releases at its exit).
@@ -60,9 +60,9 @@ TEST_F(StartScreen, TheLimitedTimeVideoReportsHowItEnded) {
         _log.clear();
         Child game(Trelix({"--automation", "--ads", c.ads}));
         Launch(game);
-        ASSERT_TRUE(Ok(game.Ask("tap Canvas/topUI/btn_limit")));
+        ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Start::LimitButton))));
         game.Ask("advance 0.3");
-        ASSERT_TRUE(Ok(game.Ask("tap Canvas/limit_pop/limit_pop/rewardBtn")));
+        ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Start::LimitReward))));
         ASSERT_TRUE(AdvanceUntilLog(game, "QV Ads rewarded video requested: start_reward", 1));
         EXPECT_NE(_log.find("TRELIX_REWARDED_CLICK start_reward"), std::string::npos) << _log;
         EXPECT_NE(_log.find("QV Ads invoking "), std::string::npos) << _log;

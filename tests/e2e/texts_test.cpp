@@ -95,7 +95,7 @@ TEST_F(Texts, InEnglishNoScreenShowsChineseAndEveryTextFitsItsBox) {
 // The settings' language row: English chosen there shows at once and after a relaunch, Chinese
 // chosen back likewise, and --locale wins over the stored choice.
 TEST_F(Texts, TheLanguageChosenInTheSettingsIsStoredAndShownAtOnce) {
-    auto level = [&](Child& game) { return TextAt(Dump(game), "Canvas/bottomUI/level/label"); };
+    auto level = [&](Child& game) { return TextAt(Dump(game), OnCanvas(Paths::Start::LevelLabel)); };
     auto start = [&](Child& game) {
         ASSERT_EQ(game.ReadLine().rfind("ready", 0), 0u);
         _log.clear();
@@ -112,7 +112,7 @@ TEST_F(Texts, TheLanguageChosenInTheSettingsIsStoredAndShownAtOnce) {
     {
         Child game(Trelix({"--automation"}));
         start(game);
-        game.Ask("tap Canvas/topUI/setting");
+        game.Ask("tap " + OnCanvas(Paths::Start::SettingsButton));
         game.Ask("advance 0.4");
         EXPECT_EQ(game.Ask("tap Canvas/settingNode/kuang/language/en").rfind("ok", 0), 0u);
         ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW start", 2));

@@ -73,12 +73,12 @@ protected:
     }
     json StoredPrefs() const { return json::parse(Read("prefs/prefs.json"), nullptr, false); }
     // A tool button, its stand-in video (2 s) and its answer.
-    void PressAndWatch(Child& game, const std::string& button) {
-        ASSERT_TRUE(Ok(game.Ask("tap Canvas/bottom/" + button)));
+    void PressAndWatch(Child& game, Prop prop) {
+        ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Main::PropButton(prop)))));
         game.Ask("advance 2.4");
     }
-    static std::string Count(const json& dump, const std::string& button) {
-        return TextAt(dump, "Canvas/bottom/" + button + "/count/New Label");
+    static std::string Count(const json& dump, Prop prop) {
+        return TextAt(dump, OnCanvas(Paths::Main::PropLabel(prop)));
     }
     static std::string Toast(const json& dump) { return TextAt(dump, "Canvas/Toast/Message"); }
 };
@@ -132,12 +132,12 @@ TEST_F(ToolsPlay, ABoardThatCannotMovePromptsTheShuffleAndTheShuffleFreesItOrPro
     game.Ask("advance 0.6");
     ASSERT_TRUE(Shown(Dump(game), "Canvas/IdleShuffleGuide"));
 
-    PressAndWatch(game, "xipai_btn");
+    PressAndWatch(game, Prop::Shuffle);
     game.Ask("advance 0.1");
     dump = Dump(game);
     EXPECT_EQ(Toast(dump), "已重新调整朝向");
-    EXPECT_EQ(Count(dump, "xipai_btn"), "3"); // one granted by the video, one spent
-    game.Ask("advance 0.6");                  // the turns, then the check 0.5 s after the shuffle
+    EXPECT_EQ(Count(dump, Prop::Shuffle), "3"); // one granted by the video, one spent
+    game.Ask("advance 0.6");                    // the turns, then the check 0.5 s after the shuffle
     if (!Shown(Dump(game), "Canvas/IdleShuffleGuide")) {
         // Not prompted again: an animal is free, and the 20 s hint spotlights it.
         game.Ask("advance 21");
@@ -160,27 +160,28 @@ TEST_F(ToolsPlay, FlipAndUfoThroughCompletedAndFailedVideos) {
         json before = Dump(game);
 
         // Flip: the video, then the selection guide over a hidden HUD; Cancel keeps the prop.
-        PressAndWatch(game, "fanzhuan_btn");
+        PressAndWatch(game, Prop::Rotate);
         json during = Dump(game);
         if (granted) {
-            EXPECT_EQ(Count(during, "fanzhuan_btn"), "4");
+            EXPECT_EQ(Count(during, Prop::Rotate), "4");
             EXPECT_TRUE(Shown(during, "Canvas/TargetSelectionGuide"));
             ASSERT_TRUE(Ok(game.Ask("screenshot " + (_dir / "selection-guide.png").string())));
             ASSERT_TRUE(Ok(game.Ask("tap Canvas/TargetSelectionGuide/Cancel")));
             game.Ask("advance 0.2");
         } else {
             EXPECT_EQ(Toast(during), "广告未完整播放，未获得道具使用权");
-            EXPECT_EQ(Count(during, "fanzhuan_btn"), "3");
+            EXPECT_EQ(Count(during, Prop::Rotate), "3");
             EXPECT_FALSE(Shown(during, "Canvas/TargetSelectionGuide"));
         }
         json after = Dump(game);
         EXPECT_FALSE(Shown(after, "Canvas/TargetSelectionGuide"));
-        EXPECT_EQ(*NodeAt(after, "Canvas/top"), *NodeAt(before, "Canvas/top")); // the HUD as it was
-        EXPECT_EQ(Count(after, "fanzhuan_btn"), granted ? "4" : "3");
+        EXPECT_EQ(*NodeAt(after, OnCanvas(Paths::Main::TopBar)),
+                  *NodeAt(before, OnCanvas(Paths::Main::TopBar))); // the HUD as it was
+        EXPECT_EQ(Count(after, Prop::Rotate), granted ? "4" : "3");
 
         // UFO: three of the four animals go, at 0, 0.16 and 0.32 s.
         ASSERT_EQ(AnimalsOnBoard(after).size(), 4u);
-        ASSERT_TRUE(Ok(game.Ask("tap Canvas/bottom/feidie_btn")));
+        ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Main::PropButton(Prop::Ufo)))));
         game.Ask("advance 2.02");
         if (granted) {
             ASSERT_TRUE(Ok(game.Ask("screenshot " + (_dir / "ufo-burst.png").string())));
@@ -188,7 +189,7 @@ TEST_F(ToolsPlay, FlipAndUfoThroughCompletedAndFailedVideos) {
         game.Ask("advance 1");
         json ufo = Dump(game);
         EXPECT_EQ(AnimalsOnBoard(ufo).size(), granted ? 1u : 4u);
-        EXPECT_EQ(Count(ufo, "feidie_btn"), "3");
+        EXPECT_EQ(Count(ufo, Prop::Ufo), "3");
         if (!granted) {
             EXPECT_EQ(Toast(ufo), "广告未完整播放，未获得道具使用权");
         }
@@ -208,14 +209,14 @@ TEST_F(ToolsPlay, RemoveWithNoneLeftAsksForItsVideoAndSkipOpensLevelTwo) {
         Child game(Trelix({"--automation", "--ads", mode}));
         EnterBoard(game);
         if (HasFatalFailure()) return;
-        PressAndWatch(game, "xiaochu_btn");
+        PressAndWatch(game, Prop::Remove);
         json dump = Dump(game);
         EXPECT_FALSE(Shown(dump, "Canvas/TargetSelectionGuide"));
         EXPECT_EQ(Toast(dump), granted ? "成功播放广告获取奖励" : "广告未完整播放，未获得奖励");
-        EXPECT_EQ(Count(dump, "xiaochu_btn"), granted ? "1" : "0");
+        EXPECT_EQ(Count(dump, Prop::Remove), granted ? "1" : "0");
         if (granted) {
             // The granted prop on the next press: choose an animal, and it goes.
-            ASSERT_TRUE(Ok(game.Ask("tap Canvas/bottom/xiaochu_btn")));
+            ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Main::PropButton(Prop::Remove)))));
             game.Ask("advance 0.2");
             std::vector<std::string> animals = AnimalsOnBoard(Dump(game));
             ASSERT_TRUE(Ok(game.Ask("tap " + animals[0])));
@@ -224,19 +225,20 @@ TEST_F(ToolsPlay, RemoveWithNoneLeftAsksForItsVideoAndSkipOpensLevelTwo) {
             game.Ask("advance 0.5");
             dump = Dump(game);
             EXPECT_EQ(AnimalsOnBoard(dump).size(), animals.size() - 1);
-            EXPECT_EQ(Count(dump, "xiaochu_btn"), "0");
+            EXPECT_EQ(Count(dump, Prop::Remove), "0");
         }
 
         // Skip from the pause popup.
-        ASSERT_TRUE(Ok(game.Ask("tap Canvas/top/btn_stop")));
+        ASSERT_TRUE(Ok(game.Ask("tap " + OnCanvas(Paths::Main::PauseButton))));
         game.Ask("advance 0.3");
-        ASSERT_TRUE(Ok(game.Ask("tap TrelixPauseCanvas/stopnode/kuang/btn_skin")));
+        ASSERT_TRUE(Ok(
+            game.Ask("tap " + OnPauseCanvas(Paths::Under(Paths::Main::PausePopup, Paths::Main::PauseSkip)))));
         game.Ask("advance 2.4");
         if (granted) {
             ASSERT_TRUE(AdvanceUntilLog(game, "TRELIX_SCENE_FLOW main", 2));
         }
         game.Ask("advance 0.5");
-        EXPECT_EQ(TextAt(Dump(game), "Canvas/top/levelBg/levellabel"), granted ? "第 2 关" : "第 1 关");
+        EXPECT_EQ(TextAt(Dump(game), OnCanvas(Paths::Main::LevelLabel)), granted ? "第 2 关" : "第 1 关");
         game.Ask("quit");
         EXPECT_EQ(game.Wait(), 0);
         EXPECT_EQ(StoredPrefs().value("TrelixStage.Level", 1), granted ? 2 : 1);
@@ -262,9 +264,10 @@ TEST_F(ToolsPlay, TheDifficultyBannerHoldsTapsAndAResourceRootWithoutItGoesOn) {
         if (banner) {
             EXPECT_TRUE(Shown(dump, "Canvas/DifficultyTransition/难度升级动画"));
             ASSERT_TRUE(Ok(game.Ask("screenshot " + (_dir / "difficulty-banner.png").string())));
-            ASSERT_TRUE(Ok(game.Ask("tap Canvas/top/btn_stop"))); // under the banner: nothing
+            ASSERT_TRUE(
+                Ok(game.Ask("tap " + OnCanvas(Paths::Main::PauseButton)))); // under the banner: nothing
             game.Ask("advance 0.3");
-            EXPECT_FALSE(Shown(Dump(game), "TrelixPauseCanvas/stopnode"));
+            EXPECT_FALSE(Shown(Dump(game), OnPauseCanvas(Paths::Main::PausePopup)));
             game.Ask("advance 1.2");
         }
         dump = Dump(game);
