@@ -92,7 +92,6 @@ TEST(LaunchOptions, GivesEachValueChecked) {
     EXPECT_EQ(o.frames, 12);
     EXPECT_EQ(o.seconds, 2.5);
     EXPECT_EQ(o.seed, 0u);
-    EXPECT_EQ(o.date, "20240229");
     EXPECT_EQ(o.screenSize, (LaunchOptions::Size{1080, 2400}));
     EXPECT_EQ(o.safeArea, (Application::Insets{44, 34, 0, 8}));
     // In time order; a file name may hold "=".

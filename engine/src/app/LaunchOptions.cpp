@@ -129,10 +129,8 @@ std::string ReadValues(const CommandLine::Parsed& given, LaunchOptions& o) {
         if (!ParseWhole(*v, 0, UINT32_MAX, number)) return got("--seed", "an unsigned 32-bit number", *v);
         o.seed = static_cast<std::uint32_t>(number);
     }
-    if (auto v = value("--date")) {
-        if (!ValidDate(*v)) return got("--date", "a calendar date YYYYMMDD", *v);
-        o.date = v;
-    }
+    // Checked only: the calendar (platform/Device) reads it as given.
+    if (auto v = value("--date"); v && !ValidDate(*v)) return got("--date", "a calendar date YYYYMMDD", *v);
     std::string error;
     if (!ReadTimed(given, "--screenshot", o.screenshots, error) ||
         !ReadTimed(given, "--dump-tree", o.treeDumps, error))

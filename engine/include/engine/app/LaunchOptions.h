@@ -34,7 +34,6 @@ struct LaunchOptions {
     std::int64_t frames{0}; // stop after this many frames; 0: no limit
     double seconds{-1};     // stop after this much game time; negative: no limit
     std::optional<std::uint32_t> seed;
-    std::optional<std::string> date; // YYYYMMDD, a day of the calendar
     std::optional<std::string> resources;
     std::optional<std::string> prefs;
     std::optional<std::string> log;
