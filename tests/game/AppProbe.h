@@ -28,9 +28,6 @@ struct TrelixAppProbe {
     static engine::Node* CreateModal(TrelixApp& app, const std::string& title, engine::Vec2 size) {
         return app.CreateModal(title, size);
     }
-    static void ShowMessageModal(TrelixApp& app, const std::string& title, const std::string& message) {
-        app.ShowMessageModal(title, message);
-    }
     static void ShowNotice(TrelixApp& app, const std::string& message) { app.ShowNotice(message); }
     static void ShowScenePopup(TrelixApp& app, std::string_view path) { app.ShowScenePopup(path); }
     static void HideScenePopup(TrelixApp& app, std::string_view path) { app.HideScenePopup(path); }

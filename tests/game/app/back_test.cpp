@@ -32,7 +32,7 @@ protected:
 TEST_F(BackButton, OnTheBoardItClosesTheModalThenPausesAndUnpausesAndDoesNothingOnceWon) {
     Seconds(0.5);
     // No button of the board opens a modal yet: the app's own builder puts one over it.
-    TrelixPort::TrelixAppProbe::ShowMessageModal(*App(), "分享", "分享功能将在平台接口接入后开放");
+    TrelixPort::TrelixAppProbe::CreateModal(*App(), "分享", {600, 380});
     Back();
     EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(*App()), nullptr);
     EXPECT_FALSE(PauseShown()) << "closing the modal is all one press does";
@@ -109,7 +109,7 @@ TEST_F(BackButton, OnTheStartScreenItClosesTheTopPopupFirstAndOtherwiseAsksWheth
     // them): from the app's own builders.
     TrelixPort::TrelixAppProbe::ShowScenePopup(*App(), Start::RegionPopup);
     TrelixPort::TrelixAppProbe::ShowScenePopup(*App(), Start::LimitPopup);
-    TrelixPort::TrelixAppProbe::ShowMessageModal(*App(), "联系客服", "客服功能将在平台接口接入后开放");
+    TrelixPort::TrelixAppProbe::CreateModal(*App(), "联系客服", {600, 380});
     Back();
     EXPECT_EQ(TrelixPort::TrelixAppProbe::Modal(*App()), nullptr);
     EXPECT_TRUE(Shown(Start::LimitPopup) && Shown(Start::RegionPopup));

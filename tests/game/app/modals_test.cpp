@@ -1,10 +1,11 @@
-// The app's overlays, built through its own builders (TrelixAppProbe) on a small scene and then
-// met as a player meets them: path lookup into the authored screen, a modal that a tap on its
-// backdrop closes and a tap on its window keeps, notices that replace each other, and authored
-// popups with the mask that catches the taps behind them.
+// The app's overlays, opened by the scene's share button or through the app's own builders
+// (TrelixAppProbe) on a small scene, and then met as a player meets them: path lookup into the authored
+// screen, a modal that a tap on its backdrop closes and a tap on its window keeps, notices that replace each
+// other, and authored popups with the mask that catches the taps behind them.
 #include "AppProbe.h"
 #include "GameTestSupport.h"
 #include "app/TrelixApp.h"
+#include "data/TrelixScenePaths.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -24,8 +25,9 @@ namespace {
 
 // A start screen with popups nested as the converted scenes nest them. "skinnode" sits two levels
 // down; "twin" exists twice, the first in pre-order inside "first"'s subtree, and "echo" twice below
-// the top, the first in pre-order deeper than the other; "settingNode/kuang"
-// holds "close"; "diqu_pop" has a "mask2" but no "mask".
+// the top, the first in pre-order deeper than the other; "settingNode/kuang" holds "close";
+// "diqu_pop" has a "mask2" but no "mask". The menu's share button, bound as on the start screen,
+// opens its message modal.
 constexpr const char* PopupScene = R"({"nodes": [{"name": "Canvas", "components": [
     {"type": "Canvas"},
     {"type": "CanvasScaler", "fields": {"scaleMode": "ScaleWithScreenSize", "referenceResolution": [750, 1334]}},
@@ -33,6 +35,8 @@ constexpr const char* PopupScene = R"({"nodes": [{"name": "Canvas", "components"
   "children": [
     {"name": "under", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
      "components": [{"type": "Image"}, {"type": "Button"}]},
+    {"name": "bottomUI", "children": [{"name": "btn_share", "sizeDelta": [80, 80], "anchoredPosition": [0, -500],
+     "components": [{"type": "Image"}, {"type": "Button"}]}]},
     {"name": "first", "children": [{"name": "deep", "children": [{"name": "twin", "sizeDelta": [11, 11]}, {"name": "echo"}]}]},
     {"name": "twin", "sizeDelta": [22, 22]},
     {"name": "holder", "active": false, "children": [{"name": "skinnode"}]},
@@ -180,7 +184,7 @@ TEST_F(Overlays, AClosedOrReplacedModalIsGoneAtOnceNotAtTheEndOfTheFrame) {
 }
 
 TEST_F(Overlays, AMessageModalSaysItsMessageAndItsButtonClosesIt) {
-    Probe::ShowMessageModal(App(), "分享", "分享功能将在平台接口接入后开放");
+    TapCentreOf(Find(TrelixPort::ScenePaths::Start::ShareButton)); // the menu's share button
     _h->Seconds(0.5);
     Node* window = Find("Modal/Window");
     EXPECT_EQ(window->GetRect().Size(), engine::Vec2(600, 380));
