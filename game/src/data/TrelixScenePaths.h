@@ -28,7 +28,7 @@ inline constexpr std::string_view Bar = "loadingBar/bar";
 // Where the start screen's logo is too, so that it stays put from one to the other.
 inline constexpr std::string_view Logo = "logo";
 
-inline constexpr std::array<std::string_view, 3> Bound{Background, Bar, Logo};
+inline constexpr auto Bound = std::to_array<std::string_view>({Background, Bar, Logo});
 } // namespace Loading
 
 namespace Start {
@@ -75,7 +75,7 @@ inline constexpr std::string_view LevelPlate = "bottomUI/level";
 inline constexpr std::string_view Guide = "startGuide";
 inline constexpr std::string_view GuideHand = "startGuide/yuan/hand";
 
-inline constexpr std::array<std::string_view, 38> Bound{
+inline constexpr auto Bound = std::to_array<std::string_view>({
     StartButton,
     SettingsButton,
     HandbookButton,
@@ -114,7 +114,7 @@ inline constexpr std::array<std::string_view, 38> Bound{
     Background,
     Logo,
     Guide,
-};
+});
 } // namespace Start
 
 // Inside the start screen's settings panel (Start::SettingsPanel), by path from it.
@@ -125,7 +125,7 @@ inline constexpr std::string_view MusicRow = "music";
 inline constexpr std::string_view EffectsRow = "effect";
 inline constexpr std::string_view VibrationRow = "vibrate";
 
-inline constexpr std::array<std::string_view, 3> Bound{MusicRow, EffectsRow, VibrationRow};
+inline constexpr auto Bound = std::to_array<std::string_view>({MusicRow, EffectsRow, VibrationRow});
 
 // Inside a switch row (each authored one and each copy), by path from it: the two halves of the
 // switch, the one showing the row's state, and the row's icon and words.
@@ -135,7 +135,7 @@ inline constexpr std::string_view Off = "guan";
 inline constexpr std::string_view Icon = "icon";
 inline constexpr std::string_view Label = "label";
 
-inline constexpr std::array<std::string_view, 4> Bound{On, Off, Icon, Label};
+inline constexpr auto Bound = std::to_array<std::string_view>({On, Off, Icon, Label});
 } // namespace Row
 } // namespace Settings
 
@@ -173,11 +173,11 @@ inline constexpr std::string_view DetailPet = "node1/kuang/pet";
 inline constexpr std::string_view DetailDescription = "node1/kuang/shuoming";
 inline constexpr std::string_view DetailShare = "node1/kuang/btn_share";
 
-inline constexpr std::array<std::string_view, 21> Bound{
+inline constexpr auto Bound = std::to_array<std::string_view>({
     Mask,          Frame,       Close,       Types,       TitlePlank,   TitleArt,          Progress,
     ProgressLabel, List,        ListView,    ListContent, CellTemplate, GuideHand,         Detail,
     DetailMask,    DetailFrame, DetailClose, DetailName,  DetailPet,    DetailDescription, DetailShare,
-};
+});
 
 // Inside a pet's cell (Handbook::CellTemplate and each copy of it), by path from it.
 namespace Cell {
@@ -190,8 +190,8 @@ inline constexpr std::string_view LockPlate = "mask/mp_wjs";
 inline constexpr std::string_view LockLabel = "mask/mp_wjs/New Label";
 inline constexpr std::string_view Share = "shareicon"; // hidden: the game shares nothing
 
-inline constexpr std::array<std::string_view, 7> Bound{Pet,       NamePlate, Name, Lock,
-                                                       LockPlate, LockLabel, Share};
+inline constexpr auto Bound =
+    std::to_array<std::string_view>({Pet, NamePlate, Name, Lock, LockPlate, LockLabel, Share});
 } // namespace Cell
 } // namespace Handbook
 
@@ -203,7 +203,7 @@ inline constexpr std::string_view ListContent = "kuang/ScrollView/view/content";
 // The slot every skin's is copied from, under ListContent.
 inline constexpr std::string_view SlotTemplate = "kuang/ScrollView/view/content/gezi";
 
-inline constexpr std::array<std::string_view, 4> Bound{Frame, List, ListContent, SlotTemplate};
+inline constexpr auto Bound = std::to_array<std::string_view>({Frame, List, ListContent, SlotTemplate});
 
 // Inside a skin's slot (Skin::SlotTemplate and each copy of it), by path from it.
 namespace Slot {
@@ -211,7 +211,7 @@ inline constexpr std::string_view Pet = "pet"; // a still picture, hidden behind
 inline constexpr std::string_view Name = "mp_wjs/lab_name";
 inline constexpr std::string_view CheckMark = "CheckMark";
 
-inline constexpr std::array<std::string_view, 3> Bound{Pet, Name, CheckMark};
+inline constexpr auto Bound = std::to_array<std::string_view>({Pet, Name, CheckMark});
 } // namespace Slot
 } // namespace Skin
 
@@ -259,13 +259,13 @@ inline constexpr std::array<std::string_view, 5> Unused{"bottom/btn_cy", "bottom
                                                         "bottom/share_xipai_btn", "daoju_pop/kuang/share_btn",
                                                         "nonead_pop/kuang/share_btn"};
 
-inline constexpr std::array<std::string_view, 26> Bound{
+inline constexpr auto Bound = std::to_array<std::string_view>({
     LevelArea,      EasyLight,      DifficultLight, TopBar,         BottomBar,      Combo,
     ComboNumber,    ComboMask,      LevelBadge,     LevelLabel,     PauseButton,    RestartButton,
     PropButtons[0], PropButtons[1], PropButtons[2], PropButtons[3], PropButtons[4], PropLabels[0],
     PropLabels[1],  PropLabels[2],  PropLabels[3],  PropLabels[4],  PausePopup,     VictoryScreen,
     ProgressBar,    Background,
-};
+});
 } // namespace Main
 
 // The main scene's victory screen, by path from it (Main::VictoryScreen).
@@ -294,12 +294,12 @@ inline constexpr std::string_view UnlockClose = "showanimal/btn_close";
 inline constexpr std::string_view UnlockCloseLabel = "showanimal/btn_close/New Label";
 inline constexpr std::string_view UnlockShare = "showanimal/btn_share";
 
-inline constexpr std::array<std::string_view, 20> Bound{
+inline constexpr auto Bound = std::to_array<std::string_view>({
     Backdrop,       Win,         WinTime,     WinCount,         NextButton,
     BackButton,     WinShare,    Ranking,     RankingContent,   RowTemplate,
     Unlock,         UnlockFirst, UnlockAgain, UnlockFrame,      PetName,
     PetDescription, Pet,         UnlockClose, UnlockCloseLabel, UnlockShare,
-};
+});
 // Of Bound, those the screen writes a text into.
 inline constexpr std::array<std::string_view, 5> Texts{WinTime, WinCount, PetName, PetDescription,
                                                        UnlockCloseLabel};
@@ -312,7 +312,7 @@ inline constexpr std::string_view Bar = "right";
 inline constexpr std::string_view Name = "right/name";
 inline constexpr std::string_view Time = "right/time";
 
-inline constexpr std::array<std::string_view, 5> Bound{NumberPlate, Number, Bar, Name, Time};
+inline constexpr auto Bound = std::to_array<std::string_view>({NumberPlate, Number, Bar, Name, Time});
 // Of Bound, the pictures the player's row changes and the texts every row writes.
 inline constexpr std::array<std::string_view, 2> Images{NumberPlate, Bar};
 inline constexpr std::array<std::string_view, 3> Texts{Number, Name, Time};
@@ -335,11 +335,11 @@ inline constexpr std::string_view CalloutLabel = "step1/New Label";
 // "newzhiyin" bobs the hand above its ring.
 inline constexpr std::string_view RingHand = "yuan/hand";
 
-inline constexpr std::array<std::string_view, 1> TapBound{Hand};
-inline constexpr std::array<std::string_view, 2> DragBound{Hand, HandLabel};
-inline constexpr std::array<std::string_view, 5> PulseBound{FirstStep, FirstStepHand, SecondStepHand,
-                                                            CalloutBubble, CalloutLabel};
-inline constexpr std::array<std::string_view, 1> RingBound{RingHand};
+inline constexpr auto TapBound = std::to_array<std::string_view>({Hand});
+inline constexpr auto DragBound = std::to_array<std::string_view>({Hand, HandLabel});
+inline constexpr auto PulseBound =
+    std::to_array<std::string_view>({FirstStep, FirstStepHand, SecondStepHand, CalloutBubble, CalloutLabel});
+inline constexpr auto RingBound = std::to_array<std::string_view>({RingHand});
 } // namespace GuideClips
 
 } // namespace TrelixPort::ScenePaths
