@@ -172,7 +172,8 @@ TEST_F(GameRun, WithoutPrefsTheStoreIsFoundInTheGamesOwnFolder) {
         Path("stdout.txt") + " 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read("stdout.txt");
-    EXPECT_EQ(TextAt(nlohmann::json::parse(Read("tree.json")), "Canvas/bottomUI/level/label"), "Level 30");
+    EXPECT_EQ(TextAt(nlohmann::json::parse(Read("tree.json")), OnCanvas(Paths::Start::LevelLabel)),
+              "Level 30");
 }
 
 TEST_F(GameRun, AScreenshotThatCannotBeWrittenIsLoggedAsFailed) {
