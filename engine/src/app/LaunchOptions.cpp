@@ -33,12 +33,14 @@ const CommandLine::Option EngineOptions[] = {
 constexpr double MaxFrames = 9007199254740992.0; // 2^53
 constexpr int MaxPixels = 8192;
 
+// Digits alone: no sign, space, point or exponent, which the number parsers would take.
+bool AllDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool ValidDate(const std::string& text) {
     double value = 0;
-    if (text.size() != 8 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-        !ParseWhole(text, 0, 99999999, value))
-        return false;
+    if (text.size() != 8 || !AllDigits(text) || !ParseWhole(text, 0, 99999999, value)) return false;
     const int date = int(value), year = date / 10000, month = date / 100 % 100, day = date % 100;
     static constexpr int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > days[month - 1]) return false;
@@ -49,9 +51,7 @@ bool ValidDate(const std::string& text) {
 // A count of pixels in [min, max] written in digits alone.
 std::optional<int> Pixels(std::string_view text, int min, int max) {
     int value = 0;
-    if (text.empty() || text.size() > 5 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
+    if (text.empty() || text.size() > 5 || !AllDigits(text)) return std::nullopt;
     std::from_chars(text.data(), text.data() + text.size(), value);
     if (value < min || value > max) return std::nullopt;
     return value;
